@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QStringList>
+
+namespace halvern {
+
+// What a screen may ask of the main window, without knowing the other screens.
+class Navigator {
+public:
+    virtual ~Navigator() = default;
+    // Closes the open screens with these keys (a screen that opens closes the others).
+    virtual void closeScreens(const QStringList& keys) = 0;
+    // Opens a screen by key, as the planner opens the invoice or staff screen.
+    virtual void openScreen(const QString& key) = 0;
+};
+
+} // namespace halvern

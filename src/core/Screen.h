@@ -1,0 +1,51 @@
+#pragma once
+
+#include "core/AppContext.h"
+#include "core/Messenger.h"
+#include "core/Rights.h"
+
+#include <QWidget>
+#include <exception>
+
+namespace halvern {
+
+// Base of every child screen of the main window. A screen builds its form in
+// code (createLayout, loadLists, connectSignals), keeps one handler per user
+// event, and speaks to the user only through the Messenger.
+class Screen : public QWidget {
+    Q_OBJECT
+public:
+    Screen(AppContext& ctx, const QString& key, QWidget* parent = nullptr);
+
+    const QString& screenKey() const { return m_key; }
+    // The keys of the screens this one closes when it opens.
+    virtual QStringList screensToClose() const { return {}; }
+    // Opened maximised inside the main window (else at its own size, top-left).
+    virtual bool opensMaximised() const { return false; }
+
+protected:
+    AppContext& m_ctx;
+
+    // Message boxes titled with the window title.
+    void information(const QString& text) { m_ctx.messenger().information(text, m_ctx.title()); }
+    void warning(const QString& text) { m_ctx.messenger().warning(text, m_ctx.title()); }
+    bool question(const QString& text, const QString& title) { return m_ctx.messenger().question(text, title); }
+    bool allowed(Right r) const { return rightAllowed(m_ctx.globals().rightsString, r); }
+
+    // Runs a handler's body; any error shows its own description as an
+    // information message titled with the window title.
+    template <class F>
+    void guarded(F&& body)
+    {
+        try {
+            body();
+        } catch (const std::exception& e) {
+            information(QString::fromStdString(e.what()));
+        }
+    }
+
+private:
+    QString m_key;
+};
+
+} // namespace halvern

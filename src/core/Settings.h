@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QSettings>
+#include <QString>
+#include <memory>
+
+namespace halvern {
+
+// The installation's settings, kept in halvern.conf in the data folder.
+class Settings {
+public:
+    explicit Settings(const QString& file);
+
+    // Follows "Halvern Software - " in the window title; empty for none.
+    QString installationName() const;
+    void setInstallationName(const QString& name);
+
+    // sqlite:<file> (relative to the data folder) or postgresql://host:port/db?user=...
+    QString databaseUrl() const;
+    void setDatabaseUrl(const QString& url);
+
+    // The password box's initial text on the login screen.
+    QString loginDefaultPassword() const;
+
+    // Argon2id work factor for password hashes (libsodium's interactive level by default).
+    quint64 passwordOpsLimit() const;
+    quint64 passwordMemLimit() const;
+
+    void sync();
+
+private:
+    std::unique_ptr<QSettings> m_settings;
+};
+
+} // namespace halvern

@@ -1,0 +1,129 @@
+#include "data/Database.h"
+#include "data/DbError.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUrl>
+#include <QUrlQuery>
+
+namespace halvern {
+
+namespace {
+
+// libpq options a settings file may carry. Anything else (a password above all) is refused.
+const QStringList allowedPgOptions = {
+    QStringLiteral("sslmode"), QStringLiteral("sslrootcert"), QStringLiteral("sslcert"),
+    QStringLiteral("sslkey"), QStringLiteral("connect_timeout"), QStringLiteral("application_name"),
+    QStringLiteral("passfile"), QStringLiteral("target_session_attrs"),
+};
+
+} // namespace
+
+DatabaseUrl DatabaseUrl::parse(const QString& url, const QString& baseFolder)
+{
+    DatabaseUrl r;
+    if (url.startsWith(QLatin1String("sqlite:"))) {
+        r.engine = Engine::SQLite;
+        QString file = url.mid(7);
+        if (file.startsWith(QLatin1String("//")))
+            file = file.mid(2);
+        if (file.isEmpty())
+            throw DbError(QStringLiteral("The database URL names no SQLite file."));
+        r.sqliteFile = QFileInfo(file).isAbsolute() ? file : QDir(baseFolder).absoluteFilePath(file);
+        return r;
+    }
+    if (url.startsWith(QLatin1String("postgresql://")) || url.startsWith(QLatin1String("postgres://"))) {
+        const QUrl u(url);
+        if (!u.isValid())
+            throw DbError(QStringLiteral("The database URL is not valid: %1").arg(u.errorString()));
+        if (!u.password().isEmpty())
+            throw DbError(QStringLiteral("The database URL must not hold a password; use the PostgreSQL password file."));
+        r.engine = Engine::PostgreSQL;
+        r.host = u.host();
+        r.port = u.port(5432);
+        r.databaseName = u.path().mid(1);
+        r.userName = u.userName();
+        QStringList options;
+        const QUrlQuery q(u);
+        for (const auto& [key, value] : q.queryItems(QUrl::FullyDecoded)) {
+            if (key == QLatin1String("user")) {
+                r.userName = value;
+            } else if (key == QLatin1String("host")) {
+                r.host = value;
+            } else if (allowedPgOptions.contains(key)) {
+                if (value.contains(u';'))
+                    throw DbError(QStringLiteral("The database URL option %1 is not valid.").arg(key));
+                options << key + u'=' + value;
+            } else {
+                throw DbError(QStringLiteral("The database URL option \"%1\" is not supported.").arg(key));
+            }
+        }
+        if (r.databaseName.isEmpty())
+            throw DbError(QStringLiteral("The database URL names no database."));
+        r.connectOptions = options.join(u';');
+        return r;
+    }
+    throw DbError(QStringLiteral("The database URL \"%1\" is neither sqlite: nor postgresql://.").arg(url));
+}
+
+QString DatabaseUrl::display() const
+{
+    if (engine == Engine::SQLite)
+        return sqliteFile;
+    return QStringLiteral("postgresql://%1:%2/%3").arg(host).arg(port).arg(databaseName);
+}
+
+QSqlDatabase Database::open(const DatabaseUrl& url, const QString& name)
+{
+    if (QSqlDatabase::contains(name))
+        close(name);
+    QSqlDatabase db;
+    if (url.engine == Engine::SQLite) {
+        db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(url.sqliteFile);
+        // Another workstation's write makes us wait, not fail at once.
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+    } else {
+        db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        db.setHostName(url.host);
+        db.setPort(url.port);
+        db.setDatabaseName(url.databaseName);
+        db.setUserName(url.userName);
+        db.setConnectOptions(url.connectOptions);
+    }
+    if (!db.isValid())
+        throw DbError(QStringLiteral("The database driver for %1 is not installed.").arg(url.display()));
+    if (!db.open()) {
+        const QString err = db.lastError().text();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+        throw DbError(QStringLiteral("Cannot open the database %1: %2").arg(url.display(), err));
+    }
+    QSqlQuery q(db);
+    if (url.engine == Engine::SQLite) {
+        q.exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
+    } else {
+        q.exec(QStringLiteral("SET client_min_messages = warning"));
+        q.exec(QStringLiteral("SET datestyle = ISO"));
+    }
+    return db;
+}
+
+QSqlDatabase Database::shared()
+{
+    return QSqlDatabase::database(QString::fromLatin1(sharedConnectionName), false);
+}
+
+void Database::close(const QString& name)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        if (db.isOpen())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+} // namespace halvern

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "data/Dialect.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+namespace halvern {
+
+// Where the clinic's database lives, parsed from the settings' URL:
+//   sqlite:Database/clinic.db            (relative to the data folder) or sqlite:/abs/file.db
+//   postgresql://host:port/dbname?user=name&sslmode=require
+// Passwords never travel in the URL: PostgreSQL takes them from the user's password
+// file (~/.pgpass or passfile=) or uses peer/certificate authentication.
+struct DatabaseUrl {
+    Engine engine = Engine::SQLite;
+    QString sqliteFile;            // absolute path, SQLite only
+    QString host;
+    int port = 5432;
+    QString databaseName;
+    QString userName;
+    QString connectOptions;        // libpq options, ';'-separated as QPSQL expects
+
+    // Throws DbError for an unknown scheme, a password in the URL or an unknown option.
+    static DatabaseUrl parse(const QString& url, const QString& baseFolder);
+    QString display() const;       // for messages; never holds a secret
+};
+
+// Opens and closes named connections. A run has one shared connection
+// (sharedConnectionName); tests and tools open further ones under their own names.
+class Database {
+public:
+    static constexpr const char* sharedConnectionName = "halvern";
+
+    // Opens (or reopens) the connection `name` and prepares it for use. Throws DbError.
+    static QSqlDatabase open(const DatabaseUrl& url, const QString& name = QString::fromLatin1(sharedConnectionName));
+    static QSqlDatabase shared();
+    static void close(const QString& name = QString::fromLatin1(sharedConnectionName));
+};
+
+} // namespace halvern

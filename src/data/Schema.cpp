@@ -1,0 +1,200 @@
+#include "data/Schema.h"
+#include "data/DbError.h"
+#include "data/Dialect.h"
+#include "data/SeedData.h"
+#include "data/Sql.h"
+#include "data/Transaction.h"
+
+#include <QSqlRecord>
+#include <functional>
+
+namespace halvern {
+
+namespace {
+
+struct TableDef {
+    const char* name;
+    const char* columns; // {ID} counter key, {DATE}, {DATETIME}, {REAL}, {MONEY}
+};
+
+// Version 1: every table of the clinic, columns in their defined order.
+const TableDef version1Tables[] = {
+    {"setup",
+     "setupId {ID}, setup_clinic TEXT, setup_admin_name TEXT, setup_extra1 TEXT, setup_extra2 TEXT,"
+     " setup_extra3 TEXT, setup_email TEXT, setup_phone TEXT, setup_mobile TEXT, setup_fax TEXT,"
+     " setup_city TEXT, setup_country TEXT, setup_address TEXT, setup_pobox TEXT, setup_status SMALLINT,"
+     " clinic_start_time TEXT, clinic_end_time TEXT, consultation_time TEXT, setup_date {DATE},"
+     " setup_date_created {DATE}, setup_date_modified {DATE}, setup_patient_file_no SMALLINT,"
+     " setup_patient_file_prefix VARCHAR(5)"},
+    {"TIMINGS", "timeId INTEGER PRIMARY KEY, time_value TEXT"},
+    {"rights",
+     "rightsId {ID}, emp_login TEXT, emp_password TEXT, empid INTEGER, emp_discount {REAL}, emp_rights TEXT"},
+    {"EMPLOYEES",
+     "empId {ID}, emp_loginname TEXT, emp_password TEXT, emp_firstname TEXT, emp_lastname TEXT,"
+     " emp_designation TEXT, emp_degree TEXT, emp_dob {DATE}, emp_doj {DATE}, emp_salary {MONEY},"
+     " emp_housing {MONEY}, emp_transport {MONEY}, emp_total {MONEY}, emp_sex SMALLINT,"
+     " emp_nationality SMALLINT, emp_phoneno TEXT, emp_mobileno TEXT, emp_fax TEXT, emp_email TEXT,"
+     " emp_address TEXT, emp_pobox TEXT, emp_city TEXT, emp_status SMALLINT, emp_flag SMALLINT,"
+     " emp_dept SMALLINT, emp_date_created {DATE}, emp_date_modified {DATE}"},
+    {"DESIGNATIONS",
+     "desigId {ID}, desig_code TEXT, desig_name TEXT, desig_status SMALLINT, desig_date_created {DATE},"
+     " desig_date_modified {DATE}"},
+    {"PATIENT_DETAILS",
+     "patientId INTEGER PRIMARY KEY, patient_firstname TEXT, patient_lastname TEXT, patient_regno TEXT,"
+     " patient_doctor SMALLINT, patient_insurance SMALLINT, patient_dob {DATE}, patient_mobileno TEXT,"
+     " patient_phoneno TEXT, patient_fax TEXT, patient_email TEXT, patient_address TEXT, patient_pobox TEXT,"
+     " patient_city TEXT, patient_sex SMALLINT, patient_nationality SMALLINT, patient_comments TEXT,"
+     " patient_title SMALLINT, patient_disease TEXT, patient_insurance_no TEXT, patient_referby TEXT,"
+     " patient_employer TEXT, patient_occupation TEXT, patient_emp_phone TEXT, patient_emp_address TEXT,"
+     " patient_emp_pobox TEXT, patient_emp_city TEXT, patient_image TEXT, patient_status SMALLINT,"
+     " patient_date_created {DATE}, patient_date_modified {DATE}"},
+    {"APPOINTMENTS",
+     "appId {ID}, app_patientId INTEGER, app_doctor INTEGER, app_time_from INTEGER, app_time_to INTEGER,"
+     " app_date {DATE}, app_status INTEGER, app_date_created {DATE}, app_date_modified {DATE}"},
+    {"rx",
+     "rxid {ID}, rx_patient INTEGER, rx_doctor INTEGER, rx_complaints VARCHAR(255), rx_tests VARCHAR(255),"
+     " rx_results VARCHAR(255), rx_treats VARCHAR(255), rx_pres VARCHAR(255), rx_diagnosis VARCHAR(255),"
+     " rx_disease INTEGER, rx_visited_time {DATETIME}, rx_date_created {DATE}, rx_date_modified {DATE}"},
+    {"rx_diseases",
+     "diseaseid INTEGER PRIMARY KEY, disease_parentid INTEGER, disease_code TEXT, disease_name TEXT,"
+     " disease_status INTEGER"},
+    {"DISEASES",
+     "diseaseId {ID}, disease_code {REAL}, disease_name TEXT, disease_parentId INTEGER, disease_status INTEGER,"
+     " disease_date_created {DATE}, disease_date_modified {DATE}"},
+    {"rxphotos",
+     "patientId INTEGER NOT NULL, photonum INTEGER NOT NULL, photo_dt {DATE}, photopath TEXT, notes TEXT,"
+     " PRIMARY KEY (patientId, photonum)"},
+    {"TREATMENTS",
+     "treatId {ID}, treat_code TEXT, treat_name TEXT, treat_price {MONEY}, treat_parentId INTEGER,"
+     " treat_status INTEGER, treat_ins INTEGER, treat_date_created {DATE}, treat_date_modified {DATE},"
+     " treat_spec TEXT"},
+    {"PATIENT_INSURANCES",
+     "insId INTEGER PRIMARY KEY, ins_name TEXT, ins_contact_person TEXT, ins_phoneno TEXT, ins_mobileno TEXT,"
+     " ins_fax TEXT, ins_email TEXT, ins_url TEXT, ins_city TEXT, ins_country INTEGER, ins_address TEXT,"
+     " ins_pobox TEXT, ins_notes TEXT, ins_company_status INTEGER, ins_date_created {DATE},"
+     " ins_date_modified {DATE}"},
+    {"ins_price",
+     "treat_code INTEGER NOT NULL, ins_compid INTEGER NOT NULL, price {MONEY}, ins_status INTEGER,"
+     " PRIMARY KEY (treat_code, ins_compid)"},
+    {"INVOICES",
+     "invId {ID}, inv_no TEXT, inv_patient INTEGER, inv_doctor INTEGER, inv_treatments TEXT,"
+     " inv_insurance INTEGER, inv_insurance_no TEXT, inv_fees {MONEY}, inv_discount {REAL}, inv_charge {MONEY},"
+     " inv_paid {MONEY}, inv_balance {MONEY}, inv_ins_premium {MONEY}, inv_spare13 TEXT, inv_spare14 TEXT,"
+     " inv_spare15 INTEGER, inv_payment_type INTEGER, inv_status INTEGER, inv_record_state INTEGER,"
+     " inv_madeby INTEGER, inv_date {DATE}, inv_notes TEXT, inv_spare22 INTEGER, inv_date_created {DATE},"
+     " inv_date_modified {DATE}"},
+    {"INV_TREATMENTS",
+     "treat_invId INTEGER PRIMARY KEY,"
+     " treat_name1 TEXT, treat_name2 TEXT, treat_name3 TEXT, treat_name4 TEXT, treat_name5 TEXT,"
+     " treat_name6 TEXT, treat_name7 TEXT, treat_name8 TEXT, treat_name9 TEXT,"
+     " treat_price1 {MONEY}, treat_price2 {MONEY}, treat_price3 {MONEY}, treat_price4 {MONEY},"
+     " treat_price5 {MONEY}, treat_price6 {MONEY}, treat_price7 {MONEY}, treat_price8 {MONEY},"
+     " treat_price9 {MONEY}"},
+    {"EXPENSE_CATEGORY",
+     "exp_catId {ID}, exp_code TEXT, exp_name TEXT, exp_parentid INTEGER, exp_status INTEGER"},
+    {"EXPENSES",
+     "expId {ID}, exp_category INTEGER, exp_details TEXT, exp_quantity {REAL}, exp_price {MONEY},"
+     " exp_total {MONEY}, exp_payment_type SMALLINT, exp_date {DATE}, exp_madeby SMALLINT,"
+     " exp_status SMALLINT, exp_supplier TEXT, exp_date_created {DATE}, exp_date_modified {DATE}"},
+    {"TITLES", "titleId INTEGER PRIMARY KEY, title TEXT"},
+    {"SEX", "sexId INTEGER PRIMARY KEY, sex_name TEXT"},
+    {"PATIENT_NATIONALITY", "locationId INTEGER PRIMARY KEY, location TEXT, countryId INTEGER"},
+    {"PAYMENT_MODES", "modeId INTEGER PRIMARY KEY, mode TEXT"},
+    {"PAYMENT_STATUS", "payment_statusId INTEGER PRIMARY KEY, payment_status TEXT"},
+    {"DEPARTMENTS", "deptId INTEGER PRIMARY KEY, dept_name TEXT"},
+};
+
+// Indexes that keep the frequent look-ups fast and two workstations from making
+// the same invoice number.
+const char* const version1Indexes[] = {
+    "CREATE UNIQUE INDEX invoices_inv_no ON INVOICES (inv_no)",
+    "CREATE INDEX invoices_inv_date ON INVOICES (inv_date)",
+    "CREATE INDEX invoices_inv_patient ON INVOICES (inv_patient)",
+    "CREATE INDEX appointments_app_date ON APPOINTMENTS (app_date, app_doctor)",
+    "CREATE INDEX patient_details_names ON PATIENT_DETAILS (patient_firstname, patient_lastname)",
+    "CREATE INDEX rx_rx_patient ON rx (rx_patient)",
+    "CREATE INDEX expenses_exp_date ON EXPENSES (exp_date)",
+    "CREATE INDEX employees_emp_designation ON EMPLOYEES (emp_designation)",
+    "CREATE INDEX rights_emp_login ON rights (emp_login)",
+};
+
+QString expand(const Dialect& d, QString columns)
+{
+    columns.replace(QLatin1String("{ID}"), d.counterPrimaryKey());
+    columns.replace(QLatin1String("{DATETIME}"), d.dateTimeType());
+    columns.replace(QLatin1String("{DATE}"), d.dateType());
+    columns.replace(QLatin1String("{REAL}"), d.realType());
+    columns.replace(QLatin1String("{MONEY}"), d.moneyType());
+    return columns;
+}
+
+void migrateTo1(const QSqlDatabase& db)
+{
+    const Dialect d = Dialect::of(db);
+    for (const TableDef& t : version1Tables) {
+        sql::exec(db, QStringLiteral("CREATE TABLE %1 (%2)")
+                          .arg(QLatin1String(t.name), expand(d, QLatin1String(t.columns))));
+    }
+    for (const char* index : version1Indexes)
+        sql::exec(db, QLatin1String(index));
+    SeedData::apply(db);
+}
+
+const std::function<void(const QSqlDatabase&)> migrations[] = {
+    migrateTo1,
+};
+
+} // namespace
+
+int Schema::latestVersion() { return int(std::size(migrations)); }
+
+int Schema::currentVersion(const QSqlDatabase& db)
+{
+    if (!db.tables().contains(QStringLiteral("schema_version"), Qt::CaseInsensitive))
+        return 0;
+    const QVariant v = sql::scalar(db, QStringLiteral("SELECT MAX(version) FROM schema_version"));
+    return v.isNull() ? 0 : v.toInt();
+}
+
+void Schema::migrate(const QSqlDatabase& db)
+{
+    if (!db.tables().contains(QStringLiteral("schema_version"), Qt::CaseInsensitive)) {
+        if (!db.tables().isEmpty() && !looksLikeClinicDatabase(db))
+            throw DbError(QStringLiteral("The database holds tables of another program; it was left untouched."));
+        sql::exec(db, QStringLiteral("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER PRIMARY KEY, applied %1)")
+                          .arg(Dialect::of(db).dateType()));
+    }
+    const int current = currentVersion(db);
+    if (current > latestVersion())
+        throw DbError(QStringLiteral("The database was made by a newer version of Halvern (schema %1); "
+                                     "this program knows schema %2.")
+                          .arg(current)
+                          .arg(latestVersion()));
+    for (int v = current + 1; v <= latestVersion(); ++v) {
+        Transaction tx(db);
+        migrations[v - 1](db);
+        sql::exec(db, QStringLiteral("INSERT INTO schema_version (version, applied) VALUES (?, ?)"),
+                  {v, QDate::currentDate()});
+        tx.commit();
+    }
+}
+
+QStringList Schema::tableNames()
+{
+    QStringList names;
+    for (const TableDef& t : version1Tables)
+        names << QString::fromLatin1(t.name).toLower();
+    return names;
+}
+
+bool Schema::looksLikeClinicDatabase(const QSqlDatabase& db)
+{
+    const QStringList present = db.tables();
+    for (const QString& name : tableNames()) {
+        if (!present.contains(name, Qt::CaseInsensitive))
+            return false;
+    }
+    return true;
+}
+
+} // namespace halvern

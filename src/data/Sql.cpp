@@ -1,0 +1,95 @@
+#include "data/Sql.h"
+#include "data/DbError.h"
+
+#include <QSqlError>
+
+namespace halvern::sql {
+
+namespace {
+
+[[noreturn]] void fail(const QSqlQuery& q, const QString& statement)
+{
+    QString text = q.lastError().databaseText().trimmed();
+    if (text.isEmpty())
+        text = q.lastError().text().trimmed();
+    if (text.isEmpty())
+        text = QStringLiteral("The database did not answer.");
+    throw DbError(text + QStringLiteral("\n(") + statement.simplified() + u')');
+}
+
+QString escapeLike(const QString& typed)
+{
+    QString s;
+    s.reserve(typed.size() + 4);
+    for (const QChar c : typed) {
+        if (c == u'%' || c == u'_' || c == u'\\')
+            s += u'\\';
+        s += c;
+    }
+    return s;
+}
+
+} // namespace
+
+QSqlQuery exec(const QSqlDatabase& db, const QString& statement, const QVariantList& params)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (params.isEmpty()) {
+        // Nothing to bind: run it as it stands. PostgreSQL cannot prepare
+        // statements such as CREATE, LOCK or SET.
+        if (!q.exec(statement))
+            fail(q, statement);
+        return q;
+    }
+    if (!q.prepare(statement))
+        fail(q, statement);
+    for (int i = 0; i < params.size(); ++i)
+        q.bindValue(i, params.at(i));
+    if (!q.exec())
+        fail(q, statement);
+    return q;
+}
+
+QVariant scalar(const QSqlDatabase& db, const QString& statement, const QVariantList& params)
+{
+    QSqlQuery q = exec(db, statement, params);
+    if (q.next())
+        return q.value(0);
+    return {};
+}
+
+bool exists(const QSqlDatabase& db, const QString& statement, const QVariantList& params)
+{
+    QSqlQuery q = exec(db, statement, params);
+    return q.next();
+}
+
+qint64 insert(const QSqlDatabase& db, const QString& statement, const QVariantList& params,
+              const QString& idColumn)
+{
+    // Both engines return the new counter with RETURNING (SQLite since 3.35).
+    QSqlQuery q = exec(db, statement + QStringLiteral(" RETURNING ") + idColumn, params);
+    if (!q.next())
+        throw DbError(QStringLiteral("The database gave no id for the new row."));
+    return q.value(0).toLongLong();
+}
+
+qint64 nextId(const QSqlDatabase& db, const QString& table, const QString& column,
+              const QString& where, const QVariantList& params)
+{
+    QString statement = QStringLiteral("SELECT MAX(%1) FROM %2").arg(column, table);
+    if (!where.isEmpty())
+        statement += QStringLiteral(" WHERE ") + where;
+    const QVariant max = scalar(db, statement, params);
+    return max.isNull() ? 1 : max.toLongLong() + 1;
+}
+
+QVariant nullInt() { return QVariant(QMetaType(QMetaType::Int)); }
+QVariant nullText() { return QVariant(QMetaType(QMetaType::QString)); }
+QVariant nullReal() { return QVariant(QMetaType(QMetaType::Double)); }
+
+QString containsPattern(const QString& typed) { return u'%' + escapeLike(typed) + u'%'; }
+QString startsWithPattern(const QString& typed) { return escapeLike(typed) + u'%'; }
+
+} // namespace halvern::sql

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+namespace halvern::sql {
+
+// Prepares `statement`, binds `params` in order to its ? placeholders and runs it.
+// Throws DbError with the database's own description (and the statement) on failure.
+QSqlQuery exec(const QSqlDatabase& db, const QString& statement, const QVariantList& params = {});
+
+// The first column of the first row, or an invalid QVariant when no row comes back.
+QVariant scalar(const QSqlDatabase& db, const QString& statement, const QVariantList& params = {});
+
+// True when the statement returns at least one row.
+bool exists(const QSqlDatabase& db, const QString& statement, const QVariantList& params = {});
+
+// Runs an INSERT and gives the counter the database assigned to `idColumn`.
+qint64 insert(const QSqlDatabase& db, const QString& statement, const QVariantList& params,
+              const QString& idColumn);
+
+// The largest value of `column` in `table` plus one (1 on an empty table). Call it
+// inside a Transaction that has called lockForNewId(table) so the id stays unique.
+qint64 nextId(const QSqlDatabase& db, const QString& table, const QString& column,
+              const QString& where = {}, const QVariantList& params = {});
+
+// A typed NULL, so PostgreSQL knows the parameter's type.
+QVariant nullInt();
+QVariant nullText();
+QVariant nullReal();
+
+// Text for a LIKE pattern that matches `typed` literally anywhere ('%' and '_' typed
+// by the user are matched as themselves). Use with Dialect::likeInsensitive.
+QString containsPattern(const QString& typed);
+QString startsWithPattern(const QString& typed);
+
+} // namespace halvern::sql
