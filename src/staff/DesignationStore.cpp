@@ -1,0 +1,80 @@
+#include "staff/DesignationStore.h"
+
+#include "data/DbError.h"
+#include "data/Sql.h"
+#include "data/TextRules.h"
+
+#include <QDate>
+#include <QSqlQuery>
+
+namespace halvern {
+
+namespace {
+const QString selectColumns = QStringLiteral("SELECT desigId, desig_code, desig_name, desig_status FROM DESIGNATIONS");
+}
+
+bool DesignationStore::isProtectedCode(const QString& code)
+{
+    return code == QLatin1String("D") || code == QLatin1String("SA");
+}
+
+QString DesignationStore::storedCode(const QString& typed)
+{
+    return typed.isEmpty() ? QStringLiteral("0") : typed;
+}
+
+QString DesignationStore::storedName(const QString& typed) { return firstUpper(typed); }
+
+QList<Designation> DesignationStore::list(const QString& statement) const
+{
+    QList<Designation> rows;
+    QSqlQuery q = sql::exec(m_db, statement);
+    while (q.next())
+        rows.append({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), q.value(3).toInt()});
+    return rows;
+}
+
+QList<Designation> DesignationStore::all() const
+{
+    return list(selectColumns + QStringLiteral(" ORDER BY desig_name, desigId"));
+}
+
+QList<Designation> DesignationStore::active() const
+{
+    return list(selectColumns + QStringLiteral(" WHERE desig_status = 1 ORDER BY desig_name, desigId"));
+}
+
+std::optional<Designation> DesignationStore::find(qint64 id) const
+{
+    QSqlQuery q = sql::exec(m_db, selectColumns + QStringLiteral(" WHERE desigId = ?"), {id});
+    if (!q.next())
+        return std::nullopt;
+    return Designation{q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), q.value(3).toInt()};
+}
+
+qint64 DesignationStore::insert(const QString& code, const QString& name)
+{
+    const QDate today = QDate::currentDate();
+    return sql::insert(m_db,
+                       QStringLiteral("INSERT INTO DESIGNATIONS (desig_code, desig_name, desig_status,"
+                                      " desig_date_created, desig_date_modified) VALUES (?, ?, 1, ?, ?)"),
+                       {storedCode(code), storedName(name), today, today}, QStringLiteral("desigId"));
+}
+
+void DesignationStore::update(qint64 id, const QString& code, const QString& name)
+{
+    QSqlQuery q = sql::exec(m_db,
+                            QStringLiteral("UPDATE DESIGNATIONS SET desig_code = ?, desig_name = ?, desig_status = 1,"
+                                           " desig_date_modified = ? WHERE desigId = ?"),
+                            {storedCode(code), storedName(name), QDate::currentDate(), id});
+    if (q.numRowsAffected() == 0)
+        throw DbError(QStringLiteral("The designation no longer exists; another workstation may have deleted it."));
+}
+
+bool DesignationStore::remove(qint64 id)
+{
+    QSqlQuery q = sql::exec(m_db, QStringLiteral("DELETE FROM DESIGNATIONS WHERE desigId = ?"), {id});
+    return q.numRowsAffected() > 0;
+}
+
+} // namespace halvern

@@ -1,0 +1,237 @@
+#include "ScreenFixture.h"
+
+#include "data/Sql.h"
+#include "staff/frm_designations.h"
+#include "ui/widgets/RecordGrid.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+using namespace halvern;
+
+namespace {
+
+const QString title = QStringLiteral("Halvern Software - Test Clinic");
+
+int rowsNamed(const QSqlDatabase& db, const QString& name)
+{
+    return sql::scalar(db, "SELECT COUNT(*) FROM DESIGNATIONS WHERE desig_name = ?", {name}).toInt();
+}
+
+qint64 idOf(const QSqlDatabase& db, const QString& code)
+{
+    return sql::scalar(db, "SELECT desigId FROM DESIGNATIONS WHERE desig_code = ?", {code}).toLongLong();
+}
+
+// Clicks the grid row that shows this code.
+void clickRowOfCode(frm_designations& s, const QString& code)
+{
+    for (int r = 0; r < s.desig_datagrid->rowCount(); ++r) {
+        if (s.desig_datagrid->cell(r, 0) == code) {
+            QTableWidget* t = s.desig_datagrid->table();
+            QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t->visualItemRect(t->item(r, 1)).center());
+            return;
+        }
+    }
+    QFAIL(qPrintable("no row with code " + code));
+}
+
+} // namespace
+
+class TestFrmDesignations : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void opensEmptyWithEditDisabled_data() { test::addEngineRows(); }
+    void opensEmptyWithEditDisabled()
+    {
+        HALVERN_FRESH_DB(t);
+        test::ScreenFixture f(t);
+        frm_designations s(f.ctx);
+        QVERIFY(s.cmd_save->isEnabled());
+        QVERIFY(s.cmd_delete->isEnabled());
+        QVERIFY(!s.cmd_modify->isEnabled());
+        QCOMPARE(s.desig_datagrid->rowCount(), 2);
+        QCOMPARE(s.desig_datagrid->cell(0, 1), QStringLiteral("Doctor"));
+        QCOMPARE(s.findChild<QLineEdit*>("desig_name"), s.desig_name);
+        QVERIFY(s.screensToClose().contains("apps"));
+        QVERIFY(!s.screensToClose().contains("rx"));
+    }
+
+    void saveAddsARow_data() { test::addEngineRows(); }
+    void saveAddsARow()
+    {
+        HALVERN_FRESH_DB(t);
+        test::ScreenFixture f(t);
+        frm_designations s(f.ctx);
+        s.show();
+        QTest::keyClicks(s.desig_name, "nurse");
+        s.cmd_save->click();
+        QCOMPARE(f.messenger.lastText(), QStringLiteral("New Designation has been Added Successfully!!!"));
+        QCOMPARE(f.messenger.last()->icon, Messenger::Icon::Warning);
+        QCOMPARE(f.messenger.last()->title, title);
+        QCOMPARE(sql::scalar(t.db(), "SELECT desig_code FROM DESIGNATIONS WHERE desig_name = 'Nurse'").toString(),
+                 QStringLiteral("0"));
+        QVERIFY(s.desig_name->text().isEmpty());
+        // Shown at the end of the list until the screen is opened again.
+        QCOMPARE(s.desig_datagrid->rowCount(), 3);
+        QCOMPARE(s.desig_datagrid->cell(2, 1), QStringLiteral("Nurse"));
+    }
+
+    void checksRefuseAndKeepInput_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("save without name") << "cmd_save" << "" << "Please Enter Designation Name!!";
+        QTest::newRow("delete without name") << "cmd_delete" << "" << "Please Enter Designation Name!!";
+        QTest::newRow("delete super administrator") << "cmd_delete" << "Super Administrator"
+                                                    << "You cannot delete Super Administrator!!!";
+    }
+    void checksRefuseAndKeepInput()
+    {
+        test::TestDatabase t("sqlite");
+        test::ScreenFixture f(t);
+        QFETCH(QString, button);
+        QFETCH(QString, name);
+        QFETCH(QString, message);
+        frm_designations s(f.ctx);
+        s.show();
+        QTest::keyClicks(s.desig_code, "SA");
+        QTest::keyClicks(s.desig_name, name);
+        s.findChild<QPushButton*>(button)->click();
+        QCOMPARE(f.messenger.texts(), QStringList{message});
+        QCOMPARE(f.messenger.last()->icon, Messenger::Icon::Warning);
+        QCOMPARE(s.desig_name->text(), name);
+        QCOMPARE(sql::scalar(t.db(), "SELECT COUNT(*) FROM DESIGNATIONS").toInt(), 2);
+    }
+
+    void choosingARowShowsItAndProtectsCodes()
+    {
+        test::TestDatabase t("sqlite");
+        test::ScreenFixture f(t);
+        sql::exec(t.db(), "INSERT INTO DESIGNATIONS (desig_code, desig_name, desig_status) VALUES ('N', 'Nurse', 1)");
+        frm_designations s(f.ctx);
+        s.show();
+        clickRowOfCode(s, "D");
+        QCOMPARE(s.desig_name->text(), QStringLiteral("Doctor"));
+        QVERIFY(s.desig_code->isReadOnly());
+        QVERIFY(!s.cmd_save->isEnabled());
+        QVERIFY(s.cmd_modify->isEnabled());
+        QVERIFY(s.cmd_delete->isEnabled());
+        clickRowOfCode(s, "N");
+        QCOMPARE(s.desig_code->text(), QStringLiteral("N"));
+        QVERIFY(!s.desig_code->isReadOnly());
+        clickRowOfCode(s, "SA");
+        QVERIFY(s.desig_code->isReadOnly());
+    }
+
+    void rowIsFoundByItsKeyNotItsPosition()
+    {
+        test::TestDatabase t("sqlite");
+        test::ScreenFixture f(t);
+        frm_designations s(f.ctx);
+        s.show();
+        // Another workstation adds a designation that sorts first.
+        sql::exec(t.db(), "INSERT INTO DESIGNATIONS (desig_code, desig_name, desig_status) VALUES ('A', 'Accountant', 1)");
+        clickRowOfCode(s, "SA");
+        QCOMPARE(s.desig_name->text(), QStringLiteral("Super Administrator"));
+    }
+
+    void editWritesTheChosenRow_data() { test::addEngineRows(); }
+    void editWritesTheChosenRow()
+    {
+        HALVERN_FRESH_DB(t);
+        test::ScreenFixture f(t);
+        frm_designations s(f.ctx);
+        s.show();
+        clickRowOfCode(s, "D");
+        s.desig_name->setText("physician");
+        s.cmd_modify->click();
+        QCOMPARE(f.messenger.texts(), QStringList{"Selected Designation has been Updated Successfully!!!"});
+        QCOMPARE(sql::scalar(t.db(), "SELECT desig_name FROM DESIGNATIONS WHERE desig_code = 'D'").toString(),
+                 QStringLiteral("Physician"));
+        QVERIFY(s.cmd_save->isEnabled());
+        QVERIFY(!s.cmd_modify->isEnabled());
+        QVERIFY(s.desig_name->text().isEmpty());
+        QCOMPARE(s.desig_datagrid->cell(0, 1), QStringLiteral("Physician"));
+    }
+
+    void editWithoutNameRefuses()
+    {
+        test::TestDatabase t("sqlite");
+        test::ScreenFixture f(t);
+        frm_designations s(f.ctx);
+        s.show();
+        clickRowOfCode(s, "D");
+        s.desig_name->clear();
+        s.cmd_modify->click();
+        QCOMPARE(f.messenger.texts(), QStringList{"Please Enter Designation !!"});
+        QCOMPARE(rowsNamed(t.db(), "Doctor"), 1);
+    }
+
+    void deleteAsksFirst_data()
+    {
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("no") << false;
+        QTest::newRow("yes") << true;
+    }
+    void deleteAsksFirst()
+    {
+        test::TestDatabase t("sqlite");
+        test::ScreenFixture f(t);
+        QFETCH(bool, answer);
+        frm_designations s(f.ctx);
+        s.show();
+        // The doctor designation may be deleted; only the super administrator is kept.
+        clickRowOfCode(s, "D");
+        f.messenger.answer({answer});
+        s.cmd_delete->click();
+        QCOMPARE(f.messenger.texts(), QStringList{"Are you sure you want to delete Designation ..."});
+        QCOMPARE(f.messenger.last()->title, QStringLiteral("Are you sure ?"));
+        QCOMPARE(f.messenger.last()->icon, Messenger::Icon::Question);
+        QCOMPARE(rowsNamed(t.db(), "Doctor"), answer ? 0 : 1);
+        QCOMPARE(s.desig_datagrid->rowCount(), answer ? 1 : 2);
+        QCOMPARE(s.desig_name->text().isEmpty(), answer);
+        if (answer) {
+            QVERIFY(s.cmd_save->isEnabled());
+            QVERIFY(!s.cmd_delete->isEnabled());
+            QVERIFY(!s.cmd_modify->isEnabled());
+        }
+    }
+
+    void deleteWithNothingChosenDeletesNothing()
+    {
+        test::TestDatabase t("sqlite");
+        test::ScreenFixture f(t);
+        frm_designations s(f.ctx);
+        s.show();
+        QTest::keyClicks(s.desig_name, "Doctor");
+        f.messenger.answer({true});
+        s.cmd_delete->click();
+        QCOMPARE(f.messenger.texts(), QStringList{"Are you sure you want to delete Designation ..."});
+        QCOMPARE(rowsNamed(t.db(), "Doctor"), 1);
+    }
+
+    void deleteAfterEditDoesNotReachTheEditedRow()
+    {
+        test::TestDatabase t("sqlite");
+        test::ScreenFixture f(t);
+        sql::exec(t.db(), "INSERT INTO DESIGNATIONS (desig_code, desig_name, desig_status) VALUES ('N', 'Nurse', 1)");
+        frm_designations s(f.ctx);
+        s.show();
+        clickRowOfCode(s, "N");
+        s.cmd_modify->click();
+        QVERIFY(s.cmd_delete->isEnabled());
+        QVERIFY(!s.desig_code->isReadOnly());
+        QTest::keyClicks(s.desig_name, "Receptionist");
+        f.messenger.answer({true});
+        s.cmd_delete->click();
+        QCOMPARE(rowsNamed(t.db(), "Nurse"), 1);
+        QCOMPARE(s.desig_datagrid->rowCount(), 3);
+    }
+};
+
+QTEST_MAIN(TestFrmDesignations)
+#include "tst_frm_designations.moc"
