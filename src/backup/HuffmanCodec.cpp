@@ -1,0 +1,596 @@
+#include "backup/HuffmanCodec.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <vector>
+
+namespace {
+
+using Status = HuffmanCodec::Status;
+
+constexpr uint8_t kStored[4] = {'H', 'E', '0', 13};
+constexpr uint8_t kCompressed[4] = {'H', 'E', '3', 13};
+constexpr size_t kHeaderSize = 11;
+constexpr size_t kCountStep = 1000;   // progress test of the counting pass
+constexpr size_t kStep = 10000;       // progress test of every other pass
+constexpr size_t kSlack = 8;          // the fast loops store whole 64-bit words
+
+inline uint64_t load64(const uint8_t *p)
+{
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v; // the build targets little-endian machines only
+}
+
+inline void store64(uint8_t *p, uint64_t v) { std::memcpy(p, &v, 8); }
+
+// num / den rounded to the nearest integer, halves to the even neighbour, in exact arithmetic.
+inline int roundRatio(uint64_t num, uint64_t den)
+{
+    const uint64_t q = num / den;
+    const uint64_t r2 = (num % den) * 2;
+    if (r2 > den || (r2 == den && (q & 1)))
+        return int(q + 1);
+    return int(q);
+}
+
+class Reporter
+{
+public:
+    explicit Reporter(HuffmanCodec::Observer *observer) : m_observer(observer) {}
+
+    void report(int percent)
+    {
+        if (percent == m_last)
+            return;
+        m_last = percent;
+        if (m_observer)
+            m_observer->progress(percent);
+    }
+    bool cancelled() const { return m_observer && m_observer->cancelled(); }
+    void finish() { report(100); }
+
+private:
+    HuffmanCodec::Observer *m_observer;
+    int m_last = 0; // a first 0 is never reported
+};
+
+Status writeStored(const uint8_t *in, size_t n, HuffmanCodec::Buffer &out)
+{
+    uint8_t *dst = out.allocate(n + 4);
+    if (!dst)
+        return Status::OutOfMemory;
+    std::memcpy(dst, kStored, 4);
+    if (n)
+        std::memcpy(dst + 4, in, n);
+    out.setSize(n + 4);
+    return Status::Ok;
+}
+
+// ---- encoding ------------------------------------------------------------------------------
+
+struct TreeNode {
+    uint64_t weight;
+    int value; // -1 for an inner node
+    int left, right, parent;
+};
+
+// Builds the coding tree exactly as the file format prescribes (merge order and tie-breaks) and
+// returns the code length and the code, first bit in bit 0, of every byte value.
+// Returns false when a code would be longer than the fast packer handles, which cannot happen for
+// inputs below 4 GiB (a code of length d needs a total weight of at least Fibonacci(d + 1)).
+bool buildCodes(const uint64_t counts[256], uint8_t lengths[256], uint64_t codes[256])
+{
+    TreeNode nodes[511];
+    int count = 0;
+    for (int v = 0; v < 256; ++v) {
+        if (counts[v])
+            nodes[count++] = {counts[v], v, -1, -1, -1};
+    }
+    std::memset(lengths, 0, 256);
+    std::memset(codes, 0, 256 * sizeof(uint64_t));
+    if (count < 2)
+        return true; // a lone leaf is the root and has a code of length 0
+
+    for (int orphans = count; orphans > 1; --orphans) {
+        int a = -1, b = -1;
+        for (int i = 0; i < count; ++i) {
+            if (nodes[i].parent != -1)
+                continue;
+            if (a < 0) {
+                a = i;
+            } else if (b < 0) {
+                b = i;
+            } else {
+                const uint64_t w = nodes[i].weight, wa = nodes[a].weight, wb = nodes[b].weight;
+                if (w < wa) {
+                    if (w < wb && wa < wb)
+                        b = i;
+                    else
+                        a = i;
+                } else if (w < wb) {
+                    b = i;
+                }
+            }
+        }
+        nodes[count] = {nodes[a].weight + nodes[b].weight, -1, a, b, -1};
+        nodes[a].parent = count;
+        nodes[b].parent = count;
+        ++count;
+    }
+
+    // Depth-first from the root, left before right; the order does not change the codes but it is
+    // the documented walk.
+    struct Item { int node; unsigned depth; uint64_t code; };
+    Item stack[512];
+    int top = 0;
+    stack[top++] = {count - 1, 0, 0};
+    while (top) {
+        const Item it = stack[--top];
+        const TreeNode &nd = nodes[it.node];
+        if (nd.value >= 0) {
+            if (it.depth > 56)
+                return false;
+            lengths[nd.value] = uint8_t(it.depth);
+            codes[nd.value] = it.code;
+            continue;
+        }
+        const uint64_t one = it.depth < 64 ? (uint64_t(1) << it.depth) : 0;
+        stack[top++] = {nd.right, it.depth + 1, it.code | one};
+        stack[top++] = {nd.left, it.depth + 1, it.code};
+    }
+    return true;
+}
+
+void countBlock(const uint8_t *p, size_t len, uint32_t h[4][256])
+{
+    size_t i = 0;
+    for (; i + 8 <= len; i += 8) {
+        const uint64_t w = load64(p + i);
+        ++h[0][w & 0xff];
+        ++h[1][(w >> 8) & 0xff];
+        ++h[2][(w >> 16) & 0xff];
+        ++h[3][(w >> 24) & 0xff];
+        ++h[0][(w >> 32) & 0xff];
+        ++h[1][(w >> 40) & 0xff];
+        ++h[2][(w >> 48) & 0xff];
+        ++h[3][w >> 56];
+    }
+    for (; i < len; ++i)
+        ++h[0][p[i]];
+}
+
+uint8_t xorBlock(const uint8_t *p, size_t len)
+{
+    uint64_t acc = 0;
+    size_t i = 0;
+    for (; i + 8 <= len; i += 8)
+        acc ^= load64(p + i);
+    acc ^= acc >> 32;
+    acc ^= acc >> 16;
+    acc ^= acc >> 8;
+    uint8_t x = uint8_t(acc);
+    for (; i < len; ++i)
+        x ^= p[i];
+    return x;
+}
+
+struct BitSink {
+    uint8_t *out;
+    uint64_t acc = 0;
+    unsigned bits = 0;
+};
+
+// Packs `len` input bytes, K codes per 64-bit store. K codes of at most maxLen bits plus up to 7
+// pending bits must fit in 63 bits; the caller picks K accordingly.
+template <int K>
+void packBlock(const uint8_t *in, size_t len, const uint64_t *codes, const uint8_t *lengths, BitSink &s)
+{
+    uint8_t *o = s.out;
+    uint64_t acc = s.acc;
+    unsigned bits = s.bits;
+    size_t i = 0;
+    for (; i + K <= len; i += K) {
+        for (int k = 0; k < K; ++k) {
+            const uint8_t v = in[i + k];
+            acc |= codes[v] << bits;
+            bits += lengths[v];
+        }
+        store64(o, acc);
+        o += bits >> 3;
+        acc >>= bits & 56;
+        bits &= 7;
+    }
+    for (; i < len; ++i) {
+        const uint8_t v = in[i];
+        acc |= codes[v] << bits;
+        bits += lengths[v];
+        store64(o, acc);
+        o += bits >> 3;
+        acc >>= bits & 56;
+        bits &= 7;
+    }
+    s.out = o;
+    s.acc = acc;
+    s.bits = bits;
+}
+
+using PackFn = void (*)(const uint8_t *, size_t, const uint64_t *, const uint8_t *, BitSink &);
+
+// ---- decoding ------------------------------------------------------------------------------
+
+struct DecodeNode {
+    int32_t child[2];
+    int32_t value; // -1 for an inner node
+};
+
+// Lookup table over the next kTableBits data bits. An entry holds up to seven decoded byte values
+// in its low seven bytes and, in the top byte, the bits they use (bits 56-59), their count
+// (bits 60-62) and a flag (bit 63) sending the decoder to the bit-by-bit walk: the first code is
+// longer than the table, or the bits run into a missing child.
+constexpr unsigned kTableBits = 12;
+constexpr uint64_t kTableMask = (uint64_t(1) << kTableBits) - 1;
+constexpr unsigned kMaxPerEntry = 7;
+constexpr uint64_t kSlowFlag = uint64_t(1) << 63;
+
+void buildTable(const std::vector<DecodeNode> &nodes, uint64_t *table)
+{
+    for (uint32_t pattern = 0; pattern <= kTableMask; ++pattern) {
+        uint64_t entry = 0;
+        unsigned used = 0, count = 0;
+        while (count < kMaxPerEntry) {
+            int32_t node = 0;
+            unsigned p = used;
+            bool missing = false;
+            while (nodes[node].value < 0 && p < kTableBits) {
+                const int32_t next = nodes[node].child[(pattern >> p) & 1];
+                ++p;
+                if (next < 0) {
+                    missing = true;
+                    break;
+                }
+                node = next;
+            }
+            if (missing || nodes[node].value < 0)
+                break; // the code is not complete inside the table's bits (or is invalid)
+            entry |= uint64_t(nodes[node].value) << (8 * count);
+            ++count;
+            used = p;
+        }
+        if (count == 0)
+            table[pattern] = kSlowFlag;
+        else
+            table[pattern] = entry | (uint64_t(used) << 56) | (uint64_t(count) << 60);
+    }
+}
+
+} // namespace
+
+HuffmanCodec::Status HuffmanCodec::encode(const uint8_t *in, size_t n, Buffer &out, Observer *observer)
+{
+    Reporter reporter(observer);
+    if (n == 0)
+        return writeStored(in, 0, out);
+    if (uint64_t(n) > MaxInput)
+        return Status::TooLarge;
+
+    uint64_t counts[256] = {};
+    {
+        uint32_t h[4][256] = {};
+        for (size_t base = 0; base < n; base += kCountStep) {
+            reporter.report(roundRatio(uint64_t(base) * 7, n));
+            if (reporter.cancelled())
+                return Status::Cancelled;
+            countBlock(in + base, std::min(kCountStep, n - base), h);
+        }
+        for (int v = 0; v < 256; ++v)
+            counts[v] = uint64_t(h[0][v]) + h[1][v] + h[2][v] + h[3][v];
+    }
+
+    uint8_t lengths[256];
+    uint64_t codes[256];
+    if (!buildCodes(counts, lengths, codes))
+        return Status::TooLarge;
+
+    uint64_t dataBits = 0, codeBits = 0;
+    unsigned tableEntries = 0, maxLength = 0;
+    for (int v = 0; v < 256; ++v) {
+        dataBits += counts[v] * lengths[v];
+        codeBits += lengths[v];
+        if (lengths[v]) {
+            ++tableEntries;
+            maxLength = std::max<unsigned>(maxLength, lengths[v]);
+        }
+    }
+    const uint64_t dataBytes = (dataBits + 7) / 8;
+    if (dataBytes == 0 || dataBytes > n)
+        return writeStored(in, n, out);
+
+    uint8_t check = 0;
+    for (size_t base = 0; base < n; base += kStep) {
+        reporter.report(roundRatio(uint64_t(base) * 5, n) + 7);
+        if (reporter.cancelled())
+            return Status::Cancelled;
+        check ^= xorBlock(in + base, std::min(kStep, n - base));
+    }
+
+    const size_t codeBytes = size_t((codeBits + 7) / 8);
+    const size_t dataStart = kHeaderSize + 2 * tableEntries + codeBytes;
+    const size_t total = dataStart + size_t(dataBytes);
+    uint8_t *dst = out.allocate(total + kSlack);
+    if (!dst)
+        return Status::OutOfMemory;
+
+    std::memcpy(dst, kCompressed, 4);
+    dst[4] = check;
+    const uint32_t n32 = uint32_t(n);
+    for (int i = 0; i < 4; ++i)
+        dst[5 + i] = uint8_t(n32 >> (8 * i));
+    dst[9] = uint8_t(tableEntries);
+    dst[10] = uint8_t(tableEntries >> 8);
+    uint8_t *table = dst + kHeaderSize;
+    std::memset(table + 2 * tableEntries, 0, codeBytes);
+    size_t bit = 0;
+    for (int v = 0, e = 0; v < 256; ++v) {
+        if (!lengths[v])
+            continue;
+        table[2 * e] = uint8_t(v);
+        table[2 * e + 1] = lengths[v];
+        ++e;
+        for (unsigned k = 0; k < lengths[v]; ++k, ++bit) {
+            if ((codes[v] >> k) & 1)
+                table[2 * tableEntries + bit / 8] |= uint8_t(1u << (bit % 8));
+        }
+    }
+
+    PackFn pack = maxLength <= 14 ? packBlock<4> : maxLength <= 18 ? packBlock<3>
+                : maxLength <= 28 ? packBlock<2> : packBlock<1>;
+    BitSink sink{dst + dataStart};
+    for (size_t base = 0; base < n; base += kStep) {
+        reporter.report(roundRatio(uint64_t(base) * 88, n) + 12);
+        if (reporter.cancelled())
+            return Status::Cancelled;
+        pack(in + base, std::min(kStep, n - base), codes, lengths, sink);
+    }
+    // Every store wrote the pending partial byte too, so the data section is complete.
+    reporter.finish();
+    out.setSize(total);
+    return Status::Ok;
+}
+
+HuffmanCodec::Status HuffmanCodec::decode(const uint8_t *in, size_t n, Buffer &out, Observer *observer)
+{
+    Reporter reporter(observer);
+    if (n < 4 || in[0] != 'H' || in[1] != 'E' || in[3] != 13 || (in[2] != '0' && in[2] != '3'))
+        return Status::Identification;
+    if (in[2] == '0') {
+        uint8_t *dst = out.allocate(n - 4);
+        if (!dst && n > 4)
+            return Status::OutOfMemory;
+        if (n > 4)
+            std::memcpy(dst, in + 4, n - 4);
+        out.setSize(n - 4);
+        return Status::Ok;
+    }
+
+    if (n < kHeaderSize)
+        return Status::HeaderIncomplete;
+    const uint8_t check = in[4];
+    const uint64_t outLength = uint64_t(in[5]) | uint64_t(in[6]) << 8 | uint64_t(in[7]) << 16
+                             | uint64_t(in[8]) << 24;
+    const unsigned tableEntries = unsigned(in[9]) | unsigned(in[10]) << 8;
+    if (outLength == 0)
+        return Status::EmptyCompressed;
+    if (tableEntries == 0 || tableEntries > 256)
+        return Status::TableSize;
+    if (n < kHeaderSize + 2 * size_t(tableEntries))
+        return Status::TableIncomplete;
+
+    const uint8_t *table = in + kHeaderSize;
+    uint64_t codeBits = 0;
+    unsigned minLength = 255;
+    for (unsigned e = 0; e < tableEntries; ++e) {
+        if (e > 0 && table[2 * e] <= table[2 * e - 2])
+            return Status::TableOrder;
+        const unsigned len = table[2 * e + 1];
+        if (len == 0)
+            return Status::ZeroCodeLength;
+        codeBits += len;
+        minLength = std::min(minLength, len);
+    }
+    const size_t codeStart = kHeaderSize + 2 * size_t(tableEntries);
+    const size_t dataStart = codeStart + size_t((codeBits + 7) / 8);
+    if (n < dataStart)
+        return Status::CodeBitsIncomplete;
+
+    // The decoding tree: node 0 is the root; at most one new node per code bit.
+    std::vector<DecodeNode> nodes;
+    try {
+        nodes.reserve(size_t(codeBits) + 1);
+    } catch (const std::bad_alloc &) {
+        return Status::OutOfMemory;
+    }
+    nodes.push_back({{-1, -1}, -1});
+    uint64_t bitPos = uint64_t(codeStart) * 8;
+    for (unsigned e = 0; e < tableEntries; ++e) {
+        int32_t node = 0;
+        for (unsigned k = 0; k < table[2 * e + 1]; ++k, ++bitPos) {
+            if (nodes[node].value >= 0)
+                return Status::NotPrefixCode; // an earlier code is a prefix of this one
+            const unsigned b = (in[bitPos >> 3] >> (bitPos & 7)) & 1;
+            if (nodes[node].child[b] < 0) {
+                nodes[node].child[b] = int32_t(nodes.size());
+                nodes.push_back({{-1, -1}, -1});
+            }
+            node = nodes[node].child[b];
+        }
+        if (nodes[node].value >= 0 || nodes[node].child[0] >= 0 || nodes[node].child[1] >= 0)
+            return Status::NotPrefixCode; // repeated, or a prefix of an earlier code
+        nodes[node].value = table[2 * e];
+    }
+
+    // No output larger than the data bits could yield: this bounds memory by the input's size.
+    const uint64_t availableBits = (uint64_t(n) - dataStart) * 8;
+    if (outLength > availableBits / minLength)
+        return Status::LengthTooLarge;
+
+    std::vector<uint64_t> lookup;
+    try {
+        lookup.resize(size_t(kTableMask) + 1);
+    } catch (const std::bad_alloc &) {
+        return Status::OutOfMemory;
+    }
+    buildTable(nodes, lookup.data());
+
+    uint8_t *const dst = out.allocate(size_t(outLength) + kSlack);
+    if (!dst)
+        return Status::OutOfMemory;
+    uint8_t *o = dst;
+    uint8_t *const outEnd = dst + outLength;
+    const uint64_t endBits = uint64_t(n) * 8;
+    uint64_t bp = uint64_t(dataStart) * 8;
+
+    // Progress follows the input position (counting from 1): position p is reported once a bit of
+    // byte p - 1 has been read.
+    uint64_t nextPosition = (uint64_t(dataStart) + 1 + kStep - 1) / kStep * kStep;
+    auto reportUpTo = [&](uint64_t consumedBits) {
+        while (nextPosition <= n && consumedBits > (nextPosition - 1) * 8) {
+            reporter.report(roundRatio(nextPosition * 89, n));
+            nextPosition += kStep;
+        }
+    };
+    auto nextLimit = [&]() {
+        return nextPosition <= n ? (nextPosition - 1) * 8 : ~uint64_t(0);
+    };
+    // One code, bit by bit: long codes, the end of the data and every error take this road.
+    auto slowSymbol = [&]() -> Status {
+        int32_t node = 0;
+        while (nodes[node].value < 0) {
+            if (bp >= endBits) {
+                reportUpTo(bp);
+                return Status::DataTruncated;
+            }
+            const unsigned b = (in[bp >> 3] >> (bp & 7)) & 1;
+            ++bp;
+            node = nodes[node].child[b];
+            if (node < 0) {
+                reportUpTo(bp);
+                return Status::MissingChild;
+            }
+        }
+        *o++ = uint8_t(nodes[node].value);
+        return Status::Ok;
+    };
+
+    const uint64_t *const lut = lookup.data();
+    uint64_t limit = nextLimit();
+    while (o < outEnd) {
+        if (bp > limit) {
+            reportUpTo(bp);
+            limit = nextLimit();
+            if (reporter.cancelled())
+                return Status::Cancelled;
+        }
+        if (size_t(outEnd - o) >= 4 * kMaxPerEntry && (bp >> 3) + 8 <= n) {
+            // At least 57 valid bits: four lookups of at most 12 bits each.
+            uint64_t acc = load64(in + (bp >> 3)) >> (bp & 7);
+            unsigned used = 0;
+            bool slow = false;
+            for (int k = 0; k < 4; ++k) {
+                const uint64_t e = lut[acc & kTableMask];
+                if (e & kSlowFlag) {
+                    slow = true;
+                    break;
+                }
+                store64(o, e);
+                o += (e >> 60) & 7;
+                const unsigned bits = unsigned(e >> 56) & 15;
+                acc >>= bits;
+                used += bits;
+            }
+            bp += used;
+            if (!slow)
+                continue;
+        }
+        if (bp > limit) {
+            reportUpTo(bp);
+            limit = nextLimit();
+        }
+        const Status s = slowSymbol();
+        if (s != Status::Ok)
+            return s;
+    }
+    reportUpTo(bp);
+
+    uint8_t x = 0;
+    for (uint64_t base = 0; base < outLength; base += kStep) {
+        reporter.report(roundRatio(base * 11, outLength) + 89);
+        if (reporter.cancelled())
+            return Status::Cancelled;
+        x ^= xorBlock(dst + base, size_t(std::min<uint64_t>(kStep, outLength - base)));
+    }
+    if (x != check)
+        return Status::Checksum;
+    reporter.finish();
+    out.setSize(size_t(outLength));
+    return Status::Ok;
+}
+
+const char *HuffmanCodec::source(Status status)
+{
+    switch (status) {
+    case Status::Ok:
+        return "";
+    case Status::Identification:
+        return "HuffmanDecode()";
+    case Status::TooLarge:
+        return "clsHuffman.Encode()";
+    case Status::Cancelled:
+    case Status::OutOfMemory:
+        return "clsHuffman";
+    default:
+        return "clsHuffman.Decode()";
+    }
+}
+
+const char *HuffmanCodec::description(Status status)
+{
+    switch (status) {
+    case Status::Ok:
+        return "";
+    case Status::Identification:
+        return "The data either was not compressed with HE3 or is corrupt (identification string not found)";
+    case Status::HeaderIncomplete:
+        return "The data is corrupt (the header is incomplete)";
+    case Status::EmptyCompressed:
+        return "The data is corrupt (the compressed layout holds no data)";
+    case Status::TableSize:
+        return "The data is corrupt (the number of code table entries is out of range)";
+    case Status::TableIncomplete:
+        return "The data is corrupt (the code table is incomplete)";
+    case Status::TableOrder:
+        return "The data is corrupt (the code table is not in increasing order of byte value)";
+    case Status::ZeroCodeLength:
+        return "The data is corrupt (the code table holds a code length of 0)";
+    case Status::CodeBitsIncomplete:
+        return "The data is corrupt (the code bits are incomplete)";
+    case Status::NotPrefixCode:
+        return "The data is corrupt (the codes do not form a prefix code)";
+    case Status::LengthTooLarge:
+        return "The data is corrupt (the length is larger than the data bits can hold)";
+    case Status::MissingChild:
+        return "The data is corrupt (the data bits hold a code that is not in the code table)";
+    case Status::DataTruncated:
+        return "The data is corrupt (the data bits end before all bytes were decoded)";
+    case Status::Checksum:
+        return "The data might be corrupted (checksum did not match expected value)";
+    case Status::TooLarge:
+        return "The data is too large to compress (more than 4294967295 bytes)";
+    case Status::Cancelled:
+        return "The operation was cancelled";
+    case Status::OutOfMemory:
+        return "There is not enough memory for the operation";
+    }
+    return "";
+}
