@@ -1,0 +1,231 @@
+#include "ui/menus/MenuSkinStyle.h"
+
+#include "ui/menus/clsMyMenu.h"
+#include "ui/menus/modDrawing.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPainter>
+#include <QStyleOptionMenuItem>
+#include <qdrawutil.h>
+
+#include <exception>
+
+namespace {
+
+QString signatureOf(const QStyleOptionMenuItem *mi)
+{
+    const QString text = mi->text.section(u'\t', 0, 0);
+    return (mi->menuItemType == QStyleOptionMenuItem::Separator ? QStringLiteral("S") : QStringLiteral("I")) + text;
+}
+
+} // namespace
+
+MenuSkinStyle::MenuSkinStyle(clsMyMenu *owner)
+    : m_owner(owner)
+{
+}
+
+QRect MenuSkinStyle::sideBarRect(const QMenu *menu, int sideBarWidth)
+{
+    if (sideBarWidth <= 0)
+        return QRect();
+    return QRect(FrameWidth, FrameWidth, sideBarWidth, menu->height() - 2 * FrameWidth);
+}
+
+QMenu *MenuSkinStyle::skinnedMenu(const QWidget *widget) const
+{
+    auto *menu = qobject_cast<QMenu *>(const_cast<QWidget *>(widget));
+    if (!menu || !m_owner->isSkinned(menu))
+        return nullptr;
+    m_owner->prepareIfNeeded(menu);
+    return m_owner->GetPanelInformation(menu) ? menu : nullptr;
+}
+
+int MenuSkinStyle::pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const
+{
+    if (widget && (metric == PM_MenuPanelWidth || metric == PM_MenuHMargin || metric == PM_MenuVMargin)) {
+        if (qobject_cast<const QMenu *>(widget) && m_owner->isSkinned(static_cast<const QMenu *>(widget)))
+            return metric == PM_MenuPanelWidth ? FrameWidth : 0;
+    }
+    return QProxyStyle::pixelMetric(metric, option, widget);
+}
+
+QSize MenuSkinStyle::sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &size,
+                                      const QWidget *widget) const
+{
+    if (type == CT_MenuItem) {
+        try {
+            const auto *mi = qstyleoption_cast<const QStyleOptionMenuItem *>(option);
+            QMenu *menu = mi ? skinnedMenu(widget) : nullptr;
+            const clsMyMenu::PanelRow *panel = menu ? m_owner->GetPanelInformation(menu) : nullptr;
+            if (panel) {
+                const int height = panel->heightBySignature.value(signatureOf(mi), -1);
+                if (height >= 0) {
+                    // The menu adds the shortcut column it measured itself to every item's width; take it
+                    // off so the panel ends up exactly as wide as its columns.
+                    const int width = qMax(1, panel->itemAreaWidth - panel->platformTabWidth);
+                    return QSize(width, height);
+                }
+            }
+        } catch (const std::exception &) {
+            // fall through to the platform's measuring
+        }
+    }
+    return QProxyStyle::sizeFromContents(type, option, size, widget);
+}
+
+void MenuSkinStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                                  const QWidget *widget) const
+{
+    try {
+        if (element == PE_PanelMenu) {
+            if (QMenu *menu = skinnedMenu(widget); menu && paintPanel(option, painter, menu))
+                return;
+        } else if (element == PE_FrameMenu) {
+            if (skinnedMenu(widget)) {
+                qDrawWinPanel(painter, option->rect, option->palette, false);
+                return;
+            }
+        }
+    } catch (const std::exception &) {
+    }
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+}
+
+void MenuSkinStyle::drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                                const QWidget *widget) const
+{
+    try {
+        if (element == CE_MenuItem) {
+            const auto *mi = qstyleoption_cast<const QStyleOptionMenuItem *>(option);
+            QMenu *menu = mi ? skinnedMenu(widget) : nullptr;
+            if (menu && drawMenuItem(mi, painter, menu))
+                return;
+        } else if (element == CE_MenuEmptyArea) {
+            // What the items leave free, the side bar included; the menu clips to that area.
+            if (QMenu *menu = skinnedMenu(widget); menu && paintPanel(option, painter, menu))
+                return;
+        }
+    } catch (const std::exception &) {
+    }
+    QProxyStyle::drawControl(element, option, painter, widget);
+}
+
+bool MenuSkinStyle::paintPanel(const QStyleOption *option, QPainter *p, QMenu *menu) const
+{
+    const clsMyMenu::PanelRow *panel = m_owner->GetPanelInformation(menu);
+    if (!panel)
+        return false;
+    const QColor menuColour = option->palette.color(QPalette::Window);
+    p->save();
+    p->fillRect(option->rect, menuColour);
+
+    const QRect bar = sideBarRect(menu, panel->SideBarWidth);
+    if (!bar.isEmpty()) {
+        const QColor back = panel->BackColor.isValid() ? panel->BackColor : menuColour;
+        if (panel->SideBarKindFlags & clsMyMenu::SideBarText) {
+            modDrawing::drawSideBarBackground(p, bar, back, panel->SideBarKindFlags & clsMyMenu::SideBarGradient);
+            if (panel->SideBarCaptionFits)
+                modDrawing::drawVerticalCaption(p, bar, panel->SideBarCaption, panel->SideBarFont, panel->ForeColor);
+        } else {
+            p->fillRect(bar, back);
+            modDrawing::drawCentredPicture(p, bar, panel->SideBarPicture);
+        }
+    }
+    p->restore();
+    return true;
+}
+
+bool MenuSkinStyle::drawMenuItem(const QStyleOptionMenuItem *mi, QPainter *p, QMenu *menu) const
+{
+    const clsMyMenu::PanelRow *panel = m_owner->GetPanelInformation(menu);
+    QAction *action = menu->actionAt(mi->rect.center());
+    const clsMyMenu::ItemRow *row = (panel && action) ? m_owner->item(menu, action) : nullptr;
+    if (!row)
+        return false;
+
+    const QRect r = mi->rect;
+    const QPalette &pal = mi->palette;
+    const QColor menuColour = pal.color(QPalette::Window);
+    const int lead = panel->SideBarWidth > 0 ? 3 : 0;
+    const int textX = r.x() + lead + panel->IconColumnWidth + 5;
+    const bool separator = row->Status & MenuCaption::StatusSeparator;
+    const bool enabled = mi->state & State_Enabled;
+    const bool selected = (mi->state & State_Selected) && enabled && !separator;
+
+    p->save();
+    p->fillRect(r, menuColour);
+
+    if (separator) {
+        const int x1 = r.x() + 4;
+        const int x2 = r.right() - 4;
+        const int midY = r.y() + r.height() / 2 - 1;
+        if (row->Caption.isEmpty()) {
+            modDrawing::drawEtchedLine(p, x1, x2, midY, pal);
+        } else {
+            const QFont font = clsMyMenu::separatorFont();
+            const QFontMetrics fm(font);
+            const int w = fm.horizontalAdvance(row->Caption);
+            const int tx = x1 + ((x2 - x1 + 1) - w) / 2;
+            p->setFont(font);
+            p->setPen(pal.color(QPalette::Active, QPalette::Highlight));
+            p->drawText(QRect(tx, r.y() + 3, w, fm.height()), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                        row->Caption);
+            modDrawing::drawEtchedLine(p, x1, tx - 4, midY, pal);
+            modDrawing::drawEtchedLine(p, tx + w + 4, x2, midY, pal);
+        }
+        p->restore();
+        return true;
+    }
+
+    const bool hasIcon = row->Icon > 0;
+    if (selected) {
+        const int fillX = hasIcon ? textX - 2 : r.x();
+        p->fillRect(QRect(fillX, r.y(), r.right() - fillX + 1, r.height()), pal.color(QPalette::Active, QPalette::Highlight));
+    }
+
+    const QRect iconRect(r.x() + lead + 4, r.y() + (r.height() - 16) / 2, 16, 16);
+    const QPixmap icon = hasIcon ? m_owner->GetIconData(*row) : QPixmap();
+    if (!icon.isNull()) {
+        if (enabled)
+            p->drawPixmap(iconRect, icon);
+        else
+            modDrawing::drawEmbossedPixmap(p, iconRect.topLeft(), icon, pal);
+        if (mi->checked)
+            modDrawing::drawFrame3D(p, iconRect.adjusted(-2, -2, 2, 2), pal, false);
+        else if (selected)
+            modDrawing::drawFrame3D(p, iconRect.adjusted(-2, -2, 2, 2), pal, true);
+    } else if (mi->checkType != QStyleOptionMenuItem::NotCheckable && mi->checked) {
+        modDrawing::drawCheckMark(p, iconRect, pal.color(QPalette::Active,
+                                                         selected ? QPalette::HighlightedText : QPalette::WindowText));
+    }
+
+    const int mnemonic = styleHint(SH_UnderlineShortcut, mi, menu) ? Qt::TextShowMnemonic : Qt::TextHideMnemonic;
+    const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | mnemonic;
+    const QRect textRect(textX, r.y() + 3, qMax(0, r.right() - textX + 1), qMax(0, r.height() - 3));
+    const QRect keyRect = textRect.adjusted(panel->HotKeyEdge, 0, 0, 0);
+    const QString text = row->parsed.text();
+    const QString key = row->parsed.shortcut();
+    p->setFont(menu->font());
+    if (enabled) {
+        p->setPen(pal.color(QPalette::Active, selected ? QPalette::HighlightedText : QPalette::WindowText));
+        p->drawText(textRect, flags, text);
+        if (!key.isEmpty())
+            p->drawText(keyRect, flags, key);
+    } else {
+        modDrawing::drawEmbossedText(p, textRect, flags, text, pal);
+        if (!key.isEmpty())
+            modDrawing::drawEmbossedText(p, keyRect, flags, key, pal);
+    }
+
+    if (mi->menuItemType == QStyleOptionMenuItem::SubMenu) {
+        QStyleOption arrow = *mi;
+        arrow.rect = QRect(r.right() - 12, r.y(), 9, r.height());
+        if (selected)
+            arrow.palette.setColor(QPalette::ButtonText, pal.color(QPalette::Active, QPalette::HighlightedText));
+        QProxyStyle::drawPrimitive(PE_IndicatorArrowRight, &arrow, p, menu);
+    }
+    p->restore();
+    return true;
+}
