@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace halvern {
+
+class AppContext;
+class Settings;
+
+// The login window, shown by the start routing when at least one account exists.
+// Accepted after a successful login (AppGlobals then holds the account's rights
+// string and discount limit and the shell opens the main window); rejected by
+// Cancel or by closing it, which ends the run.
+class frmlogin : public QDialog {
+    Q_OBJECT
+public:
+    frmlogin(AppContext& ctx, const Settings& settings, QWidget* parent = nullptr);
+    // The password box's initial text given directly (what the settings hold).
+    frmlogin(AppContext& ctx, const QString& defaultPassword, QWidget* parent = nullptr);
+
+    QLabel* Label1 = nullptr;
+    QLineEdit* txtusr = nullptr;
+    QLabel* Label2 = nullptr;
+    QLineEdit* txtpass = nullptr;
+    QPushButton* cmdsave = nullptr;
+    QPushButton* cmdcancel = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void createLayout();
+    void connectSignals();
+    void Form_Load(const QString& defaultPassword);
+
+    void cmdsave_Click();
+    void cmdcancel_Click();
+
+    AppContext& m_ctx;
+    bool m_centred = false;
+};
+
+} // namespace halvern

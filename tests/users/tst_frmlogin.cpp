@@ -1,0 +1,260 @@
+#include "TestDatabase.h"
+
+#include "core/AppContext.h"
+#include "core/Messenger.h"
+#include "core/Settings.h"
+#include "data/Sql.h"
+#include "users/PasswordHash.h"
+#include "users/RightsStore.h"
+#include "users/frmlogin.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+using namespace halvern;
+
+namespace {
+
+// A fresh clinic database, the run's context and the installation's settings.
+struct Fixture {
+    test::TestDatabase database{QStringLiteral("sqlite")};
+    ScriptedMessenger messenger;
+    AppContext ctx{database.db(), messenger};
+    QTemporaryDir dir;
+    QString settingsFile = dir.filePath(QStringLiteral("halvern.conf"));
+
+    RightsStore store() const { return RightsStore(database.db(), PasswordHash::minimum()); }
+    std::unique_ptr<frmlogin> open()
+    {
+        auto dlg = std::make_unique<frmlogin>(ctx, Settings(settingsFile));
+        dlg->show();
+        if (!QTest::qWaitForWindowExposed(dlg.get()))
+            qWarning("login window not exposed");
+        return dlg;
+    }
+};
+
+void retype(QLineEdit* box, const QString& text)
+{
+    box->clear();
+    QTest::keyClicks(box, text);
+}
+
+} // namespace
+
+class TestFrmLogin : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void controls()
+    {
+        Fixture f;
+        QVERIFY(f.database.isOpen());
+        f.store().insertAccount(1, "admin", "7359", 0, "1111111");
+        auto dlg = f.open();
+        QCOMPARE(dlg->windowTitle(), QStringLiteral("Login"));
+        QCOMPARE(dlg->findChild<QLabel*>("Label1")->text(), QStringLiteral("User Name"));
+        QCOMPARE(dlg->findChild<QLabel*>("Label2")->text(), QStringLiteral("Password"));
+        QCOMPARE(dlg->findChild<QPushButton*>("cmdsave")->text(), QStringLiteral("OK"));
+        QCOMPARE(dlg->findChild<QPushButton*>("cmdcancel")->text(), QStringLiteral("Cancel"));
+        QCOMPARE(dlg->findChild<QLineEdit*>("txtusr"), dlg->txtusr);
+        QCOMPARE(dlg->findChild<QLineEdit*>("txtpass")->echoMode(), QLineEdit::Password);
+        QVERIFY(dlg->Label1->font().bold());
+        QCOMPARE(dlg->Label1->palette().color(QPalette::WindowText), QColor(Qt::white));
+        const QColor back = dlg->palette().color(QPalette::Window);
+        QVERIFY(back.blue() > back.red() + 40 && back.lightness() < 80);
+        // Centred on the screen.
+        const QPoint centre = dlg->screen()->availableGeometry().center();
+        QVERIFY((dlg->frameGeometry().center() - centre).manhattanLength() < 4);
+    }
+
+    // The name box always offers "admin"; the password box always starts with the
+    // installation's default text, never with a stored password.
+    void prefill_data()
+    {
+        QTest::addColumn<QString>("firstLogin");
+        QTest::addColumn<bool>("passwordFocused");
+        QTest::newRow("admin first") << "admin" << true;
+        QTest::newRow("Admin is not admin") << "Admin" << false;
+        QTest::newRow("other first") << "nurse" << false;
+        QTest::newRow("no account") << "" << false;
+    }
+    void prefill()
+    {
+        QFETCH(QString, firstLogin);
+        QFETCH(bool, passwordFocused);
+        Fixture f;
+        if (!firstLogin.isEmpty()) {
+            f.store().insertAccount(1, firstLogin, "stored-secret", 0, "1111111");
+            f.store().insertAccount(2, "admin", "other-secret", 0, "1111111");
+        }
+        auto dlg = f.open();
+        QCOMPARE(dlg->txtusr->text(), QStringLiteral("admin"));
+        QCOMPARE(dlg->txtpass->text(), QStringLiteral("7359"));
+        QCOMPARE(dlg->focusWidget(), passwordFocused ? dlg->txtpass : dlg->txtusr);
+        QVERIFY(f.messenger.messages().isEmpty());
+    }
+
+    void defaultPasswordFromSettings()
+    {
+        Fixture f;
+        QSettings(f.settingsFile, QSettings::IniFormat).setValue("login/defaultPassword", "0000");
+        f.store().insertAccount(1, "admin", "0000", 5, "1000000");
+        auto dlg = f.open();
+        QCOMPARE(dlg->txtpass->text(), QStringLiteral("0000"));
+        dlg->cmdsave->click();
+        QCOMPARE(dlg->result(), int(QDialog::Accepted));
+    }
+
+    void damagedFirstLoginKeepsDefaults()
+    {
+        Fixture f;
+        sql::exec(f.database.db(), "INSERT INTO rights (empid, emp_login, emp_password, emp_discount, emp_rights)"
+                                   " VALUES (?, ?, ?, ?, ?)", {1, "7x", "", 0, "1111111"});
+        auto dlg = f.open();
+        QCOMPARE(dlg->txtusr->text(), QStringLiteral("admin"));
+        QCOMPARE(dlg->txtpass->text(), QStringLiteral("7359"));
+    }
+
+    void logsIn_data()
+    {
+        QTest::addColumn<QString>("typedLogin");
+        QTest::addColumn<QString>("typedPassword");
+        QTest::addColumn<bool>("byEnter");
+        QTest::newRow("OK") << "nurse" << "Night Shift" << false;
+        QTest::newRow("Enter in password") << "nurse" << "Night Shift" << true;
+        QTest::newRow("trailing blanks dropped") << "nurse  " << "Night Shift   " << false;
+        QTest::newRow("quote in password") << "o'neil" << "it's --;" << true;
+        QTest::newRow("empty password") << "clerk" << "" << false;
+    }
+    void logsIn()
+    {
+        QFETCH(QString, typedLogin);
+        QFETCH(QString, typedPassword);
+        QFETCH(bool, byEnter);
+        Fixture f;
+        f.store().insertAccount(1, "admin", "7359", 0, "1111111");
+        f.store().insertAccount(2, "nurse", "Night Shift", 12.6, "0110001");
+        f.store().insertAccount(3, "o'neil", "it's --;", 12.6, "0110001");
+        f.store().insertAccount(4, "clerk", "", 12.6, "0110001");
+        f.ctx.globals().windowTitle = "Halvern Software - Test";
+        auto dlg = f.open();
+        retype(dlg->txtusr, typedLogin);
+        retype(dlg->txtpass, typedPassword);
+        if (byEnter)
+            QTest::keyClick(dlg->txtpass, Qt::Key_Return);
+        else
+            QTest::mouseClick(dlg->cmdsave, Qt::LeftButton);
+        QVERIFY2(f.messenger.messages().isEmpty(), qPrintable(f.messenger.lastText()));
+        QCOMPARE(dlg->result(), int(QDialog::Accepted));
+        QVERIFY(!dlg->isVisible());
+        QCOMPARE(f.ctx.globals().rightsString, QStringLiteral("0110001"));
+        QCOMPARE(f.ctx.globals().discountLimit, qint16(13));
+        QCOMPARE(f.ctx.globals().windowTitle, QStringLiteral("Halvern Software - Test"));
+    }
+
+    void refused_data()
+    {
+        QTest::addColumn<QString>("typedLogin");
+        QTest::addColumn<QString>("typedPassword");
+        QTest::newRow("wrong password") << "admin" << "7358";
+        QTest::newRow("unknown name") << "nurse" << "7359";
+        QTest::newRow("name case") << "Admin" << "7359";
+        QTest::newRow("password case") << "admin" << "secret";
+        QTest::newRow("leading blank") << " admin" << "7359";
+        QTest::newRow("leading blank in password") << "admin" << " Secret";
+        QTest::newRow("empty password") << "admin" << "";
+    }
+    void refused()
+    {
+        QFETCH(QString, typedLogin);
+        QFETCH(QString, typedPassword);
+        Fixture f;
+        f.store().insertAccount(1, "admin", "Secret", 10, "1111111");
+        f.ctx.globals().windowTitle = "Halvern Software - Test";
+        auto dlg = f.open();
+        retype(dlg->txtusr, typedLogin);
+        retype(dlg->txtpass, typedPassword);
+        dlg->cmdsave->click();
+        QCOMPARE(f.messenger.messages().size(), 1);
+        const ScriptedMessenger::Message& m = f.messenger.messages().first();
+        QCOMPARE(m.text, QStringLiteral("Invalid User name or Password;Try again"));
+        QCOMPARE(m.icon, Messenger::Icon::None);
+        QCOMPARE(m.title, QStringLiteral("Halvern Software"));
+        QVERIFY(!m.question);
+        // The screen stays with what was typed, and may be tried again.
+        QVERIFY(dlg->isVisible());
+        QCOMPARE(dlg->result(), 0);
+        QCOMPARE(dlg->txtusr->text(), typedLogin);
+        QCOMPARE(dlg->txtpass->text(), typedPassword);
+        QVERIFY(f.ctx.globals().rightsString.isEmpty());
+        QCOMPARE(f.ctx.globals().discountLimit, qint16(0));
+
+        retype(dlg->txtusr, "admin");
+        retype(dlg->txtpass, "Secret");
+        QTest::keyClick(dlg->txtpass, Qt::Key_Enter);
+        QCOMPARE(f.messenger.messages().size(), 1);
+        QCOMPARE(dlg->result(), int(QDialog::Accepted));
+        QCOMPARE(f.ctx.globals().rightsString, QStringLiteral("1111111"));
+        QCOMPARE(f.ctx.globals().discountLimit, qint16(10));
+    }
+
+    void enterInUserNameDoesNothing()
+    {
+        Fixture f;
+        f.store().insertAccount(1, "admin", "7359", 0, "1111111");
+        auto dlg = f.open();
+        QTest::keyClick(dlg->txtusr, Qt::Key_Return);
+        QTest::keyClick(dlg->txtusr, Qt::Key_Enter);
+        QVERIFY(dlg->isVisible());
+        QCOMPARE(dlg->result(), 0);
+        QVERIFY(f.messenger.messages().isEmpty());
+        QVERIFY(f.ctx.globals().rightsString.isEmpty());
+        // The same texts log in from the password box.
+        QTest::keyClick(dlg->txtpass, Qt::Key_Return);
+        QCOMPARE(dlg->result(), int(QDialog::Accepted));
+    }
+
+    void cancelAndCloseEnd_data()
+    {
+        QTest::addColumn<bool>("byCancel");
+        QTest::newRow("Cancel") << true;
+        QTest::newRow("close box") << false;
+    }
+    void cancelAndCloseEnd()
+    {
+        QFETCH(bool, byCancel);
+        Fixture f;
+        f.store().insertAccount(1, "admin", "7359", 0, "1111111");
+        auto dlg = f.open();
+        if (byCancel)
+            QTest::mouseClick(dlg->cmdcancel, Qt::LeftButton);
+        else
+            dlg->close();
+        QCOMPARE(dlg->result(), int(QDialog::Rejected));
+        QVERIFY(!dlg->isVisible());
+        QVERIFY(f.messenger.messages().isEmpty());
+        QVERIFY(f.ctx.globals().rightsString.isEmpty());
+    }
+
+    void databaseErrorIsReported()
+    {
+        Fixture f;
+        f.store().insertAccount(1, "admin", "7359", 0, "1111111");
+        auto dlg = f.open();
+        sql::exec(f.database.db(), "DROP TABLE rights");
+        dlg->cmdsave->click();
+        QCOMPARE(f.messenger.messages().size(), 1);
+        QCOMPARE(f.messenger.messages().first().icon, Messenger::Icon::Information);
+        QVERIFY(f.messenger.lastText().contains("rights"));
+        QVERIFY(dlg->isVisible());
+    }
+};
+
+QTEST_MAIN(TestFrmLogin)
+#include "tst_frmlogin.moc"
