@@ -117,7 +117,7 @@ bool MenuSkinStyle::paintPanel(const QStyleOption *option, QPainter *p, QMenu *m
     const clsMyMenu::PanelRow *panel = m_owner->GetPanelInformation(menu);
     if (!panel)
         return false;
-    const QColor menuColour = option->palette.color(QPalette::Window);
+    const QColor menuColour = option->palette.color(QPalette::Active, QPalette::Window);
     p->save();
     p->fillRect(option->rect, menuColour);
 
@@ -146,7 +146,9 @@ bool MenuSkinStyle::drawMenuItem(const QStyleOptionMenuItem *mi, QPainter *p, QM
         return false;
 
     const QRect r = mi->rect;
-    const QPalette &pal = mi->palette;
+    // The menu's system colours, whatever the item's state; the grey text is taken from the disabled group.
+    QPalette pal = mi->palette;
+    pal.setCurrentColorGroup(QPalette::Active);
     const QColor menuColour = pal.color(QPalette::Window);
     const int lead = panel->SideBarWidth > 0 ? 3 : 0;
     const int textX = r.x() + lead + panel->IconColumnWidth + 5;

@@ -250,8 +250,16 @@ void clsMyMenu::unhookMenu(QMenu *menu)
     m_prepareCount.remove(menu);
 }
 
-void clsMyMenu::menuDestroyed(QObject *)
+void clsMyMenu::menuDestroyed(QObject *menu)
 {
+    // Called while the drop-down is being destroyed: its rows go by key, the object is not touched.
+    auto *gone = static_cast<QMenu *>(menu);
+    const QString prefix = QString::number(quintptr(gone)) + u'.';
+    m_items.removeIf([&prefix](const auto &row) { return row.key().startsWith(prefix); });
+    m_panels.remove(gone);
+    m_hooked.remove(gone);
+    m_dirty.remove(gone);
+    m_prepareCount.remove(gone);
     PurgeObsoleteMenus();
 }
 
