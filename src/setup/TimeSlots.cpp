@@ -1,0 +1,81 @@
+#include "setup/TimeSlots.h"
+
+#include <cmath>
+
+namespace halvern {
+
+int TimeSlots::perHour(int consultationMinutes)
+{
+    switch (consultationMinutes) {
+    case 10: return 6;
+    case 15: return 4;
+    case 20: return 3;
+    case 30: return 2;
+    case 60: return 1;
+    default: return 0;
+    }
+}
+
+int TimeSlots::roundHalfEven(double value)
+{
+    const double down = std::floor(value);
+    const double rest = value - down;
+    double r;
+    if (rest < 0.5)
+        r = down;
+    else if (rest > 0.5)
+        r = down + 1;
+    else
+        r = std::fmod(down, 2.0) == 0 ? down : down + 1;
+    return int(r);
+}
+
+double TimeSlots::valueOf(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return 0;
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        throw std::invalid_argument(QStringLiteral("\"%1\" is not a number.").arg(text).toStdString());
+    return v;
+}
+
+QStringList TimeSlots::make(const QString& startHour, const QString& closingHour, const QString& consultation)
+{
+    int h = roundHalfEven(valueOf(startHour));
+    const int e = roundHalfEven(valueOf(closingHour));
+    const double minutes = valueOf(consultation);
+    const int c = int(minutes);
+    const int k = double(c) == minutes ? perHour(c) : 0;
+    if (k == 0)
+        throw std::invalid_argument(
+            QStringLiteral("A consultation of \"%1\" minutes does not divide the hour.").arg(consultation).toStdString());
+    const qint64 n = qint64(e - h) * k;
+    if (n < 0)
+        return {};
+    if (n + 1 > maxSlots)
+        throw TimeSlotOverflow(QStringLiteral("These hours give %1 time slots; a day has room for %2.")
+                                   .arg(n + 1)
+                                   .arg(maxSlots)
+                                   .toStdString());
+
+    QStringList list;
+    list.reserve(int(n) + 1);
+    list << QString::number(h) + QStringLiteral(":00");
+    // Minutes are carried as the whole number of the consultation length, so a
+    // box holding "015" or "15." still gives "9:15".
+    int m = c;
+    for (qint64 i = 1; i <= n; ++i) {
+        if (m == 60) {
+            m = 0;
+            ++h;
+        }
+        list << QString::number(h) + u':' + QString::number(m).rightJustified(2, u'0');
+        m += c;
+    }
+    return list;
+}
+
+} // namespace halvern
