@@ -5,7 +5,6 @@
 #include "ui/widgets/RecordGrid.h"
 
 #include <QComboBox>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -161,8 +160,6 @@ private Q_SLOTS:
         QTest::newRow("save, code not a number") << "cmd_save" << "Skin" << "12a" << "Flu" << badCode << "disease_code";
         QTest::newRow("save, code with comma") << "cmd_save" << "Skin" << "1,5" << "Flu" << badCode << "disease_code";
         QTest::newRow("save, name before code") << "cmd_save" << "Skin" << "x" << "" << noName << "disease_name";
-        QTest::newRow("delete, nothing chosen") << "cmd_delete" << "" << "0" << "Skin" << noCategory << "disease_parentId";
-        QTest::newRow("delete, no name") << "cmd_delete" << "     Eczema" << "0" << "" << noName << "disease_name";
     }
     void checksRefuseAndKeepInput()
     {
@@ -182,8 +179,6 @@ private Q_SLOTS:
             chooseCategory(s, category);
         typeInto(s.disease_code, code);
         QTest::keyClicks(s.disease_name, name);
-        s.findChild<QPushButton*>(button)->setEnabled(true); // Delete is reached after choosing a row
-        f.messenger.answer({true});
         s.findChild<QPushButton*>(button)->click();
         QCOMPARE(f.messenger.texts(), QStringList{message});
         QCOMPARE(f.messenger.last()->icon, Messenger::Icon::Warning);
@@ -501,6 +496,42 @@ private Q_SLOTS:
         QVERIFY(s.disease_code->text().isEmpty());
         QCOMPARE(s.disease_parentId->currentIndex(), -1);
         EXPECT_BUTTONS(s, true, false, false);
+    }
+
+    void deleteChecksComeBeforeTheQuestion_data()
+    {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<bool>("clearName");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focus");
+        // A row whose category was deleted shows no category.
+        QTest::newRow("no category") << "Angina" << false << "Please select Disease Category!!" << "disease_parentId";
+        QTest::newRow("no name") << "Eczema" << true << "Please Enter Disease Name!!" << "disease_name";
+    }
+    void deleteChecksComeBeforeTheQuestion()
+    {
+        test::TestDatabase t("sqlite");
+        const Tree tree = addTree(t.db());
+        sql::exec(t.db(), "DELETE FROM DISEASES WHERE diseaseId = ?", {tree.heart});
+        test::ScreenFixture f(t);
+        QFETCH(QString, row);
+        QFETCH(bool, clearName);
+        QFETCH(QString, message);
+        QFETCH(QString, focus);
+        frm_diseases s(f.ctx);
+        s.show();
+        QVERIFY(QTest::qWaitForWindowActive(&s));
+        clickRow(s, row);
+        if (clearName)
+            typeInto(s.disease_name, "");
+        f.messenger.answer({true});
+        s.cmd_delete->click();
+        QCOMPARE(f.messenger.texts(), QStringList{message});
+        QCOMPARE(f.messenger.last()->icon, Messenger::Icon::Warning);
+        QCOMPARE(f.messenger.last()->title, title);
+        QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+        QCOMPARE(rows(t.db()), 5);
+        EXPECT_BUTTONS(s, false, true, true);
     }
 
     void deleteOfAVanishedRowStillReportsSuccess()
