@@ -1,0 +1,188 @@
+#include "app/Cli.h"
+
+#include "core/ClinicDatabase.h"
+#include "core/DataFolder.h"
+#include "core/Settings.h"
+#include "data/Database.h"
+
+#ifdef HALVERN_HAVE_DEMO
+#include "demo/DemoData.h"
+#endif
+#ifdef HALVERN_HAVE_REPORTS
+#include "reports/ReportCommand.h"
+#endif
+#ifdef HALVERN_HAVE_BACKUP
+#include "backup/CodecCommand.h"
+#endif
+
+#include <QTextStream>
+#include <cstring>
+#include <exception>
+
+namespace halvern {
+
+namespace {
+
+const QStringList commands = {QStringLiteral("init"), QStringLiteral("report"), QStringLiteral("codec"),
+                              QStringLiteral("backup"), QStringLiteral("restore"), QStringLiteral("migrate")};
+
+const char* const connectionName = "halvern_cli";
+
+int runInit(const CliOptions& o, const DataFolder& folder, QTextStream& out, QTextStream& err)
+{
+    QString name;
+    bool demo = o.demo;
+    for (int i = 0; i < o.args.size(); ++i) {
+        const QString& a = o.args.at(i);
+        if (a == QLatin1String("--name") && i + 1 < o.args.size())
+            name = o.args.at(++i);
+        else if (a.startsWith(QLatin1String("--name=")))
+            name = a.mid(7);
+        else if (a == QLatin1String("--demo"))
+            demo = true;
+        else {
+            err << "init: unknown argument " << a << "\n" << usageText();
+            return 2;
+        }
+    }
+    folder.ensureLayout();
+    Settings settings(folder.settingsFile());
+    if (clinicDatabaseExists(folder, settings)) {
+        err << "init: " << folder.root() << " already holds a clinic database; nothing was changed.\n";
+        return 1;
+    }
+    if (!name.isEmpty())
+        settings.setInstallationName(name);
+    settings.setDatabaseUrl(settings.databaseUrl()); // written out, so the file shows where the data lives
+    settings.sync();
+    {
+        QSqlDatabase db = openClinicDatabase(folder, settings, QLatin1String(connectionName));
+#ifdef HALVERN_HAVE_DEMO
+        if (demo)
+            DemoData::fill(db, folder);
+#else
+        if (demo) {
+            err << "init: this build has no demo data.\n";
+            return 1;
+        }
+#endif
+    }
+    Database::close(QLatin1String(connectionName));
+    out << "Created the clinic data folder " << folder.root() << (demo ? " with demo data" : "") << ".\n";
+    return 0;
+}
+
+// Commands that work on the clinic's database open it first.
+template <class F>
+int withDatabase(const DataFolder& folder, F&& body)
+{
+    Settings settings(folder.settingsFile());
+    folder.ensureLayout();
+    int rc = 0;
+    {
+        QSqlDatabase db = openClinicDatabase(folder, settings, QLatin1String(connectionName));
+        rc = body(db, settings);
+    }
+    Database::close(QLatin1String(connectionName));
+    return rc;
+}
+
+} // namespace
+
+CliOptions parseCli(const QStringList& arguments)
+{
+    CliOptions o;
+    for (int i = 1; i < arguments.size(); ++i) {
+        const QString& a = arguments.at(i);
+        if (!o.command.isEmpty()) {
+            o.args << a;
+        } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+            o.help = true;
+        } else if (a == QLatin1String("--version") || a == QLatin1String("-v")) {
+            o.version = true;
+        } else if (a == QLatin1String("--demo")) {
+            o.demo = true;
+        } else if (a == QLatin1String("--home")) {
+            if (i + 1 >= arguments.size()) {
+                o.error = QStringLiteral("--home needs a folder");
+                return o;
+            }
+            o.home = arguments.at(++i);
+        } else if (a.startsWith(QLatin1String("--home="))) {
+            o.home = a.mid(7);
+        } else if (commands.contains(a)) {
+            o.command = a;
+        } else {
+            o.error = QStringLiteral("unknown argument: %1").arg(a);
+            return o;
+        }
+    }
+    return o;
+}
+
+QString usageText()
+{
+    return QStringLiteral(
+        "Usage: halvern [--home DIR] [--demo] [COMMAND [ARGS]]\n"
+        "\n"
+        "Without a command the clinic's windows open.\n"
+        "\n"
+        "Options:\n"
+        "  --home DIR       the clinic's data folder (else $HALVERN_HOME, else ~/.local/share/halvern)\n"
+        "  --demo           a first start fills the new clinic with demo data\n"
+        "  --help           this text\n"
+        "  --version        the program's version\n"
+        "\n"
+        "Commands:\n"
+        "  init [--name NAME] [--demo]     create a data folder and its database without opening a window\n"
+        "  report NAME [--select FORMULA] [--formula NAME=VALUE]... [--title T] -o OUT.pdf\n"
+        "                                  print a report to a PDF file\n"
+        "  codec encode|decode IN OUT      compress or expand a file in the backup format\n"
+        "  backup DIR                      write clinic_backup.bk of the database into DIR\n"
+        "  restore FILE                    replace the database with the backup FILE\n"
+        "  migrate --to URL                copy the clinic's data to another database\n");
+}
+
+bool isHeadless(int argc, char** argv)
+{
+    // Only a plain start (with --home and --demo at most) opens windows; help,
+    // version, commands and mistakes are answered on the terminal.
+    for (int i = 1; i < argc; ++i) {
+        const char* a = argv[i];
+        if (std::strcmp(a, "--home") == 0) {
+            ++i;
+            continue;
+        }
+        if (std::strncmp(a, "--home=", 7) == 0 || std::strcmp(a, "--demo") == 0)
+            continue;
+        return true;
+    }
+    return false;
+}
+
+int runCommand(const CliOptions& o, QTextStream& out, QTextStream& err)
+{
+    const DataFolder folder = DataFolder::resolve(o.home);
+    try {
+        if (o.command == QLatin1String("init"))
+            return runInit(o, folder, out, err);
+#ifdef HALVERN_HAVE_REPORTS
+        if (o.command == QLatin1String("report")) {
+            return withDatabase(folder, [&](QSqlDatabase db, Settings&) {
+                return runReportCommand(o.args, db, folder, out, err);
+            });
+        }
+#endif
+#ifdef HALVERN_HAVE_BACKUP
+        if (o.command == QLatin1String("codec"))
+            return runCodecCommand(o.args, out, err);
+#endif
+        err << "halvern: the command \"" << o.command << "\" is not part of this build.\n";
+        return 2;
+    } catch (const std::exception& e) {
+        err << "halvern " << o.command << ": " << QString::fromStdString(e.what()) << "\n";
+        return 1;
+    }
+}
+
+} // namespace halvern

@@ -1,0 +1,125 @@
+#include "app/ClinicRun.h"
+
+#include "app/MDIForm1.h"
+#include "app/frmSplash.h"
+#include "core/AppContext.h"
+#include "core/ClinicDatabase.h"
+#include "core/Messenger.h"
+#include "core/ReportRequest.h"
+#include "core/Settings.h"
+#include "data/Database.h"
+#include "data/Sql.h"
+
+#ifdef HALVERN_HAVE_DEMO
+#include "demo/DemoData.h"
+#endif
+#ifdef HALVERN_HAVE_USERS
+#include "users/RightsStore.h"
+#include "users/frmlogin.h"
+#endif
+#ifdef HALVERN_HAVE_REPORTS
+#include "reports/PreviewReportLauncher.h"
+#endif
+
+#include <QApplication>
+#include <QTimer>
+#include <exception>
+
+namespace halvern {
+
+ClinicRun::ClinicRun(const CliOptions& options)
+    : m_options(options), m_folder(DataFolder::resolve(options.home)), m_messenger(std::make_unique<DialogMessenger>())
+{
+}
+
+ClinicRun::~ClinicRun()
+{
+    m_main.reset();
+    m_ctx.reset();
+    if (QSqlDatabase::contains(QString::fromLatin1(Database::sharedConnectionName)))
+        Database::close();
+}
+
+bool ClinicRun::start()
+{
+    try {
+        m_folder.ensureLayout();
+    } catch (const std::exception& e) {
+        m_messenger->information(QString::fromStdString(e.what()), {});
+        return false;
+    }
+    m_settings = std::make_unique<Settings>(m_folder.settingsFile());
+    // Windows come and go between the splash and the main window; the run ends
+    // by Escape on the splash, Cancel on the login, or the main window closing.
+    QApplication::setQuitOnLastWindowClosed(false);
+    m_splash = new frmSplash;
+    connect(m_splash, &frmSplash::escaped, qApp, [] { QApplication::exit(0); });
+    m_splash->setAttribute(Qt::WA_DeleteOnClose);
+    connect(m_splash, &frmSplash::timeUp, this, [this] {
+        // Let the splash go before the next window opens.
+        QTimer::singleShot(0, this, &ClinicRun::startRouting);
+    });
+    m_splash->show();
+    return true;
+}
+
+void ClinicRun::startRouting()
+{
+    m_splash = nullptr;
+    QSqlDatabase db;
+    bool created = false;
+    try {
+        db = openClinicDatabase(m_folder, *m_settings, QString::fromLatin1(Database::sharedConnectionName), &created);
+#ifdef HALVERN_HAVE_DEMO
+        if (created && m_options.demo)
+            DemoData::fill(db, m_folder);
+#endif
+    } catch (const std::exception& e) {
+        // A database that cannot be opened ends the run with its description.
+        m_messenger->information(QString::fromStdString(e.what()), {});
+        QApplication::exit(1);
+        return;
+    }
+    m_ctx = std::make_unique<AppContext>(db, *m_messenger, m_folder);
+    m_ctx->setSettings(m_settings.get());
+#ifdef HALVERN_HAVE_REPORTS
+    m_reports = std::make_unique<PreviewReportLauncher>(db, m_folder, m_ctx->globals());
+    m_ctx->setReports(m_reports.get());
+#endif
+
+    try {
+#ifdef HALVERN_HAVE_USERS
+        RightsStore rights(db);
+        if (rights.hasAnyAccount()) {
+            auto* login = new frmlogin(*m_ctx, *m_settings);
+            login->setAttribute(Qt::WA_DeleteOnClose);
+            connect(login, &QDialog::accepted, this, &ClinicRun::showMainWindow);
+            connect(login, &QDialog::rejected, qApp, [] { QApplication::exit(0); });
+            login->show();
+            return;
+        }
+#else
+        if (sql::exists(db, QStringLiteral("SELECT rightsId FROM rights")))
+            throw std::runtime_error("This build cannot log in users.");
+#endif
+    } catch (const std::exception& e) {
+        m_messenger->information(QString::fromStdString(e.what()), {});
+        QApplication::exit(1);
+        return;
+    }
+    // No account yet: nobody logs in, and the rights string stays empty.
+    showMainWindow();
+}
+
+void ClinicRun::showMainWindow()
+{
+    m_main = std::make_unique<MDIForm1>(*m_ctx, m_settings.get());
+    m_main->setAttribute(Qt::WA_DeleteOnClose, false);
+    m_main->load();
+    m_main->showMaximized();
+    QApplication::setQuitOnLastWindowClosed(true);
+    // With the main window gone the run ends, whatever other window is open.
+    connect(m_main.get(), &MDIForm1::closed, qApp, [] { QApplication::exit(0); });
+}
+
+} // namespace halvern

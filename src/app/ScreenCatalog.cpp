@@ -1,0 +1,25 @@
+#include "app/ScreenCatalog.h"
+
+#include "core/ScreenKeys.h"
+#include "staff/frm_designations.h"
+
+namespace halvern {
+
+const QList<ScreenEntry>& screenCatalog()
+{
+    static const QList<ScreenEntry> entries = {
+        {keys::designations, [](AppContext& c) -> Screen* { return new frm_designations(c); }},
+    };
+    return entries;
+}
+
+const ScreenEntry* findScreen(const QString& key)
+{
+    for (const ScreenEntry& e : screenCatalog()) {
+        if (e.key == key)
+            return &e;
+    }
+    return nullptr;
+}
+
+} // namespace halvern

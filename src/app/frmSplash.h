@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QDialog>
+
+class QTimer;
+class QPushButton;
+
+namespace halvern {
+
+// The window every run starts with. After two seconds it closes and asks for the
+// start routing; Escape closes it at once and ends the run.
+class frmSplash : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmSplash(QWidget* parent = nullptr);
+
+    QTimer* Timer1;
+    QPushButton* cmdContinue; // "Continue..." never shows and does nothing
+
+Q_SIGNALS:
+    void timeUp();
+    void escaped();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+// The maker's texts shared by the splash and the About box.
+namespace maker {
+inline const QString name = QStringLiteral("Orbrin Computer");
+inline const QString webAddress = QStringLiteral("https://orbrin.example");
+} // namespace maker
+
+} // namespace halvern

@@ -1,0 +1,41 @@
+#include "app/Cli.h"
+#include "app/ClinicRun.h"
+
+#include <QApplication>
+#include <QTextStream>
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    // Commands that open no window run without a display.
+    if (halvern::isHeadless(argc, argv) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("halvern"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Halvern Software"));
+    QApplication::setApplicationVersion(QStringLiteral(HALVERN_VERSION));
+
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    const halvern::CliOptions options = halvern::parseCli(QApplication::arguments());
+    if (!options.error.isEmpty()) {
+        err << "halvern: " << options.error << "\n\n" << halvern::usageText();
+        return 2;
+    }
+    if (options.help) {
+        out << halvern::usageText();
+        return 0;
+    }
+    if (options.version) {
+        out << "halvern " << HALVERN_VERSION << "\n";
+        return 0;
+    }
+    if (!options.command.isEmpty())
+        return halvern::runCommand(options, out, err);
+
+    halvern::ClinicRun run(options);
+    if (!run.start())
+        return 1;
+    return app.exec();
+}
