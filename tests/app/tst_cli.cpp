@@ -1,0 +1,93 @@
+#include "app/Cli.h"
+#include "core/ClinicDatabase.h"
+#include "core/DataFolder.h"
+#include "core/Settings.h"
+#include "data/Database.h"
+#include "data/Sql.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextStream>
+
+using namespace halvern;
+
+class TestCli : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void parse_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("home");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QStringList>("rest");
+        QTest::addColumn<bool>("error");
+        QTest::newRow("plain start") << QStringList{} << "" << "" << QStringList{} << false;
+        QTest::newRow("home") << QStringList{"--home", "/c"} << "/c" << "" << QStringList{} << false;
+        QTest::newRow("home=") << QStringList{"--home=/c", "init", "--name", "X"} << "/c" << "init"
+                               << QStringList{"--name", "X"} << false;
+        QTest::newRow("options after command belong to it") << QStringList{"report", "--home", "x"} << "" << "report"
+                                                             << QStringList{"--home", "x"} << false;
+        QTest::newRow("home without folder") << QStringList{"--home"} << "" << "" << QStringList{} << true;
+        QTest::newRow("unknown") << QStringList{"frobnicate"} << "" << "" << QStringList{} << true;
+    }
+    void parse()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, home);
+        QFETCH(QString, command);
+        QFETCH(QStringList, rest);
+        QFETCH(bool, error);
+        args.prepend("halvern");
+        const CliOptions o = parseCli(args);
+        QCOMPARE(!o.error.isEmpty(), error);
+        if (error)
+            return;
+        QCOMPARE(o.home, home);
+        QCOMPARE(o.command, command);
+        QCOMPARE(o.args, rest);
+    }
+
+    void initMakesAFolderOnceOnly()
+    {
+        QTemporaryDir dir;
+        QString outText, errText;
+        QTextStream out(&outText), err(&errText);
+        CliOptions o = parseCli({"halvern", "--home", dir.path(), "init", "--name", "Al Noor"});
+        QCOMPARE(runCommand(o, out, err), 0);
+        const DataFolder folder(dir.path());
+        QVERIFY(QFile::exists(folder.defaultDatabaseFile()));
+        QVERIFY(QFile::exists(folder.referenceTextFile()));
+        Settings settings(folder.settingsFile());
+        QCOMPARE(settings.installationName(), QStringLiteral("Al Noor"));
+        {
+            QSqlDatabase db = openClinicDatabase(folder, settings, "cli_check");
+            QCOMPARE(sql::scalar(db, "SELECT COUNT(*) FROM DESIGNATIONS").toInt(), 2);
+        }
+        Database::close("cli_check");
+
+        // A second init refuses and changes nothing.
+        errText.clear();
+        o = parseCli({"halvern", "--home", dir.path(), "init", "--name", "Other"});
+        QCOMPARE(runCommand(o, out, err), 1);
+        QVERIFY(errText.contains("already holds a clinic database"));
+        QCOMPARE(Settings(folder.settingsFile()).installationName(), QStringLiteral("Al Noor"));
+    }
+
+    void shippedFilesAreNotOverwritten()
+    {
+        QTemporaryDir dir;
+        const DataFolder folder(dir.path());
+        folder.ensureLayout();
+        QFile f(folder.referenceTextFile());
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("clinic's own text");
+        f.close();
+        folder.ensureLayout();
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("clinic's own text"));
+    }
+};
+
+QTEST_MAIN(TestCli)
+#include "tst_cli.moc"

@@ -1,0 +1,271 @@
+#include "ScreenFixture.h"
+
+#include "app/MDIForm1.h"
+#include "app/ScreenCatalog.h"
+#include "core/Screen.h"
+#include "core/ScreenKeys.h"
+#include "core/Settings.h"
+#include "data/Sql.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace halvern;
+
+namespace {
+
+const QString notAuthorised = QStringLiteral("You are not authorised to open this module");
+
+// The main window of a run, on a fresh database, nobody logged in unless told.
+struct MainWindowFixture {
+    explicit MainWindowFixture(const test::TestDatabase& db, const QString& rights = {}, const QString& name = "Al Noor")
+        : screen(db), settings(db.folder() + "/halvern.conf")
+    {
+        settings.setInstallationName(name);
+        screen.ctx.globals().windowTitle.clear();
+        screen.ctx.globals().rightsString = rights;
+        window = std::make_unique<MDIForm1>(screen.ctx, &settings);
+        window->load();
+    }
+    test::ScreenFixture screen;
+    Settings settings;
+    std::unique_ptr<MDIForm1> window;
+    ScriptedMessenger& messenger() { return screen.messenger; }
+};
+
+} // namespace
+
+class TestMDIForm1 : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void loadSetsTitleAndKey()
+    {
+        test::TestDatabase t("sqlite");
+        MainWindowFixture f(t);
+        QCOMPARE(f.window->windowTitle(), QStringLiteral("Halvern Software - Al Noor"));
+        QCOMPARE(f.screen.ctx.globals().windowTitle, QStringLiteral("Halvern Software - Al Noor"));
+        QCOMPARE(f.window->currentScreenKey(), keys::planner);
+        QVERIFY(f.screen.ctx.globals().clinicName.isEmpty());
+        QVERIFY(f.messenger().messages().isEmpty());
+    }
+
+    void noInstallationNameKeepsPlainCaption()
+    {
+        test::TestDatabase t("sqlite");
+        sql::exec(t.db(), "INSERT INTO setup (setup_clinic) VALUES ('Al Noor Clinic')");
+        MainWindowFixture f(t, {}, {});
+        QCOMPARE(f.window->windowTitle(), QStringLiteral("Halvern Software"));
+        QVERIFY(f.screen.ctx.globals().windowTitle.isEmpty());
+        QCOMPARE(f.screen.ctx.globals().clinicName, QStringLiteral("Al Noor Clinic"));
+    }
+
+    void loadFailureIsReported()
+    {
+        test::TestDatabase t("sqlite");
+        sql::exec(t.db(), "DROP TABLE setup");
+        MainWindowFixture f(t);
+        QCOMPARE(f.messenger().messages().size(), 1);
+        QCOMPARE(f.messenger().last()->icon, Messenger::Icon::Information);
+        QVERIFY(f.messenger().lastText().contains("setup"));
+    }
+
+    void menuBarFollowsTheTable()
+    {
+        test::TestDatabase t("sqlite");
+        MainWindowFixture f(t);
+        QStringList shown;
+        for (QAction* a : f.window->menuBar()->actions()) {
+            if (a->isVisible())
+                shown << a->text();
+        }
+        QCOMPARE(shown, QStringList({"System Task", "Masters", "Patients", "Appointments", "Invoices", "Expenses",
+                                     "Tools", "Help"}));
+        QCOMPARE(f.window->action("mnu_setup")->shortcut(), QKeySequence("Ctrl+E"));
+        QCOMPARE(f.window->action("mnu_patient")->shortcut(), QKeySequence(Qt::Key_F3));
+        QCOMPARE(f.window->action("mnu_refresh")->shortcut(), QKeySequence(Qt::Key_F5));
+        QCOMPARE(f.window->action("mnu_employees")->text(), QStringLiteral("Doctors && Staff"));
+        QCOMPARE(f.window->action("mnu_backup")->property("rawCaption").toString(), QStringLiteral("{IMG:9}Backup Database"));
+        QCOMPARE(f.window->action("mnu_backup")->text(), QStringLiteral("Backup Database"));
+        // Hidden entries can neither be seen nor reached by their shortcut.
+        for (const char* hidden : {"mnu_log_out", "mnu_Disease_Classification", "mnu_keyboard_help", "mnu_showst_tips",
+                                   "mnu_solitaire"}) {
+            QAction* a = f.window->action(hidden);
+            QVERIFY2(!a->isVisible() && !a->isEnabled() && a->shortcut().isEmpty(), hidden);
+        }
+        // Entries of screens this build does not have are disabled, the others enabled.
+        QCOMPARE(f.window->action("mnu_designations")->isEnabled(), true);
+        QCOMPARE(f.window->action("mnu_expense")->isEnabled(), findScreen(keys::expenses) != nullptr);
+    }
+
+    void emptyRightsRefuseEveryGatedEntry()
+    {
+        test::TestDatabase t("sqlite");
+        MainWindowFixture f(t);
+        int tried = 0;
+        for (const MenuDef& def : mainMenuTable()) {
+            for (const MenuEntry& e : def.entries) {
+                QAction* a = f.window->action(e.name);
+                if (e.right == 0 || !a->isEnabled() || e.key == actions::accessRights)
+                    continue;
+                f.messenger().clear();
+                a->trigger();
+                QCOMPARE(f.messenger().texts(), QStringList{notAuthorised});
+                QCOMPARE(f.messenger().last()->icon, Messenger::Icon::Information);
+                QCOMPARE(f.messenger().last()->title, QStringLiteral("Halvern Software - Al Noor"));
+                ++tried;
+            }
+        }
+        QVERIFY(tried >= 2); // designations and About at least
+        QCOMPARE(f.window->currentScreenKey(), keys::planner);
+        QVERIFY(f.window->openedScreens().isEmpty());
+    }
+
+    void rightsStringGatesByPosition_data()
+    {
+        QTest::addColumn<QString>("rights");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("masters") << "1000000" << true;
+        QTest::newRow("everything but masters") << "0111111" << false;
+        QTest::newRow("short string") << "" << false;
+    }
+    void rightsStringGatesByPosition()
+    {
+        test::TestDatabase t("sqlite");
+        QFETCH(QString, rights);
+        QFETCH(bool, opens);
+        MainWindowFixture f(t, rights);
+        f.window->action("mnu_designations")->trigger();
+        QCOMPARE(f.window->openedScreen(keys::designations) != nullptr, opens);
+        QCOMPARE(f.messenger().texts().isEmpty(), opens);
+        // The designations screen has no current-screen key of its own.
+        QCOMPARE(f.window->currentScreenKey(), keys::planner);
+    }
+
+    void aboutNeedsMasters()
+    {
+        test::TestDatabase t("sqlite");
+        MainWindowFixture f(t, "0111111");
+        f.window->action("mnu_about")->trigger();
+        QCOMPARE(f.messenger().texts(), QStringList{notAuthorised});
+    }
+
+    void accessRightsOpensOnlyWithoutAccountsOrWithMasters()
+    {
+        if (!findScreen(keys::rights))
+            QSKIP("this build has no access-rights screen");
+        test::TestDatabase t("sqlite");
+        MainWindowFixture f(t, "0000000");
+        f.window->action("setpass")->trigger();
+        QVERIFY(f.window->openedScreen(keys::rights));
+        QCOMPARE(f.window->currentScreenKey(), keys::rights);
+        f.window->closeScreens({keys::rights});
+        sql::exec(t.db(), "INSERT INTO rights (emp_login, emp_password, empid, emp_discount, emp_rights) VALUES ('1', 'x', 1, 0, '0000000')");
+        f.window->action("setpass")->trigger();
+        QCOMPARE(f.messenger().texts(), QStringList{notAuthorised});
+    }
+
+    void openingAScreenClosesTheOthersItNames()
+    {
+        test::TestDatabase t("sqlite");
+        MainWindowFixture f(t, "1111111");
+        f.window->openScreen(keys::designations);
+        Screen* first = f.window->openedScreen(keys::designations);
+        QVERIFY(first);
+        // Opening it again brings the same window to the front.
+        f.window->action("mnu_designations")->trigger();
+        QCOMPARE(f.window->openedScreen(keys::designations), first);
+        f.window->closeScreens({keys::designations});
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!f.window->openedScreen(keys::designations));
+    }
+
+    void closingAsksBackupUntilAccepted()
+    {
+        test::TestDatabase t("sqlite");
+        MainWindowFixture f(t, "1111111");
+        f.window->show();
+        // No to both: the window stays, and the next close asks the backup question again.
+        f.messenger().answer({false, false});
+        QVERIFY(!f.window->close());
+        QCOMPARE(f.messenger().texts(), QStringList({"Do you want to BACKUP you database now???",
+                                                    "Do you want to exit the program?"}));
+        QCOMPARE(f.messenger().last()->title, QStringLiteral("Halvern Software - Al Noor"));
+        QVERIFY(!f.window->backupWasOffered());
+        // Yes to the backup: the closing is cancelled, and from then on only the exit question is asked.
+        f.messenger().clear();
+        f.messenger().answer({true});
+        QVERIFY(!f.window->close());
+        QVERIFY(f.window->backupWasOffered());
+        f.messenger().clear();
+        QSignalSpy closed(f.window.get(), &MDIForm1::closed);
+        f.messenger().answer({true});
+        QVERIFY(f.window->close());
+        QCOMPARE(f.messenger().texts(), QStringList{"Do you want to exit the program?"});
+        QCOMPARE(closed.count(), 1);
+    }
+
+    void toolsStartTheFirstProgramFound()
+    {
+        test::TestDatabase t("sqlite");
+        MainWindowFixture f(t);
+        QStringList tried;
+        f.window->startProgram = [&](const QString& p) {
+            tried << p;
+            return p == "kcalc" || p == "gedit";
+        };
+        f.window->action("mnu_calc")->trigger();
+        QCOMPARE(tried, QStringList({"gnome-calculator", "kcalc"}));
+        tried.clear();
+        f.window->startProgram = [&](const QString& p) { tried << p; return false; };
+        f.window->action("mnu_notepad")->trigger();
+        QVERIFY(tried.size() > 3); // every candidate tried, failure ignored
+        QVERIFY(f.messenger().messages().isEmpty());
+        QCOMPARE(f.window->currentScreenKey(), keys::planner);
+    }
+
+    void helpOpensTheManualWhenItExists()
+    {
+        test::TestDatabase t("sqlite");
+        MainWindowFixture f(t);
+        QStringList opened;
+        f.window->openDocument = [&](const QString& file) { opened << file; };
+        f.window->action("mnu_help_halvern")->trigger();
+        QVERIFY(opened.isEmpty()); // no manual in this folder: nothing shown, nothing said
+        QVERIFY(f.messenger().messages().isEmpty());
+    }
+
+    void refreshReopensTheCurrentScreen()
+    {
+        const QStringList order = {keys::setup, keys::employees, keys::treatments, keys::insurances,
+                                   keys::insurancePrices, keys::expenseCategories};
+        QString key;
+        for (const QString& k : order) {
+            if (findScreen(k)) {
+                key = k;
+                break;
+            }
+        }
+        if (key.isEmpty())
+            QSKIP("this build has no screen with a current-screen key");
+        test::TestDatabase t("sqlite");
+        MainWindowFixture f(t, "1111111");
+        f.window->openScreen(key);
+        QCOMPARE(f.window->currentScreenKey(), key);
+        f.window->openedScreen(key)->setProperty("typedInto", true);
+        // A refused entry leaves the key as it was.
+        f.screen.ctx.globals().rightsString = "0000000";
+        f.window->action("mnu_designations")->trigger();
+        QCOMPARE(f.window->currentScreenKey(), key);
+        f.window->action("mnu_refresh")->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(f.window->openedScreen(key));
+        QVERIFY(!f.window->openedScreen(key)->property("typedInto").isValid());
+        QCOMPARE(f.window->openedScreens().size(), 1);
+    }
+};
+
+QTEST_MAIN(TestMDIForm1)
+#include "tst_mdiform1.moc"
