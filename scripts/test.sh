@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test offscreen, on SQLite and on a
+# throwaway PostgreSQL server. Outside CI a server that cannot start skips the
+# PostgreSQL rows; with CI=true it fails the run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+bash scripts/build.sh
+
+if url=$(bash scripts/pg-test-server.sh start); then
+  export HALVERN_TEST_PG="$url"
+  trap 'bash scripts/pg-test-server.sh stop' EXIT
+  echo "PostgreSQL test server: $url"
+elif [ "${CI:-}" = "true" ]; then
+  echo "The PostgreSQL test server could not start." >&2
+  exit 1
+else
+  echo "No PostgreSQL test server: its test rows are skipped." >&2
+fi
+
+export QT_QPA_PLATFORM=offscreen
+ctest --test-dir build --output-on-failure -j 2
