@@ -153,6 +153,7 @@ private Q_SLOTS:
     void sideBarWidthAndGradient();
     void captionDrawnOnlyWhereItFits();
     void captionReadsBottomUpAndCentred();
+    void pictureSideBar();
     void itemHeights();
     void iconColumnOnlyWithIcons();
     void textAndShortcutColumns();
@@ -279,6 +280,37 @@ void tst_MenuSkin::captionReadsBottomUpAndCentred()
         bottom = qMax(bottom, rowWidth(ink.bottom() - d));
     }
     QVERIFY2(top < bottom, qPrintable(QStringLiteral("top %1 bottom %2").arg(top).arg(bottom)));
+    RemoveMenuSkin(f.window.get());
+}
+
+void tst_MenuSkin::pictureSideBar()
+{
+    SkinFixture f;
+    // An opaque 20 x 20 bitmap: a yellow square on a green ground.
+    QImage bitmap(20, 20, QImage::Format_RGB32);
+    bitmap.fill(QColor(0, 160, 0));
+    for (int y = 6; y < 14; ++y)
+        for (int x = 6; x < 14; ++x)
+            bitmap.setPixel(x, y, qRgb(255, 255, 0));
+    f.images.append(QPixmap::fromImage(bitmap));
+    QMenu *menu = f.window->menuBar()->addMenu(QStringLiteral("Picture"));
+    f.add(menu, QStringLiteral("{SIDEBAR:37|BCOLOR:BACK|WIDTH:24}"));
+    for (int i = 0; i < 4; ++i)
+        f.add(menu, QStringLiteral("Entry %1").arg(i));
+    clsMyMenu *skin = InstallMenuSkin(f.window.get(), f.images);
+    QVERIFY(!skin->SideBarIsText(menu));
+
+    const QImage image = shoot(menu);
+    const int fw = MenuSkinStyle::FrameWidth;
+    const QRect bar(fw, fw, 24, menu->height() - 2 * fw);
+    // The bar takes the picture's corner colour; the picture sits in its middle.
+    QCOMPARE(pixel(image, bar.left(), bar.top()), QColor(0, 160, 0));
+    QCOMPARE(pixel(image, bar.right(), bar.bottom()), QColor(0, 160, 0));
+    const QRect yellow = inkBounds(image, bar, {QColor(0, 160, 0)});
+    QCOMPARE(yellow.size(), QSize(8, 8));
+    QVERIFY(qAbs(yellow.center().x() - bar.center().x()) <= 1);
+    QVERIFY(qAbs(yellow.center().y() - bar.center().y()) <= 1);
+    QCOMPARE(menu->actionGeometry(menu->actions().at(1)).left(), fw + 24);
     RemoveMenuSkin(f.window.get());
 }
 
