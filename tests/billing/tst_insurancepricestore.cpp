@@ -1,0 +1,146 @@
+#include "TestDatabase.h"
+
+#include "billing/InsurancePriceStore.h"
+#include "billing/InsuranceStore.h"
+#include "data/DbError.h"
+#include "data/Sql.h"
+#include "treatments/TreatmentStore.h"
+
+#include <QTest>
+
+using namespace halvern;
+
+namespace {
+
+struct Catalogue {
+    qint64 scaling, checkup, echo, smear;
+    qint64 axa, stJohns;
+};
+
+qint64 treatment(const QSqlDatabase& db, const QString& name, qint64 spec, const QString& specName)
+{
+    return TreatmentStore(db).insert({std::nullopt, name, Money::fromUnits(100), spec, specName});
+}
+
+qint64 company(const QSqlDatabase& db, const QString& name)
+{
+    InsuranceCompany c;
+    c.name = name;
+    c.countryId = 203;
+    return InsuranceStore(db).insert(c);
+}
+
+Catalogue addCatalogue(const QSqlDatabase& db)
+{
+    sql::exec(db, "INSERT INTO DEPARTMENTS (deptId, dept_name) VALUES (?, ?)", {20, "Women's Health"});
+    Catalogue c;
+    c.scaling = treatment(db, "Scaling", 2, "Dentistry");
+    c.checkup = treatment(db, "Child's check-up", 2, "Dentistry");
+    c.echo = treatment(db, "Echo", 8, "Cardiology");
+    c.smear = treatment(db, "Smear", 20, "Women's Health");
+    c.axa = company(db, "Axa");
+    c.stJohns = company(db, "St. John's");
+    return c;
+}
+
+QStringList rows(const QList<InsurancePrice>& prices)
+{
+    QStringList r;
+    for (const InsurancePrice& p : prices)
+        r << p.treatment + u'/' + p.company + u'/' + (p.price ? p.price->toString() : QStringLiteral("-"));
+    return r;
+}
+
+} // namespace
+
+class TestInsurancePriceStore : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void leadingNumber_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("storable");
+        QTest::addColumn<qlonglong>("raw");
+        QTest::newRow("empty gives 0") << "" << true << 0LL;
+        QTest::newRow("number") << "150" << true << 1500000LL;
+        QTest::newRow("reset text") << "0.00" << true << 0LL;
+        QTest::newRow("letters give 0") << "abc" << true << 0LL;
+        QTest::newRow("lone point gives 0") << "." << true << 0LL;
+        QTest::newRow("unit after number") << " 12.5 AED" << true << 125000LL;
+        QTest::newRow("second point ends it") << "1.2.3" << true << 12000LL;
+        QTest::newRow("comma ends it") << "1,500" << true << 10000LL;
+        QTest::newRow("too large") << "123456789012345678901" << false << 0LL;
+    }
+    void leadingNumber()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, storable);
+        QFETCH(qlonglong, raw);
+        const std::optional<Money> m = InsurancePriceStore::leadingNumber(text);
+        QCOMPARE(m.has_value(), storable);
+        if (storable)
+            QCOMPARE(qlonglong(m->raw()), raw);
+    }
+
+    void onePricePerTreatmentAndCompany_data() { test::addEngineRows(); }
+    void onePricePerTreatmentAndCompany()
+    {
+        HALVERN_FRESH_DB(t);
+        const Catalogue c = addCatalogue(t.db());
+        InsurancePriceStore store(t.db());
+        store.insert(c.scaling, c.axa, Money::fromUnits(120));
+        QVERIFY(store.exists(c.scaling, c.axa));
+        QVERIFY(!store.exists(c.scaling, c.stJohns));
+        // The key refuses a second price even when nobody checked first.
+        QVERIFY_THROWS_EXCEPTION(DbError, store.insert(c.scaling, c.axa, Money::fromUnits(99)));
+        QVERIFY_THROWS_EXCEPTION(DbError, store.insert(c.scaling, InsuranceStore::noneId, Money::fromUnits(1)));
+        store.insert(c.scaling, c.stJohns, Money::fromUnits(99));
+        QCOMPARE(rows(store.list()), QStringList({"Scaling/Axa/120.00", "Scaling/St. John's/99.00"}));
+        QCOMPARE(sql::scalar(t.db(), "SELECT ins_status FROM ins_price WHERE treat_code = ? AND ins_compid = ?",
+                             {c.scaling, c.axa}).toInt(), 1);
+    }
+
+    void updateAndRemoveAddressThePair_data() { test::addEngineRows(); }
+    void updateAndRemoveAddressThePair()
+    {
+        HALVERN_FRESH_DB(t);
+        const Catalogue c = addCatalogue(t.db());
+        InsurancePriceStore store(t.db());
+        store.insert(c.echo, c.axa, Money::fromUnits(300));
+        store.insert(c.echo, c.stJohns, Money::fromUnits(280));
+        store.update(c.echo, c.axa, Money::fromRaw(3105000));
+        QCOMPARE(store.find(c.echo, c.axa)->price->raw(), 3105000);
+        QCOMPARE(store.find(c.echo, c.stJohns)->price->raw(), 2800000);
+        QCOMPARE(store.find(c.echo, c.axa)->speciality, QStringLiteral("Cardiology"));
+        QVERIFY_THROWS_EXCEPTION(DbError, store.update(c.smear, c.axa, Money::fromUnits(1)));
+        QVERIFY(store.remove(c.echo, c.axa));
+        QVERIFY(!store.remove(c.echo, c.axa));
+        QVERIFY(!store.find(c.echo, c.axa));
+        QCOMPARE(rows(store.list()), QStringList({"Echo/St. John's/280.00"}));
+    }
+
+    void listFilters_data() { test::addEngineRows(); }
+    void listFilters()
+    {
+        HALVERN_FRESH_DB(t);
+        const Catalogue c = addCatalogue(t.db());
+        InsurancePriceStore store(t.db());
+        store.insert(c.scaling, c.axa, Money::fromUnits(120));
+        store.insert(c.checkup, c.stJohns, Money::fromUnits(60));
+        store.insert(c.echo, c.axa, Money::fromUnits(300));
+        store.insert(c.smear, c.stJohns, Money::fromUnits(45));
+        QCOMPARE(rows(store.list()), QStringList({"Echo/Axa/300.00", "Child's check-up/St. John's/60.00",
+                                                  "Scaling/Axa/120.00", "Smear/St. John's/45.00"}));
+        QCOMPARE(rows(store.list({QString("Dentistry"), {}, {}})),
+                 QStringList({"Child's check-up/St. John's/60.00", "Scaling/Axa/120.00"}));
+        QCOMPARE(rows(store.list({QString("Women's Health"), {}, {}})), QStringList({"Smear/St. John's/45.00"}));
+        QCOMPARE(rows(store.list({QString("Dentistry"), c.checkup, {}})),
+                 QStringList({"Child's check-up/St. John's/60.00"}));
+        QCOMPARE(rows(store.list({{}, {}, c.stJohns})),
+                 QStringList({"Child's check-up/St. John's/60.00", "Smear/St. John's/45.00"}));
+        QCOMPARE(rows(store.list({QString("Dentistry"), c.checkup, c.axa})), QStringList());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestInsurancePriceStore)
+#include "tst_insurancepricestore.moc"
