@@ -143,11 +143,14 @@ bool buildCodes(const uint64_t counts[256], uint8_t lengths[256], uint64_t codes
     return true;
 }
 
-void countBlock(const uint8_t *p, size_t len, uint32_t h[4][256])
+// Counts the byte values of a block and returns the exclusive-or of its bytes.
+uint8_t countBlock(const uint8_t *p, size_t len, uint32_t h[4][256])
 {
+    uint64_t x = 0;
     size_t i = 0;
     for (; i + 8 <= len; i += 8) {
         const uint64_t w = load64(p + i);
+        x ^= w;
         ++h[0][w & 0xff];
         ++h[1][(w >> 8) & 0xff];
         ++h[2][(w >> 16) & 0xff];
@@ -157,8 +160,15 @@ void countBlock(const uint8_t *p, size_t len, uint32_t h[4][256])
         ++h[2][(w >> 48) & 0xff];
         ++h[3][w >> 56];
     }
-    for (; i < len; ++i)
+    x ^= x >> 32;
+    x ^= x >> 16;
+    x ^= x >> 8;
+    uint8_t check = uint8_t(x);
+    for (; i < len; ++i) {
         ++h[0][p[i]];
+        check ^= p[i];
+    }
+    return check;
 }
 
 uint8_t xorBlock(const uint8_t *p, size_t len)
@@ -218,6 +228,47 @@ void packBlock(const uint8_t *in, size_t len, const uint64_t *codes, const uint8
 
 using PackFn = void (*)(const uint8_t *, size_t, const uint64_t *, const uint8_t *, BitSink &);
 
+// For large inputs with short codes: one lookup per two bytes. An entry holds the two codes one
+// after the other in its low 56 bits and their total length in the top byte.
+constexpr size_t kPairMinInput = size_t(1) << 20;
+constexpr uint64_t kLow56 = (uint64_t(1) << 56) - 1;
+
+void buildPairs(const uint64_t codes[256], const uint8_t lengths[256], uint64_t *pairs)
+{
+    for (unsigned second = 0; second < 256; ++second)
+        for (unsigned first = 0; first < 256; ++first)
+            pairs[first | second << 8] = (codes[first] | codes[second] << lengths[first])
+                                       | uint64_t(lengths[first] + lengths[second]) << 56;
+}
+
+// P pairs per 64-bit store: 2 P codes of at most maxLen bits plus 7 pending bits fit in 63.
+template <int P>
+void packPairs(const uint8_t *in, size_t len, const uint64_t *pairs, const uint64_t *codes,
+               const uint8_t *lengths, BitSink &s)
+{
+    uint8_t *o = s.out;
+    uint64_t acc = s.acc;
+    unsigned bits = s.bits;
+    size_t i = 0;
+    for (; i + 2 * P <= len; i += 2 * P) {
+        for (int k = 0; k < P; ++k) {
+            uint16_t pair;
+            std::memcpy(&pair, in + i + 2 * k, 2);
+            const uint64_t e = pairs[pair];
+            acc |= (e & kLow56) << bits;
+            bits += unsigned(e >> 56);
+        }
+        store64(o, acc);
+        o += bits >> 3;
+        acc >>= bits & 56;
+        bits &= 7;
+    }
+    s.out = o;
+    s.acc = acc;
+    s.bits = bits;
+    packBlock<1>(in + i, len - i, codes, lengths, s);
+}
+
 // ---- decoding ------------------------------------------------------------------------------
 
 struct DecodeNode {
@@ -225,16 +276,20 @@ struct DecodeNode {
     int32_t value; // -1 for an inner node
 };
 
-// Lookup table over the next kTableBits data bits. An entry holds up to seven decoded byte values
-// in its low seven bytes and, in the top byte, the bits they use (bits 56-59), their count
-// (bits 60-62) and a flag (bit 63) sending the decoder to the bit-by-bit walk: the first code is
-// longer than the table, or the bits run into a missing child.
+// Multi-code lookup over the next kTableBits data bits. Entry: byte 0 the bits the decoded codes
+// use (so `acc >> entry` shifts them out), byte 1 their count (bits 0-2) and a flag (bit 7) that
+// sends the decoder to the bit-by-bit walk (the first code is longer than the table, or the bits
+// run into a missing child); bytes 2-7 up to six decoded byte values.
 constexpr unsigned kTableBits = 12;
 constexpr uint64_t kTableMask = (uint64_t(1) << kTableBits) - 1;
-constexpr unsigned kMaxPerEntry = 7;
-constexpr uint64_t kSlowFlag = uint64_t(1) << 63;
+constexpr unsigned kMaxPerEntry = 6;
+constexpr uint64_t kSlowFlag = 0x8000;
 
-void buildTable(const std::vector<DecodeNode> &nodes, uint64_t *table)
+// Single-code lookup, for stepping one code at a time where symbol boundaries matter:
+// low byte the value, high byte the code length, 0 when the code needs the walk.
+using SingleEntry = uint16_t;
+
+void buildTables(const std::vector<DecodeNode> &nodes, uint64_t *multi, SingleEntry *single)
 {
     for (uint32_t pattern = 0; pattern <= kTableMask; ++pattern) {
         uint64_t entry = 0;
@@ -242,28 +297,140 @@ void buildTable(const std::vector<DecodeNode> &nodes, uint64_t *table)
         while (count < kMaxPerEntry) {
             int32_t node = 0;
             unsigned p = used;
-            bool missing = false;
-            while (nodes[node].value < 0 && p < kTableBits) {
-                const int32_t next = nodes[node].child[(pattern >> p) & 1];
-                ++p;
-                if (next < 0) {
-                    missing = true;
-                    break;
-                }
-                node = next;
-            }
-            if (missing || nodes[node].value < 0)
-                break; // the code is not complete inside the table's bits (or is invalid)
-            entry |= uint64_t(nodes[node].value) << (8 * count);
+            while (node >= 0 && nodes[node].value < 0 && p < kTableBits)
+                node = nodes[node].child[(pattern >> p++) & 1];
+            if (node < 0 || nodes[node].value < 0)
+                break; // not complete inside the table's bits, or invalid
+            if (count == 0)
+                single[pattern] = SingleEntry(nodes[node].value | (p << 8));
+            entry |= uint64_t(nodes[node].value) << (16 + 8 * count);
             ++count;
             used = p;
         }
-        if (count == 0)
-            table[pattern] = kSlowFlag;
-        else
-            table[pattern] = entry | (uint64_t(used) << 56) | (uint64_t(count) << 60);
+        if (count == 0) {
+            multi[pattern] = kSlowFlag;
+            single[pattern] = 0;
+        } else {
+            multi[pattern] = entry | used | (uint64_t(count) << 8);
+        }
     }
 }
+
+// Up to four table lookups from bp; needs 8 readable input bytes at bp / 8 and room for 24 values
+// plus a word at o. Returns false at a code that needs the walk, with bp at its first bit.
+inline bool multiStep(const uint8_t *in, const uint64_t *table, uint64_t &bp, uint8_t *&o)
+{
+    uint64_t acc = load64(in + (bp >> 3)) >> (bp & 7); // at least 57 valid bits
+    uint64_t used = 0;
+    for (int k = 0; k < 4; ++k) {
+        const uint64_t e = table[acc & kTableMask];
+        if (e & kSlowFlag) {
+            bp += used;
+            return false;
+        }
+        store64(o, e >> 16);
+        o += (e >> 8) & 7;
+        acc >>= (e & 63);
+        used += e & 63;
+    }
+    bp += used;
+    return true;
+}
+
+// One code bit by bit from bp: its value, -1 at a missing child (bp after the bit that led
+// nowhere), -2 when the bits run out (bp at the end).
+inline int walk(const uint8_t *in, const DecodeNode *nodes, uint64_t &bp, uint64_t endBits)
+{
+    int32_t node = 0;
+    while (nodes[node].value < 0) {
+        if (bp >= endBits)
+            return -2;
+        const unsigned b = (in[bp >> 3] >> (bp & 7)) & 1;
+        ++bp;
+        node = nodes[node].child[b];
+        if (node < 0)
+            return -1;
+    }
+    return nodes[node].value;
+}
+
+// The bulk of the data bits is decoded in rounds of four lanes run side by side, which keeps the
+// processor busy while each lane waits for its table lookups. Lane 0 starts on a known code
+// boundary; lanes 1-3 start at fixed bit offsets, possibly inside a code, and record where their
+// first codes begin. Huffman codes fall into step quickly, so when the lane before ends on one of
+// those recorded boundaries, the lane's output from there on is exactly what a serial walk gives;
+// otherwise that stretch is decoded again serially. Lanes never report errors themselves: a lane
+// that meets a bad code stops, and the serial walk reaches the same place and reports it.
+#ifndef HALVERN_HUFFMAN_LANE_BYTES
+#define HALVERN_HUFFMAN_LANE_BYTES 16384 // the fuzz build makes lanes tiny to reach this code often
+#endif
+constexpr unsigned kLanes = 4;
+constexpr uint64_t kLaneBits = 8 * uint64_t(HALVERN_HUFFMAN_LANE_BYTES);
+constexpr unsigned kSyncCodes = 64;
+constexpr uint64_t kMarginBits = 4096; // lanes never come near the end of the input
+
+struct Lane {
+    uint64_t bp = 0, end = 0;
+    uint8_t *base = nullptr, *o = nullptr;
+    bool stopped = false;
+    unsigned bounds = 0;
+    uint64_t bound[kSyncCodes];
+};
+
+struct LaneDecoder {
+    const uint8_t *in;
+    const DecodeNode *nodes;
+    const uint64_t *multi;
+    const SingleEntry *single;
+    uint64_t endBits;
+
+    void walkOne(Lane &l) const
+    {
+        const uint64_t start = l.bp;
+        const int v = walk(in, nodes, l.bp, endBits);
+        if (v < 0) {
+            l.bp = start;
+            l.stopped = true;
+        } else {
+            *l.o++ = uint8_t(v);
+        }
+    }
+    void record(Lane &l) const
+    {
+        while (l.bounds < kSyncCodes && !l.stopped && l.bp < l.end) {
+            l.bound[l.bounds++] = l.bp;
+            const SingleEntry e = single[(load64(in + (l.bp >> 3)) >> (l.bp & 7)) & kTableMask];
+            if (e) {
+                *l.o++ = uint8_t(e);
+                l.bp += e >> 8;
+            } else {
+                walkOne(l);
+                if (l.stopped)
+                    --l.bounds;
+            }
+        }
+    }
+    void step(Lane &l) const
+    {
+        if (!multiStep(in, multi, l.bp, l.o))
+            walkOne(l);
+    }
+    void run(Lane *lanes) const
+    {
+        for (unsigned k = 1; k < kLanes; ++k)
+            record(lanes[k]);
+        auto live = [](const Lane &l) { return !l.stopped && l.bp < l.end; };
+        while (live(lanes[0]) && live(lanes[1]) && live(lanes[2]) && live(lanes[3])) {
+            step(lanes[0]);
+            step(lanes[1]);
+            step(lanes[2]);
+            step(lanes[3]);
+        }
+        for (unsigned k = 0; k < kLanes; ++k)
+            while (live(lanes[k]))
+                step(lanes[k]);
+    }
+};
 
 } // namespace
 
@@ -275,14 +442,17 @@ HuffmanCodec::Status HuffmanCodec::encode(const uint8_t *in, size_t n, Buffer &o
     if (uint64_t(n) > MaxInput)
         return Status::TooLarge;
 
+    // The check byte is gathered in the same pass over the data; its progress steps are raised
+    // in their own place below.
     uint64_t counts[256] = {};
+    uint8_t check = 0;
     {
         uint32_t h[4][256] = {};
         for (size_t base = 0; base < n; base += kCountStep) {
             reporter.report(roundRatio(uint64_t(base) * 7, n));
             if (reporter.cancelled())
                 return Status::Cancelled;
-            countBlock(in + base, std::min(kCountStep, n - base), h);
+            check ^= countBlock(in + base, std::min(kCountStep, n - base), h);
         }
         for (int v = 0; v < 256; ++v)
             counts[v] = uint64_t(h[0][v]) + h[1][v] + h[2][v] + h[3][v];
@@ -307,12 +477,10 @@ HuffmanCodec::Status HuffmanCodec::encode(const uint8_t *in, size_t n, Buffer &o
     if (dataBytes == 0 || dataBytes > n)
         return writeStored(in, n, out);
 
-    uint8_t check = 0;
     for (size_t base = 0; base < n; base += kStep) {
         reporter.report(roundRatio(uint64_t(base) * 5, n) + 7);
         if (reporter.cancelled())
             return Status::Cancelled;
-        check ^= xorBlock(in + base, std::min(kStep, n - base));
     }
 
     const size_t codeBytes = size_t((codeBits + 7) / 8);
@@ -346,12 +514,27 @@ HuffmanCodec::Status HuffmanCodec::encode(const uint8_t *in, size_t n, Buffer &o
 
     PackFn pack = maxLength <= 14 ? packBlock<4> : maxLength <= 18 ? packBlock<3>
                 : maxLength <= 28 ? packBlock<2> : packBlock<1>;
+    std::vector<uint64_t> pairs;
+    if (n >= kPairMinInput && maxLength <= 14) {
+        try {
+            pairs.resize(65536);
+            buildPairs(codes, lengths, pairs.data());
+        } catch (const std::bad_alloc &) {
+            pairs.clear(); // the single-byte packer needs no table
+        }
+    }
     BitSink sink{dst + dataStart};
     for (size_t base = 0; base < n; base += kStep) {
         reporter.report(roundRatio(uint64_t(base) * 88, n) + 12);
         if (reporter.cancelled())
             return Status::Cancelled;
-        pack(in + base, std::min(kStep, n - base), codes, lengths, sink);
+        const size_t len = std::min(kStep, n - base);
+        if (pairs.empty())
+            pack(in + base, len, codes, lengths, sink);
+        else if (maxLength <= 9)
+            packPairs<3>(in + base, len, pairs.data(), codes, lengths, sink);
+        else
+            packPairs<2>(in + base, len, pairs.data(), codes, lengths, sink);
     }
     // Every store wrote the pending partial byte too, so the data section is complete.
     reporter.finish();
@@ -435,13 +618,18 @@ HuffmanCodec::Status HuffmanCodec::decode(const uint8_t *in, size_t n, Buffer &o
     if (outLength > availableBits / minLength)
         return Status::LengthTooLarge;
 
-    std::vector<uint64_t> lookup;
+    // Codes per lane at most, with room for the overshoot past its end.
+    const size_t laneCapacity = size_t((kLaneBits + 512) / minLength) + kSyncCodes + 64;
+    std::vector<uint64_t> multi;
+    std::vector<SingleEntry> single;
+    std::vector<uint8_t> laneBuffers;
     try {
-        lookup.resize(size_t(kTableMask) + 1);
+        multi.resize(size_t(kTableMask) + 1);
+        single.resize(size_t(kTableMask) + 1);
     } catch (const std::bad_alloc &) {
         return Status::OutOfMemory;
     }
-    buildTable(nodes, lookup.data());
+    buildTables(nodes, multi.data(), single.data());
 
     uint8_t *const dst = out.allocate(size_t(outLength) + kSlack);
     if (!dst)
@@ -463,64 +651,112 @@ HuffmanCodec::Status HuffmanCodec::decode(const uint8_t *in, size_t n, Buffer &o
     auto nextLimit = [&]() {
         return nextPosition <= n ? (nextPosition - 1) * 8 : ~uint64_t(0);
     };
+    uint64_t limit = nextLimit();
+
     // One code, bit by bit: long codes, the end of the data and every error take this road.
     auto slowSymbol = [&]() -> Status {
-        int32_t node = 0;
-        while (nodes[node].value < 0) {
-            if (bp >= endBits) {
-                reportUpTo(bp);
-                return Status::DataTruncated;
-            }
-            const unsigned b = (in[bp >> 3] >> (bp & 7)) & 1;
-            ++bp;
-            node = nodes[node].child[b];
-            if (node < 0) {
-                reportUpTo(bp);
-                return Status::MissingChild;
-            }
+        const int v = walk(in, nodes.data(), bp, endBits);
+        if (v < 0) {
+            reportUpTo(bp);
+            return v == -1 ? Status::MissingChild : Status::DataTruncated;
         }
-        *o++ = uint8_t(nodes[node].value);
+        *o++ = uint8_t(v);
+        return Status::Ok;
+    };
+    // The serial walk from bp until `until` bits (or the N-th byte), table-driven where it can.
+    auto serial = [&](uint64_t until) -> Status {
+        while (o < outEnd && bp < until) {
+            if (bp > limit) {
+                reportUpTo(bp);
+                limit = nextLimit();
+                if (reporter.cancelled())
+                    return Status::Cancelled;
+            }
+            if (size_t(outEnd - o) >= 4 * kMaxPerEntry && (bp >> 3) + 8 <= n
+                && multiStep(in, multi.data(), bp, o))
+                continue;
+            if (bp > limit) {
+                reportUpTo(bp);
+                limit = nextLimit();
+            }
+            const Status s = slowSymbol();
+            if (s != Status::Ok)
+                return s;
+        }
         return Status::Ok;
     };
 
-    const uint64_t *const lut = lookup.data();
-    uint64_t limit = nextLimit();
-    while (o < outEnd) {
-        if (bp > limit) {
-            reportUpTo(bp);
-            limit = nextLimit();
-            if (reporter.cancelled())
-                return Status::Cancelled;
+    const LaneDecoder lanes{in, nodes.data(), multi.data(), single.data(), endBits};
+    while (bp + kLanes * kLaneBits + kMarginBits <= endBits
+           && size_t(outEnd - o) >= kLanes * laneCapacity + 64) {
+        if (laneBuffers.empty()) {
+            try {
+                laneBuffers.resize((kLanes - 1) * (laneCapacity + kSlack));
+            } catch (const std::bad_alloc &) {
+                return Status::OutOfMemory;
+            }
         }
-        if (size_t(outEnd - o) >= 4 * kMaxPerEntry && (bp >> 3) + 8 <= n) {
-            // At least 57 valid bits: four lookups of at most 12 bits each.
-            uint64_t acc = load64(in + (bp >> 3)) >> (bp & 7);
-            unsigned used = 0;
-            bool slow = false;
-            for (int k = 0; k < 4; ++k) {
-                const uint64_t e = lut[acc & kTableMask];
-                if (e & kSlowFlag) {
-                    slow = true;
+        Lane lane[kLanes];
+        for (unsigned k = 0; k < kLanes; ++k) {
+            lane[k].bp = bp + k * kLaneBits;
+            lane[k].end = bp + (k + 1) * kLaneBits;
+            lane[k].base = lane[k].o = k == 0 ? o : laneBuffers.data() + (k - 1) * (laneCapacity + kSlack);
+        }
+        lanes.run(lane);
+
+        // Join the lanes in order, starting from lane 0, which is on the true code boundaries.
+        bp = lane[0].bp;
+        o = lane[0].o;
+        if (lane[0].stopped) {
+            const Status s = serial(lane[0].end);
+            if (s != Status::Ok)
+                return s;
+        }
+        for (unsigned k = 1; k < kLanes; ++k) {
+            const Lane &l = lane[k];
+            unsigned i = 0;
+            bool joined = false;
+            for (;;) {
+                while (i < l.bounds && l.bound[i] < bp)
+                    ++i;
+                if (i == l.bounds)
+                    break;
+                if (l.bound[i] == bp) {
+                    joined = true;
                     break;
                 }
-                store64(o, e);
-                o += (e >> 60) & 7;
-                const unsigned bits = unsigned(e >> 56) & 15;
-                acc >>= bits;
-                used += bits;
+                const SingleEntry e = single[(load64(in + (bp >> 3)) >> (bp & 7)) & kTableMask];
+                if (e) {
+                    *o++ = uint8_t(e);
+                    bp += e >> 8;
+                } else {
+                    const Status s = slowSymbol();
+                    if (s != Status::Ok)
+                        return s;
+                }
             }
-            bp += used;
-            if (!slow)
-                continue;
+            if (joined) {
+                const size_t count = size_t(l.o - l.base) - i;
+                std::memcpy(o, l.base + i, count);
+                o += count;
+                bp = l.bp;
+                if (!l.stopped)
+                    continue;
+            }
+            const Status s = serial(l.end);
+            if (s != Status::Ok)
+                return s;
         }
         if (bp > limit) {
             reportUpTo(bp);
             limit = nextLimit();
         }
-        const Status s = slowSymbol();
-        if (s != Status::Ok)
-            return s;
+        if (reporter.cancelled())
+            return Status::Cancelled;
     }
+    const Status s = serial(~uint64_t(0));
+    if (s != Status::Ok)
+        return s;
     reportUpTo(bp);
 
     uint8_t x = 0;

@@ -109,6 +109,17 @@ QByteArray allValues(int copiesOfEach)
     return a;
 }
 
+// Three bytes in four 0, most others 1 to 15, a few any value: codes from 1 to about 12 bits.
+QByteArray mostlyZeros(qsizetype n, quint32 seed)
+{
+    std::mt19937 rng(seed);
+    QByteArray a(n, '\0');
+    for (qsizetype i = 0; i < n; ++i)
+        if (rng() % 4 == 0)
+            a[i] = char(rng() % 4 == 0 ? rng() & 0xff : 1 + rng() % 15);
+    return a;
+}
+
 // Mostly empty pages with scattered records, like a database file.
 QByteArray pagedBytes(qsizetype n, quint32 seed)
 {
@@ -121,6 +132,37 @@ QByteArray pagedBytes(qsizetype n, quint32 seed)
         a[page] = char(13);
     }
     return a;
+}
+
+// A hand-built backup whose code is incomplete (a = 0, b = 10, nothing starts with 11), with
+// `count` random codes and, when badAt >= 0, the bits 11 in place of code number badAt.
+QByteArray incompleteCodeFile(int count, int badAt, quint32 seed)
+{
+    std::mt19937 rng(seed);
+    std::vector<bool> bits;
+    uint8_t check = 0;
+    for (int i = 0; i < count; ++i) {
+        if (i == badAt) {
+            bits.insert(bits.end(), {true, true});
+            continue;
+        }
+        const bool b = rng() % 3 == 0;
+        check ^= b ? 'b' : 'a';
+        if (b)
+            bits.insert(bits.end(), {true, false});
+        else
+            bits.push_back(false);
+    }
+    QByteArray f = hex("48 45 33 0D");
+    f += char(check);
+    for (int k = 0; k < 4; ++k)
+        f += char(quint32(count) >> (8 * k));
+    f += hex("0200 6101 6202 02"); // code bits 0 | 1 0
+    QByteArray data((qsizetype(bits.size()) + 7) / 8, '\0');
+    for (size_t i = 0; i < bits.size(); ++i)
+        if (bits[i])
+            data[qsizetype(i / 8)] = char(data[qsizetype(i / 8)] | (1 << (i % 8)));
+    return f + data;
 }
 
 QString corpusDir() { return QStringLiteral(HALVERN_HUFFMAN_CORPUS); }
@@ -140,6 +182,8 @@ private Q_SLOTS:
     void realFilesMatchReference();
     void progressSteps_data();
     void progressSteps();
+    void largeDamaged_data();
+    void largeDamaged();
     void decodeErrors_data();
     void decodeErrors();
     void files();
@@ -214,8 +258,13 @@ void TestHuffman::matchesReference_data()
     QTest::newRow("skewed 1M") << skewedBytes(1 << 20, 7);
     QTest::newRow("text 700k") << textBytes(700000, 8);
     QTest::newRow("pages 2M") << pagedBytes(2 << 20, 9);
+    QTest::newRow("mostly zeros 1.1M (codes of 10+ bits)") << mostlyZeros((1 << 20) + 100000, 14);
     QTest::newRow("fibonacci 20 (codes > 12 bits)") << fibonacciBytes(20, 10);
     QTest::newRow("fibonacci 31 (codes of 30 bits)") << fibonacciBytes(31, 11);
+    // Eight near-equal values give eight 3-bit codes: decoding lanes that start off a code
+    // boundary never fall into step and must be decoded again.
+    QTest::newRow("8 values, 3-bit codes") << randomBytes(400000, 12, 8);
+    QTest::newRow("5 values") << randomBytes(300000, 13, 5);
 }
 
 void TestHuffman::matchesReference()
@@ -317,6 +366,43 @@ void TestHuffman::progressSteps()
         QVERIFY(encoding ? codec.EncodeByte(data) : codec.DecodeByte(data));
     });
     QCOMPARE(events, expected);
+}
+
+void TestHuffman::largeDamaged_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QByteArray encoded = pagedBytes(1 << 20, 61);
+    QVERIFY(clsHuffman().EncodeByte(encoded));
+    auto flipped = [&](double at, char mask) {
+        QByteArray a = encoded;
+        const qsizetype i = qsizetype(double(a.size()) * at);
+        a[i] = char(a[i] ^ mask);
+        return a;
+    };
+    QTest::newRow("bit flipped at 30%") << flipped(0.3, 0x10);
+    QTest::newRow("byte inverted at 60%") << flipped(0.6, char(0xFF));
+    QTest::newRow("cut at 70%") << encoded.left(encoded.size() * 7 / 10);
+    QTest::newRow("cut by one byte") << encoded.left(encoded.size() - 1);
+    QTest::newRow("incomplete code, intact") << incompleteCodeFile(900000, -1, 62);
+    QTest::newRow("incomplete code, bad code deep inside") << incompleteCodeFile(900000, 700000, 63);
+    QTest::newRow("incomplete code, bad code early") << incompleteCodeFile(900000, 5, 64);
+}
+
+// Damage in large files, where the decoder works in lanes: the verdict, the bytes and the
+// progress are exactly those of the plain serial decoder.
+void TestHuffman::largeDamaged()
+{
+    QFETCH(QByteArray, input);
+    const reference::Result ref = reference::decode(toBytes(input));
+    clsHuffman codec;
+    QByteArray data = input;
+    const QList<int> events = withProgress(codec, [&] { codec.DecodeByte(data); });
+    QCOMPARE(codec.lastError().status, ref.status);
+    QCOMPARE(events, toList(ref.progress));
+    if (ref.status == Status::Ok)
+        QVERIFY(data == toArray(ref.bytes));
+    else
+        QVERIFY(data == input);
 }
 
 void TestHuffman::decodeErrors_data()
