@@ -199,6 +199,8 @@ bool clsHuffman::EncodeFile(const QString &SourceFile, const QString &DestFile)
     const QString source = QStringLiteral("clsHuffman.EncodeFile()");
     if (!FileFound(SourceFile))
         return fail(HuffmanCodec::ErrorNumber, source, QStringLiteral("Source file does not exist"));
+    if (quint64(QFileInfo(SourceFile).size()) > HuffmanCodec::MaxInput)
+        return fail(HuffmanCodec::Status::TooLarge); // before reading gigabytes for nothing
     QByteArray data;
     if (!readWhole(SourceFile, source, data))
         return false;
