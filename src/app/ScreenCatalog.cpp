@@ -1,5 +1,6 @@
 #include "app/ScreenCatalog.h"
 
+#include "clinical/frm_diseases.h"
 #include "core/ScreenKeys.h"
 #include "staff/frm_designations.h"
 
@@ -9,6 +10,7 @@ const QList<ScreenEntry>& screenCatalog()
 {
     static const QList<ScreenEntry> entries = {
         {keys::designations, [](AppContext& c) -> Screen* { return new frm_designations(c); }},
+        {keys::diseases, [](AppContext& c) -> Screen* { return new frm_diseases(c); }},
     };
     return entries;
 }

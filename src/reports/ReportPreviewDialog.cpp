@@ -1,0 +1,100 @@
+#include "reports/ReportPreviewDialog.h"
+#include "reports/ReportEngine.h"
+#include "reports/ReportTemplate.h"
+
+#include "core/Messenger.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QToolBar>
+
+namespace halvern {
+
+ReportPreviewDialog::ReportPreviewDialog(std::unique_ptr<PreparedReport> report, std::unique_ptr<QPrinter> printer,
+                                         Messenger* messenger, QWidget* parent)
+    : QPrintPreviewDialog(printer.get(), parent), m_report(std::move(report)), m_printer(std::move(printer)),
+      m_messenger(messenger)
+{
+    setObjectName(QStringLiteral("reportPreview"));
+    setWindowTitle(m_report->windowTitle());
+    setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
+    connect(this, &QPrintPreviewDialog::paintRequested, this, &ReportPreviewDialog::paint);
+    if (QToolBar* bar = findChild<QToolBar*>()) {
+        QAction* pdf = bar->addAction(QIcon::fromTheme(QStringLiteral("document-save-as")), tr("Save as PDF"));
+        pdf->setObjectName(QStringLiteral("saveAsPdf"));
+        pdf->setToolTip(tr("Save as PDF"));
+        connect(pdf, &QAction::triggered, this, [this] { saveAsPdf(); });
+    }
+}
+
+ReportPreviewDialog::~ReportPreviewDialog() = default;
+
+void ReportPreviewDialog::paint(QPrinter* printer)
+{
+    try {
+        m_report->print(printer);
+    } catch (const std::exception& e) {
+        tell(QString::fromStdString(e.what()));
+    }
+}
+
+void ReportPreviewDialog::tell(const QString& text)
+{
+    if (m_messenger)
+        m_messenger->information(text);
+    else
+        QMessageBox::information(this, Messenger::applicationTitle(), text);
+}
+
+void ReportPreviewDialog::present()
+{
+    const int windowPercent = m_report->layout().windowPercent;
+    QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+    if (windowPercent > 0 && screen) {
+        const QRect area = screen->availableGeometry();
+        const QSize size(area.width() * windowPercent / 100, area.height() * windowPercent / 100);
+        resize(size);
+        move(area.center() - QPoint(size.width() / 2, size.height() / 2));
+        show();
+    } else if (m_report->request().maximised) {
+        showMaximized();
+    } else {
+        show();
+    }
+    if (auto* view = findChild<QPrintPreviewWidget*>()) {
+        view->setZoomMode(QPrintPreviewWidget::CustomZoom);
+        view->setZoomFactor(std::clamp(m_report->request().zoom, 10, 400) / 100.0);
+    }
+}
+
+bool ReportPreviewDialog::saveAsPdf(const QString& given)
+{
+    QString path = given;
+    if (path.isEmpty()) {
+        QString suggested = m_report->windowTitle();
+        suggested.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9 _-]")), QStringLiteral(" "));
+        path = QFileDialog::getSaveFileName(this, tr("Save as PDF"),
+                                            QDir::home().filePath(suggested.simplified() + QStringLiteral(".pdf")),
+                                            tr("PDF files (*.pdf)"));
+        if (path.isEmpty())
+            return false;
+        if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+            path += QStringLiteral(".pdf");
+    }
+    try {
+        m_report->writePdf(path);
+        return true;
+    } catch (const std::exception& e) {
+        tell(QString::fromStdString(e.what()));
+        return false;
+    }
+}
+
+} // namespace halvern

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QPrintPreviewDialog>
+#include <memory>
+
+class QPrinter;
+
+namespace halvern {
+
+class Messenger;
+class PreparedReport;
+
+// The preview window of one report: zoom, page set-up, Print (through the printer
+// dialog) and Save as PDF, all painting through the report's one print handler.
+class ReportPreviewDialog : public QPrintPreviewDialog {
+    Q_OBJECT
+public:
+    ReportPreviewDialog(std::unique_ptr<PreparedReport> report, std::unique_ptr<QPrinter> printer,
+                        Messenger* messenger, QWidget* parent = nullptr);
+    ~ReportPreviewDialog() override;
+
+    const PreparedReport& report() const { return *m_report; }
+    // Opens at the request's zoom (percent), maximised or as a centred window.
+    void present();
+    // Asks for a file name and writes the PDF; also used by tests with a given path.
+    bool saveAsPdf(const QString& path = {});
+
+private:
+    void paint(QPrinter* printer);
+    void tell(const QString& text);
+
+    std::unique_ptr<PreparedReport> m_report;
+    std::unique_ptr<QPrinter> m_printer;
+    Messenger* m_messenger;
+};
+
+} // namespace halvern

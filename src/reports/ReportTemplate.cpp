@@ -1,0 +1,418 @@
+#include "reports/ReportTemplate.h"
+#include "reports/ReportError.h"
+
+#include "core/DataFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+namespace halvern {
+
+namespace {
+
+const char* const builtIns[] = {"EMPLOYEES", "INSURANCES", "DISEASES"};
+
+const QString shippedReports = QStringLiteral(":/halvern/datafolder/Reports");
+
+enum class Section {
+    None, Report, Data, Header, PageHeader, PageFooter, GroupHeader, Detail, GroupFooter, Footer,
+    Columns, GroupHeaderRow, GroupFooterRow, FooterRow
+};
+
+Section sectionNamed(const QString& name)
+{
+    static const QMap<QString, Section> names = {
+        {QStringLiteral("report"), Section::Report},
+        {QStringLiteral("data"), Section::Data},
+        {QStringLiteral("header"), Section::Header},
+        {QStringLiteral("page header"), Section::PageHeader},
+        {QStringLiteral("page footer"), Section::PageFooter},
+        {QStringLiteral("group header"), Section::GroupHeader},
+        {QStringLiteral("detail"), Section::Detail},
+        {QStringLiteral("group footer"), Section::GroupFooter},
+        {QStringLiteral("footer"), Section::Footer},
+        {QStringLiteral("columns"), Section::Columns},
+        {QStringLiteral("group header row"), Section::GroupHeaderRow},
+        {QStringLiteral("group footer row"), Section::GroupFooterRow},
+        {QStringLiteral("footer row"), Section::FooterRow},
+    };
+    return names.value(name.simplified().toLower(), Section::None);
+}
+
+const QRegularExpression& fieldPattern()
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*([A-Za-z_]\\w*)\\.([A-Za-z_]\\w*)\\s*$"));
+    return re;
+}
+
+class Parser {
+public:
+    Parser(const QString& name) : m_name(name) { m_t.name = name; }
+
+    [[noreturn]] void fail(int line, const QString& problem) const
+    {
+        throw ReportError(QStringLiteral("%1, line %2: %3").arg(m_name).arg(line).arg(problem));
+    }
+
+    QString field(const QString& text, int line, const QString& what) const
+    {
+        if (!fieldPattern().match(text).hasMatch())
+            fail(line, QStringLiteral("%1 must be written TABLE.column, not \"%2\"").arg(what, text.trimmed()));
+        return text.trimmed();
+    }
+
+    void reportKey(const QString& key, const QString& value, int line)
+    {
+        const QString v = value.trimmed();
+        const QString lower = v.toLower();
+        if (key == QLatin1String("title")) {
+            m_t.title = v;
+        } else if (key == QLatin1String("page")) {
+            static const QMap<QString, QPageSize::PageSizeId> sizes = {
+                {QStringLiteral("a4"), QPageSize::A4}, {QStringLiteral("a5"), QPageSize::A5},
+                {QStringLiteral("a3"), QPageSize::A3}, {QStringLiteral("letter"), QPageSize::Letter},
+                {QStringLiteral("legal"), QPageSize::Legal}};
+            if (!sizes.contains(lower))
+                fail(line, QStringLiteral("page must be A4, A5, A3, Letter or Legal"));
+            m_t.pageSize = QPageSize(sizes.value(lower));
+        } else if (key == QLatin1String("orientation")) {
+            if (lower != QLatin1String("portrait") && lower != QLatin1String("landscape"))
+                fail(line, QStringLiteral("orientation must be portrait or landscape"));
+            m_t.orientation = lower == QLatin1String("portrait") ? QPageLayout::Portrait : QPageLayout::Landscape;
+        } else if (key == QLatin1String("margins")) {
+            const QStringList parts = v.split(QRegularExpression(QStringLiteral("[\\s,]+")), Qt::SkipEmptyParts);
+            QList<double> mm;
+            for (const QString& p : parts) {
+                bool ok = false;
+                const double d = QString(p).remove(QStringLiteral("mm")).toDouble(&ok);
+                if (!ok || d < 0 || d > 100)
+                    fail(line, QStringLiteral("margins are four numbers in millimetres: left top right bottom"));
+                mm << d;
+            }
+            if (mm.size() != 4)
+                fail(line, QStringLiteral("margins are four numbers in millimetres: left top right bottom"));
+            m_t.marginsMm = QMarginsF(mm[0], mm[1], mm[2], mm[3]);
+        } else if (key == QLatin1String("font size")) {
+            bool ok = false;
+            m_t.fontSize = v.toDouble(&ok);
+            if (!ok || m_t.fontSize < 4 || m_t.fontSize > 48)
+                fail(line, QStringLiteral("font size must be a number of points from 4 to 48"));
+        } else if (key == QLatin1String("font")) {
+            m_t.fontFamily = v;
+        } else if (key == QLatin1String("date format")) {
+            m_t.dateFormat = v;
+        } else if (key == QLatin1String("date time format")) {
+            m_t.dateTimeFormat = v;
+        } else if (key == QLatin1String("window")) {
+            if (lower == QLatin1String("as requested")) {
+                m_t.windowPercent = 0;
+            } else {
+                bool ok = false;
+                const int p = QString(v).remove(u'%').trimmed().toInt(&ok);
+                if (!ok || p < 20 || p > 100)
+                    fail(line, QStringLiteral("window must be \"as requested\" or a size from 20% to 100%"));
+                m_t.windowPercent = p;
+            }
+        } else if (key == QLatin1String("new page")) {
+            if (lower == QLatin1String("group"))
+                m_t.newPage = ReportTemplate::NewPage::Group;
+            else if (lower == QLatin1String("detail"))
+                m_t.newPage = ReportTemplate::NewPage::Detail;
+            else if (lower == QLatin1String("none"))
+                m_t.newPage = ReportTemplate::NewPage::None;
+            else
+                fail(line, QStringLiteral("new page must be none, group or detail"));
+        } else if (key == QLatin1String("zebra")) {
+            m_t.zebra = lower == QLatin1String("yes") || lower == QLatin1String("true");
+        } else {
+            fail(line, QStringLiteral("[report] has no setting \"%1\"").arg(key));
+        }
+    }
+
+    void dataKey(const QString& key, const QString& value, int line)
+    {
+        const QString v = value.trimmed();
+        if (key == QLatin1String("from")) {
+            static const QRegularExpression re(QStringLiteral("^([A-Za-z_]\\w*)(?:\\s+as\\s+([A-Za-z_]\\w*))?$"),
+                                               QRegularExpression::CaseInsensitiveOption);
+            const auto m = re.match(v);
+            if (!m.hasMatch())
+                fail(line, QStringLiteral("from names one table, optionally \"as NAME\""));
+            m_t.from = m.captured(1);
+            m_t.fromAlias = m.captured(2);
+            m_t.fromLine = line;
+        } else if (key == QLatin1String("join") || key == QLatin1String("left join")) {
+            static const QRegularExpression re(
+                QStringLiteral("^([A-Za-z_]\\w*)(?:\\s+as\\s+([A-Za-z_]\\w*))?\\s+on\\s+(.+)$"),
+                QRegularExpression::CaseInsensitiveOption);
+            const auto m = re.match(v);
+            if (!m.hasMatch())
+                fail(line, QStringLiteral("a join is written TABLE [as NAME] on A.column = B.column [and ...]"));
+            ReportTemplate::Join j;
+            j.left = key == QLatin1String("left join");
+            j.table = m.captured(1);
+            j.alias = m.captured(2);
+            j.line = line;
+            static const QRegularExpression andSplit(QStringLiteral("\\s+and\\s+"), QRegularExpression::CaseInsensitiveOption);
+            for (const QString& part : m.captured(3).split(andSplit)) {
+                const qsizetype eq = part.indexOf(u'=');
+                if (eq < 0)
+                    fail(line, QStringLiteral("a join condition is A.column = B.column"));
+                j.on.append({field(part.left(eq), line, QStringLiteral("a join field")),
+                              field(part.mid(eq + 1), line, QStringLiteral("a join field"))});
+            }
+            m_t.joins.append(j);
+        } else if (key == QLatin1String("where")) {
+            m_t.where = {v, line};
+        } else if (key == QLatin1String("order")) {
+            for (const QString& part : v.split(u',', Qt::SkipEmptyParts)) {
+                const QStringList words = part.simplified().split(u' ');
+                if (words.size() > 2 || (words.size() == 2 && words[1].compare(QLatin1String("desc"), Qt::CaseInsensitive) != 0
+                                         && words[1].compare(QLatin1String("asc"), Qt::CaseInsensitive) != 0))
+                    fail(line, QStringLiteral("order is a list of TABLE.column, each optionally followed by desc"));
+                field(words[0], line, QStringLiteral("an order field"));
+                m_t.order.append({part.simplified(), line});
+            }
+        } else if (key == QLatin1String("group")) {
+            m_t.group = {field(v, line, QStringLiteral("the group field")), line};
+        } else if (key == QLatin1String("group sort")) {
+            for (const QString& part : v.split(u',', Qt::SkipEmptyParts)) {
+                const QStringList words = part.simplified().split(u' ');
+                if (words.size() > 2 || (words.size() == 2 && words[1].compare(QLatin1String("desc"), Qt::CaseInsensitive) != 0
+                                         && words[1].compare(QLatin1String("asc"), Qt::CaseInsensitive) != 0))
+                    fail(line, QStringLiteral("group sort is a list of TABLE.column, each optionally followed by desc"));
+                field(words[0], line, QStringLiteral("a group sort field"));
+                m_t.groupSort.append({part.simplified(), line});
+            }
+        } else if (key == QLatin1String("names")) {
+            static const QRegularExpression re(
+                QStringLiteral("^(\\w+\\.\\w+)\\s+from\\s+(\\w+)\\.(\\w+)\\s+by\\s+(\\w+)\\.(\\w+)$"),
+                QRegularExpression::CaseInsensitiveOption);
+            const auto m = re.match(v);
+            if (!m.hasMatch() || m.captured(2).compare(m.captured(4), Qt::CaseInsensitive) != 0)
+                fail(line, QStringLiteral("names is written SOURCE.column from TABLE.name by TABLE.id"));
+            m_t.names.append({m.captured(1), m.captured(2), m.captured(3), m.captured(5), line});
+        } else if (key == QLatin1String("tree")) {
+            const QStringList parts = v.split(u',');
+            if (parts.size() != 2)
+                fail(line, QStringLiteral("tree is written ID-FIELD, PARENT-FIELD"));
+            m_t.treeId = {field(parts[0], line, QStringLiteral("the tree's id field")), line};
+            m_t.treeParent = {field(parts[1], line, QStringLiteral("the tree's parent field")), line};
+        } else if (key == QLatin1String("lookup")) {
+            static const QRegularExpression re(QStringLiteral("^(\\w+\\.\\w+)\\s+where\\s+(\\w+\\.\\w+)\\s*=\\s*(\\w+\\.\\w+)$"),
+                                               QRegularExpression::CaseInsensitiveOption);
+            const auto m = re.match(v);
+            if (!m.hasMatch())
+                fail(line, QStringLiteral("a lookup is written TABLE.column where TABLE.key = SOURCE.column"));
+            ReportTemplate::Lookup l;
+            const QStringList shown = m.captured(1).split(u'.');
+            const QStringList key2 = m.captured(2).split(u'.');
+            if (shown[0].compare(key2[0], Qt::CaseInsensitive) != 0)
+                fail(line, QStringLiteral("a lookup's key must be a column of the looked-up table %1").arg(shown[0]));
+            l.table = shown[0];
+            l.column = shown[1];
+            l.keyColumn = key2[1];
+            l.matchField = m.captured(3);
+            l.line = line;
+            m_t.lookups.append(l);
+        } else if (key == QLatin1String("label")) {
+            const qsizetype colon = v.indexOf(u':');
+            if (colon < 0)
+                fail(line, QStringLiteral("a label line is written TABLE.column: 1=Text, 2=Text"));
+            const QString f = field(v.left(colon), line, QStringLiteral("the labelled field")).toLower();
+            QMap<QString, QString> map;
+            for (const QString& pair : v.mid(colon + 1).split(u',', Qt::SkipEmptyParts)) {
+                const qsizetype eq = pair.indexOf(u'=');
+                if (eq < 0)
+                    fail(line, QStringLiteral("each label is written value=Text"));
+                map.insert(pair.left(eq).trimmed(), pair.mid(eq + 1).trimmed());
+            }
+            m_t.labels.insert(f, map);
+            m_t.labelsLine = line;
+        } else {
+            fail(line, QStringLiteral("[data] has no setting \"%1\"").arg(key));
+        }
+    }
+
+    void columnLine(const QString& text, int line)
+    {
+        const QStringList parts = text.split(u'|');
+        if (parts.size() < 4)
+            fail(line, QStringLiteral("a column is written Caption | width | left, right or center | cell"));
+        ReportTemplate::Column c;
+        c.caption = parts[0].trimmed();
+        bool ok = false;
+        c.width = QString(parts[1]).remove(u'%').trimmed().toDouble(&ok);
+        if (!ok || c.width <= 0)
+            fail(line, QStringLiteral("a column's width is a number above 0"));
+        const QString align = parts[2].trimmed().toLower();
+        if (align == QLatin1String("left"))
+            c.align = Qt::AlignLeft;
+        else if (align == QLatin1String("right"))
+            c.align = Qt::AlignRight;
+        else if (align == QLatin1String("center") || align == QLatin1String("centre"))
+            c.align = Qt::AlignHCenter;
+        else
+            fail(line, QStringLiteral("a column is aligned left, right or center"));
+        c.cell = {parts.mid(3).join(u'|').trimmed(), line};
+        m_t.columns.append(c);
+    }
+
+    ReportTemplate run(const QString& text)
+    {
+        const QStringList lines = text.split(u'\n');
+        Section section = Section::None;
+        ReportTemplate::Line* band = nullptr;
+        static const QRegularExpression header(QStringLiteral("^\\[([A-Za-z ]+)\\]\\s*$"));
+        for (int i = 0; i < lines.size(); ++i) {
+            QString line = lines[i];
+            if (line.endsWith(u'\r'))
+                line.chop(1);
+            const int number = i + 1;
+            const auto m = header.match(line);
+            if (m.hasMatch()) {
+                section = sectionNamed(m.captured(1));
+                if (section == Section::None)
+                    fail(number, QStringLiteral("unknown section [%1]").arg(m.captured(1)));
+                band = bandOf(section);
+                if (band) {
+                    if (band->line != 0)
+                        fail(number, QStringLiteral("the section [%1] appears twice").arg(m.captured(1).simplified()));
+                    band->line = number + 1;
+                }
+                continue;
+            }
+            if (band) {
+                if (band->text.isEmpty() && line.trimmed().isEmpty())
+                    band->line = number + 1; // leading blank lines do not count
+                else
+                    band->text += line + u'\n';
+                continue;
+            }
+            const QString trimmed = line.trimmed();
+            if (trimmed.isEmpty() || trimmed.startsWith(u';') || trimmed.startsWith(u'#'))
+                continue;
+            switch (section) {
+            case Section::None:
+                fail(number, QStringLiteral("text before the first [section]"));
+            case Section::Report:
+            case Section::Data: {
+                const qsizetype eq = trimmed.indexOf(u'=');
+                if (eq < 0)
+                    fail(number, QStringLiteral("a setting is written name = value"));
+                const QString key = trimmed.left(eq).simplified().toLower();
+                if (section == Section::Report)
+                    reportKey(key, trimmed.mid(eq + 1), number);
+                else
+                    dataKey(key, trimmed.mid(eq + 1), number);
+                break;
+            }
+            case Section::Columns:
+                columnLine(trimmed, number);
+                break;
+            case Section::GroupHeaderRow:
+                m_t.groupHeaderRow.append({trimmed, number});
+                break;
+            case Section::GroupFooterRow:
+                m_t.groupFooterRow.append({trimmed, number});
+                break;
+            case Section::FooterRow:
+                m_t.footerRow.append({trimmed, number});
+                break;
+            default:
+                break;
+            }
+        }
+        if (m_t.from.isEmpty())
+            fail(1, QStringLiteral("the [data] section must name the table the rows come from (from = TABLE)"));
+        if (m_t.columns.isEmpty() && m_t.detail.text.trimmed().isEmpty())
+            fail(1, QStringLiteral("a report needs [columns] or a [detail] band"));
+        return m_t;
+    }
+
+private:
+    ReportTemplate::Line* bandOf(Section s)
+    {
+        switch (s) {
+        case Section::Header:
+            return &m_t.header;
+        case Section::PageHeader:
+            return &m_t.pageHeader;
+        case Section::PageFooter:
+            return &m_t.pageFooter;
+        case Section::GroupHeader:
+            return &m_t.groupHeader;
+        case Section::Detail:
+            return &m_t.detail;
+        case Section::GroupFooter:
+            return &m_t.groupFooter;
+        case Section::Footer:
+            return &m_t.footer;
+        default:
+            return nullptr;
+        }
+    }
+
+    QString m_name;
+    ReportTemplate m_t;
+};
+
+QString readText(const QString& path, const QString& name)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw ReportError(QStringLiteral("The report template %1 cannot be read: %2").arg(name, f.errorString()));
+    return QString::fromUtf8(f.readAll());
+}
+
+// A file of `dir` whose name equals `name` without regard to case.
+QString findIn(const QString& dir, const QString& name)
+{
+    const QString exact = dir + u'/' + name;
+    if (QFile::exists(exact))
+        return exact;
+    const QStringList entries = QDir(dir).entryList(QDir::Files);
+    for (const QString& e : entries) {
+        if (e.compare(name, Qt::CaseInsensitive) == 0)
+            return dir + u'/' + e;
+    }
+    return {};
+}
+
+} // namespace
+
+ReportTemplate ReportTemplate::parse(const QString& text, const QString& name) { return Parser(name).run(text); }
+
+QStringList ReportTemplate::builtInNames()
+{
+    QStringList names;
+    for (const char* n : builtIns)
+        names << QString::fromLatin1(n);
+    return names;
+}
+
+bool ReportTemplate::isBuiltIn(const QString& name) { return builtInNames().contains(name.trimmed(), Qt::CaseInsensitive); }
+
+ReportTemplate ReportTemplate::load(const QString& requested, const DataFolder& folder)
+{
+    const QString name = requested.trimmed();
+    if (isBuiltIn(name)) {
+        const QString upper = name.toUpper();
+        return parse(readText(QStringLiteral(":/halvern/reports/%1.rpt").arg(upper), upper), upper);
+    }
+    // Only a plain file name of the Reports folder: never a path elsewhere.
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_][A-Za-z0-9_ .-]*\\.rpt$"), QRegularExpression::CaseInsensitiveOption);
+    if (!plain.match(name).hasMatch() || name.contains(QLatin1String("..")))
+        throw ReportError(QStringLiteral("\"%1\" is not a report: give a template of the Reports folder (NAME.rpt) "
+                                         "or one of the built-in reports %2.")
+                              .arg(name, builtInNames().join(QStringLiteral(", "))));
+    QString path = folder.root().isEmpty() ? QString() : findIn(folder.reportsFolder(), name);
+    if (path.isEmpty())
+        path = findIn(shippedReports, name); // a clinic that lost its copy still prints
+    if (path.isEmpty())
+        throw ReportError(QStringLiteral("The report template %1 was not found in %2.").arg(name, folder.reportsFolder()));
+    return parse(readText(path, name), name);
+}
+
+} // namespace halvern

@@ -1,0 +1,353 @@
+#include "reports/SelectionFormula.h"
+#include "reports/FormulaLexer.h"
+#include "reports/ReportError.h"
+
+#include "data/Money.h"
+
+#include <cmath>
+
+namespace halvern {
+
+namespace {
+
+using T = FormulaToken::Type;
+
+constexpr int maxDepth = 64;
+constexpr int maxLength = 20000;
+
+struct Operand {
+    enum class Kind { Field, Number, Text, Date, Bool } kind = Kind::Number;
+    int position = 0;
+    FieldSql field;
+    QString number;  // as written, sign included
+    QString text;
+    QDate date;
+    bool flag = false;
+};
+
+QString kindName(ColumnKind k)
+{
+    switch (k) {
+    case ColumnKind::Integer:
+    case ColumnKind::Real:
+        return QStringLiteral("a number field");
+    case ColumnKind::Money:
+        return QStringLiteral("an amount field");
+    case ColumnKind::Text:
+        return QStringLiteral("a text field");
+    case ColumnKind::Date:
+    case ColumnKind::DateTime:
+        return QStringLiteral("a date field");
+    }
+    return {};
+}
+
+QString operandName(const Operand& o)
+{
+    switch (o.kind) {
+    case Operand::Kind::Field:
+        return kindName(o.field.kind);
+    case Operand::Kind::Number:
+        return QStringLiteral("a number");
+    case Operand::Kind::Text:
+        return QStringLiteral("a text");
+    case Operand::Kind::Date:
+        return QStringLiteral("a date");
+    case Operand::Kind::Bool:
+        return QStringLiteral("True or False");
+    }
+    return {};
+}
+
+class Compiler {
+public:
+    Compiler(const QString& formula, const FieldResolver& resolve, Engine engine, const QString& what)
+        : m_formula(formula), m_resolve(resolve), m_dialect(engine), m_what(what),
+          m_tokens(FormulaLexer::tokenize(formula, what))
+    {
+    }
+
+    CompiledSelection run()
+    {
+        CompiledSelection out;
+        if (peek().type == T::End)
+            return out;
+        out.sql = parseOr(0);
+        if (peek().type != T::End) {
+            if (peek().type == T::RightParen)
+                fail(peek().position, QStringLiteral("this ) closes no ("));
+            fail(peek().position, QStringLiteral("expected and, or or the end of the formula, found %1").arg(describe(peek())));
+        }
+        out.params = m_params;
+        return out;
+    }
+
+private:
+    [[noreturn]] void fail(int position, const QString& problem) const
+    {
+        throw ReportError(FormulaLexer::positionMessage(m_what, m_formula, position, problem));
+    }
+
+    const FormulaToken& peek() const { return m_tokens[m_pos]; }
+    const FormulaToken& take() { return m_tokens[m_pos++]; }
+    bool isWord(const FormulaToken& t, const char* word) const
+    {
+        return t.type == T::Word && t.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+    }
+
+    static QString describe(const FormulaToken& t)
+    {
+        switch (t.type) {
+        case T::End:
+            return QStringLiteral("the end of the formula");
+        case T::Field:
+            return QStringLiteral("{%1}").arg(t.text);
+        case T::Text:
+            return QStringLiteral("'%1'").arg(t.text);
+        case T::Date:
+            return QStringLiteral("#%1#").arg(t.text);
+        default:
+            return QStringLiteral("'%1'").arg(t.text);
+        }
+    }
+
+    QString parseOr(int depth)
+    {
+        QString sql = parseAnd(depth);
+        while (isWord(peek(), "or")) {
+            take();
+            sql = QStringLiteral("(%1 OR %2)").arg(sql, parseAnd(depth));
+        }
+        return sql;
+    }
+
+    QString parseAnd(int depth)
+    {
+        QString sql = parseUnary(depth);
+        while (isWord(peek(), "and")) {
+            take();
+            sql = QStringLiteral("(%1 AND %2)").arg(sql, parseUnary(depth));
+        }
+        return sql;
+    }
+
+    QString parseUnary(int depth)
+    {
+        if (depth > maxDepth)
+            fail(peek().position, QStringLiteral("the brackets are nested too deeply"));
+        if (isWord(peek(), "not")) {
+            take();
+            return QStringLiteral("(NOT %1)").arg(parseUnary(depth + 1));
+        }
+        if (peek().type == T::LeftParen) {
+            const int open = take().position;
+            const QString inner = parseOr(depth + 1);
+            if (peek().type != T::RightParen)
+                fail(peek().type == T::End ? open : peek().position,
+                     peek().type == T::End ? QStringLiteral("this ( is never closed")
+                                           : QStringLiteral("expected ), found %1").arg(describe(peek())));
+            take();
+            return inner;
+        }
+        return parseComparison();
+    }
+
+    QString parseComparison()
+    {
+        const Operand left = parseOperand();
+        const FormulaToken& op = peek();
+        if (op.type != T::Operator)
+            fail(op.position, QStringLiteral("expected =, <>, <, <=, > or >=, found %1").arg(describe(op)));
+        take();
+        const Operand right = parseOperand();
+        return comparison(left, op, right);
+    }
+
+    Operand parseOperand()
+    {
+        const FormulaToken t = take();
+        Operand o;
+        o.position = t.position;
+        switch (t.type) {
+        case T::Field: {
+            const int dot = int(t.text.indexOf(u'.'));
+            QString why;
+            const std::optional<FieldSql> f = m_resolve(t.text.left(dot), t.text.mid(dot + 1), &why);
+            if (!f)
+                fail(t.position, QStringLiteral("{%1} is not a field of this report%2")
+                                     .arg(t.text, why.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(why)));
+            o.kind = Operand::Kind::Field;
+            o.field = *f;
+            return o;
+        }
+        case T::Number:
+            o.kind = Operand::Kind::Number;
+            o.number = t.text;
+            return o;
+        case T::Minus: {
+            if (peek().type != T::Number)
+                fail(t.position, QStringLiteral("a minus sign must stand before a number"));
+            o.kind = Operand::Kind::Number;
+            o.number = u'-' + take().text;
+            return o;
+        }
+        case T::Text:
+            o.kind = Operand::Kind::Text;
+            o.text = t.text;
+            return o;
+        case T::Date: {
+            QString why;
+            if (!FormulaLexer::parseDate(t.text, &o.date, &why))
+                fail(t.position, why);
+            o.kind = Operand::Kind::Date;
+            return o;
+        }
+        case T::Word:
+            if (isWord(t, "true") || isWord(t, "false")) {
+                o.kind = Operand::Kind::Bool;
+                o.flag = isWord(t, "true");
+                return o;
+            }
+            if (isWord(t, "date") && peek().type == T::LeftParen) {
+                take();
+                int parts[3] = {0, 0, 0};
+                for (int k = 0; k < 3; ++k) {
+                    if (k > 0) {
+                        if (peek().type != T::Comma)
+                            fail(peek().position, QStringLiteral("date( ) needs year, month and day separated by commas"));
+                        take();
+                    }
+                    const FormulaToken& num = peek();
+                    if (num.type != T::Number || num.text.contains(u'.') || num.text.size() > 4)
+                        fail(num.position, QStringLiteral("date( ) needs whole numbers for year, month and day"));
+                    parts[k] = take().text.toInt();
+                }
+                if (peek().type != T::RightParen)
+                    fail(peek().position, QStringLiteral("date( ) takes three numbers and a closing )"));
+                take();
+                o.date = QDate(parts[0], parts[1], parts[2]);
+                if (!o.date.isValid() || parts[0] < 1)
+                    fail(t.position, QStringLiteral("date(%1,%2,%3) is not a day of the calendar").arg(parts[0]).arg(parts[1]).arg(parts[2]));
+                o.kind = Operand::Kind::Date;
+                return o;
+            }
+            fail(t.position, QStringLiteral("the word '%1' has no meaning here").arg(t.text));
+        default:
+            fail(t.position, QStringLiteral("expected a field or a value, found %1").arg(describe(t)));
+        }
+    }
+
+    // The SQL for one side of a comparison whose other side is `other`.
+    QString side(const Operand& o, const Operand& other)
+    {
+        if (o.kind == Operand::Kind::Field) {
+            // A visit's time compared with a day compares the day only.
+            if (o.field.kind == ColumnKind::DateTime && other.kind == Operand::Kind::Date)
+                return m_dialect.isSQLite() ? QStringLiteral("date(%1)").arg(o.field.sql)
+                                            : QStringLiteral("CAST(%1 AS DATE)").arg(o.field.sql);
+            return o.field.sql;
+        }
+        m_params.append(valueFor(o, other.field.kind));
+        return QStringLiteral("?");
+    }
+
+    QVariant valueFor(const Operand& o, ColumnKind kind) const
+    {
+        switch (o.kind) {
+        case Operand::Kind::Number: {
+            bool ok = false;
+            const double v = o.number.toDouble(&ok);
+            if (!ok || !std::isfinite(v) || std::fabs(v) > 9e14)
+                fail(o.position, QStringLiteral("%1 is too large").arg(o.number));
+            if (kind == ColumnKind::Money)
+                return QVariant::fromValue<qlonglong>(Money::fromDouble(v).raw());
+            if (kind == ColumnKind::Integer && v == std::floor(v))
+                return QVariant::fromValue<qlonglong>(qlonglong(v));
+            return v;
+        }
+        case Operand::Kind::Bool:
+            return QVariant::fromValue<qlonglong>(o.flag ? 1 : 0);
+        case Operand::Kind::Text:
+            return o.text;
+        case Operand::Kind::Date:
+            if (m_dialect.isSQLite()) // dates are ISO text there
+                return o.date.toString(Qt::ISODate);
+            return o.date;
+        case Operand::Kind::Field:
+            break;
+        }
+        return {};
+    }
+
+    static bool fits(const Operand& value, ColumnKind kind)
+    {
+        switch (value.kind) {
+        case Operand::Kind::Number:
+        case Operand::Kind::Bool:
+            return isNumeric(kind);
+        case Operand::Kind::Text:
+            return kind == ColumnKind::Text;
+        case Operand::Kind::Date:
+            return isDateKind(kind);
+        case Operand::Kind::Field:
+            break;
+        }
+        return false;
+    }
+
+    QString comparison(const Operand& l, const FormulaToken& op, const Operand& r)
+    {
+        const bool lf = l.kind == Operand::Kind::Field;
+        const bool rf = r.kind == Operand::Kind::Field;
+        if (!lf && !rf)
+            fail(l.position, QStringLiteral("a comparison needs a field on one side"));
+        if (lf && rf) {
+            const ColumnKind a = l.field.kind;
+            const ColumnKind b = r.field.kind;
+            const bool ok = (a == b) || (isDateKind(a) && isDateKind(b))
+                            || (isNumeric(a) && isNumeric(b) && a != ColumnKind::Money && b != ColumnKind::Money);
+            if (!ok)
+                fail(op.position, QStringLiteral("%1 cannot be compared with %2").arg(kindName(a), kindName(b)));
+        } else {
+            const Operand& field = lf ? l : r;
+            const Operand& value = lf ? r : l;
+            if (!fits(value, field.field.kind))
+                fail(value.position, QStringLiteral("%1 cannot be compared with %2").arg(kindName(field.field.kind), operandName(value)));
+        }
+        const QString a = side(l, r);
+        const QString b = side(r, l);
+        return QStringLiteral("%1 %2 %3").arg(a, op.text, b);
+    }
+
+    QString m_formula;
+    const FieldResolver& m_resolve;
+    Dialect m_dialect;
+    QString m_what;
+    QList<FormulaToken> m_tokens;
+    int m_pos = 0;
+    QVariantList m_params;
+};
+
+} // namespace
+
+CompiledSelection SelectionFormula::compile(const QString& formula, const FieldResolver& resolve, Engine engine,
+                                            const QString& what)
+{
+    if (formula.size() > maxLength)
+        throw ReportError(QStringLiteral("The %1 is too long (%2 characters).").arg(what).arg(formula.size()));
+    return Compiler(formula, resolve, engine, what).run();
+}
+
+QString SelectionFormula::quoted(const QString& text)
+{
+    QString doubled = text;
+    doubled.replace(u'\'', QStringLiteral("''"));
+    return u'\'' + doubled + u'\'';
+}
+
+QString SelectionFormula::dateLiteral(const QDate& date)
+{
+    return QStringLiteral("#%1/%2/%3#").arg(date.month()).arg(date.day()).arg(date.year());
+}
+
+} // namespace halvern
