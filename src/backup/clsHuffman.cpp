@@ -18,7 +18,8 @@ public:
         if (size > size_t(std::numeric_limits<qsizetype>::max()))
             return nullptr;
         try {
-            m_data.resize(qsizetype(size));
+            // Exactly this size: resize() on an empty array would reserve room to grow.
+            m_data = QByteArray(qsizetype(size), Qt::Uninitialized);
         } catch (const std::bad_alloc &) {
             return nullptr;
         }
@@ -160,7 +161,7 @@ bool clsHuffman::readWhole(const QString &path, const QString &source, QByteArra
         return failFile(errno, source, path + QStringLiteral(": ") + file.errorString());
     const qint64 size = file.size();
     try {
-        data.resize(qsizetype(size));
+        data = QByteArray(qsizetype(size), Qt::Uninitialized);
     } catch (const std::bad_alloc &) {
         return fail(HuffmanCodec::Status::OutOfMemory);
     }
