@@ -1,0 +1,122 @@
+// What the Print buttons of the treatments and insurance companies screens hand
+// over, run through the report engine on a real database: the selection formulas
+// select the rows they mean, apostrophes and all.
+#include "ScreenFixture.h"
+
+#include "billing/InsurancePriceStore.h"
+#include "billing/InsuranceStore.h"
+#include "billing/frm_Insprice.h"
+#include "billing/frm_insurance.h"
+#include "data/Sql.h"
+#include "reports/ReportData.h"
+#include "reports/ReportEngine.h"
+#include "treatments/TreatmentStore.h"
+#include "treatments/frm_treatments.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QTest>
+
+using namespace halvern;
+
+namespace {
+
+struct Catalogue {
+    qint64 scaling, checkup, echo, smear;
+    qint64 axa, stJohns;
+};
+
+qint64 treatment(const QSqlDatabase& db, const QString& name, qint64 spec, const QString& specName)
+{
+    return TreatmentStore(db).insert({std::nullopt, name, Money::fromUnits(100), spec, specName});
+}
+
+qint64 company(const QSqlDatabase& db, const QString& name)
+{
+    InsuranceCompany c;
+    c.name = name;
+    c.countryId = 203;
+    return InsuranceStore(db).insert(c);
+}
+
+Catalogue addCatalogue(const QSqlDatabase& db)
+{
+    sql::exec(db, "INSERT INTO DEPARTMENTS (deptId, dept_name) VALUES (?, ?)", {20, "Women's Health"});
+    Catalogue c;
+    c.scaling = treatment(db, "Scaling", 2, "Dentistry");
+    c.checkup = treatment(db, "Child's check-up", 2, "Dentistry");
+    c.echo = treatment(db, "Echo", 8, "Cardiology");
+    c.smear = treatment(db, "Smear", 20, "Women's Health");
+    c.axa = company(db, "Axa");
+    c.stJohns = company(db, "St. John's");
+    InsurancePriceStore prices(db);
+    prices.insert(c.scaling, c.axa, Money::fromUnits(120));
+    prices.insert(c.checkup, c.stJohns, Money::fromUnits(60));
+    prices.insert(c.checkup, c.axa, Money::fromUnits(65));
+    prices.insert(c.echo, c.axa, Money::fromUnits(300));
+    prices.insert(c.smear, c.stJohns, Money::fromUnits(45));
+    return c;
+}
+
+// Rows the engine selects for the request.
+int rowsPrinted(const test::TestDatabase& t, const ReportRequest& request)
+{
+    DataFolder folder(t.folder());
+    folder.ensureLayout();
+    return int(ReportEngine(t.db(), folder).prepare(request)->data().rows.size());
+}
+
+void choose(QComboBox* list, const QString& text)
+{
+    const int i = list->findText(text);
+    QVERIFY2(i >= 0, qPrintable(list->objectName() + " has no entry " + text));
+    list->setCurrentIndex(i);
+}
+
+} // namespace
+
+class TestPrintedLists : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void treatmentCatalogue_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("speciality");
+        QTest::addColumn<int>("rows");
+        for (const QString engine : {"sqlite", "postgresql"}) {
+            auto row = [&](const char* tag) -> QTestData& { return QTest::newRow(qPrintable(engine + u'/' + tag)) << engine; };
+            row("all") << "All" << 4;
+            row("one speciality") << "Dentistry" << 2;
+            row("apostrophe") << "Women's Health" << 1;
+        }
+    }
+    void treatmentCatalogue()
+    {
+        HALVERN_FRESH_DB(t);
+        QFETCH(QString, speciality);
+        QFETCH(int, rows);
+        test::ScreenFixture f(t);
+        addCatalogue(t.db());
+        frm_treatments s(f.ctx);
+        choose(s.s_treat_catId, speciality);
+        s.cmd_print->click();
+        QCOMPARE(f.messenger.texts(), QStringList());
+        QCOMPARE(f.reports.requests.size(), 1);
+        QCOMPARE(rowsPrinted(t, f.reports.requests.first()), rows);
+    }
+
+    void insuranceCompanies_data() { test::addEngineRows(); }
+    void insuranceCompanies()
+    {
+        HALVERN_FRESH_DB(t);
+        test::ScreenFixture f(t);
+        addCatalogue(t.db());
+        frm_insurance s(f.ctx);
+        s.cmd_print->click();
+        QCOMPARE(f.reports.requests.size(), 1);
+        QCOMPARE(rowsPrinted(t, f.reports.requests.first()), 3); // None, Axa, St. John's
+    }
+};
+
+QTEST_MAIN(TestPrintedLists)
+#include "tst_printedlists.moc"
