@@ -9,6 +9,9 @@
 #include "core/ScreenKeys.h"
 #include "core/Settings.h"
 #include "data/Sql.h"
+#ifdef HALVERN_HAVE_MENUS
+#include "ui/menus/modMenus.h"
+#endif
 
 #include <QAction>
 #include <QApplication>
@@ -190,6 +193,9 @@ QAction* MDIForm1::action(const QString& objectName) const { return m_actions.va
 
 void MDIForm1::load()
 {
+#ifdef HALVERN_HAVE_MENUS
+    InstallMenuSkin(this, SmallImages);
+#endif
     try {
         const QSqlDatabase db = m_ctx.db();
         if (!db.isOpen())
@@ -399,6 +405,9 @@ void MDIForm1::closeEvent(QCloseEvent* event)
         }
     }
     if (m_ctx.messenger().question(QStringLiteral("Do you want to exit the program?"), title)) {
+#ifdef HALVERN_HAVE_MENUS
+        RemoveMenuSkin(this);
+#endif
         mdiArea->closeAllSubWindows();
         event->accept();
         Q_EMIT closed();
