@@ -108,6 +108,7 @@ void frm_insurance::createLayout()
     fields->setColumnStretch(3, 1);
 
     auto* contact = new QGroupBox(QStringLiteral(" Contact Name"));
+    contact->setMinimumWidth(280);
     auto* contactFields = new QGridLayout(contact);
     contactFields->setHorizontalSpacing(10);
     contactFields->addWidget(form::label(QStringLiteral("Name"), ins_contact_person), 0, 0);
