@@ -148,10 +148,10 @@ void MDIForm1::createToolbar()
         QString screen;
         int icon;
     };
-    const Button buttons[] = {{"Patients", 2, keys::patients, 20},
-                              {"Appointments", 3, keys::planner, 21},
-                              {"Invoices", 4, keys::invoices, 22},
-                              {"Expenses", 6, keys::expenses, 23}};
+    const Button buttons[] = {{"Patients", 2, keys::patients, 1},
+                              {"Appointments", 3, keys::planner, 4},
+                              {"Invoices", 4, keys::invoices, 5},
+                              {"Expenses", 6, keys::expenses, 29}};
     for (const Button& b : buttons) {
         auto* a = Toolbar1->addAction(smallImage(b.icon), QLatin1String(b.key));
         a->setObjectName(QLatin1String(b.key));
