@@ -122,6 +122,40 @@ int RightsStore::deleteAccount(qint64 empid) const
     return sql::exec(m_db, QStringLiteral("DELETE FROM rights WHERE empid = ?"), {empid}).numRowsAffected();
 }
 
+QList<AccountListRow> RightsStore::accountList() const
+{
+    QSqlQuery q = sql::exec(m_db, QStringLiteral(
+        "SELECT a.empid, COALESCE(b.emp_firstname, '') || ' ' || COALESCE(b.emp_lastname, '') AS emp_name,"
+        " c.desig_name, a.emp_login FROM rights a"
+        " JOIN EMPLOYEES b ON a.empid = b.empId"
+        " JOIN DESIGNATIONS c ON b.emp_designation = c.desig_code"
+        " ORDER BY emp_name, a.rightsId"));
+    QList<AccountListRow> rows;
+    while (q.next())
+        rows.append({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()});
+    return rows;
+}
+
+QList<std::pair<qint64, QString>> RightsStore::employeeChoices() const
+{
+    QSqlQuery q = sql::exec(m_db, QStringLiteral(
+        "SELECT empId, COALESCE(emp_firstname, '') || ' ' || COALESCE(emp_lastname, '') FROM EMPLOYEES"
+        " ORDER BY emp_firstname, emp_lastname, empId"));
+    QList<std::pair<qint64, QString>> rows;
+    while (q.next())
+        rows.append({q.value(0).toLongLong(), q.value(1).toString()});
+    return rows;
+}
+
+QString RightsStore::designationOfEmployee(qint64 empid) const
+{
+    return sql::scalar(m_db, QStringLiteral("SELECT c.desig_name FROM EMPLOYEES b"
+                                            " JOIN DESIGNATIONS c ON b.emp_designation = c.desig_code"
+                                            " WHERE b.empId = ?"),
+                       {empid})
+        .toString();
+}
+
 qint16 RightsStore::discountLimitOf(double discount)
 {
     if (!std::isfinite(discount))

@@ -7,6 +7,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <optional>
+#include <utility>
 
 namespace halvern {
 
@@ -18,6 +19,14 @@ struct Account {
     qint64 empid = 0;
     double discount = 0;    // emp_discount, percent
     QString rights;         // emp_rights, seven "1"/"0"
+};
+
+// One line of the access-rights screen's list: an account with its holder.
+struct AccountListRow {
+    qint64 empid = 0;
+    QString employeeName; // first and last name
+    QString designation;
+    QString scrambledLogin;
 };
 
 // The SQL of the user accounts. Login names go in and out in clear text and are
@@ -55,6 +64,13 @@ public:
                       double discount, const QString& rights) const;
     // Returns the number of rows deleted.
     int deleteAccount(qint64 empid) const;
+
+    // Accounts whose employee and designation exist, by employee name.
+    QList<AccountListRow> accountList() const;
+    // Every employee an account can be made for: id and "first last", by name.
+    QList<std::pair<qint64, QString>> employeeChoices() const;
+    // The designation name of an employee; empty when it has none.
+    QString designationOfEmployee(qint64 empid) const;
 
     // emp_discount as the 16-bit limit AppGlobals holds.
     static qint16 discountLimitOf(double discount);

@@ -1,0 +1,577 @@
+#include "ScreenFixture.h"
+
+#include "core/Settings.h"
+#include "data/Sql.h"
+#include "staff/EmployeeStore.h"
+#include "ui/widgets/RecordGrid.h"
+#include "users/PasswordHash.h"
+#include "users/RightsStore.h"
+#include "users/Scrambler.h"
+#include "users/frmrights.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTableWidget>
+#include <QTest>
+
+using namespace halvern;
+
+namespace {
+
+const QString windowTitle = QStringLiteral("Halvern Software - Test Clinic");
+const QString appTitle = QStringLiteral("Halvern Software");
+
+// A screen's surroundings with the cheapest password hashing libsodium allows.
+struct RightsFixture {
+    explicit RightsFixture(const test::TestDatabase& t)
+        : fixture(t), settingsFile(t.folder() + QStringLiteral("/halvern.conf"))
+    {
+        QSettings ini(settingsFile, QSettings::IniFormat);
+        ini.setValue("security/passwordOpsLimit", PasswordHash::minimum().opsLimit);
+        ini.setValue("security/passwordMemLimit", PasswordHash::minimum().memLimit);
+        ini.sync();
+        settings = std::make_unique<Settings>(settingsFile);
+        fixture.ctx.setSettings(settings.get());
+    }
+    RightsStore store() const { return RightsStore(fixture.ctx.db(), PasswordHash::minimum()); }
+
+    test::ScreenFixture fixture;
+    QString settingsFile;
+    std::unique_ptr<Settings> settings;
+};
+
+qint64 addEmployee(const QSqlDatabase& db, const QString& first, const QString& last, const QString& code = "D")
+{
+    EmployeeInput in;
+    in.firstName = first;
+    in.lastName = last;
+    in.designationCode = code;
+    in.degree = "MBBS";
+    in.titleId = 4;
+    in.deptId = code == "D" ? 1 : 0;
+    return EmployeeStore(db).insert(in);
+}
+
+qint64 adminId(const QSqlDatabase& db)
+{
+    return sql::scalar(db, "SELECT empId FROM EMPLOYEES WHERE emp_designation = 'SA'").toLongLong();
+}
+
+void chooseName(frmrights& s, const QString& name)
+{
+    const int i = s.cmbname->findText(name);
+    QVERIFY2(i >= 0, qPrintable(name));
+    s.cmbname->setCurrentIndex(i);
+}
+
+void clickRowOf(frmrights& s, const QString& login)
+{
+    for (int r = 0; r < s.grd_Rights->rowCount(); ++r) {
+        if (s.grd_Rights->cell(r, 4) == login) {
+            QTableWidget* t = s.grd_Rights->table();
+            QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t->visualItemRect(t->item(r, 2)).center());
+            return;
+        }
+    }
+    QFAIL(qPrintable("no row for " + login));
+}
+
+QString storedHash(const QSqlDatabase& db, qint64 empid)
+{
+    return sql::scalar(db, "SELECT emp_password FROM rights WHERE empid = ?", {empid}).toString();
+}
+
+int accountCount(const QSqlDatabase& db) { return sql::scalar(db, "SELECT COUNT(*) FROM rights").toInt(); }
+
+void verifyReset(const frmrights& s)
+{
+    QCOMPARE(s.mode(), QStringLiteral("ADD"));
+    QCOMPARE(s.cmbname->currentText(), QStringLiteral("Select"));
+    for (const QLineEdit* b : {s.txtlogin, s.txtdesig, s.txtpassword, s.txtconf, s.txtDiscount})
+        QVERIFY(b->text().isEmpty());
+    for (const QCheckBox* c : s.findChildren<QCheckBox*>())
+        QVERIFY(!c->isChecked());
+    QVERIFY(s.txtDiscount->isReadOnly());
+    QVERIFY(s.cmdadd->isEnabled());
+    QVERIFY(!s.cmdedit->isEnabled());
+    QVERIFY(!s.cmdsave->isEnabled());
+    QVERIFY(!s.cmddelete->isEnabled());
+}
+
+} // namespace
+
+class TestFrmRights : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void opensReset()
+    {
+        test::TestDatabase t("sqlite");
+        RightsFixture f(t);
+        addEmployee(t.db(), "Amira", "Haddad");
+        frmrights s(f.fixture.ctx);
+        QCOMPARE(s.windowTitle(), QStringLiteral("Access Rights"));
+        QCOMPARE(s.objectName(), QStringLiteral("rights"));
+        verifyReset(s);
+        QVERIFY(s.txtdesig->isReadOnly());
+        QCOMPARE(s.cmbname->count(), 3);
+        QCOMPARE(s.cmbname->itemText(1), QStringLiteral("Amira Haddad"));
+        QCOMPARE(s.cmbname->itemText(2), QStringLiteral("Clinic Administrator"));
+        QCOMPARE(s.grd_Rights->rowCount(), 0);
+        QVERIFY(s.grd_Rights->table()->isColumnHidden(1));
+        QCOMPARE(s.grd_Rights->table()->horizontalHeaderItem(4)->text(), QStringLiteral("Login"));
+        QVERIFY(s.screensToClose().contains("photoviewer"));
+        QVERIFY(!s.screensToClose().contains("rights"));
+        QVERIFY(f.fixture.messenger.texts().isEmpty());
+    }
+
+    void theFirstAccountIsMadeAndLogsIn_data() { test::addEngineRows(); }
+    void theFirstAccountIsMadeAndLogsIn()
+    {
+        HALVERN_FRESH_DB(t);
+        RightsFixture f(t);
+        frmrights s(f.fixture.ctx);
+        s.show();
+        chooseName(s, "Clinic Administrator");
+        QCOMPARE(s.txtdesig->text(), QStringLiteral("Super Administrator"));
+        QCOMPARE(s.mode(), QStringLiteral("ADD"));
+        QVERIFY(!s.cmdsave->isEnabled());
+        QTest::keyClicks(s.txtlogin, "admin ");
+        QVERIFY(s.cmdsave->isEnabled());
+        QTest::keyClicks(s.txtpassword, "s3cret");
+        QTest::keyClicks(s.txtconf, "s3cret ");
+        s.chkMasters->click();
+        s.chkReports->click();
+        s.chkDiscount->click();
+        QVERIFY(!s.txtDiscount->isReadOnly());
+        QTest::keyClicks(s.txtDiscount, "15");
+        s.cmdsave->click();
+        QCOMPARE(f.fixture.messenger.texts(), QStringList{"Employee Rights Saved"});
+        QCOMPARE(f.fixture.messenger.last()->icon, Messenger::Icon::Warning);
+        QCOMPARE(f.fixture.messenger.last()->title, appTitle);
+
+        QSqlQuery q = sql::exec(t.db(), "SELECT emp_login, emp_password, empid, emp_discount, emp_rights FROM rights");
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), encryptpass("admin"));
+        QVERIFY(q.value(1).toString() != "s3cret");
+        QVERIFY(PasswordHash::verify(q.value(1).toString(), "s3cret"));
+        QCOMPARE(q.value(2).toLongLong(), adminId(t.db()));
+        QCOMPARE(q.value(3).toDouble(), 15.0);
+        QCOMPARE(q.value(4).toString(), QStringLiteral("1000101"));
+        AppGlobals globals;
+        QVERIFY(f.store().loadrights("admin", "s3cret", globals));
+        QCOMPARE(globals.rightsString, QStringLiteral("1000101"));
+        QCOMPARE(globals.discountLimit, qint16(15));
+
+        verifyReset(s);
+        QCOMPARE(s.grd_Rights->rowCount(), 1);
+        QCOMPARE(s.grd_Rights->cell(0, 0), QStringLiteral("1"));
+        QCOMPARE(s.grd_Rights->cell(0, 2), QStringLiteral("Clinic Administrator"));
+        QCOMPARE(s.grd_Rights->cell(0, 3), QStringLiteral("Super Administrator"));
+        QCOMPARE(s.grd_Rights->cell(0, 4), QStringLiteral("admin"));
+    }
+
+    void anEmptyPasswordIsAllowed()
+    {
+        test::TestDatabase t("sqlite");
+        RightsFixture f(t);
+        frmrights s(f.fixture.ctx);
+        s.show();
+        chooseName(s, "Clinic Administrator");
+        QTest::keyClicks(s.txtlogin, "desk");
+        s.chkDiscount->click();
+        s.cmdsave->click();
+        QCOMPARE(f.fixture.messenger.texts(), QStringList{"Employee Rights Saved"});
+        QVERIFY(PasswordHash::verify(storedHash(t.db(), adminId(t.db())), ""));
+        // "Discount" ticked with an empty box stores no discount.
+        QCOMPARE(sql::scalar(t.db(), "SELECT emp_discount FROM rights").toDouble(), 0.0);
+        QVERIFY(f.store().chkuser("desk", ""));
+    }
+
+    void choosingAnAccountShowsItWithoutItsPassword()
+    {
+        test::TestDatabase t("sqlite");
+        RightsFixture f(t);
+        const qint64 amira = addEmployee(t.db(), "Amira", "Haddad");
+        f.store().insertAccount(amira, "Amira_H", "pw", 12.5, "0110100");
+        frmrights s(f.fixture.ctx);
+        s.show();
+        QCOMPARE(s.grd_Rights->cell(0, 1), QString::number(amira));
+        clickRowOf(s, "Amira_H");
+        QCOMPARE(s.cmbname->currentText(), QStringLiteral("Amira Haddad"));
+        QCOMPARE(s.txtdesig->text(), QStringLiteral("Doctor"));
+        QCOMPARE(s.mode(), QStringLiteral("EDIT"));
+        QCOMPARE(s.txtlogin->text(), QStringLiteral("Amira_H"));
+        QVERIFY(s.txtpassword->text().isEmpty());
+        QVERIFY(s.txtconf->text().isEmpty());
+        QVERIFY(!s.chkMasters->isChecked());
+        QVERIFY(s.chkPatients->isChecked());
+        QVERIFY(s.chkAppointments->isChecked());
+        QVERIFY(!s.chkInvoices->isChecked());
+        QVERIFY(s.chkDiscount->isChecked());
+        QVERIFY(!s.chkReports->isChecked());
+        QCOMPARE(s.txtDiscount->text(), QStringLiteral("12.5"));
+        QVERIFY(!s.txtDiscount->isReadOnly());
+        QVERIFY(s.cmdedit->isEnabled());
+        QVERIFY(s.cmddelete->isEnabled());
+        QVERIFY(!s.cmdsave->isEnabled());
+        QVERIFY(f.fixture.messenger.texts().isEmpty());
+
+        // Without the Discount right the stored limit is not shown.
+        sql::exec(t.db(), "UPDATE rights SET emp_rights = '0110000'");
+        chooseName(s, "Clinic Administrator");
+        clickRowOf(s, "Amira_H");
+        QVERIFY(s.txtDiscount->text().isEmpty());
+        QVERIFY(s.txtDiscount->isReadOnly());
+    }
+
+    void editKeepsOrReplacesThePassword_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("confirm");
+        QTest::addColumn<QString>("loginWith");
+        for (const QString engine : {"sqlite", "postgresql"}) {
+            auto row = [&](const char* tag) -> QTestData& { return QTest::newRow(qPrintable(engine + u'/' + tag)) << engine; };
+            row("both empty keep it") << "" << "" << "old-pw";
+            row("both filled replace it") << "n3w pw" << " n3w pw" << "n3w pw";
+        }
+    }
+    void editKeepsOrReplacesThePassword()
+    {
+        HALVERN_FRESH_DB(t);
+        QFETCH(QString, password);
+        QFETCH(QString, confirm);
+        QFETCH(QString, loginWith);
+        RightsFixture f(t);
+        const qint64 amira = addEmployee(t.db(), "Amira", "Haddad");
+        f.store().insertAccount(amira, "amira", "old-pw", 0, "1000000");
+        const QString oldHash = storedHash(t.db(), amira);
+        frmrights s(f.fixture.ctx);
+        s.show();
+        clickRowOf(s, "amira");
+        s.txtlogin->setText("amira_h");
+        QTest::keyClicks(s.txtpassword, password);
+        QTest::keyClicks(s.txtconf, confirm);
+        s.chkInvoices->click();
+        s.chkDiscount->click();
+        QTest::keyClicks(s.txtDiscount, "20");
+        s.cmdedit->click();
+        QCOMPARE(f.fixture.messenger.texts(), QStringList{"Employee Rights updated"});
+        QCOMPARE(f.fixture.messenger.last()->icon, Messenger::Icon::Warning);
+        QCOMPARE(f.fixture.messenger.last()->title, windowTitle);
+        QCOMPARE(storedHash(t.db(), amira) == oldHash, password.isEmpty());
+        AppGlobals g;
+        QVERIFY(f.store().loadrights("amira_h", loginWith, g));
+        QVERIFY(!f.store().chkuser("amira", loginWith));
+        QCOMPARE(g.rightsString, QStringLiteral("1001100"));
+        QCOMPARE(g.discountLimit, qint16(20));
+        QCOMPARE(accountCount(t.db()), 1);
+        verifyReset(s);
+        QCOMPARE(s.grd_Rights->cell(0, 4), QStringLiteral("amira_h"));
+    }
+
+    void checksRefuseAndKeepInput_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("login");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("confirm");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("isWarning");
+        QTest::addColumn<QString>("messageTitle");
+        QTest::addColumn<QString>("focus");
+        const QString taken = "The user name already exists!!!";
+        QTest::newRow("save/no name") << "cmdsave" << "Select" << "" << "" << "" << "Select Name" << false << windowTitle << "cmbname";
+        QTest::newRow("save/no login") << "cmdsave" << "Amira Haddad" << "" << "" << "" << "Type a valid login name!!!" << true << appTitle << "txtlogin";
+        QTest::newRow("save/passwords differ") << "cmdsave" << "Amira Haddad" << "amira" << "abc" << "abd" << "Confirm password; Both must be same" << false << windowTitle << "txtconf";
+        QTest::newRow("save/one password only") << "cmdsave" << "Amira Haddad" << "amira" << "" << "abc" << "Confirm password; Both must be same" << false << windowTitle << "txtconf";
+        QTest::newRow("save/login taken") << "cmdsave" << "Amira Haddad" << "desk" << "" << "" << taken << true << appTitle << "txtlogin";
+        QTest::newRow("edit/passwords differ") << "cmdedit" << "Clinic Administrator" << "desk" << "abc" << "" << "Confirm password; Both must be same" << false << windowTitle << "txtconf";
+        QTest::newRow("edit/login taken") << "cmdedit" << "Clinic Administrator" << "amira_h" << "" << "" << taken << true << appTitle << "txtlogin";
+    }
+    void checksRefuseAndKeepInput()
+    {
+        test::TestDatabase t("sqlite");
+        RightsFixture f(t);
+        QFETCH(QString, button);
+        QFETCH(QString, name);
+        QFETCH(QString, login);
+        QFETCH(QString, password);
+        QFETCH(QString, confirm);
+        QFETCH(QString, message);
+        QFETCH(bool, isWarning);
+        QFETCH(QString, messageTitle);
+        QFETCH(QString, focus);
+        const qint64 admin = adminId(t.db());
+        const qint64 other = addEmployee(t.db(), "Zaid", "Karim");
+        addEmployee(t.db(), "Amira", "Haddad");
+        f.store().insertAccount(admin, "desk", "pw", 0, "1111111");
+        f.store().insertAccount(other, "amira_h", "pw", 0, "0100000");
+        frmrights s(f.fixture.ctx);
+        s.show();
+        QApplication::setActiveWindow(&s);
+        if (button == "cmdsave")
+            s.cmdadd->click();
+        if (name != "Select")
+            chooseName(s, name);
+        if (button == "cmdedit")
+            s.txtlogin->clear();
+        QTest::keyClicks(s.txtlogin, login);
+        QTest::keyClicks(s.txtpassword, password);
+        QTest::keyClicks(s.txtconf, confirm);
+        s.findChild<QPushButton*>(button)->click();
+        QCOMPARE(f.fixture.messenger.texts(), QStringList{message});
+        QCOMPARE(f.fixture.messenger.last()->icon, isWarning ? Messenger::Icon::Warning : Messenger::Icon::Information);
+        QCOMPARE(f.fixture.messenger.last()->title, messageTitle);
+        QCOMPARE(QApplication::focusWidget(), s.findChild<QWidget*>(focus));
+        QCOMPARE(s.txtlogin->text(), login);
+        QCOMPARE(s.txtconf->text(), confirm);
+        QCOMPARE(accountCount(t.db()), 2);
+        QCOMPARE(sql::scalar(t.db(), "SELECT emp_login FROM rights WHERE empid = ?", {admin}).toString(),
+                 encryptpass("desk"));
+    }
+
+    void aShownLoginIsStoredAgainUnchanged()
+    {
+        // Some characters do not come back through unscrambling as typed; the text
+        // shown still scrambles to the stored form, so the login keeps working.
+        test::TestDatabase t("sqlite");
+        RightsFixture f(t);
+        const qint64 admin = adminId(t.db());
+        f.store().insertAccount(admin, "dr.amira-2", "pw", 0, "1111111");
+        frmrights s(f.fixture.ctx);
+        s.show();
+        chooseName(s, "Clinic Administrator");
+        s.cmdedit->click();
+        QCOMPARE(f.fixture.messenger.texts(), QStringList{"Employee Rights updated"});
+        QCOMPARE(sql::scalar(t.db(), "SELECT emp_login FROM rights").toString(), encryptpass("dr.amira-2"));
+        QVERIFY(f.store().chkuser("dr.amira-2", "pw"));
+    }
+
+    void loginNamesAreCaseSensitive()
+    {
+        test::TestDatabase t("sqlite");
+        RightsFixture f(t);
+        const qint64 amira = addEmployee(t.db(), "Amira", "Haddad");
+        f.store().insertAccount(adminId(t.db()), "desk", "pw", 0, "1111111");
+        frmrights s(f.fixture.ctx);
+        s.show();
+        chooseName(s, "Amira Haddad");
+        QTest::keyClicks(s.txtlogin, "Desk");
+        s.cmdsave->click();
+        QCOMPARE(f.fixture.messenger.texts(), QStringList{"Employee Rights Saved"});
+        QCOMPARE(sql::scalar(t.db(), "SELECT emp_login FROM rights WHERE empid = ?", {amira}).toString(),
+                 encryptpass("Desk"));
+    }
+
+    void aFailedDuplicateCheckStopsTheSave_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("save") << "cmdsave";
+        QTest::newRow("edit") << "cmdedit";
+    }
+    void aFailedDuplicateCheckStopsTheSave()
+    {
+        test::TestDatabase t("sqlite");
+        RightsFixture f(t);
+        QFETCH(QString, button);
+        const qint64 admin = adminId(t.db());
+        f.store().insertAccount(admin, "desk", "pw", 0, "1111111");
+        frmrights s(f.fixture.ctx);
+        s.show();
+        chooseName(s, "Clinic Administrator");
+        if (button == "cmdsave")
+            s.cmdadd->click(), chooseName(s, "Clinic Administrator");
+        s.txtlogin->setText("frontdesk");
+        s.chkReports->click();
+        // From here on every reading of the accounts fails, while writing would not.
+        sql::exec(t.db(), "ALTER TABLE rights RENAME TO rights_kept");
+        sql::exec(t.db(), "CREATE VIEW rights AS SELECT rightsId, abs(-9223372036854775808) || emp_login AS emp_login,"
+                          " emp_password, empid, emp_discount, emp_rights FROM rights_kept");
+        sql::exec(t.db(), "CREATE TRIGGER rights_write INSTEAD OF INSERT ON rights BEGIN"
+                          " INSERT INTO rights_kept (empid, emp_login, emp_password, emp_discount, emp_rights)"
+                          " VALUES (NEW.empid, NEW.emp_login, NEW.emp_password, NEW.emp_discount, NEW.emp_rights); END");
+        s.findChild<QPushButton*>(button)->click();
+        QCOMPARE(f.fixture.messenger.messages().size(), 1);
+        QVERIFY2(f.fixture.messenger.lastText().contains("overflow"), qPrintable(f.fixture.messenger.lastText()));
+        QCOMPARE(f.fixture.messenger.last()->icon, Messenger::Icon::Information);
+        QCOMPARE(f.fixture.messenger.last()->title, windowTitle);
+        QCOMPARE(sql::scalar(t.db(), "SELECT COUNT(*) FROM rights_kept").toInt(), 1);
+        QCOMPARE(sql::scalar(t.db(), "SELECT emp_rights FROM rights_kept").toString(), QStringLiteral("1111111"));
+        QCOMPARE(s.txtlogin->text(), QStringLiteral("frontdesk"));
+    }
+
+    void discountBoxTakesDigitsUpTo100()
+    {
+        test::TestDatabase t("sqlite");
+        RightsFixture f(t);
+        frmrights s(f.fixture.ctx);
+        s.show();
+        QApplication::setActiveWindow(&s);
+        QTest::keyClicks(s.txtDiscount, "12");
+        QVERIFY(s.txtDiscount->text().isEmpty()); // read-only until Discount is ticked
+        s.chkDiscount->click();
+        QTest::keyClicks(s.txtDiscount, "a1-2.x");
+        QCOMPARE(s.txtDiscount->text(), QStringLiteral("12"));
+        QVERIFY(f.fixture.messenger.texts().isEmpty());
+        s.txtDiscount->clear();
+        QTest::keyClicks(s.txtDiscount, "250");
+        QCOMPARE(f.fixture.messenger.texts(), QStringList{"The percentage value should not exceed to 100"});
+        QCOMPARE(f.fixture.messenger.last()->icon, Messenger::Icon::Information);
+        QCOMPARE(f.fixture.messenger.last()->title, windowTitle);
+        QCOMPARE(s.txtDiscount->text(), QStringLiteral("100"));
+        QCOMPARE(QApplication::focusWidget(), s.txtDiscount);
+        // Unticking empties the limit, so the account is stored without a discount.
+        s.chkDiscount->click();
+        QVERIFY(s.txtDiscount->text().isEmpty());
+        QVERIFY(s.txtDiscount->isReadOnly());
+    }
+
+    void typingALoginEnablesTheButtonsOfTheMode()
+    {
+        test::TestDatabase t("sqlite");
+        RightsFixture f(t);
+        f.store().insertAccount(adminId(t.db()), "desk", "pw", 0, "1111111");
+        frmrights s(f.fixture.ctx);
+        s.show();
+        QTest::keyClicks(s.txtlogin, "x");
+        QVERIFY(s.cmdsave->isEnabled());
+        QVERIFY(!s.cmdedit->isEnabled());
+        QTest::keyClick(s.txtlogin, Qt::Key_Backspace);
+        QVERIFY(!s.cmdsave->isEnabled());
+        clickRowOf(s, "desk");
+        QVERIFY(s.cmdedit->isEnabled());
+        s.txtlogin->setText("  ");
+        QVERIFY(!s.cmdedit->isEnabled());
+        QVERIFY(!s.cmddelete->isEnabled());
+        s.txtlogin->setText("desk2");
+        QVERIFY(s.cmdedit->isEnabled());
+        QVERIFY(s.cmddelete->isEnabled());
+        QVERIFY(!s.cmdsave->isEnabled());
+    }
+
+    void anEmployeeMayGetASecondAccountAfterAdd()
+    {
+        test::TestDatabase t("sqlite");
+        RightsFixture f(t);
+        const qint64 admin = adminId(t.db());
+        f.store().insertAccount(admin, "desk", "pw", 0, "1111111");
+        frmrights s(f.fixture.ctx);
+        s.show();
+        s.cmdadd->click();
+        chooseName(s, "Clinic Administrator");
+        QCOMPARE(s.mode(), QStringLiteral("EDIT"));
+        QVERIFY(s.cmdsave->isEnabled());
+        s.txtlogin->setText("desk2");
+        s.cmdsave->click();
+        QCOMPARE(f.fixture.messenger.texts(), QStringList{"Employee Rights Saved"});
+        QCOMPARE(sql::scalar(t.db(), "SELECT COUNT(*) FROM rights WHERE empid = ?", {admin}).toInt(), 2);
+    }
+
+    void editOfAnEmployeeWithoutAccountSaysSo()
+    {
+        test::TestDatabase t("sqlite");
+        RightsFixture f(t);
+        addEmployee(t.db(), "Zaid", "Karim");
+        f.store().insertAccount(adminId(t.db()), "desk", "pw", 0, "1111111");
+        frmrights s(f.fixture.ctx);
+        s.show();
+        clickRowOf(s, "desk");
+        // The mode stays "EDIT" when the next employee chosen has no account.
+        chooseName(s, "Zaid Karim");
+        QCOMPARE(s.mode(), QStringLiteral("EDIT"));
+        QVERIFY(s.txtlogin->text().isEmpty());
+        QVERIFY(!s.chkMasters->isChecked());
+        QTest::keyClicks(s.txtlogin, "zaid");
+        s.cmdedit->click();
+        QCOMPARE(f.fixture.messenger.messages().size(), 1);
+        QVERIFY(f.fixture.messenger.lastText().contains("no account"));
+        QCOMPARE(f.fixture.messenger.last()->icon, Messenger::Icon::Information);
+        QCOMPARE(accountCount(t.db()), 1);
+    }
+
+    void deleteAsksFirst_data()
+    {
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("no") << false;
+        QTest::newRow("yes") << true;
+    }
+    void deleteAsksFirst()
+    {
+        test::TestDatabase t("sqlite");
+        RightsFixture f(t);
+        QFETCH(bool, answer);
+        f.store().insertAccount(adminId(t.db()), "desk", "pw", 0, "1111111");
+        frmrights s(f.fixture.ctx);
+        s.show();
+        clickRowOf(s, "desk");
+        f.fixture.messenger.answer({answer});
+        s.cmddelete->click();
+        const QStringList expected = answer ? QStringList{"Are you Sure you want to delete rights...?", "Employee Rights Deleted"}
+                                            : QStringList{"Are you Sure you want to delete rights...?"};
+        QCOMPARE(f.fixture.messenger.texts(), expected);
+        const auto& asked = f.fixture.messenger.messages().first();
+        QVERIFY(asked.question);
+        QCOMPARE(asked.icon, Messenger::Icon::None);
+        QCOMPARE(asked.title, QStringLiteral("Confirmation"));
+        QCOMPARE(accountCount(t.db()), answer ? 0 : 1);
+        if (answer) {
+            QCOMPARE(f.fixture.messenger.last()->icon, Messenger::Icon::Warning);
+            QCOMPARE(f.fixture.messenger.last()->title, windowTitle);
+            verifyReset(s);
+            QCOMPARE(s.grd_Rights->rowCount(), 0);
+        } else {
+            QCOMPARE(s.txtlogin->text(), QStringLiteral("desk"));
+        }
+    }
+
+    void deleteWithoutANameRefuses()
+    {
+        test::TestDatabase t("sqlite");
+        RightsFixture f(t);
+        f.store().insertAccount(adminId(t.db()), "desk", "pw", 0, "1111111");
+        frmrights s(f.fixture.ctx);
+        s.show();
+        clickRowOf(s, "desk");
+        s.cmbname->setCurrentIndex(0);
+        s.cmddelete->click();
+        QCOMPARE(f.fixture.messenger.texts(), QStringList{"Select Name"});
+        QCOMPARE(f.fixture.messenger.last()->title, windowTitle);
+        QCOMPARE(accountCount(t.db()), 1);
+    }
+
+    void damagedAccountsShowTheError_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("fragment");
+        QTest::newRow("short rights") << "emp_rights" << "101" << "incomplete";
+        QTest::newRow("login not digits") << "emp_login" << "7x8" << "not a number";
+    }
+    void damagedAccountsShowTheError()
+    {
+        test::TestDatabase t("sqlite");
+        RightsFixture f(t);
+        QFETCH(QString, column);
+        QFETCH(QString, value);
+        QFETCH(QString, fragment);
+        f.store().insertAccount(adminId(t.db()), "desk", "pw", 0, "1111111");
+        const QString statement = column == "emp_rights" ? "UPDATE rights SET emp_rights = ?" : "UPDATE rights SET emp_login = ?";
+        frmrights s(f.fixture.ctx);
+        s.show();
+        sql::exec(t.db(), statement, {value});
+        chooseName(s, "Clinic Administrator");
+        QCOMPARE(f.fixture.messenger.messages().size(), 1);
+        QVERIFY2(f.fixture.messenger.lastText().contains(fragment), qPrintable(f.fixture.messenger.lastText()));
+        QCOMPARE(f.fixture.messenger.last()->icon, Messenger::Icon::Information);
+        QCOMPARE(f.fixture.messenger.last()->title, windowTitle);
+    }
+};
+
+QTEST_MAIN(TestFrmRights)
+#include "tst_frmrights.moc"
