@@ -142,7 +142,6 @@ void frm_Insprice::createLayout()
     layout->setContentsMargins(12, 12, 12, 12);
     layout->addLayout(top);
     layout->addWidget(MSHFlexGrid1, 1);
-    resize(860, 580);
 
     QWidget* order[] = {cmbSpeciality, cmbTname,          cmbinsure,        txtprice,         cmdsave,
                         cmdedit,       cmddelete,         cmdadd,           cmbSrchSpeciality, cmbSrchTreatment,

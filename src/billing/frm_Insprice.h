@@ -22,6 +22,8 @@ public:
     explicit frm_Insprice(AppContext& ctx, QWidget* parent = nullptr);
 
     QStringList screensToClose() const override;
+    // The size the main window opens it at.
+    QSize sizeHint() const override { return {860, 580}; }
 
     QComboBox* cmbSpeciality;
     QComboBox* cmbTname;

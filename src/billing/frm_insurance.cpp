@@ -68,10 +68,15 @@ void frm_insurance::createLayout()
     ins_country = new QComboBox;
     ins_country->setObjectName(QStringLiteral("ins_country"));
     ins_country->setMaxVisibleItems(20);
+    // Long country names must not squeeze the boxes beside it.
+    ins_country->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    ins_country->setMinimumContentsLength(16);
     ins_email = box("ins_email", 100);
     ins_contact_person = box("ins_contact_person", 60);
     ins_mobileno = box("ins_mobileno", 30);
     ins_notes = box("ins_notes", 255);
+    for (QLineEdit* b : {ins_phoneno, ins_faxno, ins_city, ins_pobox, ins_url})
+        b->setMinimumWidth(120);
     KeyFilter::attachNumeric(ins_pobox);
     KeyFilter::attachNumeric(ins_phoneno);
     KeyFilter::attachNumeric(ins_faxno);
@@ -108,7 +113,7 @@ void frm_insurance::createLayout()
     fields->setColumnStretch(3, 1);
 
     auto* contact = new QGroupBox(QStringLiteral(" Contact Name"));
-    contact->setMinimumWidth(280);
+    contact->setMinimumWidth(230);
     auto* contactFields = new QGridLayout(contact);
     contactFields->setHorizontalSpacing(10);
     contactFields->addWidget(form::label(QStringLiteral("Name"), ins_contact_person), 0, 0);
@@ -143,7 +148,6 @@ void frm_insurance::createLayout()
     layout->setContentsMargins(12, 12, 12, 12);
     layout->addWidget(panel);
     layout->addWidget(Ins_datagrid, 1);
-    resize(980, 600);
 
     QWidget* order[] = {ins_name, ins_phoneno, ins_faxno, ins_address, ins_city, ins_pobox, ins_url, ins_country,
                         ins_email, ins_contact_person, ins_mobileno, ins_notes, cmd_save, cmd_modify, cmd_add,

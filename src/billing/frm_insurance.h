@@ -20,6 +20,8 @@ public:
     explicit frm_insurance(AppContext& ctx, QWidget* parent = nullptr);
 
     QStringList screensToClose() const override;
+    // The size the main window opens it at.
+    QSize sizeHint() const override { return {980, 600}; }
 
     // The contact name box's filter: letters a-z and A-Z, the full stop and backspace.
     static int contactNameKeyFilter(int keyCode);

@@ -131,7 +131,6 @@ void frm_treatments::createLayout()
     layout->setContentsMargins(12, 12, 12, 12);
     layout->addLayout(top);
     layout->addWidget(treat_datagrid, 1);
-    resize(820, 560);
 
     setTabOrder(cmb_treat_catId, txt_treat_name);
     setTabOrder(txt_treat_name, txt_treat_price);

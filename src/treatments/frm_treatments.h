@@ -21,6 +21,8 @@ public:
     explicit frm_treatments(AppContext& ctx, QWidget* parent = nullptr);
 
     QStringList screensToClose() const override;
+    // The size the main window opens it at.
+    QSize sizeHint() const override { return {820, 560}; }
 
     QComboBox* cmb_treat_catId;
     QLineEdit* txt_treat_name;
