@@ -83,7 +83,7 @@ void ClinicRun::startRouting()
     m_ctx = std::make_unique<AppContext>(db, *m_messenger, m_folder);
     m_ctx->setSettings(m_settings.get());
 #ifdef HALVERN_HAVE_REPORTS
-    m_reports = std::make_unique<PreviewReportLauncher>(db, m_folder, m_ctx->globals());
+    m_reports = std::make_unique<PreviewReportLauncher>(*m_ctx);
     m_ctx->setReports(m_reports.get());
 #endif
 
