@@ -58,8 +58,11 @@ ReportDefinition::ReportDefinition(const ReportTemplate& layout, const ColumnCat
     for (const ReportTemplate::Join& j : m_layout.joins) {
         addSource(j.table, j.alias, j.line);
         QStringList conditions;
-        for (const auto& [a, b] : j.on)
-            conditions << QStringLiteral("%1 = %2").arg(m_fields[fieldFor(a, j.line)].sql, m_fields[fieldFor(b, j.line)].sql);
+        for (const auto& [a, b] : j.on) {
+            const int left = fieldFor(a, j.line);
+            const int right = fieldFor(b, j.line); // may grow m_fields: index only afterwards
+            conditions << QStringLiteral("%1 = %2").arg(m_fields[left].sql, m_fields[right].sql);
+        }
         m_from += QStringLiteral(" %1 %2 %3 ON %4")
                       .arg(j.left ? QStringLiteral("LEFT JOIN") : QStringLiteral("JOIN"), m_sources.back().table,
                            m_sources.back().sqlAlias, conditions.join(QStringLiteral(" AND ")));
@@ -365,13 +368,27 @@ ReportData ReportDefinition::fetch(const QSqlDatabase& db, const QString& select
         data.groups.push_back(std::move(g));
     };
     data.all.sums.resize(m_totals.size());
+    QHash<QString, QString> dates;
+    data.rows.reserve(4096);
     while (q.next()) {
         ReportRow row;
         row.values.resize(nf);
         row.truthy.resize(nf);
         for (size_t i = 0; i < nf; ++i) {
             bool yes = false;
-            QString text = ReportFormat::value(q.value(int(i)), m_fields[i].kind, df, dtf, &yes);
+            QString text;
+            const QVariant v = q.value(int(i));
+            if (m_fields[i].kind == ColumnKind::Date && !v.isNull()) {
+                // Long lists hold few distinct days; format each once.
+                const QString key = v.toString();
+                auto cached = dates.constFind(key);
+                if (cached == dates.constEnd())
+                    cached = dates.insert(key, ReportFormat::value(v, ColumnKind::Date, df, dtf));
+                text = *cached;
+                yes = !text.isEmpty();
+            } else {
+                text = ReportFormat::value(v, m_fields[i].kind, df, dtf, &yes);
+            }
             if (!m_fields[i].labels.isEmpty()) {
                 auto it = m_fields[i].labels.constFind(text);
                 if (it != m_fields[i].labels.constEnd())

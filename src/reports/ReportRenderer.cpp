@@ -4,9 +4,13 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QRawFont>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QTextDocument>
+#include <array>
+#include <cmath>
 #include <memory>
 
 namespace halvern {
@@ -36,6 +40,84 @@ struct Block {
     double height = 0;
 };
 
+// The font of the row bands. Latin text is measured from cached advances and drawn
+// as ready glyphs, one glyph run per row: shaping every cell of a long list again
+// and again is what made large reports slow. Other scripts, and characters the font
+// lacks, go through full text layout. The row fonts do not kern, so both ways agree.
+class RowFont {
+public:
+    RowFont(const QFont& font, QPaintDevice* device)
+        : m_font(font), m_fm(font, device), m_raw(QRawFont::fromFont(QFont(font, device)))
+    {
+        m_state.fill(0);
+    }
+
+    const QFont& font() const { return m_font; }
+    const QFontMetricsF& metrics() const { return m_fm; }
+    const QRawFont& raw() const { return m_raw; }
+
+    // True when every character has a glyph of its own in the cache.
+    bool isSimple(const QString& text)
+    {
+        for (const QChar c : text) {
+            if (!known(c.unicode()))
+                return false;
+        }
+        return m_raw.isValid();
+    }
+
+    double width(const QString& text)
+    {
+        if (!isSimple(text))
+            return m_fm.horizontalAdvance(text);
+        double w = 0;
+        for (const QChar c : text)
+            w += m_advance[c.unicode()];
+        return w;
+    }
+
+    // Adds the glyphs of a simple text starting at x on the baseline.
+    void append(const QString& text, double x, QList<quint32>& glyphs, QList<QPointF>& positions) const
+    {
+        // Whole device pixels (a 600th of an inch in a PDF) keep the page's
+        // content short; nobody sees the difference.
+        for (const QChar c : text) {
+            glyphs.append(m_glyph[c.unicode()]);
+            positions.append(QPointF(std::round(x), 0));
+            x += m_advance[c.unicode()];
+        }
+    }
+
+private:
+    bool known(ushort u)
+    {
+        if (u >= m_state.size() || u < 0x20)
+            return false;
+        if (m_state[u] == 0) {
+            const QChar c(u);
+            quint32 glyph = 0;
+            int count = 1;
+            m_state[u] = 2;
+            if (m_raw.glyphIndexesForChars(&c, 1, &glyph, &count) && count == 1 && glyph != 0) {
+                QPointF advance;
+                if (m_raw.advancesForGlyphIndexes(&glyph, &advance, 1)) {
+                    m_glyph[u] = glyph;
+                    m_advance[u] = advance.x();
+                    m_state[u] = 1;
+                }
+            }
+        }
+        return m_state[u] == 1;
+    }
+
+    QFont m_font;
+    QFontMetricsF m_fm;
+    QRawFont m_raw;
+    std::array<char, 0x0370> m_state;   // 0 unknown, 1 has a glyph, 2 needs full layout
+    std::array<quint32, 0x0370> m_glyph{};
+    std::array<double, 0x0370> m_advance{};
+};
+
 struct Placed {
     int block = -1;   // -1: the repeated column captions
     double y = 0;
@@ -54,14 +136,15 @@ public:
         m_height = paint.height();
         m_font = QFont(t.fontFamily);
         m_font.setPointSizeF(t.fontSize);
+        m_font.setKerning(false);
         m_bold = m_font;
         m_bold.setBold(true);
         m_small = m_font;
         m_small.setPointSizeF(std::max(5.0, t.fontSize - 1.5));
-        m_fm = std::make_unique<QFontMetricsF>(m_font, device);
-        m_fmBold = std::make_unique<QFontMetricsF>(m_bold, device);
-        m_line = m_fm->lineSpacing();
-        m_padX = mm(1.2);
+        m_rowFont = std::make_unique<RowFont>(m_font, device);
+        m_rowBold = std::make_unique<RowFont>(m_bold, device);
+        m_line = m_rowFont->metrics().lineSpacing();
+        m_padX = mm(1.5);
         m_padY = m_line * 0.22;
         m_indent = mm(5);
 
@@ -157,16 +240,19 @@ public:
 
     bool isBold(RowStyle s) const { return s != RowStyle::Detail; }
 
+    RowFont& rowFont(RowStyle s) const { return isBold(s) ? *m_rowBold : *m_rowFont; }
+
     double rowHeight(const Block& b) const
     {
-        const QFontMetricsF& fm = isBold(b.style) ? *m_fmBold : *m_fm;
+        RowFont& tw = rowFont(b.style);
+        const QFontMetricsF& fm = tw.metrics();
         double lines = 1;
         for (size_t i = 0; i < b.cells.size() && i < m_colW.size(); ++i) {
             const QString& text = b.cells[i];
             if (text.isEmpty())
                 continue;
             const double w = cellWidth(b, i);
-            if (!text.contains(u'\n') && fm.horizontalAdvance(text) <= w)
+            if (!text.contains(u'\n') && tw.width(text) <= w)
                 continue;
             const QRectF r = fm.boundingRect(QRectF(0, 0, std::max(w, 1.0), 1e9), Qt::TextWordWrap, text);
             lines = std::max(lines, std::ceil(r.height() / m_line - 0.01));
@@ -305,7 +391,7 @@ public:
         }
     }
 
-    void paintRow(QPainter& p, const Block& b, double y) const
+    void paintRow(QPainter& p, const Block& b, double y)
     {
         const double h = b.height;
         switch (b.style) {
@@ -332,9 +418,15 @@ public:
             p.drawLine(QPointF(0, y + h), QPointF(m_width, y + h));
             break;
         }
-        p.setFont(isBold(b.style) ? m_bold : m_font);
+        RowFont& rf = rowFont(b.style);
+        if (m_painterFont != &rf) { // the painter resolves a font anew on every set
+            p.setFont(rf.font());
+            m_painterFont = &rf;
+        }
         p.setPen(ink);
-        const QFontMetricsF& fm = isBold(b.style) ? *m_fmBold : *m_fm;
+        const double baseline = y + m_padY + rf.metrics().ascent();
+        m_glyphs.clear();
+        m_positions.clear();
         for (size_t i = 0; i < b.cells.size() && i < m_colW.size(); ++i) {
             const QString& text = b.cells[i];
             if (text.isEmpty())
@@ -343,22 +435,33 @@ public:
             const double w = cellWidth(b, i);
             double x = m_colX[i] + m_padX + (i == 0 ? b.level * m_indent : 0);
             if (!text.contains(u'\n')) {
-                const double advance = fm.horizontalAdvance(text);
+                const double advance = rf.width(text);
                 if (advance <= w) {
                     if (align == Qt::AlignRight)
                         x += w - advance;
                     else if (align == Qt::AlignHCenter)
                         x += (w - advance) / 2;
-                    p.drawText(QPointF(x, y + m_padY + fm.ascent()), text);
+                    if (rf.isSimple(text))
+                        rf.append(text, x, m_glyphs, m_positions);
+                    else
+                        p.drawText(QPointF(x, baseline), text);
                     continue;
                 }
             }
             p.drawText(QRectF(x, y + m_padY, w, h - 2 * m_padY), int(align) | Qt::AlignTop | Qt::TextWordWrap, text);
         }
+        if (!m_glyphs.isEmpty()) {
+            QGlyphRun run;
+            run.setRawFont(rf.raw());
+            run.setGlyphIndexes(m_glyphs);
+            run.setPositions(m_positions);
+            p.drawGlyphRun(QPointF(0, baseline), run);
+        }
     }
 
-    void paintHtml(QPainter& p, const Block& b, const Placed& at) const
+    void paintHtml(QPainter& p, const Block& b, const Placed& at)
     {
+        m_painterFont = nullptr;
         p.save();
         if (at.docPage < 0) {
             p.translate(0, at.y);
@@ -373,6 +476,7 @@ public:
 
     void paintFrame(QPainter& p, int page, int pages)
     {
+        m_painterFont = nullptr;
         m_scope.page = page + 1;
         m_scope.pages = pages;
         m_scope.row = nullptr;
@@ -448,7 +552,10 @@ private:
     double m_width = 0;
     double m_height = 0;
     QFont m_font, m_bold, m_small;
-    std::unique_ptr<QFontMetricsF> m_fm, m_fmBold;
+    std::unique_ptr<RowFont> m_rowFont, m_rowBold;
+    const RowFont* m_painterFont = nullptr;
+    QList<quint32> m_glyphs;     // reused by every row
+    QList<QPointF> m_positions;
     double m_line = 0, m_padX = 0, m_padY = 0, m_indent = 0;
     std::vector<double> m_colX, m_colW;
     QString m_styleSheet;
