@@ -19,6 +19,7 @@
 #endif
 #ifdef HALVERN_HAVE_REPORTS
 #include "reports/PreviewReportLauncher.h"
+#include "reports/ReportPreviewDialog.h"
 #endif
 
 #include <QApplication>
