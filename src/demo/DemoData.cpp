@@ -923,12 +923,18 @@ void DemoBuilder::writePatients()
         qint64 doctor;
         if (child)
             doctor = doctorOf("Pediatrics", 0);
+        else if (sex == 2 && m_rng.chance(10))
+            doctor = doctorOf("Gynecology", 0);
         else if (m_rng.chance(80))
             doctor = doctorOf("General Practice", m_rng.below(2));
-        else
-            doctor = m_rng.pick(m_doctors).empId;
-        if (!child && sex == 2 && m_rng.chance(10))
-            doctor = doctorOf("Gynecology", 0);
+        else {
+            QList<qint64> adultDoctors;
+            for (const Doctor& d : m_doctors) {
+                if (d.speciality != QLatin1String("Pediatrics") && d.speciality != QLatin1String("Gynecology"))
+                    adultDoctors.append(d.empId);
+            }
+            doctor = m_rng.pick(adultDoctors);
+        }
 
         const QString country = m_rng.pick(g.countries);
         const qint64 nationality = m_countryIds.value(country, m_uaeId);

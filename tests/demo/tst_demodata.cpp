@@ -133,6 +133,14 @@ private Q_SLOTS:
         QVERIFY(count(db, "SELECT COUNT(*) FROM PATIENT_DETAILS WHERE patient_lastname LIKE ?", {QStringLiteral("O'%")}) >= 1);
         QVERIFY(count(db, "SELECT COUNT(*) FROM PATIENT_DETAILS WHERE patient_disease <> ''") >= 20);
         QCOMPARE(count(db, "SELECT COUNT(DISTINCT patient_regno) FROM PATIENT_DETAILS"), patients);
+        // Children have the pediatrician as their doctor, and only children do.
+        const qint64 pediatrician = count(db, "SELECT E.empId FROM EMPLOYEES E, DEPARTMENTS D WHERE E.emp_dept = D.deptId"
+                                              " AND D.dept_name = 'Pediatrics' AND E.emp_designation = 'D'");
+        const QDate sixteen = today.addYears(-16);
+        QVERIFY(count(db, "SELECT COUNT(*) FROM PATIENT_DETAILS WHERE patient_dob > ?", {sixteen}) >= 20);
+        QCOMPARE(count(db, "SELECT COUNT(*) FROM PATIENT_DETAILS WHERE (patient_dob > ?) <> (patient_doctor = ?)",
+                       {sixteen, pediatrician}),
+                 0);
 
         // A week of appointments around today: the past mostly invoiced, today mixed, the coming days booked.
         QCOMPARE(count(db, "SELECT COUNT(*) FROM APPOINTMENTS WHERE app_date < ? OR app_date > ?",
