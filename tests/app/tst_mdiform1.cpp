@@ -103,6 +103,8 @@ private Q_SLOTS:
     void emptyRightsRefuseEveryGatedEntry()
     {
         test::TestDatabase t("sqlite");
+        // A clinic that is set up, so the load opens no screen of its own.
+        sql::exec(t.db(), "INSERT INTO setup (setup_clinic) VALUES ('Al Noor Clinic')");
         MainWindowFixture f(t);
         int tried = 0;
         for (const MenuDef& def : mainMenuTable()) {
