@@ -1,5 +1,6 @@
 #include "data/Sql.h"
 #include "data/DbError.h"
+#include "data/Dialect.h"
 
 #include <QSqlError>
 
@@ -34,7 +35,10 @@ QString escapeLike(const QString& typed)
 QSqlQuery exec(const QSqlDatabase& db, const QString& statement, const QVariantList& params)
 {
     QSqlQuery q(db);
-    q.setForwardOnly(true);
+    // Forward-only saves memory on SQLite. On PostgreSQL it makes the driver stream
+    // rows, and a second statement on the connection would then silently cut short
+    // a query still being read; there every result is fetched whole instead.
+    q.setForwardOnly(Dialect::of(db).isSQLite());
     if (params.isEmpty()) {
         // Nothing to bind: run it as it stands. PostgreSQL cannot prepare
         // statements such as CREATE, LOCK or SET.

@@ -185,6 +185,60 @@ private Q_SLOTS:
         QCOMPARE(count(db, "SELECT COUNT(*) FROM TIMINGS"), 1);
     }
 
+    void nestedTransactionsStandOrFallTogether_data() { test::addEngineRows(); }
+    void nestedTransactionsStandOrFallTogether()
+    {
+        HALVERN_FRESH_DB(t);
+        const QSqlDatabase db = t.db();
+        auto insert = [&](int id) { sql::exec(db, "INSERT INTO TIMINGS (timeId, time_value) VALUES (?, '9:00')", {id}); };
+        {
+            Transaction outer(db);
+            insert(1);
+            {
+                Transaction inner(db);
+                QVERIFY(inner.isNested());
+                insert(2);
+                inner.commit();
+            }
+            {
+                Transaction failed(db); // rolled back alone
+                insert(3);
+            }
+            QCOMPARE(count(db, "SELECT COUNT(*) FROM TIMINGS"), 2);
+            // the outer one is not committed: everything goes
+        }
+        QCOMPARE(count(db, "SELECT COUNT(*) FROM TIMINGS"), 0);
+        {
+            Transaction outer(db);
+            {
+                Transaction inner(db);
+                insert(4);
+                inner.commit();
+            }
+            outer.commit();
+        }
+        QCOMPARE(count(db, "SELECT COUNT(*) FROM TIMINGS"), 1);
+        // Back at the top level, a new transaction is a real one again.
+        Transaction next(db);
+        QVERIFY(!next.isNested());
+    }
+
+    void statementsWhileReadingRows_data() { test::addEngineRows(); }
+    void statementsWhileReadingRows()
+    {
+        HALVERN_FRESH_DB(t);
+        const QSqlDatabase db = t.db();
+        // Another statement on the same connection must not cut a query short.
+        QSqlQuery countries = sql::exec(db, "SELECT locationId FROM PATIENT_NATIONALITY ORDER BY locationId");
+        int read = 0;
+        while (countries.next()) {
+            sql::scalar(db, "SELECT location FROM PATIENT_NATIONALITY WHERE locationId = ?", {countries.value(0)});
+            ++read;
+        }
+        QCOMPARE(read, count(db, "SELECT COUNT(*) FROM PATIENT_NATIONALITY"));
+        QVERIFY(read > 200);
+    }
+
     void newIdHoldsOffOtherWorkstations_data() { test::addEngineRows(); }
     void newIdHoldsOffOtherWorkstations()
     {
