@@ -13,6 +13,7 @@
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QTimer>
 #include <QToolBar>
 
 namespace halvern {
@@ -68,9 +69,18 @@ void ReportPreviewDialog::present()
     } else {
         show();
     }
+    // The dialog fits the page into view once it has laid out its first preview;
+    // the zoom asked for is applied after that.
+    applyZoom();
+    QTimer::singleShot(0, this, &ReportPreviewDialog::applyZoom);
+}
+
+void ReportPreviewDialog::applyZoom()
+{
     if (auto* view = findChild<QPrintPreviewWidget*>()) {
         view->setZoomMode(QPrintPreviewWidget::CustomZoom);
         view->setZoomFactor(std::clamp(m_report->request().zoom, 10, 400) / 100.0);
+        view->setCurrentPage(1);
     }
 }
 

@@ -27,6 +27,7 @@ public:
 
 private:
     void paint(QPrinter* printer);
+    void applyZoom();
     void tell(const QString& text);
 
     std::unique_ptr<PreparedReport> m_report;

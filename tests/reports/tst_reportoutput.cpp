@@ -251,8 +251,11 @@ private Q_SLOTS:
         QVERIFY(preview->isVisible());
         auto* view = preview->findChild<QPrintPreviewWidget*>();
         QVERIFY(view);
-        QCOMPARE(view->zoomFactor(), 1.0);
         QTRY_VERIFY(view->pageCount() >= 1);
+        preview->resize(1000, 700);
+        QTest::qWait(100); // the dialog has fitted its first preview into view
+        QCOMPARE(view->zoomMode(), QPrintPreviewWidget::CustomZoom);
+        QCOMPARE(view->zoomFactor(), 1.0);
         QVERIFY(preview->findChild<QAction*>(QStringLiteral("saveAsPdf")));
         const QString pdf = dir.filePath(QStringLiteral("record.pdf"));
         QVERIFY(preview->saveAsPdf(pdf));
