@@ -1,6 +1,6 @@
-// What the Print buttons of the treatments and insurance companies screens hand
-// over, run through the report engine on a real database: the selection formulas
-// select the rows they mean, apostrophes and all.
+// What the Print buttons of the treatments, insurance companies and insurance
+// price screens hand over, run through the report engine on a real database: the
+// selection formulas select the rows they mean, apostrophes and all.
 #include "ScreenFixture.h"
 
 #include "billing/InsurancePriceStore.h"
@@ -115,6 +115,53 @@ private Q_SLOTS:
         s.cmd_print->click();
         QCOMPARE(f.reports.requests.size(), 1);
         QCOMPARE(rowsPrinted(t, f.reports.requests.first()), 3); // None, Axa, St. John's
+    }
+
+    void insurancePrices_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("speciality");
+        QTest::addColumn<QString>("treatment");
+        QTest::addColumn<QString>("company");
+        QTest::addColumn<int>("rows");
+        for (const QString engine : {"sqlite", "postgresql"}) {
+            auto row = [&](const char* tag) -> QTestData& { return QTest::newRow(qPrintable(engine + u'/' + tag)) << engine; };
+            row("all") << "--All--" << "" << "--All--" << 5;
+            row("speciality") << "Dentistry" << "--All--" << "--All--" << 3;
+            row("speciality and treatment") << "Dentistry" << "Child's check-up" << "--All--" << 2;
+            row("company with apostrophe") << "--All--" << "" << "St. John's" << 2;
+            row("all three") << "Dentistry" << "Child's check-up" << "Axa" << 1;
+        }
+    }
+    void insurancePrices()
+    {
+        HALVERN_FRESH_DB(t);
+        QFETCH(QString, speciality);
+        QFETCH(QString, treatment);
+        QFETCH(QString, company);
+        QFETCH(int, rows);
+        test::ScreenFixture f(t);
+        f.ctx.globals().clinicName = "St. Mary's Clinic";
+        addCatalogue(t.db());
+        frm_Insprice s(f.ctx);
+        choose(s.cmbSrchSpeciality, speciality);
+        if (!treatment.isEmpty())
+            choose(s.cmbSrchTreatment, treatment);
+        choose(s.cmbSrchInsurance, company);
+        s.cmdprint->click();
+        QCOMPARE(f.messenger.texts(), QStringList());
+        QCOMPARE(f.reports.requests.size(), 1);
+        DataFolder folder(t.folder());
+        folder.ensureLayout();
+        std::unique_ptr<PreparedReport> report;
+        try {
+            report = ReportEngine(t.db(), folder).prepare(f.reports.requests.first());
+        } catch (const std::exception& e) {
+            QFAIL(e.what());
+        }
+        QCOMPARE(int(report->data().rows.size()), rows);
+        QVERIFY(report->data().formulas.find("clinic_name"));
+        QCOMPARE(report->data().formulas.find("clinic_name")->text, QStringLiteral("St. Mary's Clinic"));
     }
 };
 
