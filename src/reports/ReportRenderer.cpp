@@ -257,7 +257,9 @@ public:
             const QRectF r = fm.boundingRect(QRectF(0, 0, std::max(w, 1.0), 1e9), Qt::TextWordWrap, text);
             lines = std::max(lines, std::ceil(r.height() / m_line - 0.01));
         }
-        return lines * m_line + 2 * m_padY;
+        // A little air after a group's closing row before the next group starts.
+        const double after = b.style == RowStyle::GroupFooter ? m_line * 0.6 : 0;
+        return lines * m_line + 2 * m_padY + after;
     }
 
     void build()

@@ -92,7 +92,7 @@ private Q_SLOTS:
              {"St. Mary's Clinic", "INVOICES", "From 01 Dec 2026 to 31 Dec 2026", "Invoice # Date Patient Doctor",
               "INV00001 01 Dec 2026 John Smith Ahmed Karim Daman 150.00 0 150.00 150.00 0.00 Cash Paid",
               "INV00002 02 Dec 2026 Mary Jones Sara Lewis None 320.00 10 288.00 100.00 188.00 Card Partially Paid",
-              "Total: 3 invoices 660.00 628.00 250.00 378.00", "Page 1 of 1"}) {
+              "Total invoices: 3 660.00 628.00 250.00 378.00", "Page 1 of 1"}) {
             QVERIFY2(text.contains(QString::fromUtf8(expected)),
                      qPrintable(QStringLiteral("missing \"%1\" in: %2").arg(QString::fromUtf8(expected), text)));
         }
@@ -177,7 +177,7 @@ private Q_SLOTS:
         QVERIFY(text.contains(QStringLiteral("Page %1 of %1").arg(pages)));
         for (int i = 5; i <= 200; ++i)
             QVERIFY2(text.contains(QStringLiteral("INV%1").arg(i, 5, 10, QLatin1Char('0'))), qPrintable(QString::number(i)));
-        QVERIFY(text.contains(QLatin1String("Total: 199 invoices")));
+        QVERIFY(text.contains(QLatin1String("Total invoices: 199")));
 
         const QString invoice = dir.filePath(QStringLiteral("invoice.pdf"));
         r = report(tdb.db(), DataFolder(dir.path()), {"CRT_INVOICE.rpt", "--select", "{INVOICES.invId} = 1", "-o", invoice});
@@ -194,18 +194,18 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("expected");
         QTest::newRow("CRT_INVOICE") << QStringList{"CRT_INVOICE.rpt", "--select", "{INVOICES.invId} = 3"} << "Axa · Insurance # INS-3";
-        QTest::newRow("CRT_INVOICES") << QStringList{"CRT_INVOICES.rpt"} << "Total: 4 invoices";
+        QTest::newRow("CRT_INVOICES") << QStringList{"CRT_INVOICES.rpt"} << "Total invoices: 4";
         QTest::newRow("CRT_BALANCE") << QStringList{"CRT_BALANCE.rpt", "--formula", "BALANCE_FROM=#NOV/1/2026#"}
                                      << "John Smith (File # P001, Mobile 0501234561)";
         QTest::newRow("CRT_INS_PRICE") << QStringList{"CRT_INS_PRICE.rpt", "--title", "INSURANCE PRICES"} << "INSURANCE PRICES";
-        QTest::newRow("CRT_TREATMENT") << QStringList{"CRT_TREATMENT.rpt"} << "Dentistry Cleaning 120.00 Filling 200.00 2 treatments";
+        QTest::newRow("CRT_TREATMENT") << QStringList{"CRT_TREATMENT.rpt"} << "Dentistry Cleaning 120.00 Filling 200.00 Treatments: 2";
         QTest::newRow("CRT_DISEASES") << QStringList{"CRT_DISEASES.rpt", "--title", "PATIENT MEDICAL RECORD"} << "Contact dermatitis";
         QTest::newRow("CRT_PATIENT") << QStringList{"CRT_PATIENT.rpt", "--select", "{Patient_Details.patientId} = 3", "--formula",
                                                     "chk_insurance=True"} << "Company Axa Insurance # AX-77";
         QTest::newRow("CRT_patients") << QStringList{"CRT_patients.rpt", "--formula", "chk_insurance=True"} << "Insurance Insurance #";
         QTest::newRow("CRT_APP") << QStringList{"CRT_APP.rpt", "--select", "{Appointments.app_date}=date(2026,12,5)"}
                                  << "Dr. Ahmed Karim (Dermatology) 09:00 - 09:30 Liam O'Brien";
-        QTest::newRow("CRT_EXPENSES") << QStringList{"CRT_EXPENSES.rpt"} << "All categories: 3 expenses Total 5,225.00";
+        QTest::newRow("CRT_EXPENSES") << QStringList{"CRT_EXPENSES.rpt"} << "All categories, expenses: 3 Total 5,225.00";
         QTest::newRow("CRT_EXPENSE_CATEGORIES") << QStringList{"CRT_EXPENSE_CATEGORIES.rpt"} << "Gloves Supplies";
         QTest::newRow("EMPLOYEES") << QStringList{"EMPLOYEES"} << "DOCTORS & STAFF";
         QTest::newRow("INSURANCES") << QStringList{"insurances"} << "NAME CONTACT NAME PHONE # FAX # MOBILE #";
