@@ -586,13 +586,11 @@ private:
 void DemoBuilder::run()
 {
     refuseFilledDatabase();
-    // The clinic's data and the insurance companies come first: their stores keep
-    // their own transactions. Everything else is one transaction, so a failure
-    // leaves a configured but otherwise empty clinic.
+    // One transaction for the whole clinic (the stores' own transactions nest in
+    // it as savepoints): a failure leaves the database as new.
+    Transaction tx(m_db);
     writeSetup();
     writeCompanies();
-
-    Transaction tx(m_db);
     tx.lockForNewId(QStringLiteral("PATIENT_DETAILS"));
     readReferenceRows();
     writeStaff();
