@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets of the backup codec with clang (no Qt needed: they use the plain
 # codec and the reference implementation of the tests).
-#   fuzz/build.sh [OUTDIR]            default OUTDIR: /work/build-fuzz or ./build-fuzz
+#   fuzz/build.sh [OUTDIR]            default OUTDIR: build-fuzz beside the source tree
 # Run one, at most one core, e.g.:
-#   OUTDIR/huffman_decode_fuzzer -max_total_time=1800 -max_len=24000 CORPUS_DIR fuzz/seeds
+#   OUTDIR/huffman_decode_fuzzer -max_total_time=1800 -max_len=24000 WORK_CORPUS_DIR fuzz/seeds/decode
+# (libFuzzer writes new inputs into the first folder: keep the seeds second.)
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(dirname "$here")"
