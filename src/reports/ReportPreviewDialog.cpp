@@ -4,7 +4,11 @@
 
 #include "core/Messenger.h"
 
+#include <QAbstractScrollArea>
 #include <QAction>
+#include <QScrollBar>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -77,10 +81,23 @@ void ReportPreviewDialog::present()
 
 void ReportPreviewDialog::applyZoom()
 {
+    const int zoom = std::clamp(m_report->request().zoom, 10, 400);
+    // Through the dialog's own zoom box, so its text and fit buttons agree.
+    auto* box = findChild<QComboBox*>();
+    if (box && box->lineEdit()) {
+        box->lineEdit()->setText(QStringLiteral("%1%").arg(zoom));
+        Q_EMIT box->lineEdit()->editingFinished();
+    }
     if (auto* view = findChild<QPrintPreviewWidget*>()) {
-        view->setZoomMode(QPrintPreviewWidget::CustomZoom);
-        view->setZoomFactor(std::clamp(m_report->request().zoom, 10, 400) / 100.0);
+        if (view->zoomMode() != QPrintPreviewWidget::CustomZoom || !qFuzzyCompare(view->zoomFactor(), zoom / 100.0)) {
+            view->setZoomMode(QPrintPreviewWidget::CustomZoom);
+            view->setZoomFactor(zoom / 100.0);
+        }
         view->setCurrentPage(1);
+        if (auto* area = view->findChild<QAbstractScrollArea*>()) { // the top left of page 1
+            area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->minimum());
+            area->verticalScrollBar()->setValue(area->verticalScrollBar()->minimum());
+        }
     }
 }
 

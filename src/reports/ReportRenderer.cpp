@@ -7,6 +7,7 @@
 #include <QGlyphRun>
 #include <QRawFont>
 #include <QPagedPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QTextDocument>
 #include <array>
@@ -443,7 +444,7 @@ public:
                         x += w - advance;
                     else if (align == Qt::AlignHCenter)
                         x += (w - advance) / 2;
-                    if (rf.isSimple(text))
+                    if (m_glyphRuns && rf.isSimple(text))
                         rf.append(text, x, m_glyphs, m_positions);
                     else
                         p.drawText(QPointF(x, baseline), text);
@@ -524,6 +525,10 @@ public:
         if (!p.begin(m_device))
             throw ReportError(QStringLiteral("The report cannot be printed on this device."));
         p.setRenderHint(QPainter::Antialiasing, false);
+        // Ready glyphs pay off where they are written out at once (PDF, and the
+        // printers, which print through PDF); the preview records its pages and
+        // shapes only those on view, and keeps plain text far smaller.
+        m_glyphRuns = p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Pdf;
         const int pages = int(m_pages.size());
         for (int page = 0; page < pages; ++page) {
             if (page > 0 && !m_device->newPage())
@@ -556,6 +561,7 @@ private:
     QFont m_font, m_bold, m_small;
     std::unique_ptr<RowFont> m_rowFont, m_rowBold;
     const RowFont* m_painterFont = nullptr;
+    bool m_glyphRuns = false;
     QList<quint32> m_glyphs;     // reused by every row
     QList<QPointF> m_positions;
     double m_line = 0, m_padX = 0, m_padY = 0, m_indent = 0;
