@@ -41,7 +41,6 @@ public:
     const ReportTemplate& layout() const { return m_layout; }
     const Bands& bands() const { return m_bands; }
     const std::vector<Field>& fields() const { return m_fields; }
-    int treeLevelsUsed() const { return m_treeId >= 0; }
 
     // {TABLE.column} of a selection formula; only the report's own tables.
     std::optional<FieldSql> selectionField(const QString& table, const QString& column, QString* why) const;

@@ -281,6 +281,24 @@ public:
             addRow(RowStyle::Caption, std::move(captions), false, 0, true);
         }
 
+        if (m_data.rows.empty()) {
+            // Say so rather than hand over an empty page.
+            auto doc = std::make_unique<QTextDocument>();
+            doc->documentLayout()->setPaintDevice(m_device);
+            doc->setDefaultFont(m_font);
+            doc->setDefaultStyleSheet(m_styleSheet);
+            doc->setDocumentMargin(0);
+            doc->setHtml(QStringLiteral("<p class=\"muted\" style=\"margin-top: 6px; margin-bottom: 6px;\">"
+                                        "No record matches this selection.</p>"));
+            doc->setTextWidth(m_width);
+            Block b;
+            b.type = Block::Type::Html;
+            b.height = doc->size().height();
+            b.doc = std::move(doc);
+            b.inList = hasColumns;
+            m_blocks.push_back(std::move(b));
+        }
+
         int groupIndex = 0;
         for (const ReportGroup& g : m_data.groups) {
             if (groupIndex > 0 && t.newPage == ReportTemplate::NewPage::Group)
@@ -512,7 +530,8 @@ public:
             p.setFont(m_small);
             p.setPen(muted);
             const QRectF r(0, lineY + mm(0.8), m_width, m_line * 1.4);
-            p.drawText(r, Qt::AlignLeft | Qt::AlignTop, m_data.title);
+            p.drawText(r, Qt::AlignLeft | Qt::AlignTop,
+                       clinicName.isEmpty() ? m_data.title : clinicName + QStringLiteral("  ·  ") + m_data.title);
             p.drawText(r, Qt::AlignHCenter | Qt::AlignTop,
                        QStringLiteral("Printed %1").arg(m_data.printed.toString(m_def.layout().dateTimeFormat)));
             p.drawText(r, Qt::AlignRight | Qt::AlignTop, QStringLiteral("Page %1 of %2").arg(page + 1).arg(pages));

@@ -194,7 +194,12 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("expected");
         QTest::newRow("CRT_INVOICE") << QStringList{"CRT_INVOICE.rpt", "--select", "{INVOICES.invId} = 3"} << "Axa · Insurance # INS-3";
+        QTest::newRow("CRT_INVOICE of a deleted invoice") << QStringList{"CRT_INVOICE.rpt", "--select", "{INVOICES.invId} = 999"}
+                                                          << "No record matches this selection.";
         QTest::newRow("CRT_INVOICES") << QStringList{"CRT_INVOICES.rpt"} << "Total invoices: 4";
+        QTest::newRow("CRT_INVOICES without rows")
+            << QStringList{"CRT_INVOICES.rpt", "--select", "{INVOICES.inv_date} < #1/1/2000#"}
+            << "No record matches this selection. Total invoices: 0 0.00 0.00 0.00 0.00";
         QTest::newRow("CRT_BALANCE") << QStringList{"CRT_BALANCE.rpt", "--formula", "BALANCE_FROM=#NOV/1/2026#"}
                                      << "John Smith (File # P001, Mobile 0501234561)";
         QTest::newRow("CRT_INS_PRICE") << QStringList{"CRT_INS_PRICE.rpt", "--title", "INSURANCE PRICES"} << "INSURANCE PRICES";
