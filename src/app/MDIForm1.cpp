@@ -340,7 +340,6 @@ void MDIForm1::showScreen(const QString& key)
         QMdiSubWindow* window = mdiArea->addSubWindow(screen);
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->setWindowTitle(screen->windowTitle());
-        window->setWindowIcon(QIcon());
         connect(screen, &QObject::destroyed, window, [window] { window->close(); });
         if (screen->opensMaximised()) {
             window->showMaximized();
@@ -360,6 +359,19 @@ void MDIForm1::openScreen(const QString& key)
     if (refreshKeys.contains(key))
         file_name = key;
     showScreen(key);
+}
+
+// After a restore every open screen is opened again, so none shows rows of the replaced database.
+void MDIForm1::reloadScreens()
+{
+    QStringList keys;
+    for (Screen* s : openedScreens()) {
+        if (s->screenKey() != backupScreenKey && s->screenKey() != restoreScreenKey)
+            keys << s->screenKey();
+    }
+    closeScreens(keys);
+    for (const QString& key : keys)
+        showScreen(key);
 }
 
 Screen* MDIForm1::openedScreen(const QString& key) const

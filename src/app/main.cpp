@@ -2,6 +2,7 @@
 #include "app/ClinicRun.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QTextStream>
 #include <cstdio>
 
@@ -15,6 +16,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("halvern"));
     QApplication::setApplicationDisplayName(QStringLiteral("Halvern Software"));
     QApplication::setApplicationVersion(QStringLiteral(HALVERN_VERSION));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/halvern/app/halvern.svg")));
 
     QTextStream out(stdout);
     QTextStream err(stderr);
