@@ -1,0 +1,58 @@
+#include "app/frmAbout.h"
+#include "app/frmSplash.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+using namespace halvern;
+
+class TestSplash : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void timerEndsTheSplashOnceAfterTwoSeconds()
+    {
+        frmSplash splash;
+        splash.show();
+        QCOMPARE(splash.windowTitle(), QStringLiteral("Halvern Software"));
+        QCOMPARE(splash.Timer1->interval(), 2000);
+        QVERIFY(splash.Timer1->isActive());
+        QVERIFY(!splash.cmdContinue->isVisible());
+        QSignalSpy timeUp(&splash, &frmSplash::timeUp);
+        QSignalSpy escaped(&splash, &frmSplash::escaped);
+        QVERIFY(timeUp.wait(4000));
+        QVERIFY(!splash.isVisible());
+        QTest::qWait(2200);
+        QCOMPARE(timeUp.count(), 1);
+        QCOMPARE(escaped.count(), 0);
+    }
+
+    void escapeEndsTheRunBeforeTheRouting()
+    {
+        frmSplash splash;
+        splash.show();
+        QSignalSpy timeUp(&splash, &frmSplash::timeUp);
+        QSignalSpy escaped(&splash, &frmSplash::escaped);
+        QTest::keyClick(&splash, Qt::Key_Escape);
+        QCOMPARE(escaped.count(), 1);
+        QVERIFY(!splash.isVisible());
+        QTest::qWait(2300);
+        QCOMPARE(timeUp.count(), 0);
+    }
+
+    void aboutBoxClosesOnEscape()
+    {
+        frmAbout about;
+        about.show();
+        QCOMPARE(about.lbl_developed->text(), QStringLiteral("Developed & Managed"));
+        QVERIFY(about.lbl_www->font().underline());
+        QCOMPARE(about.lbl_www->cursor().shape(), Qt::PointingHandCursor);
+        QTest::keyClick(&about, Qt::Key_Escape);
+        QVERIFY(!about.isVisible());
+    }
+};
+
+QTEST_MAIN(TestSplash)
+#include "tst_splash.moc"
