@@ -107,7 +107,8 @@ const TableDef version1Tables[] = {
 // Indexes that keep the frequent look-ups fast and two workstations from making
 // the same invoice number.
 const char* const version1Indexes[] = {
-    "CREATE UNIQUE INDEX invoices_inv_no ON INVOICES (inv_no)",
+    // Numbers past INV99999 are empty text by the numbering rule; only real numbers must be unique.
+    "CREATE UNIQUE INDEX invoices_inv_no ON INVOICES (inv_no) WHERE inv_no <> ''",
     "CREATE INDEX invoices_inv_date ON INVOICES (inv_date)",
     "CREATE INDEX invoices_inv_patient ON INVOICES (inv_patient)",
     "CREATE INDEX appointments_app_date ON APPOINTMENTS (app_date, app_doctor)",

@@ -151,6 +151,18 @@ private Q_SLOTS:
         QVERIFY(db.tables().contains("rights", Qt::CaseInsensitive));
     }
 
+    void invoiceNumbersAreUniqueButMayBeEmpty_data() { test::addEngineRows(); }
+    void invoiceNumbersAreUniqueButMayBeEmpty()
+    {
+        HALVERN_FRESH_DB(t);
+        const QString insert = "INSERT INTO INVOICES (inv_no, inv_patient) VALUES (?, 1)";
+        sql::exec(t.db(), insert, {"INV00008"});
+        sql::exec(t.db(), insert, {""});
+        sql::exec(t.db(), insert, {""});
+        QVERIFY_THROWS_EXCEPTION(DbError, sql::exec(t.db(), insert, {"INV00008"}));
+        QCOMPARE(count(t.db(), "SELECT COUNT(*) FROM INVOICES"), 3);
+    }
+
     void failedStatementNamesTheError_data() { test::addEngineRows(); }
     void failedStatementNamesTheError()
     {
