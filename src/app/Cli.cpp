@@ -12,6 +12,7 @@
 #include "reports/ReportCommand.h"
 #endif
 #ifdef HALVERN_HAVE_BACKUP
+#include "backup/BackupCommand.h"
 #include "backup/CodecCommand.h"
 #endif
 
@@ -176,6 +177,12 @@ int runCommand(const CliOptions& o, QTextStream& out, QTextStream& err)
 #ifdef HALVERN_HAVE_BACKUP
         if (o.command == QLatin1String("codec"))
             return runCodecCommand(o.args, out, err);
+        if (o.command == QLatin1String("backup"))
+            return runBackupCommand(o.args, folder, out, err);
+        if (o.command == QLatin1String("restore"))
+            return runRestoreCommand(o.args, folder, out, err);
+        if (o.command == QLatin1String("migrate"))
+            return runMigrateCommand(o.args, folder, out, err);
 #endif
         err << "halvern: the command \"" << o.command << "\" is not part of this build.\n";
         return 2;

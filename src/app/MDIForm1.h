@@ -34,6 +34,7 @@ public:
     // Navigator
     void closeScreens(const QStringList& keys) override;
     void openScreen(const QString& key) override;
+    void reloadScreens() override;
 
     // The menu entry or toolbar button with this objectName.
     QAction* action(const QString& objectName) const;

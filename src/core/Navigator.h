@@ -12,6 +12,8 @@ public:
     virtual void closeScreens(const QStringList& keys) = 0;
     // Opens a screen by key, as the planner opens the invoice or staff screen.
     virtual void openScreen(const QString& key) = 0;
+    // The database under the open screens was replaced (a restore): each shows it afresh.
+    virtual void reloadScreens() {}
 };
 
 } // namespace halvern

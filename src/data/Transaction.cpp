@@ -9,11 +9,12 @@ namespace halvern {
 
 namespace {
 
-// Open transactions per connection. All database work runs on the one
-// user-interface thread, so a plain table is enough.
+// Open transactions per connection. A connection is used only by the thread
+// that opened it (backups run on a worker thread with their own), so each
+// thread keeps its own table.
 QHash<QString, int>& openLevels()
 {
-    static QHash<QString, int> levels;
+    static thread_local QHash<QString, int> levels;
     return levels;
 }
 

@@ -1,0 +1,108 @@
+#include "backup/DriveFolders.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QSignalBlocker>
+#include <QStorageInfo>
+#include <QTreeView>
+
+namespace halvern {
+
+namespace {
+
+// Volumes of the system's own plumbing, never a place for a backup.
+bool isSystemPlace(const QString& path)
+{
+    for (const char* prefix : {"/proc", "/sys", "/dev", "/run", "/boot", "/snap", "/etc", "/usr", "/var/lib"}) {
+        const QString p = QLatin1String(prefix);
+        if (path == p || path.startsWith(p + u'/'))
+            return !path.startsWith(QLatin1String("/run/media/"));
+    }
+    return false;
+}
+
+} // namespace
+
+QStringList DriveFolders::driveRoots()
+{
+    QStringList places;
+    for (const QFileInfo& drive : QDir::drives())
+        places << QDir::cleanPath(drive.absoluteFilePath());
+    const QString home = QDir::cleanPath(QDir::homePath());
+    if (QFileInfo(home).isDir())
+        places << home;
+    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
+        const QString root = QDir::cleanPath(volume.rootPath());
+        if (volume.isValid() && volume.isReady() && QFileInfo(root).isDir() && !isSystemPlace(root))
+            places << root;
+    }
+    places.removeDuplicates();
+    std::sort(places.begin(), places.end(), [](const QString& a, const QString& b) {
+        if ((a == QLatin1String("/")) != (b == QLatin1String("/")))
+            return a == QLatin1String("/");
+        return a < b;
+    });
+    return places;
+}
+
+QString DriveFolders::driveOf(const QString& path, const QStringList& roots)
+{
+    const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    QString best;
+    for (const QString& root : roots) {
+        const bool below = clean == root || root == QLatin1String("/") || clean.startsWith(root + u'/');
+        if (below && root.size() > best.size())
+            best = root;
+    }
+    return best.isEmpty() ? QStringLiteral("/") : best;
+}
+
+bool DriveFolders::accessible(const QString& path)
+{
+    const QFileInfo info(path);
+    return !path.isEmpty() && info.isDir() && info.isReadable() && info.isExecutable();
+}
+
+void DriveFolders::fillDriveList(QComboBox* list, const QStringList& roots)
+{
+    const QSignalBlocker quiet(list);
+    list->clear();
+    for (const QString& root : roots)
+        list->addItem(root, root);
+}
+
+int DriveFolders::selectDrive(QComboBox* list, const QString& root)
+{
+    const QSignalBlocker quiet(list);
+    const int index = list->findData(root);
+    if (index >= 0)
+        list->setCurrentIndex(index);
+    return index;
+}
+
+void DriveFolders::setUpFolderTree(QTreeView* tree, QFileSystemModel* model)
+{
+    model->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
+    model->setReadOnly(true);
+    model->setRootPath(QStringLiteral("/"));
+    tree->setModel(model);
+    for (int column = 1; column < model->columnCount(); ++column)
+        tree->hideColumn(column);
+    tree->header()->hide();
+    tree->setSelectionMode(QAbstractItemView::SingleSelection);
+}
+
+void DriveFolders::showFolder(QTreeView* tree, QFileSystemModel* model, const QString& path)
+{
+    const QModelIndex index = model->index(QDir::cleanPath(path));
+    if (!index.isValid())
+        return;
+    tree->setCurrentIndex(index);
+    tree->expand(index);
+    tree->scrollTo(index);
+}
+
+} // namespace halvern

@@ -1,0 +1,243 @@
+#include "backup/TableCopier.h"
+
+#include "data/DbError.h"
+#include "data/Dialect.h"
+#include "data/Schema.h"
+#include "data/Sql.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QThread>
+#include <QVector>
+
+namespace halvern {
+
+namespace {
+
+struct Column {
+    QString source;
+    QString target;
+};
+
+QString errorText(const QSqlQuery& q)
+{
+    const QSqlError e = q.lastError();
+    return e.databaseText().isEmpty() ? e.text() : e.databaseText();
+}
+
+// Column names come from the two databases' own catalogues of tables named in the schema's fixed
+// list; they are still checked to be plain identifiers before they go into a statement.
+const QString& checkedName(const QString& name)
+{
+    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!identifier.match(name).hasMatch())
+        throw DbError(QStringLiteral("The column name \"%1\" is not valid.").arg(name));
+    return name;
+}
+
+// The target's columns paired by name with the source's. A source column without a place in the
+// target would be lost, so it stops the copy.
+QVector<Column> columnsOf(const QSqlDatabase& source, const QSqlDatabase& target, const QString& table)
+{
+    const QSqlRecord from = source.record(table);
+    const QSqlRecord to = target.record(table);
+    if (from.isEmpty())
+        throw DbError(QStringLiteral("The table %1 is missing from the database being copied.").arg(table));
+    if (to.isEmpty())
+        throw DbError(QStringLiteral("The table %1 is missing from the target database.").arg(table));
+    QVector<Column> columns;
+    for (int i = 0; i < from.count(); ++i) {
+        const QString name = from.fieldName(i);
+        QString match;
+        for (int j = 0; j < to.count() && match.isEmpty(); ++j) {
+            if (to.fieldName(j).compare(name, Qt::CaseInsensitive) == 0)
+                match = to.fieldName(j);
+        }
+        if (match.isEmpty())
+            throw DbError(QStringLiteral("The column %1.%2 has no place in the target database.").arg(table, name));
+        columns.append({checkedName(name), checkedName(match)});
+    }
+    return columns;
+}
+
+// Identity columns of the clinic's tables on a PostgreSQL database, by lower-case table name.
+QHash<QString, QString> identityColumns(const QSqlDatabase& db)
+{
+    QHash<QString, QString> result;
+    const QStringList tables = Schema::tableNames();
+    QSqlQuery q = sql::exec(db, QStringLiteral("SELECT table_name, column_name FROM information_schema.columns"
+                                               " WHERE table_schema = current_schema() AND is_identity = 'YES'"));
+    while (q.next()) {
+        const QString table = q.value(0).toString().toLower();
+        if (tables.contains(table))
+            result.insert(table, checkedName(q.value(1).toString().toLower()));
+    }
+    return result;
+}
+
+// The last counter value each table has handed out (0 when none).
+QHash<QString, qint64> countersOf(const QSqlDatabase& db)
+{
+    QHash<QString, qint64> result;
+    const QStringList tables = Schema::tableNames();
+    if (Dialect::of(db).isSQLite()) {
+        if (!sql::exists(db, QStringLiteral("SELECT name FROM sqlite_master WHERE name = 'sqlite_sequence'")))
+            return result;
+        QSqlQuery q = sql::exec(db, QStringLiteral("SELECT name, seq FROM sqlite_sequence"));
+        while (q.next()) {
+            const QString table = q.value(0).toString().toLower();
+            if (tables.contains(table))
+                result.insert(table, q.value(1).toLongLong());
+        }
+        return result;
+    }
+    const auto identities = identityColumns(db);
+    for (auto it = identities.cbegin(); it != identities.cend(); ++it) {
+        const QVariant v = sql::scalar(db, QStringLiteral("SELECT pg_sequence_last_value(pg_get_serial_sequence(?, ?)::regclass)"),
+                                       {it.key(), it.value()});
+        if (!v.isNull())
+            result.insert(it.key(), v.toLongLong());
+    }
+    return result;
+}
+
+// Counters continue after both the source's last value and the largest id now in the table, so no
+// id is handed out twice.
+void setCounters(const QSqlDatabase& db, const QHash<QString, qint64>& wanted)
+{
+    if (Dialect::of(db).isSQLite()) {
+        // SQLite already moved each counter up to the largest id inserted; only raise it further.
+        for (auto it = wanted.cbegin(); it != wanted.cend(); ++it) {
+            QSqlQuery q = sql::exec(db, QStringLiteral("UPDATE sqlite_sequence SET seq = ? WHERE lower(name) = ? AND seq < ?"),
+                                    {it.value(), it.key(), it.value()});
+            if (q.numRowsAffected() > 0 || it.value() <= 0)
+                continue;
+            if (sql::exists(db, QStringLiteral("SELECT seq FROM sqlite_sequence WHERE lower(name) = ?"), {it.key()}))
+                continue;
+            const QVariant name = sql::scalar(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND lower(name) = ?"),
+                                              {it.key()});
+            if (!name.isNull())
+                sql::exec(db, QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)"), {name, it.value()});
+        }
+        return;
+    }
+    const auto identities = identityColumns(db);
+    for (auto it = identities.cbegin(); it != identities.cend(); ++it) {
+        const qint64 largest = sql::scalar(db, QStringLiteral("SELECT MAX(%1) FROM %2").arg(it.value(), it.key())).toLongLong();
+        const qint64 last = std::max(largest, wanted.value(it.key(), 0));
+        if (last > 0)
+            sql::exec(db, QStringLiteral("SELECT setval(pg_get_serial_sequence(?, ?), ?, true)"), {it.key(), it.value(), last});
+        else
+            sql::exec(db, QStringLiteral("SELECT setval(pg_get_serial_sequence(?, ?), 1, false)"), {it.key(), it.value()});
+    }
+}
+
+// Ends a transaction the guard began, unless it was finished.
+class Ending {
+public:
+    explicit Ending(QSqlDatabase db) : m_db(std::move(db)) {}
+    ~Ending()
+    {
+        if (m_open) {
+            QSqlQuery q(m_db);
+            q.exec(QStringLiteral("ROLLBACK"));
+        }
+    }
+    void finish()
+    {
+        sql::exec(m_db, QStringLiteral("COMMIT"));
+        m_open = false;
+    }
+
+private:
+    QSqlDatabase m_db;
+    bool m_open = true;
+};
+
+void copyTable(const QSqlDatabase& source, const QSqlDatabase& target, const QString& table)
+{
+    const QVector<Column> columns = columnsOf(source, target, table);
+    QStringList from, to, marks;
+    for (const Column& c : columns) {
+        from << c.source;
+        to << c.target;
+        marks << QStringLiteral("?");
+    }
+    sql::exec(target, QStringLiteral("DELETE FROM %1").arg(table));
+
+    QSqlQuery read(source);
+    read.setForwardOnly(true);
+    if (!read.exec(QStringLiteral("SELECT %1 FROM %2").arg(from.join(QStringLiteral(", ")), table)))
+        throw DbError(QStringLiteral("Cannot read the table %1: %2").arg(table, errorText(read)));
+    QSqlQuery write(target);
+    if (!write.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                           .arg(table, to.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")))))
+        throw DbError(QStringLiteral("Cannot write the table %1: %2").arg(table, errorText(write)));
+    const int n = int(columns.size());
+    while (read.next()) {
+        for (int i = 0; i < n; ++i)
+            write.bindValue(i, read.value(i));
+        if (!write.exec())
+            throw DbError(QStringLiteral("Cannot copy a row of the table %1: %2").arg(table, errorText(write)));
+    }
+    if (read.lastError().isValid())
+        throw DbError(QStringLiteral("Cannot read the table %1: %2").arg(table, errorText(read)));
+}
+
+// Row counts of a newly made database: made once, in memory, by the schema's own migrations.
+QHash<QString, qint64> seedCounts()
+{
+    static const QHash<QString, qint64> counts = [] {
+        QHash<QString, qint64> result;
+        const QString name = QStringLiteral("halvern_seed_counts_%1").arg(quintptr(QThread::currentThreadId()));
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(QStringLiteral(":memory:"));
+            if (!db.open())
+                throw DbError(db.lastError().text());
+            Schema::migrate(db);
+            for (const QString& table : Schema::tableNames())
+                result.insert(table, sql::scalar(db, QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toLongLong());
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+        return result;
+    }();
+    return counts;
+}
+
+} // namespace
+
+void TableCopier::copy(const QSqlDatabase& source, const QSqlDatabase& target)
+{
+    // One snapshot of the source for all its tables.
+    sql::exec(source, Dialect::of(source).isSQLite() ? QStringLiteral("BEGIN")
+                                                     : QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"));
+    Ending reading(source);
+    const QHash<QString, qint64> counters = countersOf(source);
+
+    sql::exec(target, Dialect::of(target).beginWrite());
+    Ending writing(target);
+    for (const QString& table : Schema::tableNames())
+        copyTable(source, target, table);
+    setCounters(target, counters);
+    writing.finish();
+    reading.finish();
+}
+
+bool TableCopier::holdsData(const QSqlDatabase& db)
+{
+    const QHash<QString, qint64> seeded = seedCounts();
+    for (const QString& table : Schema::tableNames()) {
+        const qint64 rows = sql::scalar(db, QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toLongLong();
+        if (rows > seeded.value(table))
+            return true;
+    }
+    return false;
+}
+
+} // namespace halvern

@@ -1,0 +1,302 @@
+#include "BackupFixture.h"
+
+#include "backup/DatabaseBackup.h"
+#include "backup/clsHuffman.h"
+#include "data/Database.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace halvern;
+using namespace halvern::test;
+
+namespace {
+
+// A data folder next to the test database, with a folder for the backups.
+struct Place {
+    explicit Place(const TestDatabase& t) : folder(t.folder() + "/home"), live(DatabaseUrl::parse(t.url(), {}))
+    {
+        QDir().mkpath(folder.databaseFolder());
+        QDir().mkpath(backups());
+    }
+    QString backups() const { return folder.root() + "/usb stick"; }
+    QString backupFile() const { return backups() + "/clinic_backup.bk"; }
+    DataFolder folder;
+    DatabaseUrl live;
+};
+
+DatabaseBackup::Outcome backupNow(const Place& p)
+{
+    DatabaseBackup job(p.live, p.folder);
+    return job.backup(p.backups());
+}
+
+DatabaseBackup::Outcome restoreNow(const Place& p, const QString& file)
+{
+    DatabaseBackup job(p.live, p.folder);
+    return job.restore(file);
+}
+
+// An SQLite file holding `tables` (a foreign program's database) or a clinic with a schema
+// version from the future.
+QString encodedSqlite(const QString& dir, const std::function<void(QSqlDatabase&)>& fill)
+{
+    const QString file = dir + "/made.db";
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "made");
+        db.setDatabaseName(file);
+        db.open();
+        fill(db);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("made");
+    clsHuffman codec;
+    const QString bk = dir + "/made.bk";
+    codec.EncodeFile(file, bk);
+    return bk;
+}
+
+} // namespace
+
+class TestDatabaseBackup : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // The main road: a backup, later changes, a restore, and every table is as it was.
+    void restoreGivesBackTheBackedUpData_data() { addEngineRows(); }
+    void restoreGivesBackTheBackedUpData()
+    {
+        HALVERN_FRESH_DB(t);
+        Place p(t);
+        fillSample(t.db());
+        const ClinicDump before = dumpClinic(t.db());
+
+        DatabaseBackup job(p.live, p.folder);
+        QSignalSpy progress(&job, &DatabaseBackup::Progress);
+        const DatabaseBackup::Outcome made = job.backup(p.backups());
+        QVERIFY2(made.ok, qPrintable(made.description));
+        QCOMPARE(made.file, p.backupFile());
+        QCOMPARE(made.message.text, clsHuffman::successMessageText());
+        QCOMPARE(made.message.icon, clsHuffman::Message::Information);
+        QVERIFY(fileBytes(p.backupFile()).startsWith("HE3\r"));
+        QVERIFY(progress.count() > 1);
+        QCOMPARE(progress.last().at(0).toInt(), 100);
+
+        changeSample(t.db());
+        const ClinicDump changed = dumpClinic(t.db());
+        QVERIFY(changed != before);
+
+        const DatabaseBackup::Outcome restored = restoreNow(p, p.backupFile());
+        QVERIFY2(restored.ok, qPrintable(restored.description));
+        QVERIFY(restored.description.isEmpty());
+        // The program's own connection sees the restored rows.
+        QCOMPARE(dumpClinic(t.db()), before);
+
+        // The database as it was before the restore is kept, dated, in Database/.
+        QVERIFY(restored.file.startsWith(p.folder.databaseFolder() + "/clinic_before_restore_"));
+        {
+            QSqlDatabase kept = Database::open(DatabaseUrl::parse("sqlite:" + restored.file, {}), "kept");
+            QCOMPARE(dumpClinic(kept), changed);
+        }
+        Database::close("kept");
+        // No working files are left behind.
+        QCOMPARE(entriesOf(p.folder.databaseFolder()), QStringList{QFileInfo(restored.file).fileName()});
+
+        // Counters continue after the largest id the clinic ever handed out, the deleted one too.
+        const qint64 id = sql::insert(t.db(), "INSERT INTO DESIGNATIONS (desig_code, desig_name) VALUES ('Z', 'New')",
+                                      {}, "desigId");
+        QCOMPARE(id, qint64(5));
+    }
+
+    // A backup over an existing clinic_backup.bk replaces it; a folder at the root of a path with a
+    // trailing separator still gets the file inside it.
+    void backupReplacesAnEarlierOne()
+    {
+        TestDatabase t("sqlite");
+        Place p(t);
+        QVERIFY(writeBytes(p.backupFile(), "an older backup"));
+        DatabaseBackup job(p.live, p.folder);
+        const DatabaseBackup::Outcome o = job.backup(p.backups() + "/");
+        QVERIFY2(o.ok, qPrintable(o.description));
+        QVERIFY(fileBytes(p.backupFile()).startsWith("HE3\r"));
+        QCOMPARE(entriesOf(p.backups()), QStringList{"clinic_backup.bk"});
+    }
+
+    // The snapshot is one committed state: a write another workstation has not committed yet is
+    // not in it, and the writer is not disturbed.
+    void snapshotLeavesOutUncommittedWork_data() { addEngineRows(); }
+    void snapshotLeavesOutUncommittedWork()
+    {
+        HALVERN_FRESH_DB(t);
+        Place p(t);
+        fillSample(t.db());
+        const ClinicDump committed = dumpClinic(t.db());
+        {
+            QSqlDatabase other = Database::open(p.live, "other workstation");
+            sql::exec(other, p.live.engine == Engine::SQLite ? "BEGIN IMMEDIATE" : "BEGIN");
+            sql::exec(other, "INSERT INTO PATIENT_DETAILS (patientId, patient_firstname) VALUES (99, 'Uncommitted')");
+            const DatabaseBackup::Outcome o = backupNow(p);
+            QVERIFY2(o.ok, qPrintable(o.description));
+            sql::exec(other, "COMMIT");
+        }
+        Database::close("other workstation");
+        QCOMPARE(rowCount(t.db(), "PATIENT_DETAILS"), 3);
+        const DatabaseBackup::Outcome restored = restoreNow(p, p.backupFile());
+        QVERIFY2(restored.ok, qPrintable(restored.description));
+        QCOMPARE(dumpClinic(t.db()), committed);
+    }
+
+    // A backup made on one engine restores on the other: both hold an SQLite database inside.
+    void backupOfOneEngineRestoresOnTheOther()
+    {
+        TestDatabase lite("sqlite");
+        TestDatabase server("postgresql");
+        if (!server.isOpen()) {
+            if (postgresRequired())
+                QFAIL(qPrintable(server.unavailableReason()));
+            QSKIP(qPrintable(server.unavailableReason()));
+        }
+        Place fromLite(lite), fromServer(server);
+        fillSample(lite.db(), "lite");
+        fillSample(server.db(), "server");
+        const ClinicDump liteRows = dumpClinic(lite.db());
+        const ClinicDump serverRows = dumpClinic(server.db());
+        QVERIFY(backupNow(fromLite).ok);
+        QVERIFY(backupNow(fromServer).ok);
+
+        QVERIFY(restoreNow(fromServer, fromLite.backupFile()).ok);
+        QCOMPARE(dumpClinic(server.db()), liteRows);
+        QVERIFY(restoreNow(fromLite, fromServer.backupFile()).ok);
+        QCOMPARE(dumpClinic(lite.db()), serverRows);
+    }
+
+    // Whatever is wrong with the file, the live database keeps every byte and row, no dated copy
+    // is made, and the user gets the reason.
+    void badBackupsLeaveTheLiveDatabaseAlone_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("message");
+        for (const char* engine : {"sqlite", "postgresql"}) {
+            auto row = [&](const char* damage, const char* message) {
+                QTest::addRow("%s %s", engine, damage) << QString(engine) << QString(damage) << QString(message);
+            };
+            row("missing", "Source file does not exist");
+            row("empty", "The data either was not compressed with HE3 or is corrupt (identification string not found)");
+            row("invented", "The data either was not compressed with HE3 or is corrupt (identification string not found)");
+            row("truncated", "");
+            row("altered", "");
+            row("checksum", "The data might be corrupted (checksum did not match expected value)");
+            row("not a database", "The backup file does not hold a sound database (");
+            row("damaged database", "The backup file does not hold a sound database (");
+            row("other program", "The backup file does not hold a clinic database.");
+            row("newer program", "The backup was made by a newer version of Halvern (schema 99); this program knows schema 1.");
+        }
+    }
+    void badBackupsLeaveTheLiveDatabaseAlone()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QString, message);
+        HALVERN_FRESH_DB(t);
+        Place p(t);
+        fillSample(t.db());
+        QVERIFY(backupNow(p).ok);
+        changeSample(t.db());
+        const ClinicDump live = dumpClinic(t.db());
+        const QByteArray liveBytes = p.live.engine == Engine::SQLite ? fileBytes(p.live.sqliteFile) : QByteArray();
+
+        QByteArray good = fileBytes(p.backupFile());
+        QString file = p.backups() + "/damaged.bk";
+        QTemporaryDir scratch;
+        if (damage == "missing") {
+            file = p.backups() + "/nothing here.bk";
+        } else if (damage == "empty") {
+            writeBytes(file, {});
+        } else if (damage == "invented") {
+            QByteArray noise(4096, '\0');
+            for (int i = 0; i < noise.size(); ++i)
+                noise[i] = char((i * 7919 + 13) % 251);
+            writeBytes(file, noise);
+        } else if (damage == "truncated") {
+            writeBytes(file, good.left(good.size() * 2 / 3));
+        } else if (damage == "altered") {
+            good[good.size() / 2] = char(good[good.size() / 2] ^ 0x5a);
+            writeBytes(file, good);
+        } else if (damage == "checksum") {
+            good[4] = char(good[4] ^ 1);
+            writeBytes(file, good);
+        } else if (damage == "not a database") {
+            writeBytes(file, QByteArray("HE0\r") + QByteArray(8192, 'x'));
+        } else if (damage == "damaged database") {
+            // A real clinic database with pages in the middle overwritten.
+            clsHuffman codec;
+            QByteArray db = good;
+            QVERIFY(codec.DecodeByte(db));
+            for (int i = db.size() / 3; i < db.size() / 3 + 3000; ++i)
+                db[i] = char(0xA5);
+            writeBytes(file, QByteArray("HE0\r") + db);
+        } else if (damage == "other program") {
+            file = encodedSqlite(scratch.path(), [](QSqlDatabase& db) {
+                QSqlQuery(db).exec("CREATE TABLE accounts (id INTEGER PRIMARY KEY, name TEXT)");
+            });
+        } else if (damage == "newer program") {
+            file = encodedSqlite(scratch.path(), [](QSqlDatabase& db) {
+                Schema::migrate(db);
+                QSqlQuery(db).exec("INSERT INTO schema_version (version) VALUES (99)");
+            });
+        }
+
+        const DatabaseBackup::Outcome o = restoreNow(p, file);
+        QVERIFY(!o.ok);
+        QVERIFY(o.file.isEmpty());
+        QVERIFY(!o.description.isEmpty());
+        if (!message.isEmpty())
+            QVERIFY2(o.description.startsWith(message), qPrintable(o.description));
+        QCOMPARE(dumpClinic(t.db()), live);
+        if (p.live.engine == Engine::SQLite)
+            QCOMPARE(fileBytes(p.live.sqliteFile), liveBytes);
+        QCOMPARE(entriesOf(p.folder.databaseFolder()), QStringList());
+    }
+
+    // A backup that cannot be written says why, in the codec's words, and leaves nothing behind.
+    void backupIntoAMissingFolderFails()
+    {
+        TestDatabase t("sqlite");
+        Place p(t);
+        DatabaseBackup job(p.live, p.folder);
+        const DatabaseBackup::Outcome o = job.backup(p.folder.root() + "/no such folder");
+        QVERIFY(!o.ok);
+        QCOMPARE(o.message.icon, clsHuffman::Message::Exclamation);
+        QVERIFY2(o.message.text.startsWith("76\r\nPath not found ("), qPrintable(o.message.text));
+        QCOMPARE(entriesOf(p.folder.databaseFolder()), QStringList());
+    }
+
+    // The live database must exist: opening a missing SQLite file would back up an empty one.
+    void backupOfAMissingDatabaseFails()
+    {
+        QTemporaryDir dir;
+        DataFolder folder(dir.path());
+        DatabaseUrl live = DatabaseUrl::parse("sqlite:Database/clinic.db", dir.path());
+        DatabaseBackup job(live, folder);
+        const DatabaseBackup::Outcome o = job.backup(dir.path());
+        QVERIFY(!o.ok);
+        QCOMPARE(o.description, "There is no database at " + live.sqliteFile + ".");
+        QCOMPARE(o.message.text, o.description);
+        QVERIFY(!QFile::exists(live.sqliteFile));
+        QVERIFY(!QFile::exists(dir.path() + "/clinic_backup.bk"));
+    }
+
+    void previousDatabaseNamesAreDatedAndUnique()
+    {
+        QTemporaryDir dir;
+        const QDateTime when(QDate(2025, 3, 9), QTime(7, 5, 3));
+        const QString first = DatabaseBackup::previousDatabaseName(dir.path(), when);
+        QCOMPARE(first, dir.path() + "/clinic_before_restore_2025-03-09_070503.db");
+        writeBytes(first, "x");
+        QCOMPARE(DatabaseBackup::previousDatabaseName(dir.path(), when),
+                 dir.path() + "/clinic_before_restore_2025-03-09_070503_2.db");
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDatabaseBackup)
+#include "tst_databasebackup.moc"
