@@ -365,8 +365,9 @@ public:
         double y = 0;
         bool content = false;
         auto bottom = [&]() { return m_height - footerHeight(); };
-        auto startPage = [&](int next) {
+        auto startPage = [&](int next, bool continues = true) {
             m_pages.emplace_back();
+            m_continues.push_back(continues && !m_pages.empty() && m_pages.size() > 1);
             y = headerHeight(int(m_pages.size()) - 1);
             content = false;
             if (m_captionBlock >= 0 && next < int(m_blocks.size()) && next != m_captionBlock && m_blocks[size_t(next)].inList
@@ -375,12 +376,12 @@ public:
                 y += m_blocks[size_t(m_captionBlock)].height;
             }
         };
-        startPage(0);
+        startPage(0, false);
         for (size_t i = 0; i < m_blocks.size(); ++i) {
             Block& b = m_blocks[i];
             if (b.type == Block::Type::Break) {
                 if (content)
-                    startPage(int(i) + 1);
+                    startPage(int(i) + 1, false); // a new group or record: nothing continues
                 continue;
             }
             double need = b.height;
@@ -508,7 +509,8 @@ public:
         if (!bands.pageHeader.isEmpty()) {
             auto doc = html(bands.pageHeader);
             doc->drawContents(&p, QRectF(0, 0, m_width, m_pageHeaderHeight));
-        } else if (page > 0) {
+        } else if (m_continues[size_t(page)]) {
+            // A page that carries on what the one before began.
             p.setFont(m_small);
             p.setPen(muted);
             const QString left = clinicName.isEmpty() ? m_data.title : clinicName + QStringLiteral("  ·  ") + m_data.title;
@@ -530,11 +532,17 @@ public:
             p.setFont(m_small);
             p.setPen(muted);
             const QRectF r(0, lineY + mm(0.8), m_width, m_line * 1.4);
-            p.drawText(r, Qt::AlignLeft | Qt::AlignTop,
-                       clinicName.isEmpty() ? m_data.title : clinicName + QStringLiteral("  ·  ") + m_data.title);
-            p.drawText(r, Qt::AlignHCenter | Qt::AlignTop,
-                       QStringLiteral("Printed %1").arg(m_data.printed.toString(m_def.layout().dateTimeFormat)));
-            p.drawText(r, Qt::AlignRight | Qt::AlignTop, QStringLiteral("Page %1 of %2").arg(page + 1).arg(pages));
+            const QString right = QStringLiteral("Printed %1  ·  Page %2 of %3")
+                                      .arg(m_data.printed.toString(m_def.layout().dateTimeFormat))
+                                      .arg(page + 1)
+                                      .arg(pages);
+            const double rightWidth = QFontMetricsF(m_small, m_device).horizontalAdvance(right) + mm(4);
+            p.drawText(r, Qt::AlignRight | Qt::AlignTop, right);
+            p.drawText(QRectF(r.left(), r.top(), std::max(0.0, r.width() - rightWidth), r.height()),
+                       Qt::AlignLeft | Qt::AlignTop,
+                       QFontMetricsF(m_small, m_device)
+                           .elidedText(clinicName.isEmpty() ? m_data.title : clinicName + QStringLiteral("  ·  ") + m_data.title,
+                                       Qt::ElideRight, std::max(0.0, r.width() - rightWidth)));
         }
     }
 
@@ -590,6 +598,7 @@ private:
     int m_captionBlock = -1;
     double m_pageHeaderHeight = 0, m_pageFooterHeight = 0;
     std::vector<std::vector<Placed>> m_pages;
+    std::vector<char> m_continues;  // per page: carries on from the page before
 };
 
 } // namespace

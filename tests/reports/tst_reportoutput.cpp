@@ -179,6 +179,13 @@ private Q_SLOTS:
             QVERIFY2(text.contains(QStringLiteral("INV%1").arg(i, 5, 10, QLatin1Char('0'))), qPrintable(QString::number(i)));
         QVERIFY(text.contains(QLatin1String("Total invoices: 199")));
 
+        // Each patient's record starts a page of its own: nothing on it is "continued".
+        const QString records = dir.filePath(QStringLiteral("records.pdf"));
+        r = report(tdb.db(), DataFolder(dir.path()), {"CRT_DISEASES.rpt", "-o", records});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(pdfPages(records), 2);
+        QVERIFY(!pdfText(records).contains(QLatin1String("(continued)")));
+
         const QString invoice = dir.filePath(QStringLiteral("invoice.pdf"));
         r = report(tdb.db(), DataFolder(dir.path()), {"CRT_INVOICE.rpt", "--select", "{INVOICES.invId} = 1", "-o", invoice});
         QVERIFY2(r.code == 0, qPrintable(r.err));
