@@ -158,14 +158,31 @@ private:
     bool m_open = true;
 };
 
+// Rows go to a server in multi-row INSERTs: one statement per row would cost a round trip per row.
+// SQLite runs in-process, where one prepared row is fastest (binding many values to one statement
+// costs the SQLite driver time per value that grows with their number).
+int valuesPerStatement(const QSqlDatabase& target) { return Dialect::of(target).isSQLite() ? 1 : 2000; }
+
+QString insertStatement(const QString& table, const QStringList& columns, int rows)
+{
+    QStringList marks;
+    for (int i = 0; i < columns.size(); ++i)
+        marks << QStringLiteral("?");
+    const QString row = u'(' + marks.join(QStringLiteral(", ")) + u')';
+    QStringList values;
+    for (int i = 0; i < rows; ++i)
+        values << row;
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+        .arg(table, columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")));
+}
+
 void copyTable(const QSqlDatabase& source, const QSqlDatabase& target, const QString& table)
 {
     const QVector<Column> columns = columnsOf(source, target, table);
-    QStringList from, to, marks;
+    QStringList from, to;
     for (const Column& c : columns) {
         from << c.source;
         to << c.target;
-        marks << QStringLiteral("?");
     }
     sql::exec(target, QStringLiteral("DELETE FROM %1").arg(table));
 
@@ -173,19 +190,37 @@ void copyTable(const QSqlDatabase& source, const QSqlDatabase& target, const QSt
     read.setForwardOnly(true);
     if (!read.exec(QStringLiteral("SELECT %1 FROM %2").arg(from.join(QStringLiteral(", ")), table)))
         throw DbError(QStringLiteral("Cannot read the table %1: %2").arg(table, errorText(read)));
-    QSqlQuery write(target);
-    if (!write.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                           .arg(table, to.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")))))
-        throw DbError(QStringLiteral("Cannot write the table %1: %2").arg(table, errorText(write)));
+
     const int n = int(columns.size());
+    const int rowsPerStatement = std::max(1, valuesPerStatement(target) / n);
+    QSqlQuery full(target);
+    if (!full.prepare(insertStatement(table, to, rowsPerStatement)))
+        throw DbError(QStringLiteral("Cannot write the table %1: %2").arg(table, errorText(full)));
+    QVariantList pending;
+    pending.reserve(rowsPerStatement * n);
+    auto write = [&] {
+        const int rows = int(pending.size()) / n;
+        if (rows == 0)
+            return;
+        QSqlQuery partial(target);
+        QSqlQuery& q = rows == rowsPerStatement ? full : partial;
+        if (&q == &partial && !partial.prepare(insertStatement(table, to, rows)))
+            throw DbError(QStringLiteral("Cannot write the table %1: %2").arg(table, errorText(partial)));
+        for (int i = 0; i < pending.size(); ++i)
+            q.bindValue(i, pending.at(i));
+        if (!q.exec())
+            throw DbError(QStringLiteral("Cannot copy a row of the table %1: %2").arg(table, errorText(q)));
+        pending.clear();
+    };
     while (read.next()) {
         for (int i = 0; i < n; ++i)
-            write.bindValue(i, read.value(i));
-        if (!write.exec())
-            throw DbError(QStringLiteral("Cannot copy a row of the table %1: %2").arg(table, errorText(write)));
+            pending.append(read.value(i));
+        if (pending.size() == rowsPerStatement * n)
+            write();
     }
     if (read.lastError().isValid())
         throw DbError(QStringLiteral("Cannot read the table %1: %2").arg(table, errorText(read)));
+    write();
 }
 
 // Row counts of a newly made database: made once, in memory, by the schema's own migrations.
