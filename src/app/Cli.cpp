@@ -5,12 +5,8 @@
 #include "core/Settings.h"
 #include "data/Database.h"
 
-#ifdef HALVERN_HAVE_DEMO
 #include "demo/DemoData.h"
-#endif
-#ifdef HALVERN_HAVE_REPORTS
 #include "reports/ReportCommand.h"
-#endif
 #ifdef HALVERN_HAVE_BACKUP
 #include "backup/BackupCommand.h"
 #include "backup/CodecCommand.h"
@@ -58,15 +54,8 @@ int runInit(const CliOptions& o, const DataFolder& folder, QTextStream& out, QTe
     settings.sync();
     {
         QSqlDatabase db = openClinicDatabase(folder, settings, QLatin1String(connectionName));
-#ifdef HALVERN_HAVE_DEMO
         if (demo)
             DemoData::fill(db, folder);
-#else
-        if (demo) {
-            err << "init: this build has no demo data.\n";
-            return 1;
-        }
-#endif
     }
     Database::close(QLatin1String(connectionName));
     out << "Created the clinic data folder " << folder.root() << (demo ? " with demo data" : "") << ".\n";
@@ -167,13 +156,11 @@ int runCommand(const CliOptions& o, QTextStream& out, QTextStream& err)
     try {
         if (o.command == QLatin1String("init"))
             return runInit(o, folder, out, err);
-#ifdef HALVERN_HAVE_REPORTS
         if (o.command == QLatin1String("report")) {
             return withDatabase(folder, [&](QSqlDatabase db, Settings&) {
                 return runReportCommand(o.args, db, folder, out, err);
             });
         }
-#endif
 #ifdef HALVERN_HAVE_BACKUP
         if (o.command == QLatin1String("codec"))
             return runCodecCommand(o.args, out, err);

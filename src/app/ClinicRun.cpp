@@ -8,19 +8,12 @@
 #include "core/ReportRequest.h"
 #include "core/Settings.h"
 #include "data/Database.h"
-#include "data/Sql.h"
 
-#ifdef HALVERN_HAVE_DEMO
 #include "demo/DemoData.h"
-#endif
-#ifdef HALVERN_HAVE_USERS
-#include "users/RightsStore.h"
-#include "users/frmlogin.h"
-#endif
-#ifdef HALVERN_HAVE_REPORTS
 #include "reports/PreviewReportLauncher.h"
 #include "reports/ReportPreviewDialog.h"
-#endif
+#include "users/RightsStore.h"
+#include "users/frmlogin.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -71,10 +64,8 @@ void ClinicRun::startRouting()
     bool created = false;
     try {
         db = openClinicDatabase(m_folder, *m_settings, QString::fromLatin1(Database::sharedConnectionName), &created);
-#ifdef HALVERN_HAVE_DEMO
         if (created && m_options.demo)
             DemoData::fill(db, m_folder);
-#endif
     } catch (const std::exception& e) {
         // A database that cannot be opened ends the run with its description.
         m_messenger->information(QString::fromStdString(e.what()), {});
@@ -83,15 +74,11 @@ void ClinicRun::startRouting()
     }
     m_ctx = std::make_unique<AppContext>(db, *m_messenger, m_folder);
     m_ctx->setSettings(m_settings.get());
-#ifdef HALVERN_HAVE_REPORTS
     m_reports = std::make_unique<PreviewReportLauncher>(*m_ctx);
     m_ctx->setReports(m_reports.get());
-#endif
 
     try {
-#ifdef HALVERN_HAVE_USERS
-        RightsStore rights(db);
-        if (rights.hasAnyAccount()) {
+        if (RightsStore(db).hasAnyAccount()) {
             auto* login = new frmlogin(*m_ctx, *m_settings);
             login->setAttribute(Qt::WA_DeleteOnClose);
             connect(login, &QDialog::accepted, this, &ClinicRun::showMainWindow);
@@ -99,10 +86,6 @@ void ClinicRun::startRouting()
             login->show();
             return;
         }
-#else
-        if (sql::exists(db, QStringLiteral("SELECT rightsId FROM rights")))
-            throw std::runtime_error("This build cannot log in users.");
-#endif
     } catch (const std::exception& e) {
         m_messenger->information(QString::fromStdString(e.what()), {});
         QApplication::exit(1);

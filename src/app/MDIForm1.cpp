@@ -8,10 +8,9 @@
 #include "core/Screen.h"
 #include "core/ScreenKeys.h"
 #include "core/Settings.h"
-#include "data/Sql.h"
-#ifdef HALVERN_HAVE_MENUS
+#include "setup/SetupStore.h"
+#include "users/RightsStore.h"
 #include "ui/menus/modMenus.h"
-#endif
 
 #include <QAction>
 #include <QApplication>
@@ -193,23 +192,20 @@ QAction* MDIForm1::action(const QString& objectName) const { return m_actions.va
 
 void MDIForm1::load()
 {
-#ifdef HALVERN_HAVE_MENUS
     InstallMenuSkin(this, SmallImages);
-#endif
     try {
         const QSqlDatabase db = m_ctx.db();
         if (!db.isOpen())
             throw std::runtime_error("The clinic database is not open.");
-        const QVariant clinic = sql::scalar(db, QStringLiteral("SELECT setup_clinic FROM setup ORDER BY setupId"));
-        m_ctx.globals().clinicName = clinic.isNull() ? QString() : clinic.toString();
+        const std::optional<ClinicSetup> clinic = SetupStore(db).first();
+        m_ctx.globals().clinicName = clinic ? clinic->clinic : QString();
         file_name = keys::planner;
         const QString installation = m_settings ? m_settings->installationName().trimmed() : QString();
         if (!installation.isEmpty()) {
             m_ctx.globals().windowTitle = QStringLiteral("Halvern Software - ") + installation;
             setWindowTitle(m_ctx.globals().windowTitle);
         }
-        const bool setUp = sql::exists(db, QStringLiteral("SELECT setupId FROM setup"));
-        const QString first = setUp ? keys::planner : keys::setup;
+        const QString first = clinic ? keys::planner : keys::setup;
         if (findScreen(first))
             showScreen(first);
     } catch (const std::exception& e) {
@@ -286,7 +282,7 @@ void MDIForm1::runAction(const QString& name)
 void MDIForm1::accessRights()
 {
     try {
-        const bool noAccount = !sql::exists(m_ctx.db(), QStringLiteral("SELECT rightsId FROM rights"));
+        const bool noAccount = !RightsStore(m_ctx.db()).hasAnyAccount();
         if (noAccount || rightAllowed(m_ctx.globals().rightsString, Right::Masters)) {
             file_name = keys::rights;
             showScreen(keys::rights);
@@ -417,9 +413,7 @@ void MDIForm1::closeEvent(QCloseEvent* event)
         }
     }
     if (m_ctx.messenger().question(QStringLiteral("Do you want to exit the program?"), title)) {
-#ifdef HALVERN_HAVE_MENUS
         RemoveMenuSkin(this);
-#endif
         mdiArea->closeAllSubWindows();
         event->accept();
         Q_EMIT closed();

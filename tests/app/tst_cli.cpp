@@ -6,6 +6,7 @@
 #include "data/Sql.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
@@ -72,6 +73,25 @@ private Q_SLOTS:
         QCOMPARE(runCommand(o, out, err), 1);
         QVERIFY(errText.contains("already holds a clinic database"));
         QCOMPARE(Settings(folder.settingsFile()).installationName(), QStringLiteral("Al Noor"));
+    }
+
+    void demoClinicPrintsFromTheCommandLine()
+    {
+        QTemporaryDir dir;
+        QString outText, errText;
+        QTextStream out(&outText), err(&errText);
+        QCOMPARE(runCommand(parseCli({"halvern", "--home", dir.path(), "init", "--demo"}), out, err), 0);
+        const QString pdf = dir.filePath("staff.pdf");
+        QCOMPARE(runCommand(parseCli({"halvern", "--home", dir.path(), "report", "EMPLOYEES", "-o", pdf}), out, err), 0);
+        QVERIFY(QFileInfo(pdf).size() > 1000);
+        // A refused selection formula fails with its message and writes nothing.
+        const QString bad = dir.filePath("bad.pdf");
+        QCOMPARE(runCommand(parseCli({"halvern", "--home", dir.path(), "report", "CRT_TREATMENT.rpt", "--select",
+                                      "{TREATMENTS.treat_spec} = 'x'; DROP TABLE rights", "-o", bad}),
+                            out, err),
+                 1);
+        QVERIFY(!QFile::exists(bad));
+        QVERIFY(!errText.isEmpty());
     }
 
     void shippedFilesAreNotOverwritten()
