@@ -1,5 +1,6 @@
 #include "ScreenFixture.h"
 
+#include "BillingCatalogue.h"
 #include "billing/InsurancePriceStore.h"
 #include "billing/InsuranceStore.h"
 #include "billing/frm_Insprice.h"
@@ -17,37 +18,10 @@ using namespace halvern;
 
 namespace {
 
-struct Catalogue {
-    qint64 scaling, checkup, echo, smear;
-    qint64 axa, stJohns;
-};
-
-qint64 treatment(const QSqlDatabase& db, const QString& name, qint64 spec, const QString& specName)
-{
-    return TreatmentStore(db).insert({std::nullopt, name, Money::fromUnits(100), spec, specName});
-}
-
-qint64 company(const QSqlDatabase& db, const QString& name)
-{
-    InsuranceCompany c;
-    c.name = name;
-    c.countryId = 203;
-    return InsuranceStore(db).insert(c);
-}
+using Catalogue = test::BillingCatalogue;
 
 // The catalogue of two specialities and two companies, one with an apostrophe.
-Catalogue addCatalogue(const QSqlDatabase& db)
-{
-    sql::exec(db, "INSERT INTO DEPARTMENTS (deptId, dept_name) VALUES (?, ?)", {20, "Women's Health"});
-    Catalogue c;
-    c.scaling = treatment(db, "Scaling", 2, "Dentistry");
-    c.checkup = treatment(db, "Child's check-up", 2, "Dentistry");
-    c.echo = treatment(db, "Echo", 8, "Cardiology");
-    c.smear = treatment(db, "Smear", 20, "Women's Health");
-    c.axa = company(db, "Axa");
-    c.stJohns = company(db, "St. John's");
-    return c;
-}
+Catalogue addCatalogue(const QSqlDatabase& db) { return Catalogue::add(db); }
 
 void addPrices(const QSqlDatabase& db, const Catalogue& c)
 {
@@ -499,7 +473,7 @@ private Q_SLOTS:
     {
         test::TestDatabase t("sqlite");
         test::ScreenFixture f(t);
-        treatment(t.db(), "Scaling", 2, "Dentistry");
+        Catalogue::treatment(t.db(), "Scaling", 2, "Dentistry");
         frm_Insprice s(f.ctx);
         QCOMPARE(s.cmbinsure->count(), 0);
         choose(s.cmbSpeciality, "Dentistry");

@@ -3,6 +3,7 @@
 // selection formulas select the rows they mean, apostrophes and all.
 #include "ScreenFixture.h"
 
+#include "BillingCatalogue.h"
 #include "billing/InsurancePriceStore.h"
 #include "billing/InsuranceStore.h"
 #include "billing/frm_Insprice.h"
@@ -21,34 +22,11 @@ using namespace halvern;
 
 namespace {
 
-struct Catalogue {
-    qint64 scaling, checkup, echo, smear;
-    qint64 axa, stJohns;
-};
-
-qint64 treatment(const QSqlDatabase& db, const QString& name, qint64 spec, const QString& specName)
-{
-    return TreatmentStore(db).insert({std::nullopt, name, Money::fromUnits(100), spec, specName});
-}
-
-qint64 company(const QSqlDatabase& db, const QString& name)
-{
-    InsuranceCompany c;
-    c.name = name;
-    c.countryId = 203;
-    return InsuranceStore(db).insert(c);
-}
+using Catalogue = test::BillingCatalogue;
 
 Catalogue addCatalogue(const QSqlDatabase& db)
 {
-    sql::exec(db, "INSERT INTO DEPARTMENTS (deptId, dept_name) VALUES (?, ?)", {20, "Women's Health"});
-    Catalogue c;
-    c.scaling = treatment(db, "Scaling", 2, "Dentistry");
-    c.checkup = treatment(db, "Child's check-up", 2, "Dentistry");
-    c.echo = treatment(db, "Echo", 8, "Cardiology");
-    c.smear = treatment(db, "Smear", 20, "Women's Health");
-    c.axa = company(db, "Axa");
-    c.stJohns = company(db, "St. John's");
+    Catalogue c = Catalogue::add(db);
     InsurancePriceStore prices(db);
     prices.insert(c.scaling, c.axa, Money::fromUnits(120));
     prices.insert(c.checkup, c.stJohns, Money::fromUnits(60));
