@@ -1,6 +1,11 @@
 #include "backup/DriveFolders.h"
 
 #include <QComboBox>
+#include <QFile>
+#include <QIcon>
+#include <QPixmap>
+#include <QStyle>
+#include <QWidget>
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -93,6 +98,11 @@ void DriveFolders::setUpFolderTree(QTreeView* tree, QFileSystemModel* model)
         tree->hideColumn(column);
     tree->header()->hide();
     tree->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Folders are read in the background: the current one comes into view once its folder is in.
+    QObject::connect(model, &QFileSystemModel::directoryLoaded, tree, [tree] {
+        if (tree->currentIndex().isValid())
+            tree->scrollTo(tree->currentIndex(), QAbstractItemView::PositionAtCenter);
+    });
 }
 
 void DriveFolders::showFolder(QTreeView* tree, QFileSystemModel* model, const QString& path)
@@ -100,9 +110,19 @@ void DriveFolders::showFolder(QTreeView* tree, QFileSystemModel* model, const QS
     const QModelIndex index = model->index(QDir::cleanPath(path));
     if (!index.isValid())
         return;
+    for (QModelIndex above = index.parent(); above.isValid(); above = above.parent())
+        tree->expand(above);
     tree->setCurrentIndex(index);
     tree->expand(index);
-    tree->scrollTo(index);
+    tree->scrollTo(index, QAbstractItemView::PositionAtCenter);
+}
+
+QPixmap DriveFolders::picture(const QWidget* screen, int iconIndex)
+{
+    // The menu's own picture of the entry when the program carries it, else the system's drive.
+    const QString file = QStringLiteral(":/halvern/icons/img%1.svg").arg(iconIndex);
+    const QIcon icon = QFile::exists(file) ? QIcon(file) : screen->style()->standardIcon(QStyle::SP_DriveHDIcon);
+    return icon.pixmap(64, 64);
 }
 
 } // namespace halvern

@@ -4,6 +4,8 @@
 #include <QStringList>
 
 class QComboBox;
+class QPixmap;
+class QWidget;
 class QFileSystemModel;
 class QTreeView;
 
@@ -29,6 +31,8 @@ public:
     static void setUpFolderTree(QTreeView* tree, QFileSystemModel* model);
     // Makes `path` the tree's current folder, opened and in view.
     static void showFolder(QTreeView* tree, QFileSystemModel* model, const QString& path);
+    // The picture on the left of the backup and restore screens.
+    static QPixmap picture(const QWidget* screen, int iconIndex);
 };
 
 } // namespace halvern

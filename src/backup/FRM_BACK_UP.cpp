@@ -1,6 +1,7 @@
 #include "backup/FRM_BACK_UP.h"
 
 #include "backup/BackupWorker.h"
+#include "backup/DriveFolders.h"
 #include "backup/frm_sel_path.h"
 
 #include <QCloseEvent>
@@ -42,7 +43,7 @@ void FRM_BACK_UP::createLayout()
     setPalette(p);
 
     auto* picture = new QLabel;
-    picture->setPixmap(style()->standardIcon(QStyle::SP_DriveHDIcon).pixmap(64, 64));
+    picture->setPixmap(DriveFolders::picture(this, 9));
     picture->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
 
     Label2 = new QLabel(QStringLiteral("Select Path and Click on Create Backup."));

@@ -48,7 +48,7 @@ void FRM_RESTORE::createLayout()
     setPalette(p);
 
     auto* picture = new QLabel;
-    picture->setPixmap(style()->standardIcon(QStyle::SP_DriveHDIcon).pixmap(64, 64));
+    picture->setPixmap(DriveFolders::picture(this, 13));
     picture->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
 
     Label1[2] = new QLabel(QStringLiteral("Select Backed Up File and Click on  Restore Button"));

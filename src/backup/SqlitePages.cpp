@@ -2,6 +2,7 @@
 
 #include "data/DbError.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -62,9 +63,11 @@ void copyPages(sqlite3* from, sqlite3* to, const QString& what)
     if (!backup)
         throw DbError(QStringLiteral("Cannot copy %1: %2").arg(what, messageOf(to)));
     int rc = SQLITE_OK;
-    for (int attempt = 0; attempt < 200; ++attempt) {
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
         rc = sqlite3_backup_step(backup, -1);
-        if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED)
+        if ((rc != SQLITE_BUSY && rc != SQLITE_LOCKED) || waited.elapsed() > 15000)
             break;
         sqlite3_sleep(50);
     }
