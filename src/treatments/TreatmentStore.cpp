@@ -27,7 +27,7 @@ Treatment fromRow(const QSqlQuery& q)
     t.specialityId = q.value(4).toLongLong();
     t.status = q.value(5).toInt();
     t.insuranceId = q.value(6).toInt();
-    t.spec = q.value(7).toString();
+    t.specialityAtSave = q.value(7).toString();
     t.specialityName = q.value(8).toString();
     return t;
 }
@@ -130,7 +130,7 @@ QList<Treatment> TreatmentStore::bySpecialityName(const QString& specialityName)
         Treatment t;
         t.id = q.value(0).toLongLong();
         t.name = q.value(1).toString();
-        t.spec = specialityName;
+        t.specialityAtSave = specialityName;
         rows.append(t);
     }
     return rows;

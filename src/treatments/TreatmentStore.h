@@ -23,7 +23,7 @@ struct Treatment {
     qint64 specialityId = 0;     // treat_parentId
     int status = 1;
     int insuranceId = 0;         // treat_ins
-    QString spec;                // treat_spec: the speciality's name when last saved
+    QString specialityAtSave;    // treat_spec: the speciality's name when last saved
     QString specialityName;      // dept_name of treat_parentId today
 };
 

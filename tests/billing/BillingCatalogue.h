@@ -15,9 +15,9 @@ struct BillingCatalogue {
     qint64 scaling, checkup, echo, smear;
     qint64 axa, stJohns;
 
-    static qint64 treatment(const QSqlDatabase& db, const QString& name, qint64 spec, const QString& specName)
+    static qint64 treatment(const QSqlDatabase& db, const QString& name, qint64 specialityId, const QString& specName)
     {
-        return TreatmentStore(db).insert({std::nullopt, name, Money::fromUnits(100), spec, specName});
+        return TreatmentStore(db).insert({std::nullopt, name, Money::fromUnits(100), specialityId, specName});
     }
 
     static qint64 company(const QSqlDatabase& db, const QString& name)

@@ -18,9 +18,9 @@ namespace {
 const QString checkTitle = QStringLiteral("HALVERN SOFTWARE");
 const QString invalidPrice = QStringLiteral("Please Enter a valid Price, a number such as 150 or 99.50!!");
 
-qint64 addTreatment(const QSqlDatabase& db, const QString& name, const QString& price, qint64 spec, const QString& specName)
+qint64 addTreatment(const QSqlDatabase& db, const QString& name, const QString& price, qint64 specialityId, const QString& specName)
 {
-    return TreatmentStore(db).insert({std::nullopt, name, TreatmentStore::readPrice(price).price, spec, specName});
+    return TreatmentStore(db).insert({std::nullopt, name, TreatmentStore::readPrice(price).price, specialityId, specName});
 }
 
 // Two specialities' treatments, as a clinic might have entered them.

@@ -117,7 +117,7 @@ private Q_SLOTS:
         if (storedPrice.isValid())
             QCOMPARE(row->price->raw(), storedPrice.toLongLong());
         QCOMPARE(row->specialityId, dentistry);
-        QCOMPARE(row->spec, QStringLiteral("Dentistry"));
+        QCOMPARE(row->specialityAtSave, QStringLiteral("Dentistry"));
         QCOMPARE(row->status, 1);
         QCOMPARE(row->insuranceId, 1);
         QSqlQuery q = sql::exec(t.db(), "SELECT treat_date_created, treat_date_modified FROM TREATMENTS WHERE treatId = ?", {id});
@@ -143,7 +143,7 @@ private Q_SLOTS:
         QCOMPARE(row->name, QStringLiteral("Echo"));
         QCOMPARE(row->price, std::nullopt);
         QCOMPARE(row->specialityId, cardiology);
-        QCOMPARE(row->spec, QStringLiteral("Cardiology"));
+        QCOMPARE(row->specialityAtSave, QStringLiteral("Cardiology"));
         QCOMPARE(row->code, std::optional<QString>("SC1"));
         QCOMPARE(row->insuranceId, 3);
         QCOMPARE(row->status, 2);
