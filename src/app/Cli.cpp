@@ -130,7 +130,7 @@ QString usageText()
         "  codec encode|decode IN OUT      compress or expand a file in the backup format\n"
         "  backup DIR                      write clinic_backup.bk of the database into DIR\n"
         "  restore FILE                    replace the database with the backup FILE\n"
-        "  migrate --to URL                copy the clinic's data to another database\n");
+        "  migrate --to URL                move the clinic's data to another (empty) database and use it\n");
 }
 
 bool isHeadless(int argc, char** argv)
