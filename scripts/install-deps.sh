@@ -8,7 +8,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql
   qt6-svg-dev libqt6svg6 qt6-qpa-plugins libgl-dev
   libsodium-dev libkainjow-mustache-dev libsqlite3-dev
-  libbenchmark-dev
+  libbenchmark-dev sqlite3 time
+  clang libclang-rt-14-dev
   postgresql postgresql-client
   xvfb xauth x11-apps imagemagick poppler-utils zstd gzip
   fonts-dejavu-core

@@ -7,10 +7,8 @@
 
 #include "demo/DemoData.h"
 #include "reports/ReportCommand.h"
-#ifdef HALVERN_HAVE_BACKUP
 #include "backup/BackupCommand.h"
 #include "backup/CodecCommand.h"
-#endif
 
 #include <QTextStream>
 #include <cstring>
@@ -161,7 +159,6 @@ int runCommand(const CliOptions& o, QTextStream& out, QTextStream& err)
                 return runReportCommand(o.args, db, folder, out, err);
             });
         }
-#ifdef HALVERN_HAVE_BACKUP
         if (o.command == QLatin1String("codec"))
             return runCodecCommand(o.args, out, err);
         if (o.command == QLatin1String("backup"))
@@ -170,8 +167,7 @@ int runCommand(const CliOptions& o, QTextStream& out, QTextStream& err)
             return runRestoreCommand(o.args, folder, out, err);
         if (o.command == QLatin1String("migrate"))
             return runMigrateCommand(o.args, folder, out, err);
-#endif
-        err << "halvern: the command \"" << o.command << "\" is not part of this build.\n";
+        err << "halvern: unknown command \"" << o.command << "\"\n";
         return 2;
     } catch (const std::exception& e) {
         err << "halvern " << o.command << ": " << QString::fromStdString(e.what()) << "\n";

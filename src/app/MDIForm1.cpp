@@ -38,8 +38,6 @@ const QStringList refreshKeys = {keys::setup,    keys::employees,      keys::tre
                                  keys::patients, keys::medicalRecords, keys::photos,     keys::planner,
                                  keys::invoices, keys::expenses};
 
-const QString backupScreenKey = QStringLiteral("backup");
-const QString restoreScreenKey = QStringLiteral("restore");
 
 const QStringList calculators = {"gnome-calculator", "kcalc", "galculator", "mate-calc", "qalculate-gtk", "xcalc"};
 const QStringList textEditors = {"gnome-text-editor", "gedit", "kate", "kwrite", "mousepad", "pluma",
@@ -174,9 +172,9 @@ void MDIForm1::updateAvailability()
             else if (entry.kind == MenuEntry::Kind::Action && entry.key == actions::accessRights)
                 a->setEnabled(available(keys::rights));
             else if (entry.kind == MenuEntry::Kind::Action && entry.key == actions::backup)
-                a->setEnabled(available(backupScreenKey));
+                a->setEnabled(available(keys::backup));
             else if (entry.kind == MenuEntry::Kind::Action && entry.key == actions::restore)
-                a->setEnabled(available(restoreScreenKey));
+                a->setEnabled(available(keys::restore));
         }
     }
     for (const char* key : {"Patients", "Appointments", "Invoices", "Expenses"}) {
@@ -253,9 +251,9 @@ void MDIForm1::runAction(const QString& name)
     } else if (name == actions::refresh) {
         refresh();
     } else if (name == actions::backup) {
-        showScreen(backupScreenKey);
+        showScreen(keys::backup);
     } else if (name == actions::restore) {
-        showScreen(restoreScreenKey);
+        showScreen(keys::restore);
     } else if (name == actions::calculator) {
         startTool(calculators);
     } else if (name == actions::notepad) {
@@ -362,7 +360,7 @@ void MDIForm1::reloadScreens()
 {
     QStringList keys;
     for (Screen* s : openedScreens()) {
-        if (s->screenKey() != backupScreenKey && s->screenKey() != restoreScreenKey)
+        if (s->screenKey() != keys::backup && s->screenKey() != keys::restore)
             keys << s->screenKey();
     }
     closeScreens(keys);
@@ -406,7 +404,7 @@ void MDIForm1::closeEvent(QCloseEvent* event)
     const QString title = m_ctx.title();
     if (!backupOffered) {
         if (m_ctx.messenger().question(QStringLiteral("Do you want to BACKUP you database now???"), title)) {
-            showScreen(backupScreenKey);
+            showScreen(keys::backup);
             backupOffered = true;
             event->ignore();
             return;

@@ -1,9 +1,7 @@
 #include "app/ScreenCatalog.h"
 
-#ifdef HALVERN_HAVE_BACKUP
 #include "backup/FRM_BACK_UP.h"
 #include "backup/FRM_RESTORE.h"
-#endif
 #include "billing/frm_Insprice.h"
 #include "billing/frm_insurance.h"
 #include "clinical/frm_diseases.h"
@@ -27,10 +25,8 @@ const QList<ScreenEntry>& screenCatalog()
         {keys::treatments, [](AppContext& c) -> Screen* { return new frm_treatments(c); }},
         {keys::insurances, [](AppContext& c) -> Screen* { return new frm_insurance(c); }},
         {keys::insurancePrices, [](AppContext& c) -> Screen* { return new frm_Insprice(c); }},
-#ifdef HALVERN_HAVE_BACKUP
-        {QStringLiteral("backup"), [](AppContext& c) -> Screen* { return new FRM_BACK_UP(c); }},
-        {QStringLiteral("restore"), [](AppContext& c) -> Screen* { return new FRM_RESTORE(c); }},
-#endif
+        {keys::backup, [](AppContext& c) -> Screen* { return new FRM_BACK_UP(c); }},
+        {keys::restore, [](AppContext& c) -> Screen* { return new FRM_RESTORE(c); }},
     };
     return entries;
 }

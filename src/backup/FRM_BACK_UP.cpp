@@ -1,4 +1,5 @@
 #include "backup/FRM_BACK_UP.h"
+#include "core/ScreenKeys.h"
 
 #include "backup/BackupWorker.h"
 #include "backup/DriveFolders.h"
@@ -17,7 +18,7 @@
 
 namespace halvern {
 
-FRM_BACK_UP::FRM_BACK_UP(AppContext& ctx, QWidget* parent) : Screen(ctx, QStringLiteral("backup"), parent)
+FRM_BACK_UP::FRM_BACK_UP(AppContext& ctx, QWidget* parent) : Screen(ctx, keys::backup, parent)
 {
     setWindowTitle(QStringLiteral("Back up Database ..."));
     createLayout();

@@ -1,4 +1,5 @@
 #include "backup/FRM_RESTORE.h"
+#include "core/ScreenKeys.h"
 
 #include "backup/BackupWorker.h"
 #include "backup/DriveFolders.h"
@@ -22,7 +23,7 @@
 
 namespace halvern {
 
-FRM_RESTORE::FRM_RESTORE(AppContext& ctx, QWidget* parent) : Screen(ctx, QStringLiteral("restore"), parent)
+FRM_RESTORE::FRM_RESTORE(AppContext& ctx, QWidget* parent) : Screen(ctx, keys::restore, parent)
 {
     setWindowTitle(QStringLiteral("Restore Database ...."));
     m_roots = DriveFolders::driveRoots();

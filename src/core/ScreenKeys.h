@@ -23,5 +23,7 @@ inline const QString expenses = QStringLiteral("expenses");
 inline const QString designations = QStringLiteral("designations");
 inline const QString diseases = QStringLiteral("diseases");
 inline const QString photoViewer = QStringLiteral("photoviewer");
+inline const QString backup = QStringLiteral("backup");
+inline const QString restore = QStringLiteral("restore");
 
 } // namespace halvern::keys
