@@ -7,9 +7,12 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/build.sh
 
+# A fresh server folder for every run, so nothing left by an earlier run can get in the way.
+export HALVERN_PG_DIR="${HALVERN_PG_DIR:-/tmp/halvern-pg-test-$$}"
+rm -rf "$HALVERN_PG_DIR"
 if url=$(bash scripts/pg-test-server.sh start); then
   export HALVERN_TEST_PG="$url"
-  trap 'bash scripts/pg-test-server.sh stop' EXIT
+  trap 'bash scripts/pg-test-server.sh stop; rm -rf "$HALVERN_PG_DIR"' EXIT
   echo "PostgreSQL test server: $url"
 elif [ "${CI:-}" = "true" ]; then
   echo "The PostgreSQL test server could not start." >&2
