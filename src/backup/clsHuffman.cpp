@@ -4,7 +4,13 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <limits>
 #include <new>
 
 namespace {
@@ -33,6 +39,63 @@ private:
 };
 
 } // namespace
+
+// A whole file's worth of memory for EncodeFile / DecodeFile, taken straight from the system in
+// huge-page-advised blocks: a 64 MB database then costs a few dozen page faults instead of
+// sixteen thousand, which was most of the time of a whole-file run. Never zero-filled by us: every
+// byte handed on is first written by the read or by the codec.
+class clsHuffman::FileBuffer final : public HuffmanCodec::Buffer
+{
+public:
+    FileBuffer() = default;
+    FileBuffer(const FileBuffer &) = delete;
+    FileBuffer &operator=(const FileBuffer &) = delete;
+    ~FileBuffer() override { release(); }
+
+    uint8_t *allocate(size_t size) override
+    {
+        release();
+        constexpr size_t kHuge = size_t(2) << 20;
+        if (size > std::numeric_limits<size_t>::max() - 2 * kHuge)
+            return nullptr;
+        // Room to start on a huge-page boundary; the unused head and tail go back at once.
+        const size_t want = (std::max<size_t>(size, 1) + kHuge - 1) / kHuge * kHuge;
+        const size_t mapped = want + kHuge;
+        void *p = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED)
+            return nullptr;
+        auto *raw = static_cast<uint8_t *>(p);
+        auto *start = reinterpret_cast<uint8_t *>((reinterpret_cast<uintptr_t>(raw) + kHuge - 1) & ~(kHuge - 1));
+        if (start > raw)
+            munmap(raw, size_t(start - raw));
+        if (raw + mapped > start + want)
+            munmap(start + want, size_t(raw + mapped - (start + want)));
+#ifdef MADV_HUGEPAGE
+        madvise(start, want, MADV_HUGEPAGE); // only advice: without huge pages it still works
+#endif
+        m_data = start;
+        m_capacity = want;
+        m_size = size;
+        return m_data;
+    }
+    void setSize(size_t size) override { m_size = std::min(size, m_capacity); }
+
+    uint8_t *data() const { return m_data; }
+    size_t size() const { return m_size; }
+
+    void release()
+    {
+        if (m_data)
+            munmap(m_data, m_capacity);
+        m_data = nullptr;
+        m_capacity = m_size = 0;
+    }
+
+private:
+    uint8_t *m_data = nullptr;
+    size_t m_capacity = 0;
+    size_t m_size = 0;
+};
 
 class clsHuffman::Observer final : public HuffmanCodec::Observer
 {
@@ -154,44 +217,73 @@ bool clsHuffman::FileFound(const QString &Path)
     return !Path.isEmpty() && info.exists() && !info.isDir();
 }
 
-bool clsHuffman::readWhole(const QString &path, const QString &source, QByteArray &data)
+bool clsHuffman::readWhole(const QString &path, const QString &source, FileBuffer &data)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Unbuffered: the bytes go straight from the system into our buffer, without a staging copy.
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return failFile(errno, source, path + QStringLiteral(": ") + file.errorString());
     const qint64 size = file.size();
-    try {
-        data = QByteArray(qsizetype(size), Qt::Uninitialized);
-    } catch (const std::bad_alloc &) {
+    if (size < 0 || quint64(size) > quint64(std::numeric_limits<qsizetype>::max()))
         return fail(HuffmanCodec::Status::OutOfMemory);
+    uint8_t *buffer = data.allocate(size_t(size));
+    if (!buffer)
+        return fail(HuffmanCodec::Status::OutOfMemory);
+#ifdef POSIX_FADV_SEQUENTIAL
+    if (size > 0) {
+        // Read ahead generously; a file of this size is read once, front to back.
+        posix_fadvise(file.handle(), 0, 0, POSIX_FADV_SEQUENTIAL);
     }
+#endif
     qint64 done = 0;
     while (done < size) {
-        const qint64 got = file.read(data.data() + done, size - done);
+        const qint64 got = file.read(reinterpret_cast<char *>(buffer) + done, size - done);
         if (got < 0)
             return failFile(errno, source, path + QStringLiteral(": ") + file.errorString());
         if (got == 0)
             break; // the file shrank while we read it
         done += got;
     }
-    data.resize(qsizetype(done));
+    data.setSize(size_t(done));
     return true;
 }
 
-bool clsHuffman::writeWhole(const QString &path, const QString &source, const QByteArray &data)
+bool clsHuffman::writeWhole(const QString &path, const QString &source, const uint8_t *data, size_t size)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return failFile(errno, source, path + QStringLiteral(": ") + file.errorString());
-    if (file.write(data) != data.size()) {
-        const int saved = errno;
-        const QString why = file.errorString();
-        file.cancelWriting();
-        return failFile(saved, source, path + QStringLiteral(": ") + why);
+    // Large writes straight from the codec's buffer; a short write is retried by QFile itself.
+    constexpr size_t kChunk = size_t(8) << 20;
+    for (size_t done = 0; done < size;) {
+        const qint64 len = qint64(std::min(kChunk, size - done));
+        if (file.write(reinterpret_cast<const char *>(data) + done, len) != len) {
+            const int saved = errno;
+            const QString why = file.errorString();
+            file.cancelWriting();
+            return failFile(saved, source, path + QStringLiteral(": ") + why);
+        }
+        done += size_t(len);
     }
     if (!file.commit())
         return failFile(errno, source, path + QStringLiteral(": ") + file.errorString());
     return true;
+}
+
+bool clsHuffman::runFile(bool encoding, const QString &SourceFile, const QString &DestFile, const QString &source)
+{
+    FileBuffer in;
+    if (!readWhole(SourceFile, source, in))
+        return false;
+    FileBuffer result;
+    Observer observer(this);
+    const HuffmanCodec::Status status = encoding
+        ? HuffmanCodec::encode(in.data(), in.size(), result, &observer)
+        : HuffmanCodec::decode(in.data(), in.size(), result, &observer);
+    if (status != HuffmanCodec::Status::Ok)
+        return fail(status);
+    in.release();
+    return writeWhole(DestFile, source, result.data(), result.size());
 }
 
 bool clsHuffman::EncodeFile(const QString &SourceFile, const QString &DestFile)
@@ -202,12 +294,7 @@ bool clsHuffman::EncodeFile(const QString &SourceFile, const QString &DestFile)
         return fail(HuffmanCodec::ErrorNumber, source, QStringLiteral("Source file does not exist"));
     if (quint64(QFileInfo(SourceFile).size()) > HuffmanCodec::MaxInput)
         return fail(HuffmanCodec::Status::TooLarge); // before reading gigabytes for nothing
-    QByteArray data;
-    if (!readWhole(SourceFile, source, data))
-        return false;
-    if (!run(true, data, data.size()))
-        return false;
-    return writeWhole(DestFile, source, data);
+    return runFile(true, SourceFile, DestFile, source);
 }
 
 bool clsHuffman::DecodeFile(const QString &SourceFile, const QString &DestFile)
@@ -216,12 +303,7 @@ bool clsHuffman::DecodeFile(const QString &SourceFile, const QString &DestFile)
     const QString source = QStringLiteral("clsHuffman.DecodeFile()");
     if (!FileFound(SourceFile))
         return fail(HuffmanCodec::ErrorNumber, source, QStringLiteral("Source file does not exist"));
-    QByteArray data;
-    if (!readWhole(SourceFile, source, data))
-        return false;
-    if (!run(false, data, data.size()))
-        return false;
-    return writeWhole(DestFile, source, data);
+    return runFile(false, SourceFile, DestFile, source);
 }
 
 QString clsHuffman::successMessageText()

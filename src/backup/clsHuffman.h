@@ -77,14 +77,16 @@ Q_SIGNALS:
 private:
     class Observer;
     friend class Observer;
+    class FileBuffer;
 
     void begin();
     bool fail(HuffmanCodec::Status status);
     bool fail(quint32 number, const QString &source, const QString &description);
     bool failFile(int savedErrno, const QString &source, const QString &detail);
     bool run(bool encoding, QByteArray &data, qint64 length);
-    bool readWhole(const QString &path, const QString &source, QByteArray &data);
-    bool writeWhole(const QString &path, const QString &source, const QByteArray &data);
+    bool runFile(bool encoding, const QString &SourceFile, const QString &DestFile, const QString &source);
+    bool readWhole(const QString &path, const QString &source, FileBuffer &data);
+    bool writeWhole(const QString &path, const QString &source, const uint8_t *data, size_t size);
 
     Error m_error;
     std::atomic<bool> m_cancel{false};
