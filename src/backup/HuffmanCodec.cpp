@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -65,6 +67,14 @@ Status writeStored(const uint8_t *in, size_t n, HuffmanCodec::Buffer &out)
     if (n)
         std::memcpy(dst + 4, in, n);
     out.setSize(n + 4);
+    return Status::Ok;
+}
+
+Status writeStored(const uint8_t *in, size_t n, HuffmanCodec::Writer &out)
+{
+    out.write(kStored, 4);
+    if (n)
+        out.write(in, n);
     return Status::Ok;
 }
 
@@ -434,8 +444,19 @@ struct LaneDecoder {
 
 } // namespace
 
-HuffmanCodec::Status HuffmanCodec::encode(const uint8_t *in, size_t n, Buffer &out, Observer *observer)
+namespace {
+
+// The coded data of a streamed encode passes through this window: whenever a full stretch is
+// packed it goes to the writer and packing goes on from the window's start.
+constexpr size_t kWindow = size_t(1) << 20;
+
+// Both encoders in one: `Out` is HuffmanCodec::Buffer (the whole result in one block) or
+// HuffmanCodec::Writer (streamed through the window).
+template <typename Out>
+Status encodeTo(const uint8_t *in, size_t n, Out &out, HuffmanCodec::Observer *observer)
 {
+    constexpr bool streamed = std::is_same_v<Out, HuffmanCodec::Writer>;
+    constexpr uint64_t MaxInput = HuffmanCodec::MaxInput;
     Reporter reporter(observer);
     if (n == 0)
         return writeStored(in, 0, out);
@@ -486,7 +507,16 @@ HuffmanCodec::Status HuffmanCodec::encode(const uint8_t *in, size_t n, Buffer &o
     const size_t codeBytes = size_t((codeBits + 7) / 8);
     const size_t dataStart = kHeaderSize + 2 * tableEntries + codeBytes;
     const size_t total = dataStart + size_t(dataBytes);
-    uint8_t *dst = out.allocate(total + kSlack);
+    std::unique_ptr<uint8_t[]> window;
+    uint8_t *dst = nullptr;
+    if constexpr (streamed) {
+        // One full stretch, the most one step can add after it (a step packs kStep bytes of at
+        // most 56 bits each), the header and code table, and the slack of the word stores.
+        window.reset(new (std::nothrow) uint8_t[kWindow + kStep * 7 + dataStart + kSlack]);
+        dst = window.get();
+    } else {
+        dst = out.allocate(total + kSlack);
+    }
     if (!dst)
         return Status::OutOfMemory;
 
@@ -524,7 +554,19 @@ HuffmanCodec::Status HuffmanCodec::encode(const uint8_t *in, size_t n, Buffer &o
         }
     }
     BitSink sink{dst + dataStart};
+    size_t written = 0;
     for (size_t base = 0; base < n; base += kStep) {
+        if constexpr (streamed) {
+            if (size_t(sink.out - dst) >= kWindow) {
+                // The byte at sink.out holds only the pending bits, which the next store rewrites
+                // from the accumulator; it is carried along all the same.
+                const size_t done = size_t(sink.out - dst);
+                out.write(dst, done);
+                written += done;
+                dst[0] = *sink.out;
+                sink.out = dst;
+            }
+        }
         reporter.report(roundRatio(uint64_t(base) * 88, n) + 12);
         if (reporter.cancelled())
             return Status::Cancelled;
@@ -538,8 +580,23 @@ HuffmanCodec::Status HuffmanCodec::encode(const uint8_t *in, size_t n, Buffer &o
     }
     // Every store wrote the pending partial byte too, so the data section is complete.
     reporter.finish();
-    out.setSize(total);
+    if constexpr (streamed)
+        out.write(dst, total - written);
+    else
+        out.setSize(total);
     return Status::Ok;
+}
+
+} // namespace
+
+HuffmanCodec::Status HuffmanCodec::encode(const uint8_t *in, size_t n, Buffer &out, Observer *observer)
+{
+    return encodeTo(in, n, out, observer);
+}
+
+HuffmanCodec::Status HuffmanCodec::encode(const uint8_t *in, size_t n, Writer &out, Observer *observer)
+{
+    return encodeTo(in, n, out, observer);
 }
 
 HuffmanCodec::Status HuffmanCodec::decode(const uint8_t *in, size_t n, Buffer &out, Observer *observer)

@@ -45,6 +45,15 @@ public:
         virtual void setSize(size_t size) = 0;
     };
 
+    // Where a streamed result goes, in order, in pieces of any size. A failing destination is the
+    // caller's to note: the codec runs on regardless, so its progress and errors do not depend on it.
+    class Writer
+    {
+    public:
+        virtual ~Writer() = default;
+        virtual void write(const uint8_t *data, size_t size) = 0;
+    };
+
     // progress() is called only when the percent changes (never for a first 0); cancelled() is
     // polled at every progress step, so a caller in another thread can stop the work.
     class Observer
@@ -59,6 +68,9 @@ public:
     static constexpr uint64_t MaxInput = 0xFFFFFFFFu;
 
     static Status encode(const uint8_t *in, size_t n, Buffer &out, Observer *observer);
+    // The same bytes, progress and errors, handed to `out` as they are produced: the result never
+    // needs a buffer of its own. On failure part of it may have been written already.
+    static Status encode(const uint8_t *in, size_t n, Writer &out, Observer *observer);
     static Status decode(const uint8_t *in, size_t n, Buffer &out, Observer *observer);
 
     // The error's source and description as the user sees them (empty for Ok).

@@ -97,6 +97,32 @@ private:
     size_t m_size = 0;
 };
 
+// Streams the encoder's output into the temporary file; the first failure is kept for the end, so
+// the encoder's progress and errors come out as they would without a file.
+class clsHuffman::SaveWriter final : public HuffmanCodec::Writer
+{
+public:
+    SaveWriter(QSaveFile &file, bool opened) : m_file(file), m_closed(!opened) {}
+
+    void write(const uint8_t *data, size_t size) override
+    {
+        if (m_closed || m_error)
+            return;
+        if (m_file.write(reinterpret_cast<const char *>(data), qint64(size)) != qint64(size)) {
+            m_error = errno ? errno : EIO;
+            m_why = m_file.errorString();
+        }
+    }
+    int error() const { return m_error; }
+    const QString &why() const { return m_why; }
+
+private:
+    QSaveFile &m_file;
+    bool m_closed; // the file could not be opened: its error is reported on its own
+    int m_error = 0;
+    QString m_why;
+};
+
 class clsHuffman::Observer final : public HuffmanCodec::Observer
 {
 public:
@@ -270,22 +296,6 @@ bool clsHuffman::writeWhole(const QString &path, const QString &source, const ui
     return true;
 }
 
-bool clsHuffman::runFile(bool encoding, const QString &SourceFile, const QString &DestFile, const QString &source)
-{
-    FileBuffer in;
-    if (!readWhole(SourceFile, source, in))
-        return false;
-    FileBuffer result;
-    Observer observer(this);
-    const HuffmanCodec::Status status = encoding
-        ? HuffmanCodec::encode(in.data(), in.size(), result, &observer)
-        : HuffmanCodec::decode(in.data(), in.size(), result, &observer);
-    if (status != HuffmanCodec::Status::Ok)
-        return fail(status);
-    in.release();
-    return writeWhole(DestFile, source, result.data(), result.size());
-}
-
 bool clsHuffman::EncodeFile(const QString &SourceFile, const QString &DestFile)
 {
     begin();
@@ -294,7 +304,34 @@ bool clsHuffman::EncodeFile(const QString &SourceFile, const QString &DestFile)
         return fail(HuffmanCodec::ErrorNumber, source, QStringLiteral("Source file does not exist"));
     if (quint64(QFileInfo(SourceFile).size()) > HuffmanCodec::MaxInput)
         return fail(HuffmanCodec::Status::TooLarge); // before reading gigabytes for nothing
-    return runFile(true, SourceFile, DestFile, source);
+    FileBuffer in;
+    if (!readWhole(SourceFile, source, in))
+        return false;
+
+    // The result goes to the temporary file as it is produced, so it never needs a buffer of its
+    // own. A destination that cannot be opened or written is reported only after the encoder has
+    // run, as when the whole result was written at the end: a coding error comes first.
+    QSaveFile file(DestFile);
+    const bool opened = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    const int openErrno = errno;
+    const QString openWhy = opened ? QString() : file.errorString();
+    SaveWriter writer(file, opened);
+    Observer observer(this);
+    const HuffmanCodec::Status status = HuffmanCodec::encode(in.data(), in.size(), writer, &observer);
+    in.release();
+    if (status != HuffmanCodec::Status::Ok) {
+        file.cancelWriting();
+        return fail(status);
+    }
+    if (!opened)
+        return failFile(openErrno, source, DestFile + QStringLiteral(": ") + openWhy);
+    if (writer.error()) {
+        file.cancelWriting();
+        return failFile(writer.error(), source, DestFile + QStringLiteral(": ") + writer.why());
+    }
+    if (!file.commit())
+        return failFile(errno, source, DestFile + QStringLiteral(": ") + file.errorString());
+    return true;
 }
 
 bool clsHuffman::DecodeFile(const QString &SourceFile, const QString &DestFile)
@@ -303,7 +340,17 @@ bool clsHuffman::DecodeFile(const QString &SourceFile, const QString &DestFile)
     const QString source = QStringLiteral("clsHuffman.DecodeFile()");
     if (!FileFound(SourceFile))
         return fail(HuffmanCodec::ErrorNumber, source, QStringLiteral("Source file does not exist"));
-    return runFile(false, SourceFile, DestFile, source);
+    FileBuffer in;
+    if (!readWhole(SourceFile, source, in))
+        return false;
+    // The whole result is checked before any of it is written, so it needs its own buffer.
+    FileBuffer result;
+    Observer observer(this);
+    const HuffmanCodec::Status status = HuffmanCodec::decode(in.data(), in.size(), result, &observer);
+    if (status != HuffmanCodec::Status::Ok)
+        return fail(status);
+    in.release();
+    return writeWhole(DestFile, source, result.data(), result.size());
 }
 
 QString clsHuffman::successMessageText()

@@ -51,8 +51,8 @@ public:
     bool DecodeByte(QByteArray &ByteArray);
     bool DecodeByte(QByteArray &ByteArray, qint64 ByteLen);
 
-    // Reads the whole source file, encodes it and writes the destination through a temporary file
-    // renamed into place. Leaves its outcome for the user in encodeFileMessage().
+    // Reads the whole source file, encodes it straight into a temporary file and renames that into
+    // place. Leaves its outcome for the user in encodeFileMessage().
     bool EncodeFile(const QString &SourceFile, const QString &DestFile);
 
     // Reads the whole source file, decodes and checks it, and only then writes the destination
@@ -78,13 +78,13 @@ private:
     class Observer;
     friend class Observer;
     class FileBuffer;
+    class SaveWriter;
 
     void begin();
     bool fail(HuffmanCodec::Status status);
     bool fail(quint32 number, const QString &source, const QString &description);
     bool failFile(int savedErrno, const QString &source, const QString &detail);
     bool run(bool encoding, QByteArray &data, qint64 length);
-    bool runFile(bool encoding, const QString &SourceFile, const QString &DestFile, const QString &source);
     bool readWhole(const QString &path, const QString &source, FileBuffer &data);
     bool writeWhole(const QString &path, const QString &source, const uint8_t *data, size_t size);
 
