@@ -599,12 +599,24 @@ HuffmanCodec::Status HuffmanCodec::encode(const uint8_t *in, size_t n, Writer &o
     return encodeTo(in, n, out, observer);
 }
 
-HuffmanCodec::Status HuffmanCodec::decode(const uint8_t *in, size_t n, Buffer &out, Observer *observer)
+namespace {
+
+// Both decoders in one: `Out` is HuffmanCodec::Buffer (the whole result in one block) or
+// HuffmanCodec::Writer (streamed through a window; the check byte is gathered on the way).
+template <typename Out>
+Status decodeTo(const uint8_t *in, size_t n, Out &out, HuffmanCodec::Observer *observer)
 {
+    constexpr bool streamed = std::is_same_v<Out, HuffmanCodec::Writer>;
     Reporter reporter(observer);
     if (n < 4 || in[0] != 'H' || in[1] != 'E' || in[3] != 13 || (in[2] != '0' && in[2] != '3'))
         return Status::Identification;
-    if (in[2] == '0') {
+    if constexpr (streamed) {
+        if (in[2] == '0') {
+            if (n > 4)
+                out.write(in + 4, n - 4);
+            return Status::Ok;
+        }
+    } else if (in[2] == '0') {
         uint8_t *dst = out.allocate(n - 4);
         if (!dst && n > 4)
             return Status::OutOfMemory;
@@ -688,11 +700,25 @@ HuffmanCodec::Status HuffmanCodec::decode(const uint8_t *in, size_t n, Buffer &o
     }
     buildTables(nodes, multi.data(), single.data());
 
-    uint8_t *const dst = out.allocate(size_t(outLength) + kSlack);
+    // Streamed, the output goes through a window flushed at the start of a round of lanes. Between
+    // flushes at most one round is added, and after the last round at most what the remaining
+    // output room or the remaining bits allow; both stay below kLanes * laneCapacity + 2048.
+    std::unique_ptr<uint8_t[]> window;
+    uint8_t *dst = nullptr;
+    if constexpr (streamed) {
+        const uint64_t size = std::min<uint64_t>(outLength, kWindow + 2 * (kLanes * laneCapacity + 64) + 2048)
+                            + kSlack;
+        window.reset(new (std::nothrow) uint8_t[size_t(size)]);
+        dst = window.get();
+    } else {
+        dst = out.allocate(size_t(outLength) + kSlack);
+    }
     if (!dst)
         return Status::OutOfMemory;
     uint8_t *o = dst;
-    uint8_t *const outEnd = dst + outLength;
+    uint64_t flushed = 0; // output already handed to the writer
+    uint8_t streamedCheck = 0;
+    auto room = [&]() { return outLength - flushed - uint64_t(o - dst); };
     const uint64_t endBits = uint64_t(n) * 8;
     uint64_t bp = uint64_t(dataStart) * 8;
 
@@ -722,14 +748,14 @@ HuffmanCodec::Status HuffmanCodec::decode(const uint8_t *in, size_t n, Buffer &o
     };
     // The serial walk from bp until `until` bits (or the N-th byte), table-driven where it can.
     auto serial = [&](uint64_t until) -> Status {
-        while (o < outEnd && bp < until) {
+        while (room() > 0 && bp < until) {
             if (bp > limit) {
                 reportUpTo(bp);
                 limit = nextLimit();
                 if (reporter.cancelled())
                     return Status::Cancelled;
             }
-            if (size_t(outEnd - o) >= 4 * kMaxPerEntry && (bp >> 3) + 8 <= n
+            if (room() >= 4 * kMaxPerEntry && (bp >> 3) + 8 <= n
                 && multiStep(in, multi.data(), bp, o))
                 continue;
             if (bp > limit) {
@@ -745,7 +771,16 @@ HuffmanCodec::Status HuffmanCodec::decode(const uint8_t *in, size_t n, Buffer &o
 
     const LaneDecoder lanes{in, nodes.data(), multi.data(), single.data(), endBits};
     while (bp + kLanes * kLaneBits + kMarginBits <= endBits
-           && size_t(outEnd - o) >= kLanes * laneCapacity + 64) {
+           && room() >= kLanes * laneCapacity + 64) {
+        if constexpr (streamed) {
+            if (size_t(o - dst) >= kWindow) {
+                const size_t done = size_t(o - dst);
+                out.write(dst, done);
+                streamedCheck ^= xorBlock(dst, done);
+                flushed += done;
+                o = dst;
+            }
+        }
         if (laneBuffers.empty()) {
             try {
                 laneBuffers.resize((kLanes - 1) * (laneCapacity + kSlack));
@@ -816,18 +851,40 @@ HuffmanCodec::Status HuffmanCodec::decode(const uint8_t *in, size_t n, Buffer &o
         return s;
     reportUpTo(bp);
 
+    if constexpr (streamed) {
+        const size_t done = size_t(o - dst);
+        out.write(dst, done);
+        streamedCheck ^= xorBlock(dst, done);
+    }
+
     uint8_t x = 0;
     for (uint64_t base = 0; base < outLength; base += kStep) {
         reporter.report(roundRatio(base * 11, outLength) + 89);
         if (reporter.cancelled())
             return Status::Cancelled;
-        x ^= xorBlock(dst + base, size_t(std::min<uint64_t>(kStep, outLength - base)));
+        if constexpr (!streamed)
+            x ^= xorBlock(dst + base, size_t(std::min<uint64_t>(kStep, outLength - base)));
     }
+    if constexpr (streamed)
+        x = streamedCheck;
     if (x != check)
         return Status::Checksum;
     reporter.finish();
-    out.setSize(size_t(outLength));
+    if constexpr (!streamed)
+        out.setSize(size_t(outLength));
     return Status::Ok;
+}
+
+} // namespace
+
+HuffmanCodec::Status HuffmanCodec::decode(const uint8_t *in, size_t n, Buffer &out, Observer *observer)
+{
+    return decodeTo(in, n, out, observer);
+}
+
+HuffmanCodec::Status HuffmanCodec::decode(const uint8_t *in, size_t n, Writer &out, Observer *observer)
+{
+    return decodeTo(in, n, out, observer);
 }
 
 const char *HuffmanCodec::source(Status status)

@@ -72,6 +72,9 @@ public:
     // needs a buffer of its own. On failure part of it may have been written already.
     static Status encode(const uint8_t *in, size_t n, Writer &out, Observer *observer);
     static Status decode(const uint8_t *in, size_t n, Buffer &out, Observer *observer);
+    // Decoding streamed the same way; the check byte is only known at the end, so the caller must
+    // treat what was written as void unless the result is Ok.
+    static Status decode(const uint8_t *in, size_t n, Writer &out, Observer *observer);
 
     // The error's source and description as the user sees them (empty for Ok).
     static const char *source(Status status);

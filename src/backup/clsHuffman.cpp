@@ -40,10 +40,9 @@ private:
 
 } // namespace
 
-// A whole file's worth of memory for EncodeFile / DecodeFile, taken straight from the system in
+// The whole source file for EncodeFile / DecodeFile, in memory taken straight from the system in
 // huge-page-advised blocks: a 64 MB database then costs a few dozen page faults instead of
-// sixteen thousand, which was most of the time of a whole-file run. Never zero-filled by us: every
-// byte handed on is first written by the read or by the codec.
+// sixteen thousand. Never zero-filled by us: every byte handed on is first written by the read.
 class clsHuffman::FileBuffer final : public HuffmanCodec::Buffer
 {
 public:
@@ -274,28 +273,6 @@ bool clsHuffman::readWhole(const QString &path, const QString &source, FileBuffe
     return true;
 }
 
-bool clsHuffman::writeWhole(const QString &path, const QString &source, const uint8_t *data, size_t size)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return failFile(errno, source, path + QStringLiteral(": ") + file.errorString());
-    // Large writes straight from the codec's buffer; a short write is retried by QFile itself.
-    constexpr size_t kChunk = size_t(8) << 20;
-    for (size_t done = 0; done < size;) {
-        const qint64 len = qint64(std::min(kChunk, size - done));
-        if (file.write(reinterpret_cast<const char *>(data) + done, len) != len) {
-            const int saved = errno;
-            const QString why = file.errorString();
-            file.cancelWriting();
-            return failFile(saved, source, path + QStringLiteral(": ") + why);
-        }
-        done += size_t(len);
-    }
-    if (!file.commit())
-        return failFile(errno, source, path + QStringLiteral(": ") + file.errorString());
-    return true;
-}
-
 bool clsHuffman::EncodeFile(const QString &SourceFile, const QString &DestFile)
 {
     begin();
@@ -304,20 +281,37 @@ bool clsHuffman::EncodeFile(const QString &SourceFile, const QString &DestFile)
         return fail(HuffmanCodec::ErrorNumber, source, QStringLiteral("Source file does not exist"));
     if (quint64(QFileInfo(SourceFile).size()) > HuffmanCodec::MaxInput)
         return fail(HuffmanCodec::Status::TooLarge); // before reading gigabytes for nothing
+    return streamFile(true, SourceFile, DestFile, source);
+}
+
+bool clsHuffman::DecodeFile(const QString &SourceFile, const QString &DestFile)
+{
+    begin();
+    const QString source = QStringLiteral("clsHuffman.DecodeFile()");
+    if (!FileFound(SourceFile))
+        return fail(HuffmanCodec::ErrorNumber, source, QStringLiteral("Source file does not exist"));
+    return streamFile(false, SourceFile, DestFile, source);
+}
+
+// The result goes to the temporary file as it is produced, so it never needs a buffer of its own;
+// the destination only appears when the whole result, check byte included, was good. A destination
+// that cannot be opened or written is reported only after the codec has run, as when the whole
+// result was written at the end: a coding error comes first.
+bool clsHuffman::streamFile(bool encoding, const QString &SourceFile, const QString &DestFile,
+                            const QString &source)
+{
     FileBuffer in;
     if (!readWhole(SourceFile, source, in))
         return false;
-
-    // The result goes to the temporary file as it is produced, so it never needs a buffer of its
-    // own. A destination that cannot be opened or written is reported only after the encoder has
-    // run, as when the whole result was written at the end: a coding error comes first.
     QSaveFile file(DestFile);
     const bool opened = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     const int openErrno = errno;
     const QString openWhy = opened ? QString() : file.errorString();
     SaveWriter writer(file, opened);
     Observer observer(this);
-    const HuffmanCodec::Status status = HuffmanCodec::encode(in.data(), in.size(), writer, &observer);
+    const HuffmanCodec::Status status = encoding
+        ? HuffmanCodec::encode(in.data(), in.size(), writer, &observer)
+        : HuffmanCodec::decode(in.data(), in.size(), writer, &observer);
     in.release();
     if (status != HuffmanCodec::Status::Ok) {
         file.cancelWriting();
@@ -332,25 +326,6 @@ bool clsHuffman::EncodeFile(const QString &SourceFile, const QString &DestFile)
     if (!file.commit())
         return failFile(errno, source, DestFile + QStringLiteral(": ") + file.errorString());
     return true;
-}
-
-bool clsHuffman::DecodeFile(const QString &SourceFile, const QString &DestFile)
-{
-    begin();
-    const QString source = QStringLiteral("clsHuffman.DecodeFile()");
-    if (!FileFound(SourceFile))
-        return fail(HuffmanCodec::ErrorNumber, source, QStringLiteral("Source file does not exist"));
-    FileBuffer in;
-    if (!readWhole(SourceFile, source, in))
-        return false;
-    // The whole result is checked before any of it is written, so it needs its own buffer.
-    FileBuffer result;
-    Observer observer(this);
-    const HuffmanCodec::Status status = HuffmanCodec::decode(in.data(), in.size(), result, &observer);
-    if (status != HuffmanCodec::Status::Ok)
-        return fail(status);
-    in.release();
-    return writeWhole(DestFile, source, result.data(), result.size());
 }
 
 QString clsHuffman::successMessageText()

@@ -55,9 +55,9 @@ public:
     // place. Leaves its outcome for the user in encodeFileMessage().
     bool EncodeFile(const QString &SourceFile, const QString &DestFile);
 
-    // Reads the whole source file, decodes and checks it, and only then writes the destination
-    // (temporary file renamed into place). Putting the result in place of the live database is the
-    // restore's business, after its own checks.
+    // Reads the whole source file and decodes it into a temporary file, which is renamed into place
+    // only once the whole result has passed its checks. Putting the result in place of the live
+    // database is the restore's business, after its own checks.
     bool DecodeFile(const QString &SourceFile, const QString &DestFile);
 
     // True when the file's length can be read: it exists and is not a folder.
@@ -86,7 +86,7 @@ private:
     bool failFile(int savedErrno, const QString &source, const QString &detail);
     bool run(bool encoding, QByteArray &data, qint64 length);
     bool readWhole(const QString &path, const QString &source, FileBuffer &data);
-    bool writeWhole(const QString &path, const QString &source, const uint8_t *data, size_t size);
+    bool streamFile(bool encoding, const QString &SourceFile, const QString &DestFile, const QString &source);
 
     Error m_error;
     std::atomic<bool> m_cancel{false};
