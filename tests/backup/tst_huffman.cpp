@@ -186,6 +186,7 @@ private Q_SLOTS:
     void largeDamaged();
     void decodeErrors_data();
     void decodeErrors();
+    void files_data();
     void files();
     void fileErrors();
     void fileFound();
@@ -497,14 +498,23 @@ void TestHuffman::decodeErrors()
     QVERIFY(!QFile::exists(out));
 }
 
+void TestHuffman::files_data()
+{
+    QTest::addColumn<qsizetype>("size");
+    QTest::newRow("small") << qsizetype(300000);
+    // Larger than the windows the file paths write through, so they are flushed several times.
+    QTest::newRow("several windows") << qsizetype(6500000);
+}
+
 void TestHuffman::files()
 {
+    QFETCH(qsizetype, size);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString src = dir.filePath(QStringLiteral("clinic.db"));
     const QString bk = dir.filePath(QStringLiteral("clinic_backup.bk"));
     const QString back = dir.filePath(QStringLiteral("clinic_bk.db"));
-    const QByteArray content = pagedBytes(300000, 21);
+    const QByteArray content = pagedBytes(size, 21);
     QFile f(src);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(content);
