@@ -10,14 +10,25 @@ bash scripts/build.sh
 # A fresh server folder for every run, so nothing left by an earlier run can get in the way.
 export HALVERN_PG_DIR="${HALVERN_PG_DIR:-/tmp/halvern-pg-test-$$}"
 rm -rf "$HALVERN_PG_DIR"
+# The first free port from 54329 on (another server may hold the usual one).
+if [ -z "${HALVERN_PG_PORT:-}" ]; then
+  for port in $(seq 54329 54369); do
+    if ! (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
+      export HALVERN_PG_PORT=$port
+      break
+    fi
+  done
+fi
 if url=$(bash scripts/pg-test-server.sh start); then
   export HALVERN_TEST_PG="$url"
   trap 'bash scripts/pg-test-server.sh stop; rm -rf "$HALVERN_PG_DIR"' EXIT
   echo "PostgreSQL test server: $url"
 elif [ "${CI:-}" = "true" ]; then
+  rm -rf "$HALVERN_PG_DIR"
   echo "The PostgreSQL test server could not start." >&2
   exit 1
 else
+  rm -rf "$HALVERN_PG_DIR"
   echo "No PostgreSQL test server: its test rows are skipped." >&2
 fi
 
