@@ -389,8 +389,6 @@ void frm_Insprice::cmdprint_clicked()
             plain(notAuthorisedMessage());
             return;
         }
-        if (!m_ctx.reports())
-            throw std::runtime_error("The report engine is not available.");
         QStringList selection;
         if (chosen(cmbSrchSpeciality))
             selection << QStringLiteral("{departments.deptid}=") + QString::number(codeOf(cmbSrchSpeciality));
@@ -405,7 +403,7 @@ void frm_Insprice::cmdprint_clicked()
         request.selection = selection.join(QStringLiteral(" and "));
         request.maximised = true;
         request.zoom = 100;
-        m_ctx.reports()->show(request);
+        showReport(request);
     });
 }
 

@@ -296,13 +296,11 @@ void frm_insurance::cmd_print_clicked()
             information(notAuthorisedMessage());
             return;
         }
-        if (!m_ctx.reports())
-            throw std::runtime_error("The report engine is not available.");
         // The built-in list report opens in a window of its own, not maximised.
         ReportRequest request;
         request.templateName = QStringLiteral("INSURANCES");
         request.maximised = false;
-        m_ctx.reports()->show(request);
+        showReport(request);
     });
 }
 

@@ -281,18 +281,13 @@ void frm_diseases::cmd_delete_clicked()
 void frm_diseases::cmd_print_clicked()
 {
     guarded([&] {
-        ReportLauncher* reports = m_ctx.reports();
-        if (!reports) {
-            information(QStringLiteral("Reports are not available."));
-            return;
-        }
         // The built-in list of every disease's code and name; it opens in a
         // centred window rather than maximised.
         ReportRequest request;
         request.templateName = QStringLiteral("DISEASES");
         request.title = QStringLiteral("DISEASES");
         request.maximised = false;
-        reports->show(request);
+        showReport(request);
     });
 }
 

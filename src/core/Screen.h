@@ -2,10 +2,12 @@
 
 #include "core/AppContext.h"
 #include "core/Messenger.h"
+#include "core/ReportRequest.h"
 #include "core/Rights.h"
 
 #include <QWidget>
 #include <exception>
+#include <stdexcept>
 
 namespace halvern {
 
@@ -31,6 +33,14 @@ protected:
     void warning(const QString& text) { m_ctx.messenger().warning(text, m_ctx.title()); }
     bool question(const QString& text, const QString& title) { return m_ctx.messenger().question(text, title); }
     bool allowed(Right r) const { return rightAllowed(m_ctx.globals().rightsString, r); }
+    // Hands a report to the engine; throws when this run has none, which a
+    // guarded handler shows as its message.
+    void showReport(const ReportRequest& request)
+    {
+        if (!m_ctx.reports())
+            throw std::runtime_error("Reports are not available.");
+        m_ctx.reports()->show(request);
+    }
 
     // Runs a handler's body; any error shows its own description as an
     // information message titled with the window title.

@@ -389,11 +389,9 @@ void frm_employees::cmd_print_clicked()
             information(notAuthorisedMessage());
             return;
         }
-        if (!m_ctx.reports())
-            throw std::runtime_error("The report engine is not available.");
         ReportRequest request;
         request.templateName = QStringLiteral("EMPLOYEES");
-        m_ctx.reports()->show(request);
+        showReport(request);
     });
 }
 

@@ -332,9 +332,7 @@ void frm_treatments::cmd_print_clicked()
         const int i = s_treat_catId->findText(s_treat_catId->currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
         if (i > 0)
             request.selection = QStringLiteral("{TREATMENTS.treat_spec} = ") + formulaText(s_treat_catId->itemText(i));
-        if (!m_ctx.reports())
-            throw std::runtime_error("The report engine is not available.");
-        m_ctx.reports()->show(request);
+        showReport(request);
     });
 }
 
