@@ -3,6 +3,7 @@
 #include "app/ScreenCatalog.h"
 #include "app/frmAbout.h"
 #include "core/AppContext.h"
+#include "core/Handovers.h"
 #include "core/Messenger.h"
 #include "core/Rights.h"
 #include "core/Screen.h"
@@ -33,10 +34,6 @@ namespace halvern {
 namespace {
 
 // The order in which Refresh compares the current-screen key.
-const QStringList refreshKeys = {keys::setup,    keys::employees,      keys::treatments, keys::insurances,
-                                 keys::insurancePrices, keys::expenseCategories, keys::rights,
-                                 keys::patients, keys::medicalRecords, keys::photos,     keys::planner,
-                                 keys::invoices, keys::expenses};
 
 
 const QStringList calculators = {"gnome-calculator", "kcalc", "galculator", "mate-calc", "qalculate-gtk", "xcalc"};
@@ -233,11 +230,12 @@ void MDIForm1::gatedEntry(const MenuEntry& entry)
         m_ctx.messenger().information(notAuthorisedMessage(), m_ctx.title());
         return;
     }
-    if (refreshKeys.contains(entry.key))
+    if (mainScreenKeys().contains(entry.key))
         file_name = entry.key;
+    QVariant argument;
     if (entry.key == keys::invoices)
-        m_ctx.invoiceCommand = QStringLiteral("new");
-    showScreen(entry.key);
+        argument = QVariant::fromValue(InvoiceHandover{QStringLiteral("new")});
+    showScreen(entry.key, argument);
 }
 
 void MDIForm1::runAction(const QString& name)
@@ -295,7 +293,7 @@ void MDIForm1::accessRights()
 // Closes the current screen and opens it again, so it reloads its lists.
 void MDIForm1::refresh()
 {
-    if (!refreshKeys.contains(file_name) || !findScreen(file_name))
+    if (!mainScreenKeys().contains(file_name) || !findScreen(file_name))
         return;
     if (Screen* s = openedScreen(file_name)) {
         QWidget* sub = s->parentWidget();
@@ -314,46 +312,54 @@ void MDIForm1::startTool(const QStringList& candidates)
     }
 }
 
-Screen* MDIForm1::makeScreen(const QString& key)
-{
-    const ScreenEntry* entry = findScreen(key);
-    return entry ? entry->make(m_ctx) : nullptr;
-}
-
-void MDIForm1::showScreen(const QString& key)
+void MDIForm1::showScreen(const QString& key, const QVariant& argument)
 {
     try {
         if (Screen* open = openedScreen(key)) {
             mdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(open->parentWidget()));
+            if (argument.isValid())
+                open->handOver(argument);
             return;
         }
-        Screen* screen = makeScreen(key);
-        if (!screen)
+        const ScreenEntry* entry = findScreen(key);
+        if (!entry)
             return;
-        closeScreens(screen->screensToClose());
+        Screen* screen = entry->make(m_ctx);
+        closeScreens(entry->closes);
         QMdiSubWindow* window = mdiArea->addSubWindow(screen);
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->setWindowTitle(screen->windowTitle());
         connect(screen, &QObject::destroyed, window, [window] { window->close(); });
-        if (screen->opensMaximised()) {
+        switch (entry->window) {
+        case ScreenWindow::Maximised:
             window->showMaximized();
-        } else {
+            break;
+        case ScreenWindow::Resizable:
             window->move(0, 0);
             window->show();
             window->adjustSize();
+            break;
+        case ScreenWindow::Fixed:
+            // A title and a close button only: no minimise, maximise or resizing.
+            window->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                                   | Qt::WindowCloseButtonHint);
+            window->move(0, 0);
+            window->show();
+            window->adjustSize();
+            window->setFixedSize(window->size());
+            break;
         }
+        if (argument.isValid())
+            screen->handOver(argument);
         screen->setFocus();
     } catch (const std::exception& e) {
         m_ctx.messenger().information(QString::fromStdString(e.what()), m_ctx.title());
     }
 }
 
-void MDIForm1::openScreen(const QString& key)
-{
-    if (refreshKeys.contains(key))
-        file_name = key;
-    showScreen(key);
-}
+// Screens opened by other screens leave the key Refresh reopens as it was: only
+// menu entries and toolbar buttons set it.
+void MDIForm1::openScreen(const QString& key, const QVariant& argument) { showScreen(key, argument); }
 
 // After a restore every open screen is opened again, so none shows rows of the replaced database.
 void MDIForm1::reloadScreens()

@@ -33,7 +33,7 @@ public:
 
     // Navigator
     void closeScreens(const QStringList& keys) override;
-    void openScreen(const QString& key) override;
+    void openScreen(const QString& key, const QVariant& argument = {}) override;
     void reloadScreens() override;
 
     // The menu entry or toolbar button with this objectName.
@@ -70,8 +70,7 @@ private:
     void accessRights();
     void refresh();
     void startTool(const QStringList& candidates);
-    void showScreen(const QString& key);
-    Screen* makeScreen(const QString& key);
+    void showScreen(const QString& key, const QVariant& argument = {});
 
     AppContext& m_ctx;
     Settings* m_settings;

@@ -14,19 +14,49 @@
 
 namespace halvern {
 
+namespace {
+
+template <class S>
+Screen* make(AppContext& ctx)
+{
+    return new S(ctx);
+}
+
+QStringList without(QStringList keys, const QStringList& kept)
+{
+    for (const QString& k : kept)
+        keys.removeAll(k);
+    return keys;
+}
+
+} // namespace
+
+const QStringList& mainScreenKeys()
+{
+    static const QStringList keys = {keys::setup,   keys::employees,      keys::treatments, keys::insurances,
+                                     keys::insurancePrices, keys::expenseCategories, keys::rights,
+                                     keys::patients, keys::medicalRecords, keys::photos,     keys::planner,
+                                     keys::invoices, keys::expenses};
+    return keys;
+}
+
+QStringList mainScreensExcept(const QString& key) { return without(mainScreenKeys(), {key}); }
+
 const QList<ScreenEntry>& screenCatalog()
 {
     static const QList<ScreenEntry> entries = {
-        {keys::setup, [](AppContext& c) -> Screen* { return new setup(c); }},
-        {keys::employees, [](AppContext& c) -> Screen* { return new frm_employees(c); }},
-        {keys::rights, [](AppContext& c) -> Screen* { return new frmrights(c); }},
-        {keys::designations, [](AppContext& c) -> Screen* { return new frm_designations(c); }},
-        {keys::diseases, [](AppContext& c) -> Screen* { return new frm_diseases(c); }},
-        {keys::treatments, [](AppContext& c) -> Screen* { return new frm_treatments(c); }},
-        {keys::insurances, [](AppContext& c) -> Screen* { return new frm_insurance(c); }},
-        {keys::insurancePrices, [](AppContext& c) -> Screen* { return new frm_Insprice(c); }},
-        {keys::backup, [](AppContext& c) -> Screen* { return new FRM_BACK_UP(c); }},
-        {keys::restore, [](AppContext& c) -> Screen* { return new FRM_RESTORE(c); }},
+        {keys::setup, make<setup>, 1, mainScreensExcept(keys::setup)},
+        {keys::employees, make<frm_employees>, 1, mainScreensExcept(keys::employees)},
+        {keys::rights, make<frmrights>, 1,
+         without(mainScreensExcept(keys::rights), {keys::invoices, keys::photos}) << keys::photoViewer},
+        {keys::designations, make<frm_designations>, 1, mainScreensExcept(keys::medicalRecords),
+         ScreenWindow::Maximised},
+        {keys::diseases, make<frm_diseases>, 1, {}, ScreenWindow::Maximised},
+        {keys::treatments, make<frm_treatments>, 1, mainScreensExcept(keys::treatments)},
+        {keys::insurances, make<frm_insurance>, 1, mainScreensExcept(keys::insurances)},
+        {keys::insurancePrices, make<frm_Insprice>, 1, mainScreensExcept(keys::insurancePrices)},
+        {keys::backup, make<FRM_BACK_UP>, 0, {}},
+        {keys::restore, make<FRM_RESTORE>, 0, {}},
     };
     return entries;
 }

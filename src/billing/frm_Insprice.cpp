@@ -13,7 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 #include <stdexcept>
 
@@ -56,13 +56,6 @@ frm_Insprice::frm_Insprice(AppContext& ctx, QWidget* parent)
         setButtons(true, true, false, false);
         reset();
     });
-}
-
-QStringList frm_Insprice::screensToClose() const
-{
-    return {keys::setup,    keys::treatments, keys::employees, keys::insurances,
-            keys::expenseCategories, keys::planner, keys::patients, keys::expenses,
-            keys::medicalRecords, keys::photos, keys::rights,  keys::invoices};
 }
 
 void frm_Insprice::createLayout()
@@ -128,7 +121,9 @@ void frm_Insprice::createLayout()
                                               QStringLiteral("Price")});
     MSHFlexGrid1->setObjectName(QStringLiteral("MSHFlexGrid1"));
     MSHFlexGrid1->captionLabel()->hide();
-    QTableWidget* table = MSHFlexGrid1->table();
+    MSHFlexGrid1->setColumnAlignment(0, Qt::AlignCenter);
+    MSHFlexGrid1->setColumnAlignment(4, Qt::AlignRight | Qt::AlignVCenter);
+    QTableView* table = MSHFlexGrid1->table();
     const int widths[] = {44, 140, 260, 180, 90};
     for (int c = 0; c < int(std::size(widths)); ++c)
         table->setColumnWidth(c, widths[c]);
@@ -218,11 +213,6 @@ void frm_Insprice::showPrices(const PriceFilter& filter)
                       p.price ? TreatmentStore::priceText(*p.price) : QString()}});
     }
     MSHFlexGrid1->setRows(rows);
-    for (int r = 0; r < MSHFlexGrid1->rowCount(); ++r) {
-        QTableWidget* t = MSHFlexGrid1->table();
-        t->item(r, 0)->setTextAlignment(Qt::AlignCenter);
-        t->item(r, 4)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    }
 }
 
 void frm_Insprice::reset()

@@ -21,7 +21,6 @@ class frm_Insprice : public Screen {
 public:
     explicit frm_Insprice(AppContext& ctx, QWidget* parent = nullptr);
 
-    QStringList screensToClose() const override;
     // The size the main window opens it at.
     QSize sizeHint() const override { return {860, 580}; }
 

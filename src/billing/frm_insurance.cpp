@@ -15,7 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 #include <stdexcept>
 
@@ -40,13 +40,6 @@ frm_insurance::frm_insurance(AppContext& ctx, QWidget* parent)
     createLayout();
     connectSignals();
     guarded([&] { loadScreen(); });
-}
-
-QStringList frm_insurance::screensToClose() const
-{
-    return {keys::setup,    keys::treatments, keys::planner,        keys::employees,
-            keys::expenseCategories, keys::expenses, keys::patients, keys::invoices,
-            keys::medicalRecords, keys::photos, keys::rights,       keys::insurancePrices};
 }
 
 int frm_insurance::contactNameKeyFilter(int keyCode)

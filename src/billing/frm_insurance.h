@@ -19,7 +19,6 @@ class frm_insurance : public Screen {
 public:
     explicit frm_insurance(AppContext& ctx, QWidget* parent = nullptr);
 
-    QStringList screensToClose() const override;
     // The size the main window opens it at.
     QSize sizeHint() const override { return {980, 600}; }
 

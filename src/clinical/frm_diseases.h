@@ -19,7 +19,6 @@ class frm_diseases : public Screen {
 public:
     explicit frm_diseases(AppContext& ctx, QWidget* parent = nullptr);
 
-    bool opensMaximised() const override { return true; }
 
     QComboBox* disease_parentId;
     QLineEdit* disease_code;

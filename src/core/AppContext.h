@@ -36,18 +36,11 @@ public:
     Settings* settings() const { return m_settings; }
     void setSettings(Settings* settings) { m_settings = settings; }
 
-    // Values one screen sets before it opens another.
-    AppointmentHandover& appointmentHandover() { return m_handover; }
-    qint64 employeeToOpen = 0;
-    qint64 photoPatientId = 0;
-    QString invoiceCommand; // the invoice screen's command_value
-
 private:
     QSqlDatabase m_db;
     Messenger* m_messenger;
     DataFolder m_folder;
     AppGlobals m_globals;
-    AppointmentHandover m_handover;
     Navigator* m_navigator = nullptr;
     ReportLauncher* m_reports = nullptr;
     Settings* m_settings = nullptr;

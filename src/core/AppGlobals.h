@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QDate>
 #include <QString>
 
 namespace halvern {
@@ -13,16 +12,6 @@ struct AppGlobals {
     qint16 discountLimit = 0;
     QString windowTitle;
     QString clinicName;
-};
-
-// Hand-over from the daily planner to the booking dialog and the invoice screen.
-struct AppointmentHandover {
-    qint64 appointmentId = 0; // 0 = a new appointment
-    qint64 doctorId = 0;
-    QDate appointmentDate;
-    qint64 timeFromId = 0;
-    qint64 timeToId = 0;
-    qint16 invoiceRequested = 0;
 };
 
 } // namespace halvern

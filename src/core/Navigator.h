@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QStringList>
+#include <QVariant>
 
 namespace halvern {
 
@@ -10,8 +11,9 @@ public:
     virtual ~Navigator() = default;
     // Closes the open screens with these keys (a screen that opens closes the others).
     virtual void closeScreens(const QStringList& keys) = 0;
-    // Opens a screen by key, as the planner opens the invoice or staff screen.
-    virtual void openScreen(const QString& key) = 0;
+    // Opens a screen by key, as the planner opens the invoice or staff screen; the
+    // argument (a record of core/Handovers.h) reaches the screen's handOver().
+    virtual void openScreen(const QString& key, const QVariant& argument = {}) = 0;
     // The database under the open screens was replaced (a restore): each shows it afresh.
     virtual void reloadScreens() {}
 };

@@ -5,6 +5,7 @@
 #include "core/ReportRequest.h"
 #include "core/Rights.h"
 
+#include <QVariant>
 #include <QWidget>
 #include <exception>
 #include <stdexcept>
@@ -20,10 +21,9 @@ public:
     Screen(AppContext& ctx, const QString& key, QWidget* parent = nullptr);
 
     const QString& screenKey() const { return m_key; }
-    // The keys of the screens this one closes when it opens.
-    virtual QStringList screensToClose() const { return {}; }
-    // Opened maximised inside the main window (else at its own size, top-left).
-    virtual bool opensMaximised() const { return false; }
+    // What the screen that opened this one handed over (a record of
+    // core/Handovers.h); called right after opening, or on the open screen.
+    virtual void handOver(const QVariant& argument) {}
 
 protected:
     AppContext& m_ctx;

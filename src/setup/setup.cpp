@@ -58,13 +58,6 @@ setup::setup(AppContext& ctx, QWidget* parent) : Screen(ctx, keys::setup, parent
     loadRow();
 }
 
-QStringList setup::screensToClose() const
-{
-    return {keys::treatments, keys::planner,        keys::employees, keys::expenseCategories,
-            keys::expenses,   keys::patients,       keys::invoices,  keys::insurances,
-            keys::medicalRecords, keys::photos,     keys::rights,    keys::insurancePrices};
-}
-
 void setup::createLayout()
 {
     setup_clinic = box(QStringLiteral("setup_clinic"));

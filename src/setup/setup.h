@@ -17,7 +17,6 @@ class setup : public Screen {
 public:
     explicit setup(AppContext& ctx, QWidget* parent = nullptr);
 
-    QStringList screensToClose() const override;
 
     QLineEdit* setup_clinic;
     QLineEdit* setup_phone;

@@ -23,13 +23,6 @@ frm_designations::frm_designations(AppContext& ctx, QWidget* parent)
     reloadGrid();
 }
 
-QStringList frm_designations::screensToClose() const
-{
-    return {keys::setup,      keys::treatments, keys::planner,  keys::insurances, keys::expenseCategories,
-            keys::expenses,   keys::employees,  keys::patients, keys::invoices,   keys::photos,
-            keys::rights,     keys::insurancePrices};
-}
-
 void frm_designations::createLayout()
 {
     desig_code = new QLineEdit;

@@ -17,8 +17,6 @@ class frm_designations : public Screen {
 public:
     explicit frm_designations(AppContext& ctx, QWidget* parent = nullptr);
 
-    QStringList screensToClose() const override;
-    bool opensMaximised() const override { return true; }
 
     QLineEdit* desig_code;
     QLineEdit* desig_name;

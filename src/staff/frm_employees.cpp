@@ -1,5 +1,6 @@
 #include "staff/frm_employees.h"
 
+#include "core/Handovers.h"
 #include "core/ReportRequest.h"
 #include "core/ScreenKeys.h"
 #include "ui/widgets/FormKit.h"
@@ -12,7 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 #include <stdexcept>
 
@@ -60,24 +61,22 @@ frm_employees::frm_employees(AppContext& ctx, QWidget* parent)
     createLayout();
     connectSignals();
     openEmpty();
-    // The planner opens this screen on one doctor.
-    if (m_ctx.employeeToOpen > 0) {
-        const qint64 id = m_ctx.employeeToOpen;
-        m_ctx.employeeToOpen = 0;
-        guarded([&] {
-            if (showEmployee(id)) {
-                cmd_save->setEnabled(false);
-                cmd_modify->setEnabled(true);
-            }
-        });
-    }
 }
 
-QStringList frm_employees::screensToClose() const
+// The planner opens this screen on one doctor.
+void frm_employees::handOver(const QVariant& argument)
 {
-    return {keys::setup,    keys::treatments, keys::planner,        keys::insurances,
-            keys::expenseCategories, keys::expenses, keys::patients, keys::invoices,
-            keys::medicalRecords,    keys::photos,   keys::rights,   keys::insurancePrices};
+    if (!argument.canConvert<EmployeeHandover>())
+        return;
+    const qint64 id = argument.value<EmployeeHandover>().employeeId;
+    if (id <= 0)
+        return;
+    guarded([&] {
+        if (showEmployee(id)) {
+            cmd_save->setEnabled(false);
+            cmd_modify->setEnabled(true);
+        }
+    });
 }
 
 bool frm_employees::isDoctor(const QString& designation) { return designation == QLatin1String("Doctor"); }
@@ -129,7 +128,7 @@ void frm_employees::createLayout()
                                    QStringLiteral("Designation"), QStringLiteral("Specialty"), QStringLiteral("Degree")});
     emp_datagrid->setObjectName(QStringLiteral("emp_datagrid"));
     emp_datagrid->setMinimumSize(780, 320);
-    QTableWidget* t = emp_datagrid->table();
+    QTableView* t = emp_datagrid->table();
     const int widths[] = {60, 150, 150, 150, 140};
     for (int c = 0; c < 5; ++c)
         t->setColumnWidth(c, widths[c]);

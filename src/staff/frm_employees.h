@@ -18,8 +18,8 @@ class frm_employees : public Screen {
     Q_OBJECT
 public:
     explicit frm_employees(AppContext& ctx, QWidget* parent = nullptr);
+    void handOver(const QVariant& argument) override;
 
-    QStringList screensToClose() const override;
 
     QComboBox* cmb_emp_sex;
     QLineEdit* emp_firstname;

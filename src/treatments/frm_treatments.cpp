@@ -14,7 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 #include <stdexcept>
 
@@ -43,13 +43,6 @@ frm_treatments::frm_treatments(AppContext& ctx, QWidget* parent)
     createLayout();
     connectSignals();
     guarded([&] { loadScreen(); });
-}
-
-QStringList frm_treatments::screensToClose() const
-{
-    return {keys::setup,    keys::planner,    keys::employees,      keys::expenseCategories,
-            keys::expenses, keys::patients,   keys::invoices,       keys::insurances,
-            keys::medicalRecords, keys::photos, keys::rights,       keys::insurancePrices};
 }
 
 void frm_treatments::createLayout()
@@ -123,6 +116,7 @@ void frm_treatments::createLayout()
     treat_datagrid->table()->setColumnWidth(1, 180);
     treat_datagrid->table()->horizontalHeader()->setStretchLastSection(false);
     treat_datagrid->table()->setColumnWidth(2, 100);
+    treat_datagrid->setColumnAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
 
     auto* top = new QHBoxLayout;
     top->addWidget(panel, 1);
@@ -191,8 +185,6 @@ void frm_treatments::showRows(const QList<Treatment>& rows)
     for (const Treatment& t : rows)
         grid.append({t.id, {t.name, t.specialityName, t.price ? TreatmentStore::priceText(*t.price) : QString()}});
     treat_datagrid->setRows(grid);
-    for (int r = 0; r < treat_datagrid->rowCount(); ++r)
-        treat_datagrid->table()->item(r, 2)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
 }
 
 void frm_treatments::reloadGrid()

@@ -20,7 +20,6 @@ class frm_treatments : public Screen {
 public:
     explicit frm_treatments(AppContext& ctx, QWidget* parent = nullptr);
 
-    QStringList screensToClose() const override;
     // The size the main window opens it at.
     QSize sizeHint() const override { return {820, 560}; }
 

@@ -18,7 +18,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace halvern {
@@ -62,13 +62,6 @@ frmrights::frmrights(AppContext& ctx, QWidget* parent)
         loadLists();
         resetScreen();
     });
-}
-
-QStringList frmrights::screensToClose() const
-{
-    return {keys::setup,    keys::treatments, keys::employees,      keys::insurances,
-            keys::expenseCategories, keys::planner, keys::patients,  keys::expenses,
-            keys::medicalRecords,    keys::insurancePrices, keys::photoViewer};
 }
 
 QList<QCheckBox*> frmrights::rightsBoxes() const
@@ -159,7 +152,7 @@ void frmrights::createLayout()
                                             QStringLiteral("Designation"), QStringLiteral("Login")});
     grd_Rights->setObjectName(QStringLiteral("grd_Rights"));
     grd_Rights->captionLabel()->hide();
-    QTableWidget* t = grd_Rights->table();
+    QTableView* t = grd_Rights->table();
     // The hidden column holds the employee id of each account.
     t->setColumnHidden(1, true);
     t->setColumnWidth(0, 40);

@@ -21,7 +21,6 @@ class frmrights : public Screen {
 public:
     explicit frmrights(AppContext& ctx, QWidget* parent = nullptr);
 
-    QStringList screensToClose() const override;
     // "ADD" or "EDIT".
     const QString& mode() const { return m_mode; }
 

@@ -3,6 +3,7 @@
 #include "app/MDIForm1.h"
 #include "app/ScreenCatalog.h"
 #include "core/Screen.h"
+#include "core/Handovers.h"
 #include "core/ScreenKeys.h"
 #include "core/Settings.h"
 #include "data/Sql.h"
@@ -10,6 +11,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMdiSubWindow>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -241,20 +243,10 @@ private Q_SLOTS:
 
     void refreshReopensTheCurrentScreen()
     {
-        const QStringList order = {keys::setup, keys::employees, keys::treatments, keys::insurances,
-                                   keys::insurancePrices, keys::expenseCategories};
-        QString key;
-        for (const QString& k : order) {
-            if (findScreen(k)) {
-                key = k;
-                break;
-            }
-        }
-        if (key.isEmpty())
-            QSKIP("this build has no screen with a current-screen key");
+        const QString key = keys::setup;
         test::TestDatabase t("sqlite");
         MainWindowFixture f(t, "1111111");
-        f.window->openScreen(key);
+        f.window->action("mnu_setup")->trigger();
         QCOMPARE(f.window->currentScreenKey(), key);
         f.window->openedScreen(key)->setProperty("typedInto", true);
         // A refused entry leaves the key as it was.
@@ -266,6 +258,64 @@ private Q_SLOTS:
         QVERIFY(f.window->openedScreen(key));
         QVERIFY(!f.window->openedScreen(key)->property("typedInto").isValid());
         QCOMPARE(f.window->openedScreens().size(), 1);
+    }
+
+    // A screen opened by another screen (the planner opening Doctors & Staff) leaves
+    // Refresh on the screen the user chose from the menu.
+    void screensOpenedByScreensLeaveTheRefreshKey()
+    {
+        test::TestDatabase t("sqlite");
+        MainWindowFixture f(t, "1111111");
+        f.window->action("mnu_treatments")->trigger();
+        QCOMPARE(f.window->currentScreenKey(), keys::treatments);
+        f.window->openScreen(keys::employees, QVariant::fromValue(EmployeeHandover{1}));
+        QVERIFY(f.window->openedScreen(keys::employees));
+        QCOMPARE(f.window->currentScreenKey(), keys::treatments);
+    }
+
+    void catalogueClosesTheScreensEachEntryNames_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QStringList>("closes");
+        QTest::addColumn<QStringList>("keeps");
+        QTest::newRow("clinic data") << keys::setup << QStringList{keys::rights, keys::medicalRecords}
+                                     << QStringList{keys::setup};
+        QTest::newRow("treatments") << keys::treatments << QStringList{keys::insurancePrices}
+                                    << QStringList{keys::treatments};
+        QTest::newRow("access rights") << keys::rights << QStringList{keys::photoViewer, keys::planner}
+                                       << QStringList{keys::rights, keys::invoices, keys::photos};
+        QTest::newRow("designations") << keys::designations << QStringList{keys::planner, keys::employees}
+                                      << QStringList{keys::medicalRecords};
+        QTest::newRow("diseases") << keys::diseases << QStringList{} << mainScreenKeys();
+    }
+    void catalogueClosesTheScreensEachEntryNames()
+    {
+        QFETCH(QString, key);
+        QFETCH(QStringList, closes);
+        QFETCH(QStringList, keeps);
+        const ScreenEntry* entry = findScreen(key);
+        QVERIFY(entry);
+        for (const QString& k : closes)
+            QVERIFY2(entry->closes.contains(k), qPrintable(k));
+        for (const QString& k : keeps)
+            QVERIFY2(!entry->closes.contains(k), qPrintable(k));
+    }
+
+    // Fixed windows have a title and a close button only, and keep their size.
+    void fixedScreensHaveNoMinimiseOrMaximise()
+    {
+        test::TestDatabase t("sqlite");
+        MainWindowFixture f(t, "1111111");
+        f.window->action("mnu_insurances")->trigger();
+        auto* window = qobject_cast<QMdiSubWindow*>(f.window->openedScreen(keys::insurances)->parentWidget());
+        QVERIFY(window);
+        QVERIFY(!(window->windowFlags() & Qt::WindowMinimizeButtonHint));
+        QVERIFY(!(window->windowFlags() & Qt::WindowMaximizeButtonHint));
+        QVERIFY(window->windowFlags() & Qt::WindowCloseButtonHint);
+        QCOMPARE(window->minimumSize(), window->maximumSize());
+        f.window->action("mnu_designations")->trigger();
+        auto* maximised = qobject_cast<QMdiSubWindow*>(f.window->openedScreen(keys::designations)->parentWidget());
+        QVERIFY(maximised->isMaximized());
     }
 };
 

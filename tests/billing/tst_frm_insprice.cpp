@@ -1,4 +1,5 @@
 #include "ScreenFixture.h"
+#include "Widgets.h"
 
 #include "BillingCatalogue.h"
 #include "billing/InsurancePriceStore.h"
@@ -11,7 +12,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QTest>
 
 using namespace halvern;
@@ -64,8 +64,7 @@ void clickRowOf(frm_Insprice& s, const QString& treatment, const QString& compan
 {
     for (int r = 0; r < s.MSHFlexGrid1->rowCount(); ++r) {
         if (s.MSHFlexGrid1->cell(r, 2) == treatment && s.MSHFlexGrid1->cell(r, 3) == company) {
-            QTableWidget* t = s.MSHFlexGrid1->table();
-            QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t->visualItemRect(t->item(r, 2)).center());
+            test::clickRow(s.MSHFlexGrid1, r, 2);
             return;
         }
     }
@@ -113,10 +112,7 @@ private Q_SLOTS:
         verifyButtons(s, true, true, false, false);
         QCOMPARE(gridRows(s), QStringList({"1/Cardiology/Echo/Axa/300.00", "2/Dentistry/Child's check-up/St. John's/60.00",
                                            "3/Dentistry/Scaling/Axa/120.00", "4/Women's Health/Smear/St. John's/45.50"}));
-        QCOMPARE(s.MSHFlexGrid1->table()->horizontalHeaderItem(0)->text(), QStringLiteral("No"));
-        QCOMPARE(s.screensToClose().size(), 12);
-        QVERIFY(s.screensToClose().contains("insurances"));
-        QVERIFY(!s.screensToClose().contains("insprice"));
+        QCOMPARE(test::headerText(s.MSHFlexGrid1, 0), QStringLiteral("No"));
     }
 
     void choosingASpecialityListsItsTreatments()

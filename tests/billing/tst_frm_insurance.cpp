@@ -1,4 +1,5 @@
 #include "ScreenFixture.h"
+#include "Widgets.h"
 
 #include "billing/InsuranceStore.h"
 #include "billing/frm_insurance.h"
@@ -9,7 +10,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlRecord>
-#include <QTableWidget>
 #include <QTest>
 
 using namespace halvern;
@@ -36,8 +36,7 @@ void clickRowNamed(frm_insurance& s, const QString& name)
 {
     for (int r = 0; r < s.Ins_datagrid->rowCount(); ++r) {
         if (s.Ins_datagrid->cell(r, 0) == name) {
-            QTableWidget* t = s.Ins_datagrid->table();
-            QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t->visualItemRect(t->item(r, 1)).center());
+            test::clickRow(s.Ins_datagrid, r, 1);
             return;
         }
     }
@@ -82,11 +81,8 @@ private Q_SLOTS:
         QCOMPARE(s.ins_country->findText("Dubai"), -1); // places are not countries
         QCOMPARE(gridNames(s), QStringList({"None", "Oman Insurance"}));
         QCOMPARE(s.Ins_datagrid->cell(1, 1), QStringLiteral("Ali"));
-        QCOMPARE(s.Ins_datagrid->table()->horizontalHeaderItem(2)->text(), QStringLiteral("Mobile "));
+        QCOMPARE(test::headerText(s.Ins_datagrid, 2), QStringLiteral("Mobile "));
         QCOMPARE(s.findChild<QLineEdit*>("ins_faxno"), s.ins_faxno);
-        QCOMPARE(s.screensToClose().size(), 12);
-        QVERIFY(s.screensToClose().contains("treats"));
-        QVERIFY(!s.screensToClose().contains("insurances"));
     }
 
     void keyFilters_data()

@@ -1,4 +1,5 @@
 #include "ScreenFixture.h"
+#include "Widgets.h"
 
 #include "clinical/frm_diseases.h"
 #include "data/Sql.h"
@@ -8,7 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QTest>
 
 using namespace halvern;
@@ -75,8 +75,7 @@ void clickRow(frm_diseases& s, const QString& name)
 {
     for (int r = 0; r < s.disease_datagrid->rowCount(); ++r) {
         if (s.disease_datagrid->cell(r, 1) == name) {
-            QTableWidget* t = s.disease_datagrid->table();
-            QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t->visualItemRect(t->item(r, 1)).center());
+            test::clickRow(s.disease_datagrid, r, 1);
             return;
         }
     }
@@ -113,8 +112,6 @@ private Q_SLOTS:
         frm_diseases s(f.ctx);
         s.show();
         QCOMPARE(s.windowTitle(), QStringLiteral("Diseases"));
-        QVERIFY(s.opensMaximised());
-        QVERIFY(s.screensToClose().isEmpty());
         QCOMPARE(s.screenKey(), QStringLiteral("diseases"));
         QCOMPARE(s.findChild<QComboBox*>("disease_parentId"), s.disease_parentId);
         QCOMPARE(s.findChild<QLineEdit*>("disease_code"), s.disease_code);
@@ -125,8 +122,8 @@ private Q_SLOTS:
         for (int i = 0; i < buttons.size(); ++i)
             QCOMPARE(s.findChild<QPushButton*>(buttons[i])->text(), captions[i]);
         QCOMPARE(s.disease_datagrid->captionLabel()->text(), QStringLiteral("Diseases"));
-        QCOMPARE(s.disease_datagrid->table()->horizontalHeaderItem(0)->text(), QStringLiteral("Code"));
-        QCOMPARE(s.disease_datagrid->table()->horizontalHeaderItem(1)->text(), QStringLiteral("Name"));
+        QCOMPARE(test::headerText(s.disease_datagrid, 0), QStringLiteral("Code"));
+        QCOMPARE(test::headerText(s.disease_datagrid, 1), QStringLiteral("Name"));
 
         QVERIFY(!s.disease_parentId->isEditable());
         QCOMPARE(entries(s.disease_parentId),

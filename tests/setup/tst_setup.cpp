@@ -93,9 +93,6 @@ private Q_SLOTS:
         QCOMPARE(s.example->text(), QStringLiteral("(10,15,20,30 & 60 only)"));
         s.show();
         QVERIFY(!s.setup_admin_name->isVisible());
-        QVERIFY(s.screensToClose().contains("rights"));
-        QVERIFY(s.screensToClose().contains("rx"));
-        QVERIFY(!s.screensToClose().contains("setup"));
         QVERIFY(f.messenger.texts().isEmpty());
     }
 

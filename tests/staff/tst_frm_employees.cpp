@@ -1,4 +1,7 @@
 #include "ScreenFixture.h"
+#include "Widgets.h"
+
+#include "core/Handovers.h"
 
 #include "data/Sql.h"
 #include "staff/EmployeeStore.h"
@@ -9,7 +12,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QTest>
 
 using namespace halvern;
@@ -66,8 +68,7 @@ void clickRowOf(frm_employees& s, const QString& firstName)
 {
     for (int r = 0; r < s.emp_datagrid->rowCount(); ++r) {
         if (s.emp_datagrid->cell(r, 1) == firstName) {
-            QTableWidget* t = s.emp_datagrid->table();
-            QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t->visualItemRect(t->item(r, 1)).center());
+            test::clickRow(s.emp_datagrid, r, 1);
             return;
         }
     }
@@ -110,9 +111,7 @@ private Q_SLOTS:
         QCOMPARE(s.emp_datagrid->cell(1, 0), QStringLiteral("Dr."));
         QCOMPARE(s.emp_datagrid->cell(1, 3), QStringLiteral("Doctor"));
         QCOMPARE(s.emp_datagrid->cell(1, 4), QStringLiteral("Dentistry"));
-        QCOMPARE(s.emp_datagrid->table()->horizontalHeaderItem(4)->text(), QStringLiteral("Specialty"));
-        QVERIFY(s.screensToClose().contains("setup"));
-        QVERIFY(!s.screensToClose().contains("employees"));
+        QCOMPARE(test::headerText(s.emp_datagrid, 4), QStringLiteral("Specialty"));
         QVERIFY(f.messenger.texts().isEmpty());
     }
 
@@ -324,9 +323,8 @@ private Q_SLOTS:
         test::TestDatabase t("sqlite");
         test::ScreenFixture f(t);
         const qint64 zaid = addDoctor(t.db(), "Zaid", 8);
-        f.ctx.employeeToOpen = zaid;
         frm_employees s(f.ctx);
-        QCOMPARE(f.ctx.employeeToOpen, 0);
+        s.handOver(QVariant::fromValue(EmployeeHandover{zaid}));
         QCOMPARE(s.emp_firstname->text(), QStringLiteral("Zaid"));
         QCOMPARE(s.emp_dept->currentText(), QStringLiteral("Cardiology"));
         QVERIFY(s.emp_dept->isEnabled());
@@ -338,9 +336,8 @@ private Q_SLOTS:
         QCOMPARE(EmployeeStore(t.db()).find(zaid)->degree, QStringLiteral("FRCP"));
 
         // An id that is gone shows nothing and leaves the screen ready for a new employee.
-        f.ctx.employeeToOpen = zaid + 50;
         frm_employees other(f.ctx);
-        QCOMPARE(f.ctx.employeeToOpen, 0);
+        other.handOver(QVariant::fromValue(EmployeeHandover{zaid + 50}));
         QVERIFY(other.emp_firstname->text().isEmpty());
         QVERIFY(other.cmd_save->isEnabled());
         QVERIFY(!other.cmd_modify->isEnabled());

@@ -15,9 +15,14 @@ namespace halvern::test {
 class RecordingNavigator : public Navigator {
 public:
     void closeScreens(const QStringList& keys) override { closed.append(keys); }
-    void openScreen(const QString& key) override { opened.append(key); }
+    void openScreen(const QString& key, const QVariant& argument = {}) override
+    {
+        opened.append(key);
+        arguments.append(argument);
+    }
     QStringList closed;
     QStringList opened;
+    QVariantList arguments; // what each opened screen was handed, in order
 };
 
 // A screen's surroundings for a test: a fresh database, a scripted Messenger, a

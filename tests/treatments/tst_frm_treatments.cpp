@@ -1,4 +1,5 @@
 #include "ScreenFixture.h"
+#include "Widgets.h"
 
 #include "data/Sql.h"
 #include "treatments/TreatmentStore.h"
@@ -8,7 +9,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QTest>
 
 using namespace halvern;
@@ -44,8 +44,7 @@ void clickRowNamed(frm_treatments& s, const QString& name)
 {
     for (int r = 0; r < s.treat_datagrid->rowCount(); ++r) {
         if (s.treat_datagrid->cell(r, 0) == name) {
-            QTableWidget* t = s.treat_datagrid->table();
-            QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t->visualItemRect(t->item(r, 1)).center());
+            test::clickRow(s.treat_datagrid, r, 1);
             return;
         }
     }
@@ -89,10 +88,6 @@ private Q_SLOTS:
         QCOMPARE(s.treat_datagrid->cell(1, 2), QStringLiteral("300.00"));
         QCOMPARE(s.treat_datagrid->cell(0, 2), QString());
         QCOMPARE(s.findChild<QLineEdit*>("txt_treat_price"), s.txt_treat_price);
-        QCOMPARE(s.screensToClose().size(), 12);
-        QVERIFY(s.screensToClose().contains("insprice"));
-        QVERIFY(!s.screensToClose().contains("treats"));
-        QVERIFY(!s.opensMaximised());
     }
 
     void priceBoxTakesOnlyDigitsAndFullStops()

@@ -1,4 +1,5 @@
 #include "ScreenFixture.h"
+#include "Widgets.h"
 
 #include "core/Settings.h"
 #include "data/Sql.h"
@@ -15,7 +16,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
-#include <QTableWidget>
 #include <QTest>
 
 using namespace halvern;
@@ -72,8 +72,7 @@ void clickRowOf(frmrights& s, const QString& login)
 {
     for (int r = 0; r < s.grd_Rights->rowCount(); ++r) {
         if (s.grd_Rights->cell(r, 4) == login) {
-            QTableWidget* t = s.grd_Rights->table();
-            QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t->visualItemRect(t->item(r, 2)).center());
+            test::clickRow(s.grd_Rights, r, 2);
             return;
         }
     }
@@ -122,9 +121,7 @@ private Q_SLOTS:
         QCOMPARE(s.cmbname->itemText(2), QStringLiteral("Clinic Administrator"));
         QCOMPARE(s.grd_Rights->rowCount(), 0);
         QVERIFY(s.grd_Rights->table()->isColumnHidden(1));
-        QCOMPARE(s.grd_Rights->table()->horizontalHeaderItem(4)->text(), QStringLiteral("Login"));
-        QVERIFY(s.screensToClose().contains("photoviewer"));
-        QVERIFY(!s.screensToClose().contains("rights"));
+        QCOMPARE(test::headerText(s.grd_Rights, 4), QStringLiteral("Login"));
         QVERIFY(f.fixture.messenger.texts().isEmpty());
     }
 

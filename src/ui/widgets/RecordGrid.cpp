@@ -1,14 +1,18 @@
 #include "ui/widgets/RecordGrid.h"
 
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace halvern {
 
 RecordGrid::RecordGrid(const QString& caption, const QStringList& headers, QWidget* parent)
-    : QWidget(parent), m_caption(new QLabel(caption, this)), m_table(new QTableWidget(this))
+    : QWidget(parent),
+      m_caption(new QLabel(caption, this)),
+      m_model(new RecordTableModel(headers, this)),
+      m_view(new QTableView(this))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -17,99 +21,83 @@ RecordGrid::RecordGrid(const QString& caption, const QStringList& headers, QWidg
     m_caption->setStyleSheet(QStringLiteral(
         "QLabel { background: #1f3a68; color: white; font-weight: bold; padding: 3px; }"));
     layout->addWidget(m_caption);
-    layout->addWidget(m_table);
+    layout->addWidget(m_view);
 
-    m_table->setColumnCount(headers.size());
-    m_table->setHorizontalHeaderLabels(headers);
-    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_table->setAlternatingRowColors(true);
-    m_table->verticalHeader()->setDefaultSectionSize(22);
-    m_table->verticalHeader()->setVisible(false);
-    m_table->horizontalHeader()->setStretchLastSection(true);
-    m_table->horizontalHeader()->setHighlightSections(false);
+    m_view->setModel(m_model);
+    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_view->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_view->setAlternatingRowColors(true);
+    m_view->setWordWrap(false);
+    m_view->verticalHeader()->setDefaultSectionSize(22);
+    // Fixed row heights: the view never measures every row of a long list.
+    m_view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_view->verticalHeader()->setVisible(false);
+    m_view->horizontalHeader()->setStretchLastSection(true);
+    m_view->horizontalHeader()->setHighlightSections(false);
 
-    connect(m_table, &QTableWidget::currentCellChanged, this, [this](int row, int, int previousRow, int) {
-        if (!m_filling && row >= 0 && row != previousRow)
-            Q_EMIT rowChosen(keyAt(row));
-    });
+    connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current, const QModelIndex& previous) {
+                if (!m_filling && current.isValid() && current.row() != previous.row())
+                    Q_EMIT rowChosen(keyAt(current.row()));
+            });
     // A click on the row that is already current chooses it again.
-    connect(m_table, &QTableWidget::cellClicked, this, [this](int row, int) {
-        if (!m_filling && row >= 0 && row == m_table->currentRow())
-            Q_EMIT rowChosen(keyAt(row));
+    connect(m_view, &QTableView::clicked, this, [this](const QModelIndex& index) {
+        if (!m_filling && index.isValid() && index.row() == currentRow())
+            Q_EMIT rowChosen(keyAt(index.row()));
     });
 }
 
 void RecordGrid::setRows(const QList<GridRow>& rows)
 {
     m_filling = true;
-    m_table->clearContents();
-    m_table->setRowCount(0);
-    m_table->setRowCount(int(rows.size()));
-    for (int r = 0; r < rows.size(); ++r) {
-        const GridRow& row = rows.at(r);
-        for (int c = 0; c < m_table->columnCount(); ++c) {
-            auto* item = new QTableWidgetItem(c < row.cells.size() ? row.cells.at(c) : QString());
-            if (c == 0)
-                item->setData(Qt::UserRole, row.key);
-            m_table->setItem(r, c, item);
-        }
-    }
-    m_table->setCurrentCell(-1, -1);
+    m_model->setRows(rows);
+    setCurrentRow(-1);
+    m_filling = false;
+}
+
+void RecordGrid::setPager(RowPager pager, int pageSize)
+{
+    m_filling = true;
+    m_model->setPager(std::move(pager), pageSize);
+    setCurrentRow(-1);
     m_filling = false;
 }
 
 void RecordGrid::appendRow(const GridRow& row)
 {
     m_filling = true;
-    const int r = m_table->rowCount();
-    m_table->insertRow(r);
-    for (int c = 0; c < m_table->columnCount(); ++c) {
-        auto* item = new QTableWidgetItem(c < row.cells.size() ? row.cells.at(c) : QString());
-        if (c == 0)
-            item->setData(Qt::UserRole, row.key);
-        m_table->setItem(r, c, item);
-    }
+    m_model->appendRow(row);
     m_filling = false;
 }
+
+void RecordGrid::clear() { setRows({}); }
 
 void RecordGrid::clearSelection()
 {
     m_filling = true;
-    m_table->setCurrentCell(-1, -1);
-    m_table->clearSelection();
+    setCurrentRow(-1);
     m_filling = false;
 }
 
-int RecordGrid::rowCount() const { return m_table->rowCount(); }
-
-QString RecordGrid::cell(int row, int column) const
+void RecordGrid::setColumnAlignment(int column, Qt::Alignment alignment)
 {
-    const QTableWidgetItem* item = m_table->item(row, column);
-    return item ? item->text() : QString();
+    m_model->setColumnAlignment(column, alignment);
 }
 
-QVariant RecordGrid::keyAt(int row) const
-{
-    const QTableWidgetItem* item = m_table->item(row, 0);
-    return item ? item->data(Qt::UserRole) : QVariant();
-}
+int RecordGrid::rowCount() const { return m_model->rowCount(); }
+
+QString RecordGrid::cell(int row, int column) const { return m_model->cell(row, column); }
+
+QVariant RecordGrid::keyAt(int row) const { return m_model->keyAt(row); }
 
 QVariant RecordGrid::currentKey() const
 {
-    const int row = m_table->currentRow();
+    const int row = currentRow();
     return row >= 0 ? keyAt(row) : QVariant();
 }
 
-int RecordGrid::rowOfKey(const QVariant& key) const
-{
-    for (int r = 0; r < m_table->rowCount(); ++r) {
-        if (keyAt(r) == key)
-            return r;
-    }
-    return -1;
-}
+int RecordGrid::rowOfKey(const QVariant& key) const { return m_model->rowOfKey(key); }
 
 bool RecordGrid::chooseKey(const QVariant& key)
 {
@@ -122,10 +110,28 @@ bool RecordGrid::chooseKey(const QVariant& key)
 
 void RecordGrid::chooseRow(int row)
 {
-    if (row == m_table->currentRow())
+    if (row == currentRow())
         Q_EMIT rowChosen(keyAt(row));
     else
-        m_table->setCurrentCell(row, 0);
+        setCurrentRow(row);
+}
+
+int RecordGrid::currentRow() const
+{
+    const QModelIndex current = m_view->selectionModel()->currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+void RecordGrid::setCurrentRow(int row)
+{
+    QItemSelectionModel* selection = m_view->selectionModel();
+    if (row < 0) {
+        selection->clear();
+        return;
+    }
+    const QModelIndex index = m_model->index(row, 0);
+    selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_view->scrollTo(index);
 }
 
 } // namespace halvern

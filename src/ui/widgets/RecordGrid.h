@@ -1,31 +1,31 @@
 #pragma once
 
-#include <QStringList>
-#include <QVariant>
+#include "ui/widgets/RecordTableModel.h"
+
 #include <QWidget>
 
 class QLabel;
-class QTableWidget;
+class QTableView;
 
 namespace halvern {
 
-struct GridRow {
-    QVariant key;       // the record's id, kept out of sight
-    QStringList cells;  // the visible columns
-};
-
-// A read-only list of records with a caption above it. A chosen row is known by
-// its key, never by its position, so rows another workstation inserted in the
-// meantime cannot shift the choice.
+// A read-only list of records with a caption above it, over a RecordTableModel.
+// A chosen row is known by its key, never by its position, so rows another
+// workstation inserted in the meantime cannot shift the choice. Long lists come
+// page by page from a pager as the user scrolls.
 class RecordGrid : public QWidget {
     Q_OBJECT
 public:
     RecordGrid(const QString& caption, const QStringList& headers, QWidget* parent = nullptr);
 
     void setRows(const QList<GridRow>& rows);
+    void setPager(RowPager pager, int pageSize = 100);
     void appendRow(const GridRow& row);
+    void clear();
     void clearSelection();
+    void setColumnAlignment(int column, Qt::Alignment alignment);
 
+    // Rows fetched so far.
     int rowCount() const;
     QString cell(int row, int column) const;
     QVariant keyAt(int row) const;
@@ -35,7 +35,8 @@ public:
     bool chooseKey(const QVariant& key);
     void chooseRow(int row);
 
-    QTableWidget* table() const { return m_table; }
+    QTableView* table() const { return m_view; }
+    RecordTableModel* model() const { return m_model; }
     QLabel* captionLabel() const { return m_caption; }
 
 Q_SIGNALS:
@@ -43,8 +44,12 @@ Q_SIGNALS:
     void rowChosen(const QVariant& key);
 
 private:
+    int currentRow() const;
+    void setCurrentRow(int row);
+
     QLabel* m_caption;
-    QTableWidget* m_table;
+    RecordTableModel* m_model;
+    QTableView* m_view;
     bool m_filling = false;
 };
 

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QList>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+
+namespace halvern {
+
+struct GridRow {
+    QVariant key;      // the record's id, kept out of sight
+    QStringList cells; // the visible columns
+};
+
+// Supplies rows of a long list a page at a time: the rows from `offset` on, at
+// most `limit` of them. Fewer than `limit` means the list has ended.
+using RowPager = std::function<QList<GridRow>(int offset, int limit)>;
+
+// Read-only rows keyed by record id. A short list is set whole; a long one comes
+// from a pager, page by page, as the view scrolls towards its end.
+class RecordTableModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit RecordTableModel(const QStringList& headers, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    bool canFetchMore(const QModelIndex& parent = {}) const override;
+    void fetchMore(const QModelIndex& parent = {}) override;
+
+    void setRows(const QList<GridRow>& rows);
+    // Shows the pager's first page at once; later pages come through fetchMore.
+    void setPager(RowPager pager, int pageSize);
+    void appendRow(const GridRow& row);
+    void clear();
+    void setColumnAlignment(int column, Qt::Alignment alignment);
+
+    const GridRow& row(int row) const { return m_rows.at(row); }
+    QString cell(int row, int column) const;
+    QVariant keyAt(int row) const;
+    int rowOfKey(const QVariant& key) const;
+    const QStringList& headers() const { return m_headers; }
+
+private:
+    void reset(const QList<GridRow>& rows);
+
+    QStringList m_headers;
+    QList<GridRow> m_rows;
+    QHash<int, Qt::Alignment> m_alignments;
+    RowPager m_pager;
+    int m_pageSize = 100;
+    bool m_atEnd = true;
+};
+
+} // namespace halvern
