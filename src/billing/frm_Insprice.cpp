@@ -1,5 +1,6 @@
 #include "billing/frm_Insprice.h"
 
+#include "core/ReportFormula.h"
 #include "core/ReportRequest.h"
 #include "core/ScreenKeys.h"
 #include "ui/widgets/FormKit.h"
@@ -23,15 +24,6 @@ namespace {
 
 const QString selectEntry = QStringLiteral("--Select--");
 const QString allEntry = QStringLiteral("--All--");
-
-// A text value in the report engine's formula language: between apostrophes,
-// an apostrophe inside doubled.
-QString formulaText(const QString& value)
-{
-    QString v = value;
-    v.replace(u'\'', QLatin1String("''"));
-    return u'\'' + v + u'\'';
-}
 
 QComboBox* list(const char* name, int minimumWidth)
 {
@@ -389,7 +381,7 @@ void frm_Insprice::cmdprint_clicked()
         ReportRequest request;
         request.templateName = QStringLiteral("CRT_INS_PRICE.rpt");
         request.title = QStringLiteral("INSURANCE PRICES");
-        request.formulas = {QStringLiteral("clinic_name=") + formulaText(m_ctx.globals().clinicName)};
+        request.formulas = {QStringLiteral("clinic_name=") + formula::text(m_ctx.globals().clinicName)};
         request.selection = selection.join(QStringLiteral(" and "));
         request.maximised = true;
         request.zoom = 100;

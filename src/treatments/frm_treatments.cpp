@@ -1,6 +1,7 @@
 #include "treatments/frm_treatments.h"
 
 #include "core/KeyFilters.h"
+#include "core/ReportFormula.h"
 #include "core/ReportRequest.h"
 #include "core/ScreenKeys.h"
 #include "ui/widgets/FormKit.h"
@@ -24,15 +25,6 @@ namespace {
 
 const QString checkTitle = QStringLiteral("HALVERN SOFTWARE");
 const QString invalidPrice = QStringLiteral("Please Enter a valid Price, a number such as 150 or 99.50!!");
-
-// A text value in the report engine's formula language: between apostrophes,
-// an apostrophe inside doubled.
-QString formulaText(const QString& value)
-{
-    QString v = value;
-    v.replace(u'\'', QLatin1String("''"));
-    return u'\'' + v + u'\'';
-}
 
 } // namespace
 
@@ -323,7 +315,7 @@ void frm_treatments::cmd_print_clicked()
         // typed text prints every treatment.
         const int i = s_treat_catId->findText(s_treat_catId->currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
         if (i > 0)
-            request.selection = QStringLiteral("{TREATMENTS.treat_spec} = ") + formulaText(s_treat_catId->itemText(i));
+            request.selection = QStringLiteral("{TREATMENTS.treat_spec} = ") + formula::text(s_treat_catId->itemText(i));
         showReport(request);
     });
 }

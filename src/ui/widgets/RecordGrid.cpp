@@ -1,5 +1,6 @@
 #include "ui/widgets/RecordGrid.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -41,11 +42,20 @@ RecordGrid::RecordGrid(const QString& caption, const QStringList& headers, QWidg
                 if (!m_filling && current.isValid() && current.row() != previous.row())
                     Q_EMIT rowChosen(keyAt(current.row()));
             });
-    // A click on the row that is already current chooses it again.
+    // A click on the row that was already current chooses it again (a click that
+    // makes a row current has chosen it through the current-row change).
+    m_view->viewport()->installEventFilter(this);
     connect(m_view, &QTableView::clicked, this, [this](const QModelIndex& index) {
-        if (!m_filling && index.isValid() && index.row() == currentRow())
+        if (!m_filling && index.isValid() && index.row() == m_rowBeforePress)
             Q_EMIT rowChosen(keyAt(index.row()));
     });
+}
+
+bool RecordGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_view->viewport() && event->type() == QEvent::MouseButtonPress)
+        m_rowBeforePress = currentRow();
+    return QWidget::eventFilter(watched, event);
 }
 
 void RecordGrid::setRows(const QList<GridRow>& rows)

@@ -43,6 +43,9 @@ Q_SIGNALS:
     // The user made a row current (click or keyboard).
     void rowChosen(const QVariant& key);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     int currentRow() const;
     void setCurrentRow(int row);
@@ -51,6 +54,7 @@ private:
     RecordTableModel* m_model;
     QTableView* m_view;
     bool m_filling = false;
+    int m_rowBeforePress = -1;
 };
 
 } // namespace halvern
