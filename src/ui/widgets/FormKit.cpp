@@ -1,7 +1,11 @@
 #include "ui/widgets/FormKit.h"
 
+#include <QComboBox>
 #include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 namespace halvern::form {
@@ -36,6 +40,41 @@ QFrame* panel()
     f->setObjectName(QStringLiteral("formPanel"));
     f->setStyleSheet(QStringLiteral("QFrame#formPanel { background: #ececec; border: 1px solid #b8b8b8; border-radius: 3px; }"));
     return f;
+}
+
+QLineEdit* lineEdit(const QString& objectName, int maxLength)
+{
+    auto* b = new QLineEdit;
+    b->setObjectName(objectName);
+    b->setMaxLength(maxLength);
+    return b;
+}
+
+QComboBox* comboBox(const QString& objectName, int minimumWidth)
+{
+    auto* l = new QComboBox;
+    l->setObjectName(objectName);
+    if (minimumWidth > 0)
+        l->setMinimumWidth(minimumWidth);
+    l->setMaxVisibleItems(20);
+    return l;
+}
+
+QHBoxLayout* buttonRow(const QList<QPushButton*>& buttons)
+{
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    for (QPushButton* b : buttons)
+        row->addWidget(b);
+    return row;
+}
+
+QGridLayout* fieldGrid(QWidget* panel)
+{
+    auto* grid = new QGridLayout(panel);
+    grid->setContentsMargins(16, 12, 16, 12);
+    grid->setHorizontalSpacing(10);
+    return grid;
 }
 
 } // namespace halvern::form
