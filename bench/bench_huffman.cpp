@@ -5,10 +5,10 @@
 // First the Google Benchmark figures of the in-memory codec, then one table: each tool on the same
 // file, best of five wall-clock runs, MB/s counted on the uncompressed size, and the peak resident
 // memory of a process that reads the file, codes it and writes the result (the codec through
-// clsHuffman::EncodeFile / DecodeFile, the others as `gzip -1 -c FILE > OUT` and so on).
+// BackupFileCodec::encodeFile / decodeFile, the others as `gzip -1 -c FILE > OUT` and so on).
 
 #include "backup/HuffmanCodec.h"
-#include "backup/clsHuffman.h"
+#include "backup/BackupFileCodec.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,6 +23,8 @@
 #include <iterator>
 #include <string>
 #include <vector>
+
+using halvern::BackupFileCodec;
 
 namespace {
 
@@ -140,9 +142,9 @@ long fileSize(const std::string &path)
 
 int childMode(const std::string &mode, const std::string &in, const std::string &out)
 {
-    clsHuffman codec;
-    const bool ok = mode == "--child-encode" ? codec.EncodeFile(QString::fromStdString(in), QString::fromStdString(out))
-                                             : codec.DecodeFile(QString::fromStdString(in), QString::fromStdString(out));
+    BackupFileCodec codec;
+    const bool ok = mode == "--child-encode" ? codec.encodeFile(QString::fromStdString(in), QString::fromStdString(out))
+                                             : codec.decodeFile(QString::fromStdString(in), QString::fromStdString(out));
     if (!ok)
         std::fprintf(stderr, "%s\n", qPrintable(codec.lastError().description));
     return ok ? 0 : 1;
@@ -185,8 +187,8 @@ void printTable()
     std::printf("%-34s %10s %10s %10s %8s\n", "", "MB/s", "ms", "peak MB", "ratio");
     row("HE3 encode (in memory)", encodeMem, 0, long(g_encoded.size()), true);
     row("HE3 decode (in memory)", decodeMem, 0, 0, true);
-    row("HE3 EncodeFile (process)", encFile.seconds, encFile.maxRssKb, fileSize(bk), encFile.ok);
-    row("HE3 DecodeFile (process)", decFile.seconds, decFile.maxRssKb, 0, decFile.ok && sameBack);
+    row("HE3 encodeFile (process)", encFile.seconds, encFile.maxRssKb, fileSize(bk), encFile.ok);
+    row("HE3 decodeFile (process)", decFile.seconds, decFile.maxRssKb, 0, decFile.ok && sameBack);
     row("gzip -1", gzip1.seconds, gzip1.maxRssKb, fileSize(gz), gzip1.ok);
     row("gzip -d", gunzip.seconds, gunzip.maxRssKb, 0, gunzip.ok);
     row("zstd -1", zstd1.seconds, zstd1.maxRssKb, fileSize(zst), zstd1.ok);
@@ -197,7 +199,7 @@ void printTable()
                 zstd1.seconds / encodeMem, zstd1.seconds / encFile.seconds);
     std::printf("         decode >= 3 x gzip -d: %.2f x (in memory), %.2f x (process)\n",
                 gunzip.seconds / decodeMem, gunzip.seconds / decFile.seconds);
-    std::printf("         peak memory < 3 x file: EncodeFile %.2f x, DecodeFile %.2f x\n",
+    std::printf("         peak memory < 3 x file: encodeFile %.2f x, decodeFile %.2f x\n",
                 double(encFile.maxRssKb) / 1024 / fileMb, double(decFile.maxRssKb) / 1024 / fileMb);
     for (const std::string &p : {bk, back, gz, zst})
         std::remove(p.c_str());

@@ -1,15 +1,15 @@
 #include "app/ScreenCatalog.h"
 
-#include "backup/FRM_BACK_UP.h"
-#include "backup/FRM_RESTORE.h"
-#include "billing/frm_Insprice.h"
-#include "billing/frm_insurance.h"
-#include "clinical/frm_diseases.h"
+#include "backup/BackupScreen.h"
+#include "backup/RestoreScreen.h"
+#include "billing/InsurancePricesScreen.h"
+#include "billing/InsuranceCompaniesScreen.h"
+#include "clinical/DiseasesScreen.h"
 #include "core/ScreenKeys.h"
 #include "setup/setup.h"
 #include "staff/frm_designations.h"
 #include "staff/frm_employees.h"
-#include "treatments/frm_treatments.h"
+#include "treatments/TreatmentsScreen.h"
 #include "users/frmrights.h"
 
 namespace halvern {
@@ -51,12 +51,12 @@ const QList<ScreenEntry>& screenCatalog()
          without(mainScreensExcept(keys::rights), {keys::invoices, keys::photos}) << keys::photoViewer},
         {keys::designations, make<frm_designations>, 1, mainScreensExcept(keys::medicalRecords),
          ScreenWindow::Maximised},
-        {keys::diseases, make<frm_diseases>, 1, {}, ScreenWindow::Maximised},
-        {keys::treatments, make<frm_treatments>, 1, mainScreensExcept(keys::treatments)},
-        {keys::insurances, make<frm_insurance>, 1, mainScreensExcept(keys::insurances)},
-        {keys::insurancePrices, make<frm_Insprice>, 1, mainScreensExcept(keys::insurancePrices)},
-        {keys::backup, make<FRM_BACK_UP>, 0, {}},
-        {keys::restore, make<FRM_RESTORE>, 0, {}},
+        {keys::diseases, make<DiseasesScreen>, 1, {}, ScreenWindow::Maximised},
+        {keys::treatments, make<TreatmentsScreen>, 1, mainScreensExcept(keys::treatments)},
+        {keys::insurances, make<InsuranceCompaniesScreen>, 1, mainScreensExcept(keys::insurances)},
+        {keys::insurancePrices, make<InsurancePricesScreen>, 1, mainScreensExcept(keys::insurancePrices)},
+        {keys::backup, make<BackupScreen>, 0, {}},
+        {keys::restore, make<RestoreScreen>, 0, {}},
     };
     return entries;
 }

@@ -26,7 +26,7 @@ void BackupWorker::start()
     m_thread = QThread::create([this] {
         DatabaseBackup job(m_live, m_folder);
         // Emitted on the worker thread; queued to this object's thread.
-        connect(&job, &DatabaseBackup::Progress, this, &BackupWorker::Progress, Qt::QueuedConnection);
+        connect(&job, &DatabaseBackup::progress, this, &BackupWorker::progress, Qt::QueuedConnection);
         DatabaseBackup::Outcome outcome = m_kind == Kind::Backup ? job.backup(m_path) : job.restore(m_path);
         m_outcome = std::move(outcome);
     });

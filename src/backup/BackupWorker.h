@@ -9,7 +9,7 @@ class QThread;
 namespace halvern {
 
 // Runs one backup or restore on a worker thread, so the screen repaints and answers while the
-// database is copied and the codec works. Progress and finished arrive on the thread that made
+// database is copied and the codec works. Progress and the end arrive on the thread that made
 // the worker.
 class BackupWorker : public QObject {
     Q_OBJECT
@@ -28,7 +28,7 @@ public:
     const DatabaseBackup::Outcome& outcome() const { return m_outcome; }
 
 Q_SIGNALS:
-    void Progress(int Procent);
+    void progress(int percent);
     void finished();
 
 private:

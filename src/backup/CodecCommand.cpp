@@ -1,9 +1,11 @@
 #include "backup/CodecCommand.h"
 
-#include "backup/clsHuffman.h"
+#include "backup/BackupFileCodec.h"
 
 #include <QFileInfo>
 #include <QTextStream>
+
+namespace halvern {
 
 int runCodecCommand(const QStringList &args, QTextStream &out, QTextStream &err)
 {
@@ -15,11 +17,11 @@ int runCodecCommand(const QStringList &args, QTextStream &out, QTextStream &err)
         return 2;
     }
     const QString in = args.at(1), outPath = args.at(2);
-    clsHuffman codec;
-    const bool ok = mode == QLatin1String("encode") ? codec.EncodeFile(in, outPath)
-                                                    : codec.DecodeFile(in, outPath);
+    BackupFileCodec codec;
+    const bool ok = mode == QLatin1String("encode") ? codec.encodeFile(in, outPath)
+                                                    : codec.decodeFile(in, outPath);
     if (!ok) {
-        const clsHuffman::Error &e = codec.lastError();
+        const BackupFileCodec::Error &e = codec.lastError();
         err << e.source << ": " << e.description << '\n';
         err.flush();
         return 1;
@@ -30,3 +32,5 @@ int runCodecCommand(const QStringList &args, QTextStream &out, QTextStream &err)
     out.flush();
     return 0;
 }
+
+} // namespace halvern

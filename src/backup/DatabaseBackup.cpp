@@ -134,8 +134,8 @@ void DatabaseBackup::makeSnapshot(const QString& file) const
 DatabaseBackup::Outcome DatabaseBackup::backup(const QString& folder)
 {
     Outcome out;
-    clsHuffman codec;
-    connect(&codec, &clsHuffman::Progress, this, &DatabaseBackup::Progress, Qt::DirectConnection);
+    BackupFileCodec codec;
+    connect(&codec, &BackupFileCodec::progress, this, &DatabaseBackup::progress, Qt::DirectConnection);
     try {
         QTemporaryDir work(workFolder() + QStringLiteral("/.backup-XXXXXX"));
         if (!work.isValid())
@@ -143,13 +143,13 @@ DatabaseBackup::Outcome DatabaseBackup::backup(const QString& folder)
         const QString snapshot = work.filePath(QStringLiteral("snapshot.db"));
         makeSnapshot(snapshot);
         out.file = QDir(folder).filePath(backupFileName());
-        out.ok = codec.EncodeFile(snapshot, out.file);
+        out.ok = codec.encodeFile(snapshot, out.file);
         out.description = codec.lastError().description;
         out.message = codec.encodeFileMessage();
     } catch (const std::exception& e) {
         out.ok = false;
         out.description = QString::fromStdString(e.what());
-        out.message = {out.description, clsHuffman::Message::Information};
+        out.message = {out.description, BackupFileCodec::Message::Information};
     }
     return out;
 }
@@ -206,14 +206,14 @@ void DatabaseBackup::replaceLive(const QString& file) const
 DatabaseBackup::Outcome DatabaseBackup::restore(const QString& file)
 {
     Outcome out;
-    clsHuffman codec;
-    connect(&codec, &clsHuffman::Progress, this, &DatabaseBackup::Progress, Qt::DirectConnection);
+    BackupFileCodec codec;
+    connect(&codec, &BackupFileCodec::progress, this, &DatabaseBackup::progress, Qt::DirectConnection);
     try {
         QTemporaryDir work(workFolder() + QStringLiteral("/.restore-XXXXXX"));
         if (!work.isValid())
             throw DbError(QStringLiteral("Cannot create a working folder: %1").arg(work.errorString()));
         const QString decoded = work.filePath(QStringLiteral("clinic_bk.db"));
-        if (!codec.DecodeFile(file, decoded)) {
+        if (!codec.decodeFile(file, decoded)) {
             out.description = codec.lastError().description;
             return out;
         }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "backup/clsHuffman.h"
+#include "backup/BackupFileCodec.h"
 #include "core/DataFolder.h"
 #include "data/Database.h"
 
@@ -24,7 +24,7 @@ public:
     struct Outcome {
         bool ok = false;
         QString description;        // the error's description; empty after a success
-        clsHuffman::Message message; // backup only: what the user is told, success or failure
+        BackupFileCodec::Message message; // backup only: what the user is told, success or failure
         QString file;               // backup: the file written; restore: the previous database kept
     };
 
@@ -49,7 +49,7 @@ public:
 
 Q_SIGNALS:
     // The codec's percent, 0 to 100.
-    void Progress(int Procent);
+    void progress(int percent);
 
 private:
     void makeSnapshot(const QString& file) const;

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 // The backup file codec without any Qt: static Huffman coding into the "HE3" layout, or the "HE0"
-// stored layout when coding would not pay. clsHuffman wraps it for the screens; the fuzz targets
+// stored layout when coding would not pay. BackupFileCodec wraps it for the screens; the fuzz targets
 // and the benchmark use it directly.
 //
 // Decoding treats its input as hostile: every length and table field is checked before it is used,

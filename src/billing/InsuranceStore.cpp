@@ -5,6 +5,7 @@
 #include "data/TextRules.h"
 #include "data/Transaction.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QSqlQuery>
 
@@ -48,6 +49,17 @@ QVariantList editedValues(const InsuranceCompany& c)
 }
 
 } // namespace
+
+std::optional<InsuranceRefusal> InsuranceStore::noneRuleRefusal(qint64 id, const QString& name)
+{
+    // Compared as it would be stored: "none" is saved as "None" too.
+    if (id != noneId && storedName(name) != noneName())
+        return std::nullopt;
+    return InsuranceRefusal{
+        QCoreApplication::translate("InsuranceStore", "You cannot Update 'None' Insurance Company which is required for "
+                                                      "Non-Insuranced patients!!!"),
+        InsuranceField::Name};
+}
 
 QString InsuranceStore::storedName(const QString& typed) { return firstUpper(typed); }
 
@@ -116,8 +128,8 @@ qint64 InsuranceStore::insert(const InsuranceCompany& company)
 
 void InsuranceStore::update(qint64 id, const InsuranceCompany& company)
 {
-    if (id == noneId)
-        throw DbError(QStringLiteral("The \"None\" insurance company stands for patients without insurance and cannot be changed."));
+    if (const std::optional<InsuranceRefusal> refusal = noneRuleRefusal(id, company.name))
+        throw DbError(refusal->message);
     QVariantList values = editedValues(company);
     values << id;
     // Status and both dates stay as the company was added.

@@ -16,7 +16,7 @@ struct InsuranceCompany {
     QString mobile;
     QString fax;
     QString email;
-    QString state;       // ins_url: the screen labels it "State/Province"
+    QString state;       // column ins_url, labelled "State/Province"
     QString city;
     qint64 countryId = 0; // locationId in PATIENT_NATIONALITY
     QString address;
@@ -24,6 +24,15 @@ struct InsuranceCompany {
     QString notes;
     int status = 1;
     QString countryName; // location of countryId, when listed
+};
+
+// The box of the company form a refused change points at.
+enum class InsuranceField { Name };
+
+// Why a change is refused: the text the user reads and the box that needs correcting.
+struct InsuranceRefusal {
+    QString message;
+    InsuranceField field;
 };
 
 struct Country {
@@ -39,6 +48,9 @@ public:
 
     static constexpr qint64 noneId = 0;
     static QString noneName() { return QStringLiteral("None"); }
+    // The "None" row stands for patients without insurance: it never changes, and no other
+    // company may take its name. The refusal when row `id` would be saved under `name`.
+    static std::optional<InsuranceRefusal> noneRuleRefusal(qint64 id, const QString& name);
     // Name and contact person are stored with their first character in upper case.
     static QString storedName(const QString& typed);
 
@@ -51,7 +63,7 @@ public:
 
     // Makes the id as the largest id + 1 while holding other workstations off.
     qint64 insert(const InsuranceCompany& company);
-    // Writes columns 1 to 12. Throws DbError for the "None" row and for a
+    // Writes columns 1 to 12. Throws DbError when the "None" rule refuses the change and for a
     // company that no longer exists.
     void update(qint64 id, const InsuranceCompany& company);
 

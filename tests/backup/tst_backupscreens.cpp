@@ -1,12 +1,13 @@
 #include "BackupFixture.h"
 #include "ScreenFixture.h"
+#include "Widgets.h"
 
 #include "app/MDIForm1.h"
 #include "backup/DatabaseBackup.h"
-#include "backup/FRM_BACK_UP.h"
-#include "backup/FRM_RESTORE.h"
-#include "backup/frm_sel_path.h"
-#include "backup/clsHuffman.h"
+#include "backup/BackupScreen.h"
+#include "backup/RestoreScreen.h"
+#include "backup/FolderPickerDialog.h"
+#include "backup/BackupFileCodec.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -100,11 +101,11 @@ int listRow(QListWidget* list, const QString& text)
     return -1;
 }
 
-void clickFile(FRM_RESTORE& s, const QString& name)
+void clickFile(RestoreScreen& s, const QString& name)
 {
-    const int row = listRow(s.File1, name);
+    const int row = listRow(test::child<QListWidget>(&s, "File1"), name);
     QVERIFY2(row >= 0, qPrintable(name));
-    QListWidget* l = s.File1;
+    QListWidget* l = test::child<QListWidget>(&s, "File1");
     QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(row)).center());
 }
 
@@ -117,19 +118,20 @@ private Q_SLOTS:
     {
         TestDatabase t("sqlite");
         Fixture f(t);
-        auto s = openScreen<FRM_BACK_UP>(f);
+        auto s = openScreen<BackupScreen>(f);
         QCOMPARE(s->windowTitle(), QStringLiteral("Back up Database ..."));
-        QCOMPARE(s->objectName(), QStringLiteral("backup"));
-        QCOMPARE(s->Label2->text(), QStringLiteral("Select Path and Click on Create Backup."));
+        QCOMPARE(s->screenKey(), QStringLiteral("backup"));
+        QCOMPARE(s->objectName(), QStringLiteral("FRM_BACK_UP"));
+        QCOMPARE(test::child<QLabel>(s, "Label2")->text(), QStringLiteral("Select Path and Click on Create Backup."));
         QCOMPARE(s->findChild<QLabel*>("Label1(1)")->text(), QStringLiteral("Select Path Where to Store Backup"));
-        QVERIFY(s->Text2->isReadOnly());
-        QVERIFY(s->Text2->text().isEmpty());
-        QCOMPARE(s->Command1->text(), QStringLiteral("..."));
-        QCOMPARE(s->but_gen_rpt->text(), QStringLiteral("Create Backup"));
-        QCOMPARE(s->cmd_close->text(), QStringLiteral("Close"));
-        QVERIFY(s->Label3->isHidden());
-        QVERIFY(s->ProgressBar1->isHidden());
-        QCOMPARE(s->ProgressBar1->maximum(), 100);
+        QVERIFY(test::child<QLineEdit>(s, "Text2")->isReadOnly());
+        QVERIFY(test::child<QLineEdit>(s, "Text2")->text().isEmpty());
+        QCOMPARE(test::child<QPushButton>(s, "Command1")->text(), QStringLiteral("..."));
+        QCOMPARE(test::child<QPushButton>(s, "but_gen_rpt")->text(), QStringLiteral("Create Backup"));
+        QCOMPARE(test::child<QPushButton>(s, "cmd_close")->text(), QStringLiteral("Close"));
+        QVERIFY(test::child<QLabel>(s, "Label3")->isHidden());
+        QVERIFY(test::child<QProgressBar>(s, "ProgressBar1")->isHidden());
+        QCOMPARE(test::child<QProgressBar>(s, "ProgressBar1")->maximum(), 100);
         for (const char* name : {"Label2", "Text2", "Command1", "ProgressBar1", "Label3", "but_gen_rpt", "cmd_close"})
             QVERIFY2(s->findChild<QWidget*>(name), name);
         s->close();
@@ -139,12 +141,12 @@ private Q_SLOTS:
     {
         TestDatabase t("sqlite");
         Fixture f(t);
-        auto s = openScreen<FRM_BACK_UP>(f);
-        s->but_gen_rpt->click();
+        auto s = openScreen<BackupScreen>(f);
+        test::child<QPushButton>(s, "but_gen_rpt")->click();
         QCOMPARE(f.messenger.texts(), QStringList{"Select Backup File Path and then Click Create Backup Button..."});
         QCOMPARE(f.messenger.last()->title, QStringLiteral("Select Backup Path ..."));
         QCOMPARE(f.messenger.last()->icon, Messenger::Icon::Information);
-        QVERIFY(s->Label3->isHidden());
+        QVERIFY(test::child<QLabel>(s, "Label3")->isHidden());
         QVERIFY(!s->isRunning());
         QVERIFY(!gone(s));
         s->close();
@@ -159,24 +161,24 @@ private Q_SLOTS:
         Fixture f(t);
         fillSample(t.db());
         const ClinicDump rows = dumpClinic(t.db());
-        auto s = openScreen<FRM_BACK_UP>(f);
-        s->choosePath = [&] { return f.backups(); };
-        s->Command1->click();
-        QCOMPARE(s->Text2->text(), f.backups());
+        auto s = openScreen<BackupScreen>(f);
+        s->setFolderChooser([&] { return f.backups(); });
+        test::child<QPushButton>(s, "Command1")->click();
+        QCOMPARE(test::child<QLineEdit>(s, "Text2")->text(), f.backups());
 
-        ProgressWatch watch(s->Label3, s->ProgressBar1);
-        QSignalSpy done(s.data(), &FRM_BACK_UP::backupFinished);
+        ProgressWatch watch(test::child<QLabel>(s, "Label3"), test::child<QProgressBar>(s, "ProgressBar1"));
+        QSignalSpy done(s.data(), &BackupScreen::backupFinished);
         QString lastPhase;
-        connect(s.data(), &FRM_BACK_UP::backupFinished, this, [&] { lastPhase = s->Label3->text(); });
-        s->but_gen_rpt->click();
+        connect(s.data(), &BackupScreen::backupFinished, this, [&] { lastPhase = test::child<QLabel>(s, "Label3")->text(); });
+        test::child<QPushButton>(s, "but_gen_rpt")->click();
         QVERIFY(s->isRunning());
-        QVERIFY(s->Label3->isVisible());
-        QVERIFY(s->ProgressBar1->isVisible());
-        QVERIFY(!s->but_gen_rpt->isEnabled());
+        QVERIFY(test::child<QLabel>(s, "Label3")->isVisible());
+        QVERIFY(test::child<QProgressBar>(s, "ProgressBar1")->isVisible());
+        QVERIFY(!test::child<QPushButton>(s, "but_gen_rpt")->isEnabled());
         // Escape and Close while the backup runs leave the screen to finish its work.
-        s->Text2->setFocus();
-        QTest::keyClick(s->Text2, Qt::Key_Escape);
-        s->cmd_close->click();
+        test::child<QLineEdit>(s, "Text2")->setFocus();
+        QTest::keyClick(test::child<QLineEdit>(s, "Text2"), Qt::Key_Escape);
+        test::child<QPushButton>(s, "cmd_close")->click();
         QVERIFY(!gone(s));
         QVERIFY(done.wait(30000) || !done.isEmpty());
         QCOMPARE(done.first().at(0).toBool(), true);
@@ -204,14 +206,14 @@ private Q_SLOTS:
     {
         TestDatabase t("sqlite");
         Fixture f(t);
-        auto s = openScreen<FRM_BACK_UP>(f);
-        s->Text2->setText(f.backups());
-        QSignalSpy done(s.data(), &FRM_BACK_UP::backupFinished);
-        s->but_gen_rpt->click();
+        auto s = openScreen<BackupScreen>(f);
+        test::child<QLineEdit>(s, "Text2")->setText(f.backups());
+        QSignalSpy done(s.data(), &BackupScreen::backupFinished);
+        test::child<QPushButton>(s, "but_gen_rpt")->click();
         QVERIFY(s->isRunning());
         // The handler itself refuses too, not only the disabled button.
-        QMetaObject::invokeMethod(s->but_gen_rpt, "clicked", Q_ARG(bool, false));
-        s->Command1->click();
+        QMetaObject::invokeMethod(test::child<QPushButton>(s, "but_gen_rpt"), "clicked", Q_ARG(bool, false));
+        test::child<QPushButton>(s, "Command1")->click();
         QVERIFY(done.wait(30000) || !done.isEmpty());
         QTest::qWait(50);
         QCOMPARE(done.count(), 1);
@@ -224,10 +226,10 @@ private Q_SLOTS:
     {
         TestDatabase t("sqlite");
         Fixture f(t);
-        auto s = openScreen<FRM_BACK_UP>(f);
-        s->Text2->setText(f.folder.root() + "/unplugged stick");
-        QSignalSpy done(s.data(), &FRM_BACK_UP::backupFinished);
-        s->but_gen_rpt->click();
+        auto s = openScreen<BackupScreen>(f);
+        test::child<QLineEdit>(s, "Text2")->setText(f.folder.root() + "/unplugged stick");
+        QSignalSpy done(s.data(), &BackupScreen::backupFinished);
+        test::child<QPushButton>(s, "but_gen_rpt")->click();
         QVERIFY(done.wait(30000) || !done.isEmpty());
         QCOMPARE(done.first().at(0).toBool(), false);
         QCOMPARE(f.messenger.messages().size(), 1);
@@ -241,12 +243,12 @@ private Q_SLOTS:
     {
         TestDatabase t("sqlite");
         Fixture f(t);
-        auto s = openScreen<FRM_BACK_UP>(f);
-        s->Text2->setFocus();
-        QTest::keyClick(s->Text2, Qt::Key_Escape);
+        auto s = openScreen<BackupScreen>(f);
+        test::child<QLineEdit>(s, "Text2")->setFocus();
+        QTest::keyClick(test::child<QLineEdit>(s, "Text2"), Qt::Key_Escape);
         QVERIFY(gone(s));
-        auto s2 = openScreen<FRM_BACK_UP>(f);
-        s2->cmd_close->click();
+        auto s2 = openScreen<BackupScreen>(f);
+        test::child<QPushButton>(s2, "cmd_close")->click();
         QVERIFY(gone(s2));
     }
 
@@ -256,35 +258,35 @@ private Q_SLOTS:
     {
         TestDatabase t("sqlite");
         Fixture f(t);
-        frm_sel_path chooser(f.ctx);
+        FolderPickerDialog chooser(f.ctx);
         chooser.show();
         QCOMPARE(chooser.windowTitle(), QStringLiteral("Select Path ..."));
         QVERIFY(!(chooser.windowFlags() & Qt::WindowCloseButtonHint));
         QCOMPARE(chooser.findChild<QLabel*>("Label1(0)")->text(), QStringLiteral("Current Selected Path ..."));
-        QCOMPARE(chooser.cmdok->text(), QStringLiteral("&Ok"));
+        QCOMPARE(test::child<QPushButton>(&chooser, "cmdok")->text(), QStringLiteral("&Ok"));
         QCOMPARE(chooser.selectedPath(), f.folder.root());
-        QCOMPARE(chooser.Drive1->currentData().toString(), QStringLiteral("/"));
+        QCOMPARE(test::child<QComboBox>(&chooser, "Drive1")->currentData().toString(), QStringLiteral("/"));
 
         // A click in the tree makes that folder the chosen one.
-        auto* model = qobject_cast<QFileSystemModel*>(chooser.Dir1->model());
+        auto* model = qobject_cast<QFileSystemModel*>(test::child<QTreeView>(&chooser, "Dir1")->model());
         const QModelIndex backups = model->index(f.backups());
         QVERIFY(backups.isValid());
-        chooser.Dir1->setCurrentIndex(backups);
+        test::child<QTreeView>(&chooser, "Dir1")->setCurrentIndex(backups);
         QCOMPARE(chooser.selectedPath(), f.backups());
 
         // A drive that cannot be read: the message, then the file system's root.
-        chooser.Drive1->addItem("/media/no medium", "/media/no medium");
-        chooser.Drive1->setCurrentIndex(chooser.Drive1->count() - 1);
+        test::child<QComboBox>(&chooser, "Drive1")->addItem("/media/no medium", "/media/no medium");
+        test::child<QComboBox>(&chooser, "Drive1")->setCurrentIndex(test::child<QComboBox>(&chooser, "Drive1")->count() - 1);
         QCOMPARE(f.messenger.texts(), QStringList{"Drive Can not be Accessed ..."});
         QCOMPARE(f.messenger.last()->title, QStringLiteral("Drive not Accessed ..."));
-        QCOMPARE(chooser.Drive1->currentData().toString(), QStringLiteral("/"));
+        QCOMPARE(test::child<QComboBox>(&chooser, "Drive1")->currentData().toString(), QStringLiteral("/"));
         QCOMPARE(chooser.selectedPath(), QStringLiteral("/"));
 
         // Escape does not close it; Ok does.
         QTest::keyClick(&chooser, Qt::Key_Escape);
         QVERIFY(chooser.isVisible());
         chooser.chooseFolder(f.backups());
-        chooser.cmdok->click();
+        test::child<QPushButton>(&chooser, "cmdok")->click();
         QVERIFY(!chooser.isVisible());
         QCOMPARE(chooser.result(), int(QDialog::Accepted));
         QCOMPARE(chooser.selectedPath(), f.backups());
@@ -296,22 +298,23 @@ private Q_SLOTS:
         Fixture f(t);
         writeBytes(f.folder.root() + "/monday.bk", "x");
         writeBytes(f.folder.root() + "/notes.txt", "x");
-        auto s = openScreen<FRM_RESTORE>(f);
+        auto s = openScreen<RestoreScreen>(f);
         QCOMPARE(s->windowTitle(), QStringLiteral("Restore Database ...."));
-        QCOMPARE(s->objectName(), QStringLiteral("restore"));
+        QCOMPARE(s->screenKey(), QStringLiteral("restore"));
+        QCOMPARE(s->objectName(), QStringLiteral("FRM_RESTORE"));
         QCOMPARE(s->findChild<QLabel*>("Label1(2)")->text(), QStringLiteral("Select Backed Up File and Click on  Restore Button"));
         QCOMPARE(s->findChild<QLabel*>("Label1(0)")->text(), QStringLiteral("Selected Back Up File Path"));
         QVERIFY(s->findChild<QLabel*>("Label1(1)")->text().isEmpty());
-        QCOMPARE(s->CMD_RESTORE->text(), QStringLiteral("Restore It !"));
-        QVERIFY(s->Label3->isHidden());
-        QVERIFY(s->ProgressBar1->isHidden());
+        QCOMPARE(test::child<QPushButton>(s, "CMD_RESTORE")->text(), QStringLiteral("Restore It !"));
+        QVERIFY(test::child<QLabel>(s, "Label3")->isHidden());
+        QVERIFY(test::child<QProgressBar>(s, "ProgressBar1")->isHidden());
         for (const char* name : {"Drive1", "Dir1", "File1", "Label3", "ProgressBar1", "CMD_RESTORE"})
             QVERIFY2(s->findChild<QWidget*>(name), name);
         // It starts in the program's data folder, listing only backup files.
         QCOMPARE(s->currentFolder(), f.folder.root());
-        QCOMPARE(s->Drive1->currentData().toString(), QStringLiteral("/"));
-        QCOMPARE(s->File1->count(), 1);
-        QCOMPARE(s->File1->item(0)->text(), QStringLiteral("monday.bk"));
+        QCOMPARE(test::child<QComboBox>(s, "Drive1")->currentData().toString(), QStringLiteral("/"));
+        QCOMPARE(test::child<QListWidget>(s, "File1")->count(), 1);
+        QCOMPARE(test::child<QListWidget>(s, "File1")->item(0)->text(), QStringLiteral("monday.bk"));
         s->close();
     }
 
@@ -323,30 +326,30 @@ private Q_SLOTS:
         writeBytes(f.backups() + "/clinic_backup.bk", "x");
         writeBytes(f.backups() + "/OLD.BK", "x");
         writeBytes(f.backups() + "/clinic_backup.bk.txt", "x");
-        auto s = openScreen<FRM_RESTORE>(f);
-        auto* model = qobject_cast<QFileSystemModel*>(s->Dir1->model());
-        s->Dir1->setCurrentIndex(model->index(f.backups()));
+        auto s = openScreen<RestoreScreen>(f);
+        auto* model = qobject_cast<QFileSystemModel*>(test::child<QTreeView>(s, "Dir1")->model());
+        test::child<QTreeView>(s, "Dir1")->setCurrentIndex(model->index(f.backups()));
         QCOMPARE(s->currentFolder(), f.backups());
-        QCOMPARE(s->File1->count(), 2);
-        QVERIFY(listRow(s->File1, "OLD.BK") >= 0);
+        QCOMPARE(test::child<QListWidget>(s, "File1")->count(), 2);
+        QVERIFY(listRow(test::child<QListWidget>(s, "File1"), "OLD.BK") >= 0);
         clickFile(*s, "clinic_backup.bk");
-        QCOMPARE(s->Label1[1]->text(), f.backups() + "/clinic_backup.bk");
+        QCOMPARE(test::child<QLabel>(s, "Label1(1)")->text(), f.backups() + "/clinic_backup.bk");
 
-        s->Dir1->setCurrentIndex(model->index(f.folder.root()));
-        QVERIFY(s->Label1[1]->text().isEmpty());
-        QCOMPARE(s->File1->count(), 0);
-        s->CMD_RESTORE->click();
+        test::child<QTreeView>(s, "Dir1")->setCurrentIndex(model->index(f.folder.root()));
+        QVERIFY(test::child<QLabel>(s, "Label1(1)")->text().isEmpty());
+        QCOMPARE(test::child<QListWidget>(s, "File1")->count(), 0);
+        test::child<QPushButton>(s, "CMD_RESTORE")->click();
         QCOMPARE(f.messenger.texts(), QStringList{"Select Backup File Path and then Click Restore Button..."});
         QCOMPARE(f.messenger.last()->title, QStringLiteral("Select Path ..."));
-        QVERIFY(s->ProgressBar1->isHidden());
+        QVERIFY(test::child<QProgressBar>(s, "ProgressBar1")->isHidden());
 
         s->chooseFolder(f.backups());
         clickFile(*s, "OLD.BK");
-        QVERIFY(!s->Label1[1]->text().isEmpty());
-        const int root = s->Drive1->findData("/");
-        s->Drive1->addItem("/tmp-elsewhere", "/tmp");
-        s->Drive1->setCurrentIndex(s->Drive1->count() - 1);
-        QVERIFY(s->Label1[1]->text().isEmpty());
+        QVERIFY(!test::child<QLabel>(s, "Label1(1)")->text().isEmpty());
+        const int root = test::child<QComboBox>(s, "Drive1")->findData("/");
+        test::child<QComboBox>(s, "Drive1")->addItem("/tmp-elsewhere", "/tmp");
+        test::child<QComboBox>(s, "Drive1")->setCurrentIndex(test::child<QComboBox>(s, "Drive1")->count() - 1);
+        QVERIFY(test::child<QLabel>(s, "Label1(1)")->text().isEmpty());
         QCOMPARE(s->currentFolder(), QStringLiteral("/tmp"));
         QVERIFY(root >= 0);
         s->close();
@@ -357,13 +360,13 @@ private Q_SLOTS:
     {
         TestDatabase t("sqlite");
         Fixture f(t);
-        auto s = openScreen<FRM_RESTORE>(f);
+        auto s = openScreen<RestoreScreen>(f);
         s->chooseFolder(f.backups());
-        s->Drive1->addItem("/media/no medium", "/media/no medium");
-        s->Drive1->setCurrentIndex(s->Drive1->count() - 1);
+        test::child<QComboBox>(s, "Drive1")->addItem("/media/no medium", "/media/no medium");
+        test::child<QComboBox>(s, "Drive1")->setCurrentIndex(test::child<QComboBox>(s, "Drive1")->count() - 1);
         QCOMPARE(f.messenger.texts(), QStringList{"Drive Can not be Accessed ..."});
         QCOMPARE(f.messenger.last()->title, QStringLiteral("Drive not Accessed ..."));
-        QCOMPARE(s->Drive1->currentData().toString(), QStringLiteral("/"));
+        QCOMPARE(test::child<QComboBox>(s, "Drive1")->currentData().toString(), QStringLiteral("/"));
         QCOMPARE(s->currentFolder(), f.folder.root());
 
         f.messenger.clear();
@@ -386,17 +389,17 @@ private Q_SLOTS:
         makeBackup(t, f);
         changeSample(t.db());
 
-        auto s = openScreen<FRM_RESTORE>(f);
+        auto s = openScreen<RestoreScreen>(f);
         s->chooseFolder(f.backups());
         clickFile(*s, "clinic_backup.bk");
-        ProgressWatch watch(s->Label3, s->ProgressBar1);
-        QSignalSpy done(s.data(), &FRM_RESTORE::restoreFinished);
+        ProgressWatch watch(test::child<QLabel>(s, "Label3"), test::child<QProgressBar>(s, "ProgressBar1"));
+        QSignalSpy done(s.data(), &RestoreScreen::restoreFinished);
         QString lastPhase;
-        connect(s.data(), &FRM_RESTORE::restoreFinished, this, [&] { lastPhase = s->Label3->text(); });
-        s->CMD_RESTORE->click();
+        connect(s.data(), &RestoreScreen::restoreFinished, this, [&] { lastPhase = test::child<QLabel>(s, "Label3")->text(); });
+        test::child<QPushButton>(s, "CMD_RESTORE")->click();
         QVERIFY(s->isRunning());
-        QVERIFY(s->ProgressBar1->isVisible());
-        QVERIFY(!s->CMD_RESTORE->isEnabled());
+        QVERIFY(test::child<QProgressBar>(s, "ProgressBar1")->isVisible());
+        QVERIFY(!test::child<QPushButton>(s, "CMD_RESTORE")->isEnabled());
         QVERIFY(done.wait(30000) || !done.isEmpty());
         QCOMPARE(done.first().at(0).toBool(), true);
 
@@ -425,19 +428,19 @@ private Q_SLOTS:
         const QString live = t.folder() + "/clinic.db";
         const QByteArray liveBytes = fileBytes(live);
 
-        auto s = openScreen<FRM_RESTORE>(f);
+        auto s = openScreen<RestoreScreen>(f);
         s->chooseFolder(f.backups());
         clickFile(*s, "clinic_backup.bk");
-        QSignalSpy done(s.data(), &FRM_RESTORE::restoreFinished);
-        s->CMD_RESTORE->click();
+        QSignalSpy done(s.data(), &RestoreScreen::restoreFinished);
+        test::child<QPushButton>(s, "CMD_RESTORE")->click();
         QVERIFY(done.wait(30000) || !done.isEmpty());
         QCOMPARE(done.first().at(0).toBool(), false);
         QCOMPARE(f.messenger.texts(), QStringList{"The data might be corrupted (checksum did not match expected value)"});
         QCOMPARE(f.messenger.last()->title, title);
         QCOMPARE(f.navigator.reloads, 0);
         QVERIFY(!gone(s));
-        QVERIFY(s->ProgressBar1->isHidden());
-        QVERIFY(s->CMD_RESTORE->isEnabled());
+        QVERIFY(test::child<QProgressBar>(s, "ProgressBar1")->isHidden());
+        QVERIFY(test::child<QPushButton>(s, "CMD_RESTORE")->isEnabled());
         QCOMPARE(fileBytes(live), liveBytes);
         QCOMPARE(entriesOf(f.folder.databaseFolder()), QStringList());
         s->close();
@@ -456,9 +459,9 @@ private Q_SLOTS:
         QVERIFY(window.action("mnu_backup")->isEnabled());
         QVERIFY(window.action("mnu_restore")->isEnabled());
         window.action("mnu_backup")->trigger();
-        QVERIFY(qobject_cast<FRM_BACK_UP*>(window.openedScreen("backup")));
+        QVERIFY(qobject_cast<BackupScreen*>(window.openedScreen("backup")));
         window.action("mnu_restore")->trigger();
-        QVERIFY(qobject_cast<FRM_RESTORE*>(window.openedScreen("restore")));
+        QVERIFY(qobject_cast<RestoreScreen*>(window.openedScreen("restore")));
         QCOMPARE(window.currentScreenKey(), key);
         QVERIFY(f.messenger.messages().isEmpty());
 
@@ -469,7 +472,7 @@ private Q_SLOTS:
         f.messenger.answer({true});
         QVERIFY(!window.close());
         QCOMPARE(f.messenger.texts(), QStringList{"Do you want to BACKUP you database now???"});
-        QVERIFY(qobject_cast<FRM_BACK_UP*>(window.openedScreen("backup")));
+        QVERIFY(qobject_cast<BackupScreen*>(window.openedScreen("backup")));
         window.closeScreens({"backup", "restore"});
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -488,12 +491,12 @@ private Q_SLOTS:
         QPointer<Screen> before = window.openedScreen("designations");
         QVERIFY(before);
         window.action("mnu_restore")->trigger();
-        auto* restore = qobject_cast<FRM_RESTORE*>(window.openedScreen("restore"));
+        auto* restore = qobject_cast<RestoreScreen*>(window.openedScreen("restore"));
         QVERIFY(restore);
         restore->chooseFolder(f.backups());
         clickFile(*restore, "clinic_backup.bk");
-        QSignalSpy done(restore, &FRM_RESTORE::restoreFinished);
-        restore->CMD_RESTORE->click();
+        QSignalSpy done(restore, &RestoreScreen::restoreFinished);
+        test::child<QPushButton>(restore, "CMD_RESTORE")->click();
         QVERIFY(done.wait(30000) || !done.isEmpty());
         QCOMPARE(done.first().at(0).toBool(), true);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -1,7 +1,7 @@
 #include "BackupFixture.h"
 
 #include "backup/DatabaseBackup.h"
-#include "backup/clsHuffman.h"
+#include "backup/BackupFileCodec.h"
 #include "data/Database.h"
 
 #include <QSignalSpy>
@@ -51,9 +51,9 @@ QString encodedSqlite(const QString& dir, const std::function<void(QSqlDatabase&
         db.close();
     }
     QSqlDatabase::removeDatabase("made");
-    clsHuffman codec;
+    BackupFileCodec codec;
     const QString bk = dir + "/made.bk";
-    codec.EncodeFile(file, bk);
+    codec.encodeFile(file, bk);
     return bk;
 }
 
@@ -72,12 +72,12 @@ private Q_SLOTS:
         const ClinicDump before = dumpClinic(t.db());
 
         DatabaseBackup job(p.live, p.folder);
-        QSignalSpy progress(&job, &DatabaseBackup::Progress);
+        QSignalSpy progress(&job, &DatabaseBackup::progress);
         const DatabaseBackup::Outcome made = job.backup(p.backups());
         QVERIFY2(made.ok, qPrintable(made.description));
         QCOMPARE(made.file, p.backupFile());
-        QCOMPARE(made.message.text, clsHuffman::successMessageText());
-        QCOMPARE(made.message.icon, clsHuffman::Message::Information);
+        QCOMPARE(made.message.text, BackupFileCodec::successMessageText());
+        QCOMPARE(made.message.icon, BackupFileCodec::Message::Information);
         QVERIFY(fileBytes(p.backupFile()).startsWith("HE3\r"));
         QVERIFY(progress.count() > 1);
         QCOMPARE(progress.last().at(0).toInt(), 100);
@@ -229,9 +229,9 @@ private Q_SLOTS:
             writeBytes(file, QByteArray("HE0\r") + QByteArray(8192, 'x'));
         } else if (damage == "damaged database") {
             // A real clinic database with pages in the middle overwritten.
-            clsHuffman codec;
+            BackupFileCodec codec;
             QByteArray db = good;
-            QVERIFY(codec.DecodeByte(db));
+            QVERIFY(codec.decode(db));
             for (int i = db.size() / 3; i < db.size() / 3 + 3000; ++i)
                 db[i] = char(0xA5);
             writeBytes(file, QByteArray("HE0\r") + db);
@@ -266,7 +266,7 @@ private Q_SLOTS:
         DatabaseBackup job(p.live, p.folder);
         const DatabaseBackup::Outcome o = job.backup(p.folder.root() + "/no such folder");
         QVERIFY(!o.ok);
-        QCOMPARE(o.message.icon, clsHuffman::Message::Exclamation);
+        QCOMPARE(o.message.icon, BackupFileCodec::Message::Exclamation);
         QVERIFY2(o.message.text.startsWith("76\r\nPath not found ("), qPrintable(o.message.text));
         QCOMPARE(entriesOf(p.folder.databaseFolder()), QStringList());
     }

@@ -2,17 +2,18 @@
 // price screens hand over, run through the report engine on a real database: the
 // selection formulas select the rows they mean, apostrophes and all.
 #include "ScreenFixture.h"
+#include "Widgets.h"
 
 #include "BillingCatalogue.h"
 #include "billing/InsurancePriceStore.h"
 #include "billing/InsuranceStore.h"
-#include "billing/frm_Insprice.h"
-#include "billing/frm_insurance.h"
+#include "billing/InsurancePricesScreen.h"
+#include "billing/InsuranceCompaniesScreen.h"
 #include "data/Sql.h"
 #include "reports/ReportData.h"
 #include "reports/ReportEngine.h"
 #include "treatments/TreatmentStore.h"
-#include "treatments/frm_treatments.h"
+#include "treatments/TreatmentsScreen.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -75,9 +76,9 @@ private Q_SLOTS:
         QFETCH(int, rows);
         test::ScreenFixture f(t);
         addCatalogue(t.db());
-        frm_treatments s(f.ctx);
-        choose(s.s_treat_catId, speciality);
-        s.cmd_print->click();
+        TreatmentsScreen s(f.ctx);
+        choose(test::child<QComboBox>(&s, "s_treat_catId"), speciality);
+        test::child<QPushButton>(&s, "cmd_print")->click();
         QCOMPARE(f.messenger.texts(), QStringList());
         QCOMPARE(f.reports.requests.size(), 1);
         QCOMPARE(rowsPrinted(t, f.reports.requests.first()), rows);
@@ -89,8 +90,8 @@ private Q_SLOTS:
         HALVERN_FRESH_DB(t);
         test::ScreenFixture f(t);
         addCatalogue(t.db());
-        frm_insurance s(f.ctx);
-        s.cmd_print->click();
+        InsuranceCompaniesScreen s(f.ctx);
+        test::child<QPushButton>(&s, "cmd_print")->click();
         QCOMPARE(f.reports.requests.size(), 1);
         QCOMPARE(rowsPrinted(t, f.reports.requests.first()), 3); // None, Axa, St. John's
     }
@@ -121,12 +122,12 @@ private Q_SLOTS:
         test::ScreenFixture f(t);
         f.ctx.globals().clinicName = "St. Mary's Clinic";
         addCatalogue(t.db());
-        frm_Insprice s(f.ctx);
-        choose(s.cmbSrchSpeciality, speciality);
+        InsurancePricesScreen s(f.ctx);
+        choose(test::child<QComboBox>(&s, "cmbSrchSpeciality"), speciality);
         if (!treatment.isEmpty())
-            choose(s.cmbSrchTreatment, treatment);
-        choose(s.cmbSrchInsurance, company);
-        s.cmdprint->click();
+            choose(test::child<QComboBox>(&s, "cmbSrchTreatment"), treatment);
+        choose(test::child<QComboBox>(&s, "cmbSrchInsurance"), company);
+        test::child<QPushButton>(&s, "cmdprint")->click();
         QCOMPARE(f.messenger.texts(), QStringList());
         QCOMPARE(f.reports.requests.size(), 1);
         DataFolder folder(t.folder());

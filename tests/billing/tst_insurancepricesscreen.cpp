@@ -4,7 +4,7 @@
 #include "BillingCatalogue.h"
 #include "billing/InsurancePriceStore.h"
 #include "billing/InsuranceStore.h"
-#include "billing/frm_Insprice.h"
+#include "billing/InsurancePricesScreen.h"
 #include "data/Sql.h"
 #include "treatments/TreatmentStore.h"
 #include "ui/widgets/RecordGrid.h"
@@ -48,23 +48,23 @@ QStringList entries(const QComboBox* list)
 }
 
 // Each grid row as "No/Speciality/Treatment/Insurance/Price".
-QStringList gridRows(const frm_Insprice& s)
+QStringList gridRows(const InsurancePricesScreen& s)
 {
     QStringList rows;
-    for (int r = 0; r < s.MSHFlexGrid1->rowCount(); ++r) {
+    for (int r = 0; r < test::child<RecordGrid>(&s, "MSHFlexGrid1")->rowCount(); ++r) {
         QStringList cells;
         for (int c = 0; c < 5; ++c)
-            cells << s.MSHFlexGrid1->cell(r, c);
+            cells << test::child<RecordGrid>(&s, "MSHFlexGrid1")->cell(r, c);
         rows << cells.join(u'/');
     }
     return rows;
 }
 
-void clickRowOf(frm_Insprice& s, const QString& treatment, const QString& company)
+void clickRowOf(InsurancePricesScreen& s, const QString& treatment, const QString& company)
 {
-    for (int r = 0; r < s.MSHFlexGrid1->rowCount(); ++r) {
-        if (s.MSHFlexGrid1->cell(r, 2) == treatment && s.MSHFlexGrid1->cell(r, 3) == company) {
-            test::clickRow(s.MSHFlexGrid1, r, 2);
+    for (int r = 0; r < test::child<RecordGrid>(&s, "MSHFlexGrid1")->rowCount(); ++r) {
+        if (test::child<RecordGrid>(&s, "MSHFlexGrid1")->cell(r, 2) == treatment && test::child<RecordGrid>(&s, "MSHFlexGrid1")->cell(r, 3) == company) {
+            test::clickRow(test::child<RecordGrid>(&s, "MSHFlexGrid1"), r, 2);
             return;
         }
     }
@@ -78,17 +78,17 @@ QVariant priceOf(const QSqlDatabase& db, qint64 treatId, qint64 companyId)
     return sql::scalar(db, "SELECT price FROM ins_price WHERE treat_code = ? AND ins_compid = ?", {treatId, companyId});
 }
 
-void verifyButtons(const frm_Insprice& s, bool add, bool save, bool edit, bool remove)
+void verifyButtons(const InsurancePricesScreen& s, bool add, bool save, bool edit, bool remove)
 {
-    QCOMPARE(s.cmdadd->isEnabled(), add);
-    QCOMPARE(s.cmdsave->isEnabled(), save);
-    QCOMPARE(s.cmdedit->isEnabled(), edit);
-    QCOMPARE(s.cmddelete->isEnabled(), remove);
+    QCOMPARE(test::child<QPushButton>(&s, "cmdadd")->isEnabled(), add);
+    QCOMPARE(test::child<QPushButton>(&s, "cmdsave")->isEnabled(), save);
+    QCOMPARE(test::child<QPushButton>(&s, "cmdedit")->isEnabled(), edit);
+    QCOMPARE(test::child<QPushButton>(&s, "cmddelete")->isEnabled(), remove);
 }
 
 } // namespace
 
-class TestFrmInsprice : public QObject {
+class TestInsurancePricesScreen : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void opensWithListsAndPrices_data() { test::addEngineRows(); }
@@ -98,21 +98,21 @@ private Q_SLOTS:
         test::ScreenFixture f(t);
         const Catalogue c = addCatalogue(t.db());
         addPrices(t.db(), c);
-        frm_Insprice s(f.ctx);
+        InsurancePricesScreen s(f.ctx);
         QCOMPARE(s.windowTitle(), QStringLiteral("Insurance Price"));
-        QCOMPARE(s.cmbSpeciality->currentText(), QStringLiteral("--Select--"));
-        QCOMPARE(s.cmbSrchSpeciality->currentText(), QStringLiteral("--All--"));
-        QVERIFY(s.cmbSpeciality->findText("Women's Health") > 0);
+        QCOMPARE(test::child<QComboBox>(&s, "cmbSpeciality")->currentText(), QStringLiteral("--Select--"));
+        QCOMPARE(test::child<QComboBox>(&s, "cmbSrchSpeciality")->currentText(), QStringLiteral("--All--"));
+        QVERIFY(test::child<QComboBox>(&s, "cmbSpeciality")->findText("Women's Health") > 0);
         // "None" is never offered.
-        QCOMPARE(entries(s.cmbinsure), QStringList({"--Select--", "Axa", "St. John's"}));
-        QCOMPARE(entries(s.cmbSrchInsurance), QStringList({"--All--", "Axa", "St. John's"}));
-        QCOMPARE(s.cmbTname->count(), 0);
-        QCOMPARE(s.cmbSrchTreatment->count(), 0);
-        QCOMPARE(s.txtprice->text(), QStringLiteral("0.00"));
+        QCOMPARE(entries(test::child<QComboBox>(&s, "cmbinsure")), QStringList({"--Select--", "Axa", "St. John's"}));
+        QCOMPARE(entries(test::child<QComboBox>(&s, "cmbSrchInsurance")), QStringList({"--All--", "Axa", "St. John's"}));
+        QCOMPARE(test::child<QComboBox>(&s, "cmbTname")->count(), 0);
+        QCOMPARE(test::child<QComboBox>(&s, "cmbSrchTreatment")->count(), 0);
+        QCOMPARE(test::child<QLineEdit>(&s, "txtprice")->text(), QStringLiteral("0.00"));
         verifyButtons(s, true, true, false, false);
         QCOMPARE(gridRows(s), QStringList({"1/Cardiology/Echo/Axa/300.00", "2/Dentistry/Child's check-up/St. John's/60.00",
                                            "3/Dentistry/Scaling/Axa/120.00", "4/Women's Health/Smear/St. John's/45.50"}));
-        QCOMPARE(test::headerText(s.MSHFlexGrid1, 0), QStringLiteral("No"));
+        QCOMPARE(test::headerText(test::child<RecordGrid>(&s, "MSHFlexGrid1"), 0), QStringLiteral("No"));
     }
 
     void choosingASpecialityListsItsTreatments()
@@ -120,22 +120,22 @@ private Q_SLOTS:
         test::TestDatabase t("sqlite");
         test::ScreenFixture f(t);
         addCatalogue(t.db());
-        frm_Insprice s(f.ctx);
-        choose(s.cmbSpeciality, "Dentistry");
-        QCOMPARE(entries(s.cmbTname), QStringList({"--Select--", "Child's check-up", "Scaling"}));
-        QCOMPARE(s.cmbSpeciality->toolTip(), QStringLiteral("Dentistry"));
-        choose(s.cmbTname, "Scaling");
-        QCOMPARE(s.cmbTname->toolTip(), QStringLiteral("Scaling"));
-        choose(s.cmbSpeciality, "Women's Health");
-        QCOMPARE(entries(s.cmbTname), QStringList({"--Select--", "Smear"}));
+        InsurancePricesScreen s(f.ctx);
+        choose(test::child<QComboBox>(&s, "cmbSpeciality"), "Dentistry");
+        QCOMPARE(entries(test::child<QComboBox>(&s, "cmbTname")), QStringList({"--Select--", "Child's check-up", "Scaling"}));
+        QCOMPARE(test::child<QComboBox>(&s, "cmbSpeciality")->toolTip(), QStringLiteral("Dentistry"));
+        choose(test::child<QComboBox>(&s, "cmbTname"), "Scaling");
+        QCOMPARE(test::child<QComboBox>(&s, "cmbTname")->toolTip(), QStringLiteral("Scaling"));
+        choose(test::child<QComboBox>(&s, "cmbSpeciality"), "Women's Health");
+        QCOMPARE(entries(test::child<QComboBox>(&s, "cmbTname")), QStringList({"--Select--", "Smear"}));
         // A speciality without treatments leaves the list empty; so does "--Select--".
-        choose(s.cmbSpeciality, "ENT");
-        QCOMPARE(s.cmbTname->count(), 0);
-        choose(s.cmbSpeciality, "Cardiology");
-        choose(s.cmbSpeciality, "--Select--");
-        QCOMPARE(s.cmbTname->count(), 0);
-        choose(s.cmbSrchSpeciality, "Women's Health");
-        QCOMPARE(entries(s.cmbSrchTreatment), QStringList({"--All--", "Smear"}));
+        choose(test::child<QComboBox>(&s, "cmbSpeciality"), "ENT");
+        QCOMPARE(test::child<QComboBox>(&s, "cmbTname")->count(), 0);
+        choose(test::child<QComboBox>(&s, "cmbSpeciality"), "Cardiology");
+        choose(test::child<QComboBox>(&s, "cmbSpeciality"), "--Select--");
+        QCOMPARE(test::child<QComboBox>(&s, "cmbTname")->count(), 0);
+        choose(test::child<QComboBox>(&s, "cmbSrchSpeciality"), "Women's Health");
+        QCOMPARE(entries(test::child<QComboBox>(&s, "cmbSrchTreatment")), QStringList({"--All--", "Smear"}));
     }
 
     void saveChecks_data()
@@ -161,13 +161,13 @@ private Q_SLOTS:
         test::ScreenFixture f(t);
         const Catalogue c = addCatalogue(t.db());
         addPrices(t.db(), c);
-        frm_Insprice s(f.ctx);
-        choose(s.cmbSpeciality, speciality);
+        InsurancePricesScreen s(f.ctx);
+        choose(test::child<QComboBox>(&s, "cmbSpeciality"), speciality);
         if (!treatment.isEmpty())
-            choose(s.cmbTname, treatment);
-        choose(s.cmbinsure, company);
-        s.txtprice->setText("999");
-        s.cmdsave->click();
+            choose(test::child<QComboBox>(&s, "cmbTname"), treatment);
+        choose(test::child<QComboBox>(&s, "cmbinsure"), company);
+        test::child<QLineEdit>(&s, "txtprice")->setText("999");
+        test::child<QPushButton>(&s, "cmdsave")->click();
         QCOMPARE(f.messenger.texts(), QStringList{message});
         QCOMPARE(f.messenger.last()->icon, Messenger::Icon::None);
         QCOMPARE(f.messenger.last()->title, QStringLiteral("Halvern Software"));
@@ -197,23 +197,23 @@ private Q_SLOTS:
         QFETCH(qlonglong, raw);
         test::ScreenFixture f(t);
         const Catalogue c = addCatalogue(t.db());
-        frm_Insprice s(f.ctx);
-        choose(s.cmbSpeciality, "Women's Health");
-        choose(s.cmbTname, "Smear");
-        choose(s.cmbinsure, "St. John's");
-        s.txtprice->clear();
-        QTest::keyClicks(s.txtprice, typed);
-        s.cmdsave->click();
+        InsurancePricesScreen s(f.ctx);
+        choose(test::child<QComboBox>(&s, "cmbSpeciality"), "Women's Health");
+        choose(test::child<QComboBox>(&s, "cmbTname"), "Smear");
+        choose(test::child<QComboBox>(&s, "cmbinsure"), "St. John's");
+        test::child<QLineEdit>(&s, "txtprice")->clear();
+        QTest::keyClicks(test::child<QLineEdit>(&s, "txtprice"), typed);
+        test::child<QPushButton>(&s, "cmdsave")->click();
         QCOMPARE(f.messenger.texts(), QStringList{"Insurance Price has been saved"});
         QCOMPARE(priceOf(t.db(), c.smear, c.stJohns).toLongLong(), raw);
         QCOMPARE(sql::scalar(t.db(), "SELECT ins_status FROM ins_price").toInt(), 1);
         // The form is ready for the next price and the list shows the new one.
-        QCOMPARE(s.cmbSpeciality->currentText(), QStringLiteral("--Select--"));
-        QCOMPARE(s.cmbTname->count(), 0);
-        QCOMPARE(s.cmbinsure->currentText(), QStringLiteral("--Select--"));
-        QCOMPARE(s.txtprice->text(), QStringLiteral("0.00"));
-        QCOMPARE(s.MSHFlexGrid1->rowCount(), 1);
-        QCOMPARE(s.MSHFlexGrid1->cell(0, 2), QStringLiteral("Smear"));
+        QCOMPARE(test::child<QComboBox>(&s, "cmbSpeciality")->currentText(), QStringLiteral("--Select--"));
+        QCOMPARE(test::child<QComboBox>(&s, "cmbTname")->count(), 0);
+        QCOMPARE(test::child<QComboBox>(&s, "cmbinsure")->currentText(), QStringLiteral("--Select--"));
+        QCOMPARE(test::child<QLineEdit>(&s, "txtprice")->text(), QStringLiteral("0.00"));
+        QCOMPARE(test::child<RecordGrid>(&s, "MSHFlexGrid1")->rowCount(), 1);
+        QCOMPARE(test::child<RecordGrid>(&s, "MSHFlexGrid1")->cell(0, 2), QStringLiteral("Smear"));
         verifyButtons(s, true, true, false, false);
     }
 
@@ -224,35 +224,35 @@ private Q_SLOTS:
         test::ScreenFixture f(t);
         const Catalogue c = addCatalogue(t.db());
         addPrices(t.db(), c);
-        frm_Insprice s(f.ctx);
+        InsurancePricesScreen s(f.ctx);
         s.show();
         clickRowOf(s, "Child's check-up", "St. John's");
-        QCOMPARE(s.cmbSpeciality->currentText(), QStringLiteral("Dentistry"));
-        QCOMPARE(s.cmbTname->currentText(), QStringLiteral("Child's check-up"));
-        QCOMPARE(s.cmbinsure->currentText(), QStringLiteral("St. John's"));
-        QCOMPARE(s.txtprice->text(), QStringLiteral("60.00"));
-        QVERIFY(!s.cmbSpeciality->isEnabled());
-        QVERIFY(!s.cmbTname->isEnabled());
-        QVERIFY(!s.cmbinsure->isEnabled());
+        QCOMPARE(test::child<QComboBox>(&s, "cmbSpeciality")->currentText(), QStringLiteral("Dentistry"));
+        QCOMPARE(test::child<QComboBox>(&s, "cmbTname")->currentText(), QStringLiteral("Child's check-up"));
+        QCOMPARE(test::child<QComboBox>(&s, "cmbinsure")->currentText(), QStringLiteral("St. John's"));
+        QCOMPARE(test::child<QLineEdit>(&s, "txtprice")->text(), QStringLiteral("60.00"));
+        QVERIFY(!test::child<QComboBox>(&s, "cmbSpeciality")->isEnabled());
+        QVERIFY(!test::child<QComboBox>(&s, "cmbTname")->isEnabled());
+        QVERIFY(!test::child<QComboBox>(&s, "cmbinsure")->isEnabled());
         verifyButtons(s, true, false, true, true);
 
-        s.txtprice->setText("65.5");
-        s.cmdedit->click();
+        test::child<QLineEdit>(&s, "txtprice")->setText("65.5");
+        test::child<QPushButton>(&s, "cmdedit")->click();
         QCOMPARE(f.messenger.texts(), QStringList{"Insurance Price has been Updated"});
         QCOMPARE(f.messenger.last()->icon, Messenger::Icon::None);
         QCOMPARE(priceOf(t.db(), c.checkup, c.stJohns).toLongLong(), 655000LL);
         QCOMPARE(priceOf(t.db(), c.scaling, c.axa).toLongLong(), 1200000LL);
         QCOMPARE(priceCount(t.db()), 4);
-        QVERIFY(s.cmbSpeciality->isEnabled());
-        QCOMPARE(s.txtprice->text(), QStringLiteral("0.00"));
+        QVERIFY(test::child<QComboBox>(&s, "cmbSpeciality")->isEnabled());
+        QCOMPARE(test::child<QLineEdit>(&s, "txtprice")->text(), QStringLiteral("0.00"));
         verifyButtons(s, true, true, false, false);
         QVERIFY(gridRows(s).contains("2/Dentistry/Child's check-up/St. John's/65.50"));
 
         // Add after picking offers the empty form again.
         clickRowOf(s, "Echo", "Axa");
-        s.cmdadd->click();
-        QVERIFY(s.cmbSpeciality->isEnabled());
-        QCOMPARE(s.cmbSpeciality->currentText(), QStringLiteral("--Select--"));
+        test::child<QPushButton>(&s, "cmdadd")->click();
+        QVERIFY(test::child<QComboBox>(&s, "cmbSpeciality")->isEnabled());
+        QCOMPARE(test::child<QComboBox>(&s, "cmbSpeciality")->currentText(), QStringLiteral("--Select--"));
         verifyButtons(s, true, true, false, false);
     }
 
@@ -277,12 +277,12 @@ private Q_SLOTS:
         test::ScreenFixture f(t);
         const Catalogue c = addCatalogue(t.db());
         addPrices(t.db(), c);
-        frm_Insprice s(f.ctx);
+        InsurancePricesScreen s(f.ctx);
         const QStringList parts = speciality.split(u':');
-        choose(s.cmbSpeciality, parts.at(0));
+        choose(test::child<QComboBox>(&s, "cmbSpeciality"), parts.at(0));
         if (parts.size() > 1)
-            choose(s.cmbTname, parts.at(1));
-        choose(s.cmbinsure, company);
+            choose(test::child<QComboBox>(&s, "cmbTname"), parts.at(1));
+        choose(test::child<QComboBox>(&s, "cmbinsure"), company);
         // The buttons are off unless a row was picked; the checks still hold if they are reached.
         auto* b = s.findChild<QPushButton*>(button);
         b->setEnabled(true);
@@ -308,11 +308,11 @@ private Q_SLOTS:
         test::ScreenFixture f(t);
         const Catalogue c = addCatalogue(t.db());
         addPrices(t.db(), c);
-        frm_Insprice s(f.ctx);
+        InsurancePricesScreen s(f.ctx);
         s.show();
         clickRowOf(s, "Smear", "St. John's");
         f.messenger.answer({answer});
-        s.cmddelete->click();
+        test::child<QPushButton>(&s, "cmddelete")->click();
         QCOMPARE(f.messenger.messages().first().text, QStringLiteral("Are you Sure you want to delete Insurance Price...?"));
         QCOMPARE(f.messenger.messages().first().title, QStringLiteral("Confirmation"));
         QVERIFY(f.messenger.messages().first().question);
@@ -325,10 +325,10 @@ private Q_SLOTS:
         QCOMPARE(f.messenger.lastText(), QStringLiteral("Insurance Price has been Deleted"));
         QVERIFY(priceOf(t.db(), c.smear, c.stJohns).isNull());
         QCOMPARE(priceCount(t.db()), 3);
-        QCOMPARE(s.MSHFlexGrid1->rowCount(), 3);
+        QCOMPARE(test::child<RecordGrid>(&s, "MSHFlexGrid1")->rowCount(), 3);
         // Only Add is left until it is pressed.
         verifyButtons(s, true, false, false, false);
-        s.cmdadd->click();
+        test::child<QPushButton>(&s, "cmdadd")->click();
         verifyButtons(s, true, true, false, false);
     }
 
@@ -338,13 +338,13 @@ private Q_SLOTS:
         test::ScreenFixture f(t);
         const Catalogue c = addCatalogue(t.db());
         InsurancePriceStore(t.db()).insert(c.echo, c.axa, Money::fromUnits(300));
-        frm_Insprice s(f.ctx);
+        InsurancePricesScreen s(f.ctx);
         s.show();
         clickRowOf(s, "Echo", "Axa");
         f.messenger.answer({true});
-        s.cmddelete->click();
+        test::child<QPushButton>(&s, "cmddelete")->click();
         QCOMPARE(priceCount(t.db()), 0);
-        QCOMPARE(s.MSHFlexGrid1->rowCount(), 0);
+        QCOMPARE(test::child<RecordGrid>(&s, "MSHFlexGrid1")->rowCount(), 0);
     }
 
     void searchFilters_data()
@@ -375,17 +375,17 @@ private Q_SLOTS:
         test::ScreenFixture f(t);
         const Catalogue c = addCatalogue(t.db());
         addPrices(t.db(), c);
-        frm_Insprice s(f.ctx);
-        choose(s.cmbSrchSpeciality, speciality);
+        InsurancePricesScreen s(f.ctx);
+        choose(test::child<QComboBox>(&s, "cmbSrchSpeciality"), speciality);
         if (!treatment.isEmpty())
-            choose(s.cmbSrchTreatment, treatment);
-        choose(s.cmbSrchInsurance, company);
-        s.cmdsearch->click();
+            choose(test::child<QComboBox>(&s, "cmbSrchTreatment"), treatment);
+        choose(test::child<QComboBox>(&s, "cmbSrchInsurance"), company);
+        test::child<QPushButton>(&s, "cmdsearch")->click();
         QCOMPARE(f.messenger.texts(), QStringList());
         QStringList shown;
-        for (int r = 0; r < s.MSHFlexGrid1->rowCount(); ++r) {
-            QCOMPARE(s.MSHFlexGrid1->cell(r, 0), QString::number(r + 1));
-            shown << s.MSHFlexGrid1->cell(r, 2) + u'/' + s.MSHFlexGrid1->cell(r, 3);
+        for (int r = 0; r < test::child<RecordGrid>(&s, "MSHFlexGrid1")->rowCount(); ++r) {
+            QCOMPARE(test::child<RecordGrid>(&s, "MSHFlexGrid1")->cell(r, 0), QString::number(r + 1));
+            shown << test::child<RecordGrid>(&s, "MSHFlexGrid1")->cell(r, 2) + u'/' + test::child<RecordGrid>(&s, "MSHFlexGrid1")->cell(r, 3);
         }
         QCOMPARE(shown, expected);
     }
@@ -424,17 +424,17 @@ private Q_SLOTS:
         const Catalogue c = addCatalogue(t.db());
         f.ctx.globals().clinicName = clinic;
         f.ctx.globals().rightsString = "0000001";
-        frm_Insprice s(f.ctx);
-        choose(s.cmbSrchSpeciality, speciality);
+        InsurancePricesScreen s(f.ctx);
+        choose(test::child<QComboBox>(&s, "cmbSrchSpeciality"), speciality);
         if (!treatment.isEmpty())
-            choose(s.cmbSrchTreatment, treatment);
-        choose(s.cmbSrchInsurance, company);
-        const qint64 specId = s.cmbSrchSpeciality->currentData().toLongLong();
-        const qint64 treatId = treatment.isEmpty() ? 0 : s.cmbSrchTreatment->currentData().toLongLong();
-        const qint64 companyId = s.cmbSrchInsurance->currentData().toLongLong();
+            choose(test::child<QComboBox>(&s, "cmbSrchTreatment"), treatment);
+        choose(test::child<QComboBox>(&s, "cmbSrchInsurance"), company);
+        const qint64 specId = test::child<QComboBox>(&s, "cmbSrchSpeciality")->currentData().toLongLong();
+        const qint64 treatId = treatment.isEmpty() ? 0 : test::child<QComboBox>(&s, "cmbSrchTreatment")->currentData().toLongLong();
+        const qint64 companyId = test::child<QComboBox>(&s, "cmbSrchInsurance")->currentData().toLongLong();
         if (selection.contains("%3"))
             QCOMPARE(companyId, company == "Axa" ? c.axa : c.stJohns);
-        s.cmdprint->click();
+        test::child<QPushButton>(&s, "cmdprint")->click();
         QCOMPARE(f.messenger.texts(), QStringList());
         ReportRequest expected;
         expected.templateName = "CRT_INS_PRICE.rpt";
@@ -457,8 +457,8 @@ private Q_SLOTS:
         test::TestDatabase t("sqlite");
         test::ScreenFixture f(t);
         f.ctx.globals().rightsString = "1111110";
-        frm_Insprice s(f.ctx);
-        s.cmdprint->click();
+        InsurancePricesScreen s(f.ctx);
+        test::child<QPushButton>(&s, "cmdprint")->click();
         QCOMPARE(f.messenger.texts(), QStringList{"You are not authorised to open this module"});
         QCOMPARE(f.messenger.last()->icon, Messenger::Icon::None);
         QCOMPARE(f.messenger.last()->title, QStringLiteral("Halvern Software"));
@@ -470,15 +470,15 @@ private Q_SLOTS:
         test::TestDatabase t("sqlite");
         test::ScreenFixture f(t);
         Catalogue::treatment(t.db(), "Scaling", 2, "Dentistry");
-        frm_Insprice s(f.ctx);
-        QCOMPARE(s.cmbinsure->count(), 0);
-        choose(s.cmbSpeciality, "Dentistry");
-        choose(s.cmbTname, "Scaling");
-        s.cmdsave->click();
+        InsurancePricesScreen s(f.ctx);
+        QCOMPARE(test::child<QComboBox>(&s, "cmbinsure")->count(), 0);
+        choose(test::child<QComboBox>(&s, "cmbSpeciality"), "Dentistry");
+        choose(test::child<QComboBox>(&s, "cmbTname"), "Scaling");
+        test::child<QPushButton>(&s, "cmdsave")->click();
         QCOMPARE(f.messenger.texts(), QStringList{"Select then Insurance Company"});
         QCOMPARE(priceCount(t.db()), 0);
     }
 };
 
-QTEST_MAIN(TestFrmInsprice)
-#include "tst_frm_insprice.moc"
+QTEST_MAIN(TestInsurancePricesScreen)
+#include "tst_insurancepricesscreen.moc"

@@ -1,7 +1,7 @@
 #include "ScreenFixture.h"
 #include "Widgets.h"
 
-#include "clinical/frm_diseases.h"
+#include "clinical/DiseasesScreen.h"
 #include "data/Sql.h"
 #include "ui/widgets/RecordGrid.h"
 
@@ -60,22 +60,22 @@ QVariant column(const QSqlDatabase& db, const QString& col, const QString& name)
 }
 
 // Chooses an entry of the category list with the keyboard, as a user would.
-void chooseCategory(frm_diseases& s, const QString& text)
+void chooseCategory(DiseasesScreen& s, const QString& text)
 {
-    const int target = s.disease_parentId->findText(text);
+    const int target = test::child<QComboBox>(&s, "disease_parentId")->findText(text);
     QVERIFY2(target >= 0, qPrintable("no category entry " + text));
-    QTest::keyClick(s.disease_parentId, Qt::Key_Home);
+    QTest::keyClick(test::child<QComboBox>(&s, "disease_parentId"), Qt::Key_Home);
     for (int i = 0; i < target; ++i)
-        QTest::keyClick(s.disease_parentId, Qt::Key_Down);
-    QCOMPARE(s.disease_parentId->currentIndex(), target);
+        QTest::keyClick(test::child<QComboBox>(&s, "disease_parentId"), Qt::Key_Down);
+    QCOMPARE(test::child<QComboBox>(&s, "disease_parentId")->currentIndex(), target);
 }
 
 // Clicks the grid row that shows this name.
-void clickRow(frm_diseases& s, const QString& name)
+void clickRow(DiseasesScreen& s, const QString& name)
 {
-    for (int r = 0; r < s.disease_datagrid->rowCount(); ++r) {
-        if (s.disease_datagrid->cell(r, 1) == name) {
-            test::clickRow(s.disease_datagrid, r, 1);
+    for (int r = 0; r < test::child<RecordGrid>(&s, "disease_datagrid")->rowCount(); ++r) {
+        if (test::child<RecordGrid>(&s, "disease_datagrid")->cell(r, 1) == name) {
+            test::clickRow(test::child<RecordGrid>(&s, "disease_datagrid"), r, 1);
             return;
         }
     }
@@ -92,15 +92,15 @@ void typeInto(QLineEdit* box, const QString& text)
 // Save enabled, Edit and Delete as given.
 #define EXPECT_BUTTONS(s, save, edit, del)                \
     do {                                                  \
-        QCOMPARE((s).cmd_save->isEnabled(), save);        \
-        QCOMPARE((s).cmd_modify->isEnabled(), edit);      \
-        QCOMPARE((s).cmd_delete->isEnabled(), del);       \
-        QVERIFY((s).cmd_print->isEnabled());              \
+        QCOMPARE(test::child<QPushButton>(&(s), "cmd_save")->isEnabled(), save);        \
+        QCOMPARE(test::child<QPushButton>(&(s), "cmd_modify")->isEnabled(), edit);      \
+        QCOMPARE(test::child<QPushButton>(&(s), "cmd_delete")->isEnabled(), del);       \
+        QVERIFY(test::child<QPushButton>(&(s), "cmd_print")->isEnabled());              \
     } while (0)
 
 } // namespace
 
-class TestFrmDiseases : public QObject {
+class TestDiseasesScreen : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void opensWithNothingChosen_data() { test::addEngineRows(); }
@@ -109,33 +109,34 @@ private Q_SLOTS:
         HALVERN_FRESH_DB(t);
         addTree(t.db());
         test::ScreenFixture f(t);
-        frm_diseases s(f.ctx);
+        DiseasesScreen s(f.ctx);
         s.show();
         QCOMPARE(s.windowTitle(), QStringLiteral("Diseases"));
         QCOMPARE(s.screenKey(), QStringLiteral("diseases"));
-        QCOMPARE(s.findChild<QComboBox*>("disease_parentId"), s.disease_parentId);
-        QCOMPARE(s.findChild<QLineEdit*>("disease_code"), s.disease_code);
-        QCOMPARE(s.findChild<QLineEdit*>("disease_name"), s.disease_name);
-        QCOMPARE(s.findChild<RecordGrid*>("disease_datagrid"), s.disease_datagrid);
+        QCOMPARE(s.objectName(), QStringLiteral("frm_diseases"));
+        QCOMPARE(s.findChild<QComboBox*>("disease_parentId"), test::child<QComboBox>(&s, "disease_parentId"));
+        QCOMPARE(s.findChild<QLineEdit*>("disease_code"), test::child<QLineEdit>(&s, "disease_code"));
+        QCOMPARE(s.findChild<QLineEdit*>("disease_name"), test::child<QLineEdit>(&s, "disease_name"));
+        QCOMPARE(s.findChild<RecordGrid*>("disease_datagrid"), test::child<RecordGrid>(&s, "disease_datagrid"));
         const QStringList buttons{"cmd_save", "cmd_modify", "cmd_delete", "cmd_print"};
         const QStringList captions{"Save", "Edit", "Delete", "Print"};
         for (int i = 0; i < buttons.size(); ++i)
             QCOMPARE(s.findChild<QPushButton*>(buttons[i])->text(), captions[i]);
-        QCOMPARE(s.disease_datagrid->captionLabel()->text(), QStringLiteral("Diseases"));
-        QCOMPARE(test::headerText(s.disease_datagrid, 0), QStringLiteral("Code"));
-        QCOMPARE(test::headerText(s.disease_datagrid, 1), QStringLiteral("Name"));
+        QCOMPARE(test::child<RecordGrid>(&s, "disease_datagrid")->captionLabel()->text(), QStringLiteral("Diseases"));
+        QCOMPARE(test::headerText(test::child<RecordGrid>(&s, "disease_datagrid"), 0), QStringLiteral("Code"));
+        QCOMPARE(test::headerText(test::child<RecordGrid>(&s, "disease_datagrid"), 1), QStringLiteral("Name"));
 
-        QVERIFY(!s.disease_parentId->isEditable());
-        QCOMPARE(entries(s.disease_parentId),
+        QVERIFY(!test::child<QComboBox>(&s, "disease_parentId")->isEditable());
+        QCOMPARE(entries(test::child<QComboBox>(&s, "disease_parentId")),
                  QStringList({"ROOT LEVEL", "Heart", "     Angina", "Skin", "     Eczema", "     Psoriasis"}));
-        QCOMPARE(s.disease_parentId->currentIndex(), -1);
-        QCOMPARE(s.disease_code->text(), QStringLiteral("0"));
-        QVERIFY(s.disease_name->text().isEmpty());
+        QCOMPARE(test::child<QComboBox>(&s, "disease_parentId")->currentIndex(), -1);
+        QCOMPARE(test::child<QLineEdit>(&s, "disease_code")->text(), QStringLiteral("0"));
+        QVERIFY(test::child<QLineEdit>(&s, "disease_name")->text().isEmpty());
         EXPECT_BUTTONS(s, true, false, false);
 
         QStringList grid;
-        for (int r = 0; r < s.disease_datagrid->rowCount(); ++r)
-            grid << s.disease_datagrid->cell(r, 0) + u'|' + s.disease_datagrid->cell(r, 1);
+        for (int r = 0; r < test::child<RecordGrid>(&s, "disease_datagrid")->rowCount(); ++r)
+            grid << test::child<RecordGrid>(&s, "disease_datagrid")->cell(r, 0) + u'|' + test::child<RecordGrid>(&s, "disease_datagrid")->cell(r, 1);
         QCOMPARE(grid, QStringList({"|Angina", "|Atopic eczema", "11|Eczema", "|Heart", "12.5|Psoriasis", "10|Skin"}));
         QVERIFY(f.messenger.messages().isEmpty());
     }
@@ -169,21 +170,21 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(QString, message);
         QFETCH(QString, focus);
-        frm_diseases s(f.ctx);
+        DiseasesScreen s(f.ctx);
         s.show();
         QVERIFY(QTest::qWaitForWindowActive(&s));
         if (!category.isEmpty())
             chooseCategory(s, category);
-        typeInto(s.disease_code, code);
-        QTest::keyClicks(s.disease_name, name);
+        typeInto(test::child<QLineEdit>(&s, "disease_code"), code);
+        QTest::keyClicks(test::child<QLineEdit>(&s, "disease_name"), name);
         s.findChild<QPushButton*>(button)->click();
         QCOMPARE(f.messenger.texts(), QStringList{message});
         QCOMPARE(f.messenger.last()->icon, Messenger::Icon::Warning);
         QCOMPARE(f.messenger.last()->title, title);
         QCOMPARE(QApplication::focusWidget()->objectName(), focus);
-        QCOMPARE(s.disease_code->text(), code);
-        QCOMPARE(s.disease_name->text(), name);
-        QCOMPARE(s.disease_parentId->currentText(), category);
+        QCOMPARE(test::child<QLineEdit>(&s, "disease_code")->text(), code);
+        QCOMPARE(test::child<QLineEdit>(&s, "disease_name")->text(), name);
+        QCOMPARE(test::child<QComboBox>(&s, "disease_parentId")->currentText(), category);
         QCOMPARE(rows(t.db()), 6);
     }
 
@@ -218,13 +219,13 @@ private Q_SLOTS:
         QFETCH(QString, boxCode);
         addTree(t.db());
         test::ScreenFixture f(t);
-        frm_diseases s(f.ctx);
+        DiseasesScreen s(f.ctx);
         s.show();
-        const QStringList listBefore = entries(s.disease_parentId);
+        const QStringList listBefore = entries(test::child<QComboBox>(&s, "disease_parentId"));
         chooseCategory(s, category);
-        typeInto(s.disease_code, code);
-        QTest::keyClicks(s.disease_name, name);
-        s.cmd_save->click();
+        typeInto(test::child<QLineEdit>(&s, "disease_code"), code);
+        QTest::keyClicks(test::child<QLineEdit>(&s, "disease_name"), name);
+        test::child<QPushButton>(&s, "cmd_save")->click();
 
         QCOMPARE(f.messenger.texts(), QStringList{"New Disease has been Added Successfully!!!"});
         QCOMPARE(f.messenger.last()->icon, Messenger::Icon::Warning);
@@ -243,23 +244,23 @@ private Q_SLOTS:
             QVERIFY(dbCode.isNull());
 
         // The boxes are emptied and nothing is chosen; the list is re-read in name order.
-        QVERIFY(s.disease_code->text().isEmpty());
-        QVERIFY(s.disease_name->text().isEmpty());
-        QCOMPARE(s.disease_parentId->currentIndex(), -1);
+        QVERIFY(test::child<QLineEdit>(&s, "disease_code")->text().isEmpty());
+        QVERIFY(test::child<QLineEdit>(&s, "disease_name")->text().isEmpty());
+        QCOMPARE(test::child<QComboBox>(&s, "disease_parentId")->currentIndex(), -1);
         EXPECT_BUTTONS(s, true, false, false);
-        QCOMPARE(s.disease_datagrid->rowCount(), 7);
-        const int r = s.disease_datagrid->rowOfKey(sql::scalar(t.db(), "SELECT diseaseId FROM DISEASES WHERE disease_name = ?", {stored}));
+        QCOMPARE(test::child<RecordGrid>(&s, "disease_datagrid")->rowCount(), 7);
+        const int r = test::child<RecordGrid>(&s, "disease_datagrid")->rowOfKey(sql::scalar(t.db(), "SELECT diseaseId FROM DISEASES WHERE disease_name = ?", {stored}));
         QVERIFY(r >= 0);
-        QCOMPARE(s.disease_datagrid->cell(r, 0), gridCode);
-        QCOMPARE(s.disease_datagrid->cell(r, 1), stored);
+        QCOMPARE(test::child<RecordGrid>(&s, "disease_datagrid")->cell(r, 0), gridCode);
+        QCOMPARE(test::child<RecordGrid>(&s, "disease_datagrid")->cell(r, 1), stored);
         if (r > 0)
-            QVERIFY(s.disease_datagrid->cell(r - 1, 1) <= stored);
+            QVERIFY(test::child<RecordGrid>(&s, "disease_datagrid")->cell(r - 1, 1) <= stored);
         // A new category or child is offered only when the screen is opened again.
-        QCOMPARE(entries(s.disease_parentId), listBefore);
+        QCOMPARE(entries(test::child<QComboBox>(&s, "disease_parentId")), listBefore);
 
         clickRow(s, stored);
-        QCOMPARE(s.disease_code->text(), boxCode);
-        QCOMPARE(s.disease_parentId->currentText(), category);
+        QCOMPARE(test::child<QLineEdit>(&s, "disease_code")->text(), boxCode);
+        QCOMPARE(test::child<QComboBox>(&s, "disease_parentId")->currentText(), category);
     }
 
     void reopeningOffersNewEntries()
@@ -268,18 +269,18 @@ private Q_SLOTS:
         addTree(t.db());
         test::ScreenFixture f(t);
         {
-            frm_diseases s(f.ctx);
+            DiseasesScreen s(f.ctx);
             chooseCategory(s, "ROOT LEVEL");
-            QTest::keyClicks(s.disease_name, "Bones");
-            s.cmd_save->click();
+            QTest::keyClicks(test::child<QLineEdit>(&s, "disease_name"), "Bones");
+            test::child<QPushButton>(&s, "cmd_save")->click();
             chooseCategory(s, "Heart");
-            QTest::keyClicks(s.disease_name, "Arrhythmia");
-            s.cmd_save->click();
-            QVERIFY(s.disease_parentId->findText("Bones") < 0);
-            QVERIFY(s.disease_parentId->findText("     Arrhythmia") < 0);
+            QTest::keyClicks(test::child<QLineEdit>(&s, "disease_name"), "Arrhythmia");
+            test::child<QPushButton>(&s, "cmd_save")->click();
+            QVERIFY(test::child<QComboBox>(&s, "disease_parentId")->findText("Bones") < 0);
+            QVERIFY(test::child<QComboBox>(&s, "disease_parentId")->findText("     Arrhythmia") < 0);
         }
-        frm_diseases again(f.ctx);
-        QCOMPARE(entries(again.disease_parentId),
+        DiseasesScreen again(f.ctx);
+        QCOMPARE(entries(test::child<QComboBox>(&again, "disease_parentId")),
                  QStringList({"ROOT LEVEL", "Bones", "Heart", "     Angina", "     Arrhythmia", "Skin", "     Eczema",
                               "     Psoriasis"}));
     }
@@ -304,15 +305,15 @@ private Q_SLOTS:
         QFETCH(QString, code);
         QFETCH(QString, category);
         QFETCH(QString, parent);
-        frm_diseases s(f.ctx);
+        DiseasesScreen s(f.ctx);
         s.show();
         clickRow(s, row);
-        QCOMPARE(s.disease_name->text(), row);
-        QCOMPARE(s.disease_code->text(), code);
-        QCOMPARE(s.disease_parentId->currentText(), category);
+        QCOMPARE(test::child<QLineEdit>(&s, "disease_name")->text(), row);
+        QCOMPARE(test::child<QLineEdit>(&s, "disease_code")->text(), code);
+        QCOMPARE(test::child<QComboBox>(&s, "disease_parentId")->currentText(), category);
         EXPECT_BUTTONS(s, false, true, true);
         // Editing without touching the list keeps the parent.
-        s.cmd_modify->click();
+        test::child<QPushButton>(&s, "cmd_modify")->click();
         QCOMPARE(f.messenger.texts(), QStringList{"Selected Disease has been Updated Successfully!!!"});
         const qint64 parentId = parent.isEmpty()
             ? 0 : sql::scalar(t.db(), "SELECT diseaseId FROM DISEASES WHERE disease_name = ?", {parent}).toLongLong();
@@ -326,17 +327,17 @@ private Q_SLOTS:
         sql::exec(t.db(), "DELETE FROM DISEASES WHERE diseaseId = ?", {tree.heart});
         sql::exec(t.db(), "INSERT INTO DISEASES (disease_name, disease_status) VALUES ('Loose', 1)");
         test::ScreenFixture f(t);
-        frm_diseases s(f.ctx);
+        DiseasesScreen s(f.ctx);
         s.show();
         clickRow(s, "Loose"); // a null parent is the root level
-        QCOMPARE(s.disease_parentId->currentText(), QStringLiteral("ROOT LEVEL"));
+        QCOMPARE(test::child<QComboBox>(&s, "disease_parentId")->currentText(), QStringLiteral("ROOT LEVEL"));
         clickRow(s, "Angina");
-        QCOMPARE(s.disease_parentId->currentIndex(), -1);
-        s.cmd_modify->click();
+        QCOMPARE(test::child<QComboBox>(&s, "disease_parentId")->currentIndex(), -1);
+        test::child<QPushButton>(&s, "cmd_modify")->click();
         QCOMPARE(f.messenger.texts(), QStringList{"Please select Disease Category!!"});
         clickRow(s, "Angina");
         chooseCategory(s, "Skin");
-        s.cmd_modify->click();
+        test::child<QPushButton>(&s, "cmd_modify")->click();
         QCOMPARE(column(t.db(), "disease_parentId", "Angina").toLongLong(), tree.skin);
     }
 
@@ -345,12 +346,12 @@ private Q_SLOTS:
         test::TestDatabase t("sqlite");
         addTree(t.db());
         test::ScreenFixture f(t);
-        frm_diseases s(f.ctx);
+        DiseasesScreen s(f.ctx);
         s.show();
         // Another workstation adds a disease that sorts first.
         add(t.db(), 1, "Abscess", 0);
         clickRow(s, "Heart");
-        QCOMPARE(s.disease_name->text(), QStringLiteral("Heart"));
+        QCOMPARE(test::child<QLineEdit>(&s, "disease_name")->text(), QStringLiteral("Heart"));
     }
 
     void rowDeletedElsewhereIsDroppedWhenChosen()
@@ -358,12 +359,12 @@ private Q_SLOTS:
         test::TestDatabase t("sqlite");
         const Tree tree = addTree(t.db());
         test::ScreenFixture f(t);
-        frm_diseases s(f.ctx);
+        DiseasesScreen s(f.ctx);
         s.show();
         sql::exec(t.db(), "DELETE FROM DISEASES WHERE diseaseId = ?", {tree.angina});
         clickRow(s, "Angina");
-        QCOMPARE(s.disease_datagrid->rowCount(), 5);
-        QVERIFY(s.disease_name->text().isEmpty());
+        QCOMPARE(test::child<RecordGrid>(&s, "disease_datagrid")->rowCount(), 5);
+        QVERIFY(test::child<QLineEdit>(&s, "disease_name")->text().isEmpty());
         EXPECT_BUTTONS(s, true, false, false);
         QVERIFY(f.messenger.messages().isEmpty());
     }
@@ -376,13 +377,13 @@ private Q_SLOTS:
         sql::exec(t.db(), "UPDATE DISEASES SET disease_status = 0, disease_date_modified = ? WHERE diseaseId = ?",
                   {QDate(2001, 2, 3), tree.psoriasis});
         test::ScreenFixture f(t);
-        frm_diseases s(f.ctx);
+        DiseasesScreen s(f.ctx);
         s.show();
         clickRow(s, "Psoriasis");
         chooseCategory(s, "     Angina");
-        typeInto(s.disease_code, "");
-        typeInto(s.disease_name, "plaque psoriasis");
-        s.cmd_modify->click();
+        typeInto(test::child<QLineEdit>(&s, "disease_code"), "");
+        typeInto(test::child<QLineEdit>(&s, "disease_name"), "plaque psoriasis");
+        test::child<QPushButton>(&s, "cmd_modify")->click();
         QCOMPARE(f.messenger.texts(), QStringList{"Selected Disease has been Updated Successfully!!!"});
         QCOMPARE(f.messenger.last()->icon, Messenger::Icon::Warning);
         QCOMPARE(f.messenger.last()->title, title);
@@ -394,11 +395,11 @@ private Q_SLOTS:
         QCOMPARE(column(t.db(), "disease_status", "Plaque psoriasis").toInt(), 1);
         QCOMPARE(column(t.db(), "disease_date_modified", "Plaque psoriasis").toDate(), QDate::currentDate());
         EXPECT_BUTTONS(s, true, false, false);
-        QVERIFY(s.disease_name->text().isEmpty());
-        QVERIFY(s.disease_code->text().isEmpty());
-        QCOMPARE(s.disease_parentId->currentIndex(), -1);
-        QVERIFY(s.disease_datagrid->rowOfKey(tree.psoriasis) >= 0);
-        QCOMPARE(s.disease_datagrid->cell(s.disease_datagrid->rowOfKey(tree.psoriasis), 1), QStringLiteral("Plaque psoriasis"));
+        QVERIFY(test::child<QLineEdit>(&s, "disease_name")->text().isEmpty());
+        QVERIFY(test::child<QLineEdit>(&s, "disease_code")->text().isEmpty());
+        QCOMPARE(test::child<QComboBox>(&s, "disease_parentId")->currentIndex(), -1);
+        QVERIFY(test::child<RecordGrid>(&s, "disease_datagrid")->rowOfKey(tree.psoriasis) >= 0);
+        QCOMPARE(test::child<RecordGrid>(&s, "disease_datagrid")->cell(test::child<RecordGrid>(&s, "disease_datagrid")->rowOfKey(tree.psoriasis), 1), QStringLiteral("Plaque psoriasis"));
     }
 
     void editRefusalsChangeNothing_data()
@@ -417,19 +418,19 @@ private Q_SLOTS:
         QFETCH(QString, code);
         QFETCH(QString, name);
         QFETCH(QString, message);
-        frm_diseases s(f.ctx);
+        DiseasesScreen s(f.ctx);
         s.show();
         clickRow(s, "Eczema");
-        typeInto(s.disease_code, code);
-        typeInto(s.disease_name, name);
-        s.cmd_modify->click();
+        typeInto(test::child<QLineEdit>(&s, "disease_code"), code);
+        typeInto(test::child<QLineEdit>(&s, "disease_name"), name);
+        test::child<QPushButton>(&s, "cmd_modify")->click();
         QCOMPARE(f.messenger.texts(), QStringList{message});
         QCOMPARE(f.messenger.last()->icon, Messenger::Icon::Warning);
         QCOMPARE(sql::scalar(t.db(), "SELECT disease_name FROM DISEASES WHERE diseaseId = ?", {tree.eczema}).toString(),
                  QStringLiteral("Eczema"));
         QCOMPARE(column(t.db(), "disease_code", "Eczema").toDouble(), 11.0);
         EXPECT_BUTTONS(s, true, false, false);
-        QCOMPARE(s.disease_name->text(), name);
+        QCOMPARE(test::child<QLineEdit>(&s, "disease_name")->text(), name);
     }
 
     void editOfARowDeletedElsewhereSaysSo()
@@ -437,16 +438,16 @@ private Q_SLOTS:
         test::TestDatabase t("sqlite");
         const Tree tree = addTree(t.db());
         test::ScreenFixture f(t);
-        frm_diseases s(f.ctx);
+        DiseasesScreen s(f.ctx);
         s.show();
         clickRow(s, "Angina");
         sql::exec(t.db(), "DELETE FROM DISEASES WHERE diseaseId = ?", {tree.angina});
-        s.cmd_modify->click();
+        test::child<QPushButton>(&s, "cmd_modify")->click();
         QCOMPARE(f.messenger.texts(),
                  QStringList{"The disease no longer exists; another workstation may have deleted it."});
         QCOMPARE(f.messenger.last()->icon, Messenger::Icon::Information);
         QCOMPARE(rows(t.db()), 5);
-        QCOMPARE(s.disease_name->text(), QStringLiteral("Angina"));
+        QCOMPARE(test::child<QLineEdit>(&s, "disease_name")->text(), QStringLiteral("Angina"));
     }
 
     void deleteAsksFirst_data()
@@ -464,11 +465,11 @@ private Q_SLOTS:
         QFETCH(bool, answer);
         const Tree tree = addTree(t.db());
         test::ScreenFixture f(t);
-        frm_diseases s(f.ctx);
+        DiseasesScreen s(f.ctx);
         s.show();
         clickRow(s, "Skin");
         f.messenger.answer({answer});
-        s.cmd_delete->click();
+        test::child<QPushButton>(&s, "cmd_delete")->click();
         QCOMPARE(f.messenger.messages().first().text, QStringLiteral("Are you sure you want to delete Disease ..."));
         QCOMPARE(f.messenger.messages().first().title, QStringLiteral("Are you sure ?"));
         QCOMPARE(f.messenger.messages().first().icon, Messenger::Icon::Question);
@@ -476,7 +477,7 @@ private Q_SLOTS:
         if (!answer) {
             QCOMPARE(f.messenger.messages().size(), 1);
             QCOMPARE(rows(t.db()), 6);
-            QCOMPARE(s.disease_name->text(), QStringLiteral("Skin"));
+            QCOMPARE(test::child<QLineEdit>(&s, "disease_name")->text(), QStringLiteral("Skin"));
             EXPECT_BUTTONS(s, false, true, true);
             return;
         }
@@ -487,11 +488,11 @@ private Q_SLOTS:
         QCOMPARE(rows(t.db()), 5);
         // Its children keep the deleted id.
         QCOMPARE(column(t.db(), "disease_parentId", "Eczema").toLongLong(), tree.skin);
-        QCOMPARE(s.disease_datagrid->rowCount(), 5);
-        QCOMPARE(s.disease_datagrid->rowOfKey(tree.skin), -1);
-        QVERIFY(s.disease_name->text().isEmpty());
-        QVERIFY(s.disease_code->text().isEmpty());
-        QCOMPARE(s.disease_parentId->currentIndex(), -1);
+        QCOMPARE(test::child<RecordGrid>(&s, "disease_datagrid")->rowCount(), 5);
+        QCOMPARE(test::child<RecordGrid>(&s, "disease_datagrid")->rowOfKey(tree.skin), -1);
+        QVERIFY(test::child<QLineEdit>(&s, "disease_name")->text().isEmpty());
+        QVERIFY(test::child<QLineEdit>(&s, "disease_code")->text().isEmpty());
+        QCOMPARE(test::child<QComboBox>(&s, "disease_parentId")->currentIndex(), -1);
         EXPECT_BUTTONS(s, true, false, false);
     }
 
@@ -515,14 +516,14 @@ private Q_SLOTS:
         QFETCH(bool, clearName);
         QFETCH(QString, message);
         QFETCH(QString, focus);
-        frm_diseases s(f.ctx);
+        DiseasesScreen s(f.ctx);
         s.show();
         QVERIFY(QTest::qWaitForWindowActive(&s));
         clickRow(s, row);
         if (clearName)
-            typeInto(s.disease_name, "");
+            typeInto(test::child<QLineEdit>(&s, "disease_name"), "");
         f.messenger.answer({true});
-        s.cmd_delete->click();
+        test::child<QPushButton>(&s, "cmd_delete")->click();
         QCOMPARE(f.messenger.texts(), QStringList{message});
         QCOMPARE(f.messenger.last()->icon, Messenger::Icon::Warning);
         QCOMPARE(f.messenger.last()->title, title);
@@ -536,12 +537,12 @@ private Q_SLOTS:
         test::TestDatabase t("sqlite");
         const Tree tree = addTree(t.db());
         test::ScreenFixture f(t);
-        frm_diseases s(f.ctx);
+        DiseasesScreen s(f.ctx);
         s.show();
         clickRow(s, "Angina");
         sql::exec(t.db(), "DELETE FROM DISEASES WHERE diseaseId = ?", {tree.angina});
         f.messenger.answer({true});
-        s.cmd_delete->click();
+        test::child<QPushButton>(&s, "cmd_delete")->click();
         QCOMPARE(f.messenger.texts(), QStringList({"Are you sure you want to delete Disease ...",
                                                    "Selected Disease has been Deleted Successfully!!!"}));
         QCOMPARE(rows(t.db()), 5);
@@ -560,21 +561,21 @@ private Q_SLOTS:
         const Tree tree = addTree(t.db());
         test::ScreenFixture f(t);
         QFETCH(QString, change);
-        frm_diseases s(f.ctx);
+        DiseasesScreen s(f.ctx);
         s.show();
         QVERIFY(QTest::qWaitForWindowActive(&s));
         sql::exec(t.db(), change, {tree.heart});
         chooseCategory(s, "Heart");
-        QTest::keyClicks(s.disease_name, "Tachycardia");
-        s.cmd_save->click();
+        QTest::keyClicks(test::child<QLineEdit>(&s, "disease_name"), "Tachycardia");
+        test::child<QPushButton>(&s, "cmd_save")->click();
         QCOMPARE(f.messenger.texts(),
                  QStringList{"The category \"Heart\" no longer exists. Please choose another Category."});
         QCOMPARE(f.messenger.last()->icon, Messenger::Icon::Warning);
         QCOMPARE(f.messenger.last()->title, title);
-        QCOMPARE(QApplication::focusWidget(), s.disease_parentId);
+        QCOMPARE(QApplication::focusWidget(), test::child<QComboBox>(&s, "disease_parentId"));
         QCOMPARE(sql::scalar(t.db(), "SELECT COUNT(*) FROM DISEASES WHERE disease_name = 'Tachycardia'").toInt(), 0);
         chooseCategory(s, "Skin");
-        s.cmd_save->click();
+        test::child<QPushButton>(&s, "cmd_save")->click();
         QCOMPARE(f.messenger.lastText(), QStringLiteral("New Disease has been Added Successfully!!!"));
         QCOMPARE(column(t.db(), "disease_parentId", "Tachycardia").toLongLong(), tree.skin);
     }
@@ -584,9 +585,9 @@ private Q_SLOTS:
         test::TestDatabase t("sqlite");
         test::ScreenFixture f(t);
         f.ctx.globals().rightsString = QStringLiteral("0000000"); // the list needs no right
-        frm_diseases s(f.ctx);
+        DiseasesScreen s(f.ctx);
         s.show();
-        s.cmd_print->click();
+        test::child<QPushButton>(&s, "cmd_print")->click();
         QCOMPARE(f.reports.requests.size(), 1);
         ReportRequest expected;
         expected.templateName = "DISEASES";
@@ -603,14 +604,14 @@ private Q_SLOTS:
         test::TestDatabase t("sqlite");
         test::ScreenFixture f(t);
         f.ctx.setReports(nullptr);
-        frm_diseases s(f.ctx);
+        DiseasesScreen s(f.ctx);
         s.show();
-        s.cmd_print->click();
+        test::child<QPushButton>(&s, "cmd_print")->click();
         QCOMPARE(f.messenger.texts(), QStringList{"Reports are not available."});
         QCOMPARE(f.messenger.last()->icon, Messenger::Icon::Information);
         QCOMPARE(f.messenger.last()->title, title);
     }
 };
 
-QTEST_MAIN(TestFrmDiseases)
-#include "tst_frm_diseases.moc"
+QTEST_MAIN(TestDiseasesScreen)
+#include "tst_diseasesscreen.moc"

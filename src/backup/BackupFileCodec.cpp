@@ -1,4 +1,4 @@
-#include "backup/clsHuffman.h"
+#include "backup/BackupFileCodec.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +12,8 @@
 #include <cstring>
 #include <limits>
 #include <new>
+
+namespace halvern {
 
 namespace {
 
@@ -40,10 +42,10 @@ private:
 
 } // namespace
 
-// The whole source file for EncodeFile / DecodeFile, in memory taken straight from the system in
+// The whole source file for encodeFile / decodeFile, in memory taken straight from the system in
 // huge-page-advised blocks: a 64 MB database then costs a few dozen page faults instead of
 // sixteen thousand. Never zero-filled by us: every byte handed on is first written by the read.
-class clsHuffman::FileBuffer final : public HuffmanCodec::Buffer
+class BackupFileCodec::FileBuffer final : public HuffmanCodec::Buffer
 {
 public:
     FileBuffer() = default;
@@ -98,7 +100,7 @@ private:
 
 // Streams the encoder's output into the temporary file; the first failure is kept for the end, so
 // the encoder's progress and errors come out as they would without a file.
-class clsHuffman::SaveWriter final : public HuffmanCodec::Writer
+class BackupFileCodec::SaveWriter final : public HuffmanCodec::Writer
 {
 public:
     SaveWriter(QSaveFile &file, bool opened) : m_file(file), m_closed(!opened) {}
@@ -122,26 +124,26 @@ private:
     QString m_why;
 };
 
-class clsHuffman::Observer final : public HuffmanCodec::Observer
+class BackupFileCodec::Observer final : public HuffmanCodec::Observer
 {
 public:
-    explicit Observer(clsHuffman *owner) : m_owner(owner) {}
-    void progress(int percent) override { Q_EMIT m_owner->Progress(percent); }
+    explicit Observer(BackupFileCodec *owner) : m_owner(owner) {}
+    void progress(int percent) override { Q_EMIT m_owner->progress(percent); }
     bool cancelled() override { return m_owner->m_cancel.load(std::memory_order_relaxed); }
 
 private:
-    clsHuffman *m_owner;
+    BackupFileCodec *m_owner;
 };
 
-clsHuffman::clsHuffman(QObject *parent) : QObject(parent) {}
+BackupFileCodec::BackupFileCodec(QObject *parent) : QObject(parent) {}
 
-void clsHuffman::begin()
+void BackupFileCodec::begin()
 {
     m_error = Error();
     m_cancel.store(false, std::memory_order_relaxed);
 }
 
-bool clsHuffman::fail(HuffmanCodec::Status status)
+bool BackupFileCodec::fail(HuffmanCodec::Status status)
 {
     const quint32 number = status == HuffmanCodec::Status::OutOfMemory ? OutOfMemoryNumber
                                                                          : HuffmanCodec::ErrorNumber;
@@ -151,7 +153,7 @@ bool clsHuffman::fail(HuffmanCodec::Status status)
     return false;
 }
 
-bool clsHuffman::fail(quint32 number, const QString &source, const QString &description)
+bool BackupFileCodec::fail(quint32 number, const QString &source, const QString &description)
 {
     m_error.number = number;
     m_error.source = source;
@@ -159,9 +161,9 @@ bool clsHuffman::fail(quint32 number, const QString &source, const QString &desc
     return false;
 }
 
-// Maps the system's reason to the error numbers of the old program, so "drive not ready" still
-// gets its own message. The description keeps the system's wording for the user.
-bool clsHuffman::failFile(int savedErrno, const QString &source, const QString &detail)
+// Maps the system's reason to the codec's error numbers, so "drive not ready" gets its own
+// message. The description keeps the system's wording for the user.
+bool BackupFileCodec::failFile(int savedErrno, const QString &source, const QString &detail)
 {
     quint32 number = FileAccessNumber;
     QString text = QStringLiteral("Path/File access error");
@@ -196,7 +198,7 @@ bool clsHuffman::failFile(int savedErrno, const QString &source, const QString &
     return fail(number, source, text + QStringLiteral(" (") + detail + QLatin1Char(')'));
 }
 
-bool clsHuffman::run(bool encoding, QByteArray &data, qint64 length)
+bool BackupFileCodec::run(bool encoding, QByteArray &data, qint64 length)
 {
     if (length < 0 || length > data.size())
         length = data.size();
@@ -212,37 +214,37 @@ bool clsHuffman::run(bool encoding, QByteArray &data, qint64 length)
     return true;
 }
 
-bool clsHuffman::EncodeByte(QByteArray &ByteArray)
+bool BackupFileCodec::encode(QByteArray &data)
 {
     begin();
-    return run(true, ByteArray, ByteArray.size());
+    return run(true, data, data.size());
 }
 
-bool clsHuffman::EncodeByte(QByteArray &ByteArray, qint64 ByteLen)
+bool BackupFileCodec::encode(QByteArray &data, qint64 length)
 {
     begin();
-    return run(true, ByteArray, ByteLen);
+    return run(true, data, length);
 }
 
-bool clsHuffman::DecodeByte(QByteArray &ByteArray)
+bool BackupFileCodec::decode(QByteArray &data)
 {
     begin();
-    return run(false, ByteArray, ByteArray.size());
+    return run(false, data, data.size());
 }
 
-bool clsHuffman::DecodeByte(QByteArray &ByteArray, qint64 ByteLen)
+bool BackupFileCodec::decode(QByteArray &data, qint64 length)
 {
     begin();
-    return run(false, ByteArray, ByteLen);
+    return run(false, data, length);
 }
 
-bool clsHuffman::FileFound(const QString &Path)
+bool BackupFileCodec::fileFound(const QString &path)
 {
-    const QFileInfo info(Path);
-    return !Path.isEmpty() && info.exists() && !info.isDir();
+    const QFileInfo info(path);
+    return !path.isEmpty() && info.exists() && !info.isDir();
 }
 
-bool clsHuffman::readWhole(const QString &path, const QString &source, FileBuffer &data)
+bool BackupFileCodec::readWhole(const QString &path, const QString &source, FileBuffer &data)
 {
     QFile file(path);
     // Unbuffered: the bytes go straight from the system into our buffer, without a staging copy.
@@ -273,37 +275,37 @@ bool clsHuffman::readWhole(const QString &path, const QString &source, FileBuffe
     return true;
 }
 
-bool clsHuffman::EncodeFile(const QString &SourceFile, const QString &DestFile)
+bool BackupFileCodec::encodeFile(const QString &sourceFile, const QString &destinationFile)
 {
     begin();
     const QString source = QStringLiteral("clsHuffman.EncodeFile()");
-    if (!FileFound(SourceFile))
+    if (!fileFound(sourceFile))
         return fail(HuffmanCodec::ErrorNumber, source, QStringLiteral("Source file does not exist"));
-    if (quint64(QFileInfo(SourceFile).size()) > HuffmanCodec::MaxInput)
+    if (quint64(QFileInfo(sourceFile).size()) > HuffmanCodec::MaxInput)
         return fail(HuffmanCodec::Status::TooLarge); // before reading gigabytes for nothing
-    return streamFile(true, SourceFile, DestFile, source);
+    return streamFile(true, sourceFile, destinationFile, source);
 }
 
-bool clsHuffman::DecodeFile(const QString &SourceFile, const QString &DestFile)
+bool BackupFileCodec::decodeFile(const QString &sourceFile, const QString &destinationFile)
 {
     begin();
     const QString source = QStringLiteral("clsHuffman.DecodeFile()");
-    if (!FileFound(SourceFile))
+    if (!fileFound(sourceFile))
         return fail(HuffmanCodec::ErrorNumber, source, QStringLiteral("Source file does not exist"));
-    return streamFile(false, SourceFile, DestFile, source);
+    return streamFile(false, sourceFile, destinationFile, source);
 }
 
 // The result goes to the temporary file as it is produced, so it never needs a buffer of its own;
 // the destination only appears when the whole result, check byte included, was good. A destination
 // that cannot be opened or written is reported only after the codec has run, as when the whole
 // result was written at the end: a coding error comes first.
-bool clsHuffman::streamFile(bool encoding, const QString &SourceFile, const QString &DestFile,
+bool BackupFileCodec::streamFile(bool encoding, const QString &sourceFile, const QString &destinationFile,
                             const QString &source)
 {
     FileBuffer in;
-    if (!readWhole(SourceFile, source, in))
+    if (!readWhole(sourceFile, source, in))
         return false;
-    QSaveFile file(DestFile);
+    QSaveFile file(destinationFile);
     const bool opened = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     const int openErrno = errno;
     const QString openWhy = opened ? QString() : file.errorString();
@@ -318,22 +320,22 @@ bool clsHuffman::streamFile(bool encoding, const QString &SourceFile, const QStr
         return fail(status);
     }
     if (!opened)
-        return failFile(openErrno, source, DestFile + QStringLiteral(": ") + openWhy);
+        return failFile(openErrno, source, destinationFile + QStringLiteral(": ") + openWhy);
     if (writer.error()) {
         file.cancelWriting();
-        return failFile(writer.error(), source, DestFile + QStringLiteral(": ") + writer.why());
+        return failFile(writer.error(), source, destinationFile + QStringLiteral(": ") + writer.why());
     }
     if (!file.commit())
-        return failFile(errno, source, DestFile + QStringLiteral(": ") + file.errorString());
+        return failFile(errno, source, destinationFile + QStringLiteral(": ") + file.errorString());
     return true;
 }
 
-QString clsHuffman::successMessageText()
+QString BackupFileCodec::successMessageText()
 {
     return QStringLiteral("Your database is now Backed up and saved.\r\nRemember to Back your database everyday");
 }
 
-clsHuffman::Message clsHuffman::encodeFileMessage() const
+BackupFileCodec::Message BackupFileCodec::encodeFileMessage() const
 {
     Message m;
     if (m_error.number == 0) {
@@ -344,9 +346,11 @@ clsHuffman::Message clsHuffman::encodeFileMessage() const
                + m_error.description;
         m.icon = Message::Exclamation;
     } else {
-        // The number as the old program printed it: a signed 32-bit value.
+        // The number as a signed 32-bit value, as the backup message has always shown it.
         m.text = QString::number(qint32(m_error.number)) + QStringLiteral("\r\n") + m_error.description;
         m.icon = Message::Exclamation;
     }
     return m;
 }
+
+} // namespace halvern

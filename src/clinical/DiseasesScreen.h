@@ -14,20 +14,10 @@ class RecordGrid;
 // "Diseases": the clinic's list of diseases, categories at the root level and
 // diseases below them. Unlike the other master screens it leaves the other
 // screens open.
-class frm_diseases : public Screen {
+class DiseasesScreen : public Screen {
     Q_OBJECT
 public:
-    explicit frm_diseases(AppContext& ctx, QWidget* parent = nullptr);
-
-
-    QComboBox* disease_parentId;
-    QLineEdit* disease_code;
-    QLineEdit* disease_name;
-    QPushButton* cmd_save;
-    QPushButton* cmd_modify;
-    QPushButton* cmd_delete;
-    QPushButton* cmd_print;
-    RecordGrid* disease_datagrid;
+    explicit DiseasesScreen(AppContext& ctx, QWidget* parent = nullptr);
 
     static QString rootLevel() { return QStringLiteral("ROOT LEVEL"); }
 
@@ -43,16 +33,25 @@ private:
     bool codeIsANumber();
     int entryOf(const Disease& parent) const;
 
-    void disease_parentId_chosen(int index);
-    void disease_datagrid_rowChosen(const QVariant& key);
-    void cmd_save_clicked();
-    void cmd_modify_clicked();
-    void cmd_delete_clicked();
-    void cmd_print_clicked();
+    void chooseCategory(int index);
+    void showDisease(const QVariant& key);
+    void addDisease();
+    void updateDisease();
+    void deleteDisease();
+    void printList();
+
+    QComboBox* m_categoryCombo;
+    QLineEdit* m_codeEdit;
+    QLineEdit* m_nameEdit;
+    QPushButton* m_saveButton;
+    QPushButton* m_editButton;
+    QPushButton* m_deleteButton;
+    QPushButton* m_printButton;
+    RecordGrid* m_diseaseGrid;
 
     DiseaseStore m_store;
     qint64 m_diseaseId = 0;    // the disease shown; 0 = none
-    qint64 m_selDiseaseId = 0; // the chosen category; 0 = root level
+    qint64 m_categoryId = 0; // the chosen category; 0 = root level
 };
 
 } // namespace halvern

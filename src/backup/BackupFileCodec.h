@@ -8,15 +8,17 @@
 
 #include <atomic>
 
+namespace halvern {
+
 // The backup codec: a whole database file into the compressed backup format and back.
 //
-// Every operation runs synchronously and emits Progress(Procent) from inside its loops whenever the
-// percent changes. A screen either handles Progress on its own thread and lets pending window
-// events run there, or runs the operation in a worker thread (Progress then arrives queued) and
+// Every operation runs synchronously and emits progress(percent) from inside its loops whenever the
+// percent changes. A screen either handles progress on its own thread and lets pending window
+// events run there, or runs the operation in a worker thread (progress then arrives queued) and
 // may stop it with cancel() from any thread.
 //
 // Failures never leave partial results: the byte array stays as it was and no file is written.
-class clsHuffman : public QObject
+class BackupFileCodec : public QObject
 {
     Q_OBJECT
 
@@ -28,14 +30,15 @@ public:
         HuffmanCodec::Status status = HuffmanCodec::Status::Ok;
     };
 
-    // The message EncodeFile leaves for the user; the screen shows it titled with the window title.
+    // The message encodeFile leaves for the user; the screen shows it titled with the window title.
     struct Message {
         enum Icon { Information, Exclamation };
         QString text;
         Icon icon = Information;
     };
 
-    // File errors carry the numbers staff know from the old program.
+    // File errors carry fixed numbers, so each kind (a drive that is not ready above all) keeps
+    // its own message.
     static constexpr quint32 OutOfMemoryNumber = 7;
     static constexpr quint32 DiskFullNumber = 61;
     static constexpr quint32 PermissionDeniedNumber = 70;
@@ -43,25 +46,25 @@ public:
     static constexpr quint32 FileAccessNumber = 75;
     static constexpr quint32 PathNotFoundNumber = 76;
 
-    explicit clsHuffman(QObject *parent = nullptr);
+    explicit BackupFileCodec(QObject *parent = nullptr);
 
-    // Replace the array's content (or its first ByteLen bytes) by the encoded / decoded form.
-    bool EncodeByte(QByteArray &ByteArray);
-    bool EncodeByte(QByteArray &ByteArray, qint64 ByteLen);
-    bool DecodeByte(QByteArray &ByteArray);
-    bool DecodeByte(QByteArray &ByteArray, qint64 ByteLen);
+    // Replace the array's content (or its first `length` bytes) by the encoded / decoded form.
+    bool encode(QByteArray &data);
+    bool encode(QByteArray &data, qint64 length);
+    bool decode(QByteArray &data);
+    bool decode(QByteArray &data, qint64 length);
 
     // Reads the whole source file, encodes it straight into a temporary file and renames that into
     // place. Leaves its outcome for the user in encodeFileMessage().
-    bool EncodeFile(const QString &SourceFile, const QString &DestFile);
+    bool encodeFile(const QString &sourceFile, const QString &destinationFile);
 
     // Reads the whole source file and decodes it into a temporary file, which is renamed into place
     // only once the whole result has passed its checks. Putting the result in place of the live
     // database is the restore's business, after its own checks.
-    bool DecodeFile(const QString &SourceFile, const QString &DestFile);
+    bool decodeFile(const QString &sourceFile, const QString &destinationFile);
 
     // True when the file's length can be read: it exists and is not a folder.
-    static bool FileFound(const QString &Path);
+    static bool fileFound(const QString &path);
 
     const Error &lastError() const { return m_error; }
     Message encodeFileMessage() const;
@@ -72,7 +75,7 @@ public:
     static QString successMessageText();
 
 Q_SIGNALS:
-    void Progress(int Procent);
+    void progress(int percent);
 
 private:
     class Observer;
@@ -86,8 +89,10 @@ private:
     bool failFile(int savedErrno, const QString &source, const QString &detail);
     bool run(bool encoding, QByteArray &data, qint64 length);
     bool readWhole(const QString &path, const QString &source, FileBuffer &data);
-    bool streamFile(bool encoding, const QString &SourceFile, const QString &DestFile, const QString &source);
+    bool streamFile(bool encoding, const QString &sourceFile, const QString &destinationFile, const QString &source);
 
     Error m_error;
     std::atomic<bool> m_cancel{false};
 };
+
+} // namespace halvern

@@ -15,18 +15,13 @@ class AppContext;
 
 // "Select Path ...": the folder chooser of the backup screen, opened modally. Only Ok closes it;
 // it hands back the folder shown in Label1(1).
-class frm_sel_path : public QDialog {
+class FolderPickerDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit frm_sel_path(AppContext& ctx, QWidget* parent = nullptr);
-
-    QComboBox* Drive1;
-    QTreeView* Dir1;
-    QLabel* Label1[2] = {};
-    QPushButton* cmdok;
+    explicit FolderPickerDialog(AppContext& ctx, QWidget* parent = nullptr);
 
     QString selectedPath() const;
-    // Makes `path` the current folder of Dir1, as a click in the tree would.
+    // Makes `path` the current folder of the tree, as a click in it would.
     void chooseFolder(const QString& path);
 
 public Q_SLOTS:
@@ -35,11 +30,15 @@ public Q_SLOTS:
 
 private:
     void createLayout();
-    void Drive1_Change();
-    void Dir1_Change();
-    void cmdok_Click();
+    void changeDrive();
+    void showChosenFolder();
 
     AppContext& m_ctx;
+    QComboBox* m_driveCombo;
+    QTreeView* m_folderTree;
+    QLabel* m_pathCaption;
+    QLabel* m_pathLabel; // the folder handed back
+    QPushButton* m_okButton;
     QFileSystemModel* m_folders;
     QStringList m_roots;
 };

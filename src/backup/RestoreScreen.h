@@ -20,23 +20,15 @@ class BackupWorker;
 
 // "Restore Database ....": puts a chosen backup file (*.bk) in place of the live database, after
 // the whole backup has been decoded and checked.
-class FRM_RESTORE : public Screen {
+class RestoreScreen : public Screen {
     Q_OBJECT
 public:
-    explicit FRM_RESTORE(AppContext& ctx, QWidget* parent = nullptr);
-    ~FRM_RESTORE() override;
+    explicit RestoreScreen(AppContext& ctx, QWidget* parent = nullptr);
+    ~RestoreScreen() override;
 
-    QLabel* Label1[3] = {};
-    QComboBox* Drive1;
-    QTreeView* Dir1;
-    QListWidget* File1;
-    QLabel* Label3;
-    QProgressBar* ProgressBar1;
-    QPushButton* CMD_RESTORE;
-
-    // The folder whose backup files File1 lists.
+    // The folder whose backup files the file list (File1) shows.
     const QString& currentFolder() const { return m_folder; }
-    // Makes `path` the current folder, as a click in Dir1 would.
+    // Makes `path` the current folder, as a click in the folder tree (Dir1) would.
     void chooseFolder(const QString& path);
     bool isRunning() const;
 
@@ -53,12 +45,22 @@ private:
     void backToProgramDrive();
     void listBackups(const QString& folder);
 
-    void Drive1_Change();
-    void Dir1_Change();
-    void File1_Click(QListWidgetItem* item);
-    void CMD_RESTORE_Click();
-    void Progress(int Procent);
-    void workFinished();
+    void changeDrive();
+    void openChosenFolder();
+    void chooseFile(QListWidgetItem* item);
+    void startRestore();
+    void showProgress(int percent);
+    void finishRestore();
+
+    QLabel* m_hintLabel;
+    QComboBox* m_driveCombo;
+    QTreeView* m_folderTree;
+    QListWidget* m_fileList;
+    QLabel* m_pathCaption;
+    QLabel* m_pathLabel; // the chosen backup file
+    QLabel* m_stepLabel;
+    QProgressBar* m_progressBar;
+    QPushButton* m_restoreButton;
 
     QFileSystemModel* m_folders;
     QStringList m_roots;

@@ -1,7 +1,7 @@
 #include "HuffmanReference.h"
 
 #include "backup/CodecCommand.h"
-#include "backup/clsHuffman.h"
+#include "backup/BackupFileCodec.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,6 +18,7 @@
 #include <random>
 #include <thread>
 
+using namespace halvern;
 using Status = HuffmanCodec::Status;
 Q_DECLARE_METATYPE(Status)
 
@@ -38,12 +39,12 @@ QList<int> toList(const std::vector<int> &v) { return QList<int>(v.begin(), v.en
 
 QByteArray hex(const char *text) { return QByteArray::fromHex(QByteArray(text)); }
 
-// Runs one codec call and returns the Progress events it raised.
+// Runs one codec call and returns the progress events it raised.
 template <typename Call>
-QList<int> withProgress(clsHuffman &codec, Call call)
+QList<int> withProgress(BackupFileCodec &codec, Call call)
 {
     QList<int> events;
-    const auto c = QObject::connect(&codec, &clsHuffman::Progress, [&](int p) { events << p; });
+    const auto c = QObject::connect(&codec, &BackupFileCodec::progress, [&](int p) { events << p; });
     call();
     QObject::disconnect(c);
     return events;
@@ -169,7 +170,7 @@ QString corpusDir() { return QStringLiteral(HALVERN_HUFFMAN_CORPUS); }
 
 } // namespace
 
-class TestHuffman : public QObject
+class TestBackupFileCodec : public QObject
 {
     Q_OBJECT
 
@@ -196,7 +197,7 @@ private Q_SLOTS:
     void codecCommand();
 };
 
-void TestHuffman::encodeLayout_data()
+void TestBackupFileCodec::encodeLayout_data()
 {
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<QByteArray>("expected");
@@ -220,31 +221,31 @@ void TestHuffman::encodeLayout_data()
                                                << hex("48 45 33 0D 01 06000000 0300 6102 6201 6302 19 85 01");
 }
 
-void TestHuffman::encodeLayout()
+void TestBackupFileCodec::encodeLayout()
 {
     QFETCH(QByteArray, input);
     QFETCH(QByteArray, expected);
-    clsHuffman codec;
+    BackupFileCodec codec;
     QByteArray data = input;
-    QVERIFY(codec.EncodeByte(data));
+    QVERIFY(codec.encode(data));
     QCOMPARE(data.toHex(' '), expected.toHex(' '));
     QCOMPARE(toArray(reference::encode(toBytes(input)).bytes).toHex(' '), expected.toHex(' '));
-    QVERIFY(codec.DecodeByte(data));
+    QVERIFY(codec.decode(data));
     QCOMPARE(data, input);
 }
 
-void TestHuffman::encodeFirstBytesOnly()
+void TestBackupFileCodec::encodeFirstBytesOnly()
 {
-    clsHuffman codec;
+    BackupFileCodec codec;
     QByteArray data("abcXYZ");
-    QVERIFY(codec.EncodeByte(data, 3));
+    QVERIFY(codec.encode(data, 3));
     QCOMPARE(data, hex("48 45 33 0D 60 03000000 0300 6102 6202 6301 0D 0D"));
     data += "trailing bytes are not looked at";
-    QVERIFY(codec.DecodeByte(data, 19));
+    QVERIFY(codec.decode(data, 19));
     QCOMPARE(data, QByteArray("abc"));
 }
 
-void TestHuffman::matchesReference_data()
+void TestBackupFileCodec::matchesReference_data()
 {
     QTest::addColumn<QByteArray>("input");
     QTest::newRow("two values") << QByteArray("ab");
@@ -268,26 +269,26 @@ void TestHuffman::matchesReference_data()
     QTest::newRow("5 values") << randomBytes(300000, 13, 5);
 }
 
-void TestHuffman::matchesReference()
+void TestBackupFileCodec::matchesReference()
 {
     QFETCH(QByteArray, input);
     const reference::Result refEncoded = reference::encode(toBytes(input));
 
-    clsHuffman codec;
+    BackupFileCodec codec;
     QByteArray data = input;
-    const QList<int> encodeEvents = withProgress(codec, [&] { QVERIFY(codec.EncodeByte(data)); });
+    const QList<int> encodeEvents = withProgress(codec, [&] { QVERIFY(codec.encode(data)); });
     QCOMPARE(data.size(), qsizetype(refEncoded.bytes.size()));
     QVERIFY2(data == toArray(refEncoded.bytes), "encoded bytes differ from the reference encoder");
     QCOMPARE(encodeEvents, toList(refEncoded.progress));
 
     const reference::Result refDecoded = reference::decode(refEncoded.bytes);
     QCOMPARE(refDecoded.status, Status::Ok);
-    const QList<int> decodeEvents = withProgress(codec, [&] { QVERIFY(codec.DecodeByte(data)); });
+    const QList<int> decodeEvents = withProgress(codec, [&] { QVERIFY(codec.decode(data)); });
     QVERIFY2(data == input, "round trip lost data");
     QCOMPARE(decodeEvents, toList(refDecoded.progress));
 }
 
-void TestHuffman::realFilesMatchReference()
+void TestBackupFileCodec::realFilesMatchReference()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -318,17 +319,17 @@ void TestHuffman::realFilesMatchReference()
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray input = f.readAll();
         QVERIFY(input.size() > 100000);
-        clsHuffman codec;
+        BackupFileCodec codec;
         QByteArray data = input;
-        QVERIFY(codec.EncodeByte(data));
+        QVERIFY(codec.encode(data));
         QVERIFY2(data == toArray(reference::encode(toBytes(input)).bytes), qPrintable(path));
         QVERIFY(data.startsWith("HE3\r"));
-        QVERIFY(codec.DecodeByte(data));
+        QVERIFY(codec.decode(data));
         QVERIFY(data == input);
     }
 }
 
-void TestHuffman::progressSteps_data()
+void TestBackupFileCodec::progressSteps_data()
 {
     QTest::addColumn<bool>("encoding");
     QTest::addColumn<QByteArray>("input");
@@ -349,31 +350,31 @@ void TestHuffman::progressSteps_data()
     QTest::newRow("encode, empty") << true << QByteArray() << QList<int>{};
     // 12516 bytes in: position 10000 gives 71; the check pass 89 + round(i / 100000 * 11).
     QByteArray encoded = ab100000;
-    QVERIFY(clsHuffman().EncodeByte(encoded));
+    QVERIFY(BackupFileCodec().encode(encoded));
     QCOMPARE(encoded.size(), 12516);
     QTest::newRow("decode") << false << encoded
                             << QList<int>{71, 89, 90, 91, 92, 93, 95, 96, 97, 98, 99, 100};
     QTest::newRow("decode, stored layout") << false << (QByteArray("HE0\r") + ab100000) << QList<int>{};
 }
 
-void TestHuffman::progressSteps()
+void TestBackupFileCodec::progressSteps()
 {
     QFETCH(bool, encoding);
     QFETCH(QByteArray, input);
     QFETCH(QList<int>, expected);
-    clsHuffman codec;
+    BackupFileCodec codec;
     QByteArray data = input;
     const QList<int> events = withProgress(codec, [&] {
-        QVERIFY(encoding ? codec.EncodeByte(data) : codec.DecodeByte(data));
+        QVERIFY(encoding ? codec.encode(data) : codec.decode(data));
     });
     QCOMPARE(events, expected);
 }
 
-void TestHuffman::largeDamaged_data()
+void TestBackupFileCodec::largeDamaged_data()
 {
     QTest::addColumn<QByteArray>("input");
     QByteArray encoded = pagedBytes(1 << 20, 61);
-    QVERIFY(clsHuffman().EncodeByte(encoded));
+    QVERIFY(BackupFileCodec().encode(encoded));
     auto flipped = [&](double at, char mask) {
         QByteArray a = encoded;
         const qsizetype i = qsizetype(double(a.size()) * at);
@@ -391,13 +392,13 @@ void TestHuffman::largeDamaged_data()
 
 // Damage in large files, where the decoder works in lanes: the verdict, the bytes and the
 // progress are exactly those of the plain serial decoder.
-void TestHuffman::largeDamaged()
+void TestBackupFileCodec::largeDamaged()
 {
     QFETCH(QByteArray, input);
     const reference::Result ref = reference::decode(toBytes(input));
-    clsHuffman codec;
+    BackupFileCodec codec;
     QByteArray data = input;
-    const QList<int> events = withProgress(codec, [&] { codec.DecodeByte(data); });
+    const QList<int> events = withProgress(codec, [&] { codec.decode(data); });
     QCOMPARE(codec.lastError().status, ref.status);
     QCOMPARE(events, toList(ref.progress));
     if (ref.status == Status::Ok)
@@ -406,7 +407,7 @@ void TestHuffman::largeDamaged()
         QVERIFY(data == input);
 }
 
-void TestHuffman::decodeErrors_data()
+void TestBackupFileCodec::decodeErrors_data()
 {
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<Status>("status");
@@ -468,16 +469,16 @@ void TestHuffman::decodeErrors_data()
     row("N altered", hex("48 45 33 0D 60 06000000 0300 6102 6202 6301 0D 0D"), Status::Checksum, dec, checkText);
 }
 
-void TestHuffman::decodeErrors()
+void TestBackupFileCodec::decodeErrors()
 {
     QFETCH(QByteArray, input);
     QFETCH(Status, status);
     QFETCH(QString, source);
     QFETCH(QString, description);
 
-    clsHuffman codec;
+    BackupFileCodec codec;
     QByteArray data = input;
-    QVERIFY(!codec.DecodeByte(data));
+    QVERIFY(!codec.decode(data));
     QCOMPARE(data, input); // nothing replaced
     QCOMPARE(codec.lastError().status, status);
     QCOMPARE(codec.lastError().number, quint32(0x80040000));
@@ -492,13 +493,13 @@ void TestHuffman::decodeErrors()
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(input);
     f.close();
-    QVERIFY(!codec.DecodeFile(in, out));
+    QVERIFY(!codec.decodeFile(in, out));
     QCOMPARE(codec.lastError().source, source);
     QCOMPARE(codec.lastError().description, description);
     QVERIFY(!QFile::exists(out));
 }
 
-void TestHuffman::files_data()
+void TestBackupFileCodec::files_data()
 {
     QTest::addColumn<qsizetype>("size");
     QTest::newRow("small") << qsizetype(300000);
@@ -506,7 +507,7 @@ void TestHuffman::files_data()
     QTest::newRow("several windows") << qsizetype(6500000);
 }
 
-void TestHuffman::files()
+void TestBackupFileCodec::files()
 {
     QFETCH(qsizetype, size);
     QTemporaryDir dir;
@@ -526,44 +527,44 @@ void TestHuffman::files()
     old.write("an older backup that is much longer than nothing");
     old.close();
 
-    clsHuffman codec;
-    const QList<int> events = withProgress(codec, [&] { QVERIFY(codec.EncodeFile(src, bk)); });
+    BackupFileCodec codec;
+    const QList<int> events = withProgress(codec, [&] { QVERIFY(codec.encodeFile(src, bk)); });
     QCOMPARE(events.last(), 100);
     QCOMPARE(codec.lastError().number, quint32(0));
     QCOMPARE(codec.encodeFileMessage().text,
              QStringLiteral("Your database is now Backed up and saved.\r\nRemember to Back your database everyday"));
-    QCOMPARE(codec.encodeFileMessage().icon, clsHuffman::Message::Information);
+    QCOMPARE(codec.encodeFileMessage().icon, BackupFileCodec::Message::Information);
     QFile written(bk);
     QVERIFY(written.open(QIODevice::ReadOnly));
     QCOMPARE(written.readAll(), toArray(reference::encode(toBytes(content)).bytes));
     written.close();
 
-    QVERIFY(codec.DecodeFile(bk, back));
+    QVERIFY(codec.decodeFile(bk, back));
     QFile restored(back);
     QVERIFY(restored.open(QIODevice::ReadOnly));
     QCOMPARE(restored.readAll(), content);
     QVERIFY(QFile::exists(src)); // decoding never touches anything but its destination
 }
 
-void TestHuffman::fileErrors()
+void TestBackupFileCodec::fileErrors()
 {
     QTemporaryDir dir;
     const QString missing = dir.filePath(QStringLiteral("nothing.db"));
-    clsHuffman codec;
+    BackupFileCodec codec;
 
-    QVERIFY(!codec.EncodeFile(missing, dir.filePath(QStringLiteral("x.bk"))));
+    QVERIFY(!codec.encodeFile(missing, dir.filePath(QStringLiteral("x.bk"))));
     QCOMPARE(codec.lastError().source, QStringLiteral("clsHuffman.EncodeFile()"));
     QCOMPARE(codec.lastError().description, QStringLiteral("Source file does not exist"));
     QCOMPARE(codec.encodeFileMessage().text, QStringLiteral("-2147221504\r\nSource file does not exist"));
-    QCOMPARE(codec.encodeFileMessage().icon, clsHuffman::Message::Exclamation);
+    QCOMPARE(codec.encodeFileMessage().icon, BackupFileCodec::Message::Exclamation);
 
-    QVERIFY(!codec.DecodeFile(missing, dir.filePath(QStringLiteral("x.db"))));
+    QVERIFY(!codec.decodeFile(missing, dir.filePath(QStringLiteral("x.db"))));
     QCOMPARE(codec.lastError().source, QStringLiteral("clsHuffman.DecodeFile()"));
     QCOMPARE(codec.lastError().description, QStringLiteral("Source file does not exist"));
     QCOMPARE(codec.lastError().number, quint32(0x80040000));
 
     // A folder is not a source file.
-    QVERIFY(!codec.EncodeFile(dir.path(), dir.filePath(QStringLiteral("x.bk"))));
+    QVERIFY(!codec.encodeFile(dir.path(), dir.filePath(QStringLiteral("x.bk"))));
     QCOMPARE(codec.lastError().description, QStringLiteral("Source file does not exist"));
 
     // A destination folder that does not exist: no file, and the system's reason for the user.
@@ -573,7 +574,7 @@ void TestHuffman::fileErrors()
     f.write("some data to back up");
     f.close();
     const QString dest = dir.filePath(QStringLiteral("no/such/folder/clinic_backup.bk"));
-    QVERIFY(!codec.EncodeFile(src, dest));
+    QVERIFY(!codec.encodeFile(src, dest));
     QCOMPARE(codec.lastError().source, QStringLiteral("clsHuffman.EncodeFile()"));
     QVERIFY2(codec.lastError().description.contains(dest), qPrintable(codec.lastError().description));
     QVERIFY(codec.encodeFileMessage().text.startsWith(QString::number(codec.lastError().number) + "\r\n"));
@@ -588,36 +589,36 @@ void TestHuffman::fileErrors()
     e.write("keep me");
     b.close();
     e.close();
-    QVERIFY(!codec.DecodeFile(bad, existing));
+    QVERIFY(!codec.decodeFile(bad, existing));
     QVERIFY(e.open(QIODevice::ReadOnly));
     QCOMPARE(e.readAll(), QByteArray("keep me"));
 }
 
-void TestHuffman::fileFound()
+void TestBackupFileCodec::fileFound()
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("a.bk"));
     QFile f(file);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.close();
-    QVERIFY(clsHuffman::FileFound(file)); // an empty file has a length too
-    QVERIFY(!clsHuffman::FileFound(dir.filePath(QStringLiteral("b.bk"))));
-    QVERIFY(!clsHuffman::FileFound(dir.path()));
-    QVERIFY(!clsHuffman::FileFound(QString()));
+    QVERIFY(BackupFileCodec::fileFound(file)); // an empty file has a length too
+    QVERIFY(!BackupFileCodec::fileFound(dir.filePath(QStringLiteral("b.bk"))));
+    QVERIFY(!BackupFileCodec::fileFound(dir.path()));
+    QVERIFY(!BackupFileCodec::fileFound(QString()));
 }
 
-void TestHuffman::cancel()
+void TestBackupFileCodec::cancel()
 {
     const QByteArray input = skewedBytes(2 << 20, 31);
-    clsHuffman codec;
+    BackupFileCodec codec;
     QByteArray data = input;
     QList<int> events;
-    auto c = QObject::connect(&codec, &clsHuffman::Progress, [&](int p) {
+    auto c = QObject::connect(&codec, &BackupFileCodec::progress, [&](int p) {
         events << p;
         if (p >= 20)
             codec.cancel();
     });
-    QVERIFY(!codec.EncodeByte(data));
+    QVERIFY(!codec.encode(data));
     QCOMPARE(codec.lastError().status, Status::Cancelled);
     QCOMPARE(codec.lastError().description, QStringLiteral("The operation was cancelled"));
     QCOMPARE(data, input);
@@ -625,20 +626,20 @@ void TestHuffman::cancel()
     QObject::disconnect(c);
 
     // The next call starts afresh; cancelling a decode keeps the encoded bytes.
-    QVERIFY(codec.EncodeByte(data));
+    QVERIFY(codec.encode(data));
     const QByteArray encoded = data;
-    c = QObject::connect(&codec, &clsHuffman::Progress, [&](int p) {
+    c = QObject::connect(&codec, &BackupFileCodec::progress, [&](int p) {
         if (p >= 50)
             codec.cancel();
     });
-    QVERIFY(!codec.DecodeByte(data));
+    QVERIFY(!codec.decode(data));
     QCOMPARE(codec.lastError().status, Status::Cancelled);
     QCOMPARE(data, encoded);
 }
 
-void TestHuffman::workerThread()
+void TestBackupFileCodec::workerThread()
 {
-    // A screen may run the codec in a worker and receive Progress queued on its own thread.
+    // A screen may run the codec in a worker and receive progress queued on its own thread.
     QTemporaryDir dir;
     const QString src = dir.filePath(QStringLiteral("clinic.db")), bk = dir.filePath(QStringLiteral("b.bk"));
     QFile f(src);
@@ -646,17 +647,17 @@ void TestHuffman::workerThread()
     f.write(pagedBytes(4 << 20, 41));
     f.close();
 
-    clsHuffman codec;
+    BackupFileCodec codec;
     QObject receiver;
     QList<int> events;
     QList<bool> onMainThread;
-    QObject::connect(&codec, &clsHuffman::Progress, &receiver, [&](int p) {
+    QObject::connect(&codec, &BackupFileCodec::progress, &receiver, [&](int p) {
         events << p;
         onMainThread << (QThread::currentThread() == receiver.thread());
     }, Qt::QueuedConnection);
     std::atomic<bool> done{false}, ok{false};
     std::thread worker([&] {
-        ok = codec.EncodeFile(src, bk);
+        ok = codec.encodeFile(src, bk);
         done = true;
     });
     QVERIFY(QTest::qWaitFor([&] { return done.load(); }, 60000));
@@ -667,7 +668,7 @@ void TestHuffman::workerThread()
     QVERIFY(!onMainThread.contains(false));
 }
 
-void TestHuffman::corpus()
+void TestBackupFileCodec::corpus()
 {
     // Inputs that once broke the decoder or that the fuzzer found interesting: the codec must
     // agree with the reference on every one, and must round-trip each as plain data.
@@ -679,22 +680,22 @@ void TestHuffman::corpus()
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray input = f.readAll();
         const reference::Result ref = reference::decode(toBytes(input));
-        clsHuffman codec;
+        BackupFileCodec codec;
         QByteArray data = input;
-        QList<int> events = withProgress(codec, [&] { codec.DecodeByte(data); });
+        QList<int> events = withProgress(codec, [&] { codec.decode(data); });
         QVERIFY2(codec.lastError().status == ref.status, qPrintable(name));
         QVERIFY2(ref.status != Status::Ok || data == toArray(ref.bytes), qPrintable(name));
         QVERIFY2(events == toList(ref.progress), qPrintable(name));
 
         data = input;
-        QVERIFY(codec.EncodeByte(data));
+        QVERIFY(codec.encode(data));
         QVERIFY2(data == toArray(reference::encode(toBytes(input)).bytes), qPrintable(name));
-        QVERIFY(codec.DecodeByte(data));
+        QVERIFY(codec.decode(data));
         QVERIFY2(data == input, qPrintable(name));
     }
 }
 
-void TestHuffman::codecCommand()
+void TestBackupFileCodec::codecCommand()
 {
     QTemporaryDir dir;
     const QString src = dir.filePath(QStringLiteral("in.db"));
@@ -741,5 +742,5 @@ void TestHuffman::codecCommand()
     }
 }
 
-QTEST_GUILESS_MAIN(TestHuffman)
-#include "tst_huffman.moc"
+QTEST_GUILESS_MAIN(TestBackupFileCodec)
+#include "tst_backupfilecodec.moc"

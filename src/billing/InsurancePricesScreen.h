@@ -16,28 +16,13 @@ class RecordGrid;
 // "Insurance Price": what each insurance company pays for each treatment. Adds,
 // changes and deletes prices, searches the list and prints it. A picked price
 // keeps its treatment and company; only the amount changes.
-class frm_Insprice : public Screen {
+class InsurancePricesScreen : public Screen {
     Q_OBJECT
 public:
-    explicit frm_Insprice(AppContext& ctx, QWidget* parent = nullptr);
+    explicit InsurancePricesScreen(AppContext& ctx, QWidget* parent = nullptr);
 
     // The size the main window opens it at.
     QSize sizeHint() const override { return {860, 580}; }
-
-    QComboBox* cmbSpeciality;
-    QComboBox* cmbTname;
-    QComboBox* cmbinsure;
-    QLineEdit* txtprice;
-    QPushButton* cmdadd;
-    QPushButton* cmdedit;
-    QPushButton* cmdsave;
-    QPushButton* cmddelete;
-    QComboBox* cmbSrchSpeciality;
-    QComboBox* cmbSrchTreatment;
-    QComboBox* cmbSrchInsurance;
-    QPushButton* cmdsearch;
-    QPushButton* cmdprint;
-    RecordGrid* MSHFlexGrid1;
 
 private:
     struct Entry {
@@ -64,13 +49,28 @@ private:
     // The checks of Edit and Delete.
     bool pickedPairChosen();
 
-    void MSHFlexGrid1_rowChosen(const QVariant& key);
-    void cmdadd_clicked();
-    void cmdsave_clicked();
-    void cmdedit_clicked();
-    void cmddelete_clicked();
-    void cmdsearch_clicked();
-    void cmdprint_clicked();
+    void showPrice(const QVariant& key);
+    void offerEmptyForm();
+    void addPrice();
+    void updatePrice();
+    void deletePrice();
+    void searchPrices();
+    void printPrices();
+
+    QComboBox* m_specialityCombo;
+    QComboBox* m_treatmentCombo;
+    QComboBox* m_companyCombo;
+    QLineEdit* m_priceEdit;
+    QPushButton* m_addButton;
+    QPushButton* m_editButton;
+    QPushButton* m_saveButton;
+    QPushButton* m_deleteButton;
+    QComboBox* m_searchSpecialityCombo;
+    QComboBox* m_searchTreatmentCombo;
+    QComboBox* m_searchCompanyCombo;
+    QPushButton* m_searchButton;
+    QPushButton* m_printButton;
+    RecordGrid* m_priceGrid;
 
     InsurancePriceStore m_store;
     TreatmentStore m_treatments;

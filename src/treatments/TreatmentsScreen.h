@@ -15,25 +15,13 @@ class RecordGrid;
 
 // "Treatments": the clinic's catalogue of treatments by speciality with their
 // standard prices. Adds and changes treatments, searches and prints; never deletes.
-class frm_treatments : public Screen {
+class TreatmentsScreen : public Screen {
     Q_OBJECT
 public:
-    explicit frm_treatments(AppContext& ctx, QWidget* parent = nullptr);
+    explicit TreatmentsScreen(AppContext& ctx, QWidget* parent = nullptr);
 
     // The size the main window opens it at.
     QSize sizeHint() const override { return {820, 560}; }
-
-    QComboBox* cmb_treat_catId;
-    QLineEdit* txt_treat_name;
-    QLineEdit* txt_treat_price;
-    QPushButton* cmd_add;
-    QPushButton* cmd_modify;
-    QPushButton* cmd_save;
-    QLineEdit* s_txt_searchString;
-    QComboBox* s_treat_catId;
-    QPushButton* cmd_search;
-    QPushButton* cmd_print;
-    RecordGrid* treat_datagrid;
 
 private:
     // The filters of the latest Search, re-run after a save or an edit.
@@ -59,12 +47,24 @@ private:
     // Checks shared by Save and Edit; the input to store when they pass.
     std::optional<TreatmentInput> checkedInput(const QString& missingSpecialityText);
 
-    void treat_datagrid_rowChosen(const QVariant& key);
-    void cmd_add_clicked();
-    void cmd_save_clicked();
-    void cmd_modify_clicked();
-    void cmd_search_clicked();
-    void cmd_print_clicked();
+    void showTreatment(const QVariant& key);
+    void offerEmptyForm();
+    void addTreatment();
+    void updateTreatment();
+    void searchTreatments();
+    void printList();
+
+    QComboBox* m_specialityCombo;
+    QLineEdit* m_nameEdit;
+    QLineEdit* m_priceEdit;
+    QPushButton* m_addButton;
+    QPushButton* m_editButton;
+    QPushButton* m_saveButton;
+    QLineEdit* m_searchTextEdit;
+    QComboBox* m_searchSpecialityCombo;
+    QPushButton* m_searchButton;
+    QPushButton* m_printButton;
+    RecordGrid* m_treatmentGrid;
 
     TreatmentStore m_store;
     qint64 m_treatId = 0;                 // the treatment chosen in the grid; 0 = none

@@ -3,7 +3,7 @@
 
 #include "data/Sql.h"
 #include "treatments/TreatmentStore.h"
-#include "treatments/frm_treatments.h"
+#include "treatments/TreatmentsScreen.h"
 #include "ui/widgets/RecordGrid.h"
 
 #include <QComboBox>
@@ -40,22 +40,22 @@ void choose(QComboBox* list, const QString& text)
     list->setCurrentIndex(i);
 }
 
-void clickRowNamed(frm_treatments& s, const QString& name)
+void clickRowNamed(TreatmentsScreen& s, const QString& name)
 {
-    for (int r = 0; r < s.treat_datagrid->rowCount(); ++r) {
-        if (s.treat_datagrid->cell(r, 0) == name) {
-            test::clickRow(s.treat_datagrid, r, 1);
+    for (int r = 0; r < test::child<RecordGrid>(&s, "treat_datagrid")->rowCount(); ++r) {
+        if (test::child<RecordGrid>(&s, "treat_datagrid")->cell(r, 0) == name) {
+            test::clickRow(test::child<RecordGrid>(&s, "treat_datagrid"), r, 1);
             return;
         }
     }
     QFAIL(qPrintable("no row named " + name));
 }
 
-QStringList gridNames(const frm_treatments& s)
+QStringList gridNames(const TreatmentsScreen& s)
 {
     QStringList n;
-    for (int r = 0; r < s.treat_datagrid->rowCount(); ++r)
-        n << s.treat_datagrid->cell(r, 0);
+    for (int r = 0; r < test::child<RecordGrid>(&s, "treat_datagrid")->rowCount(); ++r)
+        n << test::child<RecordGrid>(&s, "treat_datagrid")->cell(r, 0);
     return n;
 }
 
@@ -63,7 +63,7 @@ int count(const QSqlDatabase& db) { return sql::scalar(db, "SELECT COUNT(*) FROM
 
 } // namespace
 
-class TestFrmTreatments : public QObject {
+class TestTreatmentsScreen : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void opensWithListsAndCatalogue_data() { test::addEngineRows(); }
@@ -72,32 +72,32 @@ private Q_SLOTS:
         HALVERN_FRESH_DB(t);
         test::ScreenFixture f(t);
         addCatalogue(t.db());
-        frm_treatments s(f.ctx);
+        TreatmentsScreen s(f.ctx);
         QCOMPARE(s.windowTitle(), QStringLiteral("Treatments"));
-        QVERIFY(s.cmd_save->isEnabled());
-        QVERIFY(!s.cmd_modify->isEnabled());
-        QCOMPARE(s.cmb_treat_catId->currentText(), QStringLiteral("Select"));
-        QCOMPARE(s.cmb_treat_catId->itemText(1), QStringLiteral("Cardiology"));
-        QCOMPARE(s.s_treat_catId->currentText(), QStringLiteral("All"));
-        QCOMPARE(s.s_treat_catId->count(), s.cmb_treat_catId->count());
-        QVERIFY(s.s_treat_catId->isEditable());
-        QVERIFY(!s.cmb_treat_catId->isEditable());
+        QVERIFY(test::child<QPushButton>(&s, "cmd_save")->isEnabled());
+        QVERIFY(!test::child<QPushButton>(&s, "cmd_modify")->isEnabled());
+        QCOMPARE(test::child<QComboBox>(&s, "cmb_treat_catId")->currentText(), QStringLiteral("Select"));
+        QCOMPARE(test::child<QComboBox>(&s, "cmb_treat_catId")->itemText(1), QStringLiteral("Cardiology"));
+        QCOMPARE(test::child<QComboBox>(&s, "s_treat_catId")->currentText(), QStringLiteral("All"));
+        QCOMPARE(test::child<QComboBox>(&s, "s_treat_catId")->count(), test::child<QComboBox>(&s, "cmb_treat_catId")->count());
+        QVERIFY(test::child<QComboBox>(&s, "s_treat_catId")->isEditable());
+        QVERIFY(!test::child<QComboBox>(&s, "cmb_treat_catId")->isEditable());
         // Newest first.
         QCOMPARE(gridNames(s), QStringList({"Smear", "Echo", "Child's check-up", "Scaling"}));
-        QCOMPARE(s.treat_datagrid->cell(1, 1), QStringLiteral("Cardiology"));
-        QCOMPARE(s.treat_datagrid->cell(1, 2), QStringLiteral("300.00"));
-        QCOMPARE(s.treat_datagrid->cell(0, 2), QString());
-        QCOMPARE(s.findChild<QLineEdit*>("txt_treat_price"), s.txt_treat_price);
+        QCOMPARE(test::child<RecordGrid>(&s, "treat_datagrid")->cell(1, 1), QStringLiteral("Cardiology"));
+        QCOMPARE(test::child<RecordGrid>(&s, "treat_datagrid")->cell(1, 2), QStringLiteral("300.00"));
+        QCOMPARE(test::child<RecordGrid>(&s, "treat_datagrid")->cell(0, 2), QString());
+        QCOMPARE(s.findChild<QLineEdit*>("txt_treat_price"), test::child<QLineEdit>(&s, "txt_treat_price"));
     }
 
     void priceBoxTakesOnlyDigitsAndFullStops()
     {
         test::TestDatabase t("sqlite");
         test::ScreenFixture f(t);
-        frm_treatments s(f.ctx);
+        TreatmentsScreen s(f.ctx);
         s.show();
-        QTest::keyClicks(s.txt_treat_price, "1a2,.5- 0.");
-        QCOMPARE(s.txt_treat_price->text(), QStringLiteral("12.50."));
+        QTest::keyClicks(test::child<QLineEdit>(&s, "txt_treat_price"), "1a2,.5- 0.");
+        QCOMPARE(test::child<QLineEdit>(&s, "txt_treat_price")->text(), QStringLiteral("12.50."));
     }
 
     void saveAddsATreatmentAtTheTop_data() { test::addEngineRows(); }
@@ -106,11 +106,11 @@ private Q_SLOTS:
         HALVERN_FRESH_DB(t);
         test::ScreenFixture f(t);
         addCatalogue(t.db());
-        frm_treatments s(f.ctx);
+        TreatmentsScreen s(f.ctx);
         s.show();
-        choose(s.cmb_treat_catId, "Women's Health");
-        QTest::keyClicks(s.txt_treat_name, "o'neill's test");
-        s.cmd_save->click();
+        choose(test::child<QComboBox>(&s, "cmb_treat_catId"), "Women's Health");
+        QTest::keyClicks(test::child<QLineEdit>(&s, "txt_treat_name"), "o'neill's test");
+        test::child<QPushButton>(&s, "cmd_save")->click();
         QCOMPARE(f.messenger.texts(), QStringList{"New Treatment has been Added Successfully!!!"});
         QCOMPARE(f.messenger.last()->icon, Messenger::Icon::Warning);
         QCOMPARE(f.messenger.last()->title, QStringLiteral("Halvern Software"));
@@ -123,16 +123,16 @@ private Q_SLOTS:
         QVERIFY(q.value(3).isNull());
         QCOMPARE(q.value(4).toInt(), 1);
         QCOMPARE(q.value(5).toInt(), 1);
-        QCOMPARE(s.treat_datagrid->cell(0, 0), QStringLiteral("O'neill's test"));
-        QVERIFY(s.txt_treat_name->text().isEmpty());
-        QCOMPARE(s.txt_treat_price->text(), QStringLiteral("0"));
-        QCOMPARE(s.cmb_treat_catId->currentText(), QStringLiteral("Select"));
-        QVERIFY(!s.cmd_modify->isEnabled());
+        QCOMPARE(test::child<RecordGrid>(&s, "treat_datagrid")->cell(0, 0), QStringLiteral("O'neill's test"));
+        QVERIFY(test::child<QLineEdit>(&s, "txt_treat_name")->text().isEmpty());
+        QCOMPARE(test::child<QLineEdit>(&s, "txt_treat_price")->text(), QStringLiteral("0"));
+        QCOMPARE(test::child<QComboBox>(&s, "cmb_treat_catId")->currentText(), QStringLiteral("Select"));
+        QVERIFY(!test::child<QPushButton>(&s, "cmd_modify")->isEnabled());
 
         // The "0" the box now offers is stored as a price of 0.
-        choose(s.cmb_treat_catId, "Dentistry");
-        QTest::keyClicks(s.txt_treat_name, "polish");
-        s.cmd_save->click();
+        choose(test::child<QComboBox>(&s, "cmb_treat_catId"), "Dentistry");
+        QTest::keyClicks(test::child<QLineEdit>(&s, "txt_treat_name"), "polish");
+        test::child<QPushButton>(&s, "cmd_save")->click();
         QCOMPARE(sql::scalar(t.db(), "SELECT treat_price FROM TREATMENTS WHERE treat_name = 'Polish'").toLongLong(), 0LL);
     }
 
@@ -170,26 +170,26 @@ private Q_SLOTS:
         test::TestDatabase t("sqlite");
         test::ScreenFixture f(t);
         addCatalogue(t.db());
-        frm_treatments s(f.ctx);
+        TreatmentsScreen s(f.ctx);
         s.show();
         QApplication::setActiveWindow(&s);
         if (button == "cmd_modify")
             clickRowNamed(s, "Scaling");
-        choose(s.cmb_treat_catId, speciality);
-        s.txt_treat_name->setText(name);
-        s.txt_treat_price->setText(price);
+        choose(test::child<QComboBox>(&s, "cmb_treat_catId"), speciality);
+        test::child<QLineEdit>(&s, "txt_treat_name")->setText(name);
+        test::child<QLineEdit>(&s, "txt_treat_price")->setText(price);
         s.findChild<QPushButton*>(button)->click();
         QCOMPARE(f.messenger.texts(), QStringList{message});
         QCOMPARE(f.messenger.last()->icon, Messenger::Icon::Warning);
         QCOMPARE(f.messenger.last()->title, checkTitle);
         QCOMPARE(QApplication::focusWidget()->objectName(), focus);
-        QCOMPARE(s.txt_treat_name->text(), name);
+        QCOMPARE(test::child<QLineEdit>(&s, "txt_treat_name")->text(), name);
         QCOMPARE(count(t.db()), 4);
         QCOMPARE(sql::scalar(t.db(), "SELECT treat_price FROM TREATMENTS WHERE treat_name = 'Scaling'").toLongLong(),
                  1500000LL);
         // A refused Save or Edit leaves Save on and Edit off.
-        QVERIFY(s.cmd_save->isEnabled());
-        QVERIFY(!s.cmd_modify->isEnabled());
+        QVERIFY(test::child<QPushButton>(&s, "cmd_save")->isEnabled());
+        QVERIFY(!test::child<QPushButton>(&s, "cmd_modify")->isEnabled());
     }
 
     void editWritesTheChosenTreatment_data() { test::addEngineRows(); }
@@ -199,23 +199,23 @@ private Q_SLOTS:
         test::ScreenFixture f(t);
         addCatalogue(t.db());
         sql::exec(t.db(), "UPDATE TREATMENTS SET treat_ins = 4, treat_code = 'E7' WHERE treat_name = 'Echo'");
-        frm_treatments s(f.ctx);
+        TreatmentsScreen s(f.ctx);
         s.show();
         clickRowNamed(s, "Echo");
-        QVERIFY(!s.cmd_save->isEnabled());
-        QVERIFY(s.cmd_modify->isEnabled());
-        QCOMPARE(s.cmb_treat_catId->currentText(), QStringLiteral("Cardiology"));
-        QCOMPARE(s.txt_treat_name->text(), QStringLiteral("Echo"));
-        QCOMPARE(s.txt_treat_price->text(), QStringLiteral("300.00"));
+        QVERIFY(!test::child<QPushButton>(&s, "cmd_save")->isEnabled());
+        QVERIFY(test::child<QPushButton>(&s, "cmd_modify")->isEnabled());
+        QCOMPARE(test::child<QComboBox>(&s, "cmb_treat_catId")->currentText(), QStringLiteral("Cardiology"));
+        QCOMPARE(test::child<QLineEdit>(&s, "txt_treat_name")->text(), QStringLiteral("Echo"));
+        QCOMPARE(test::child<QLineEdit>(&s, "txt_treat_price")->text(), QStringLiteral("300.00"));
         clickRowNamed(s, "Smear");
-        QCOMPARE(s.txt_treat_price->text(), QString());
-        QCOMPARE(s.cmb_treat_catId->currentText(), QStringLiteral("Women's Health"));
+        QCOMPARE(test::child<QLineEdit>(&s, "txt_treat_price")->text(), QString());
+        QCOMPARE(test::child<QComboBox>(&s, "cmb_treat_catId")->currentText(), QStringLiteral("Women's Health"));
 
         clickRowNamed(s, "Echo");
-        choose(s.cmb_treat_catId, "Women's Health");
-        s.txt_treat_name->setText("stress echo");
-        s.txt_treat_price->setText("");
-        s.cmd_modify->click();
+        choose(test::child<QComboBox>(&s, "cmb_treat_catId"), "Women's Health");
+        test::child<QLineEdit>(&s, "txt_treat_name")->setText("stress echo");
+        test::child<QLineEdit>(&s, "txt_treat_price")->setText("");
+        test::child<QPushButton>(&s, "cmd_modify")->click();
         QCOMPARE(f.messenger.texts(), QStringList{"Selected Treatment has been Updated Successfully!!!"});
         QCOMPARE(f.messenger.last()->title, QStringLiteral("Halvern Software"));
         QSqlQuery q = sql::exec(t.db(), "SELECT treat_name, treat_price, treat_parentId, treat_spec, treat_ins, treat_code"
@@ -227,11 +227,11 @@ private Q_SLOTS:
         QCOMPARE(q.value(3).toString(), QStringLiteral("Women's Health"));
         QCOMPARE(q.value(4).toInt(), 4);
         QCOMPARE(count(t.db()), 4);
-        QVERIFY(s.cmd_save->isEnabled());
-        QVERIFY(!s.cmd_modify->isEnabled());
-        QCOMPARE(s.txt_treat_price->text(), QStringLiteral("0"));
-        QCOMPARE(s.cmb_treat_catId->currentText(), QStringLiteral("Select"));
-        QCOMPARE(s.treat_datagrid->cell(1, 0), QStringLiteral("Stress echo"));
+        QVERIFY(test::child<QPushButton>(&s, "cmd_save")->isEnabled());
+        QVERIFY(!test::child<QPushButton>(&s, "cmd_modify")->isEnabled());
+        QCOMPARE(test::child<QLineEdit>(&s, "txt_treat_price")->text(), QStringLiteral("0"));
+        QCOMPARE(test::child<QComboBox>(&s, "cmb_treat_catId")->currentText(), QStringLiteral("Select"));
+        QCOMPARE(test::child<RecordGrid>(&s, "treat_datagrid")->cell(1, 0), QStringLiteral("Stress echo"));
     }
 
     void searchFilters_data()
@@ -257,11 +257,11 @@ private Q_SLOTS:
         test::TestDatabase t("sqlite");
         test::ScreenFixture f(t);
         addCatalogue(t.db());
-        frm_treatments s(f.ctx);
+        TreatmentsScreen s(f.ctx);
         s.show();
-        QTest::keyClicks(s.s_txt_searchString, text);
-        s.s_treat_catId->setEditText(speciality);
-        s.cmd_search->click();
+        QTest::keyClicks(test::child<QLineEdit>(&s, "s_txt_searchString"), text);
+        test::child<QComboBox>(&s, "s_treat_catId")->setEditText(speciality);
+        test::child<QPushButton>(&s, "cmd_search")->click();
         QCOMPARE(f.messenger.texts(), QStringList());
         QCOMPARE(gridNames(s), expected);
     }
@@ -271,24 +271,24 @@ private Q_SLOTS:
         test::TestDatabase t("sqlite");
         test::ScreenFixture f(t);
         addCatalogue(t.db());
-        frm_treatments s(f.ctx);
+        TreatmentsScreen s(f.ctx);
         s.show();
-        choose(s.s_treat_catId, "Dentistry");
-        s.cmd_search->click();
+        choose(test::child<QComboBox>(&s, "s_treat_catId"), "Dentistry");
+        test::child<QPushButton>(&s, "cmd_search")->click();
         QCOMPARE(gridNames(s), QStringList({"Child's check-up", "Scaling"}));
         // Choosing a row takes the row's speciality into the entry list, not the search list's.
         clickRowNamed(s, "Scaling");
-        QCOMPARE(s.cmb_treat_catId->currentText(), QStringLiteral("Dentistry"));
-        choose(s.cmb_treat_catId, "Cardiology");
-        s.cmd_modify->click();
-        QCOMPARE(s.s_treat_catId->currentText(), QStringLiteral("Dentistry"));
+        QCOMPARE(test::child<QComboBox>(&s, "cmb_treat_catId")->currentText(), QStringLiteral("Dentistry"));
+        choose(test::child<QComboBox>(&s, "cmb_treat_catId"), "Cardiology");
+        test::child<QPushButton>(&s, "cmd_modify")->click();
+        QCOMPARE(test::child<QComboBox>(&s, "s_treat_catId")->currentText(), QStringLiteral("Dentistry"));
         QCOMPARE(sql::scalar(t.db(), "SELECT treat_spec FROM TREATMENTS WHERE treat_name = 'Scaling'").toString(),
                  QStringLiteral("Cardiology"));
         // The grid keeps the latest search, brought up to date: the moved treatment leaves it.
         QCOMPARE(gridNames(s), QStringList({"Child's check-up"}));
-        choose(s.cmb_treat_catId, "Dentistry");
-        QTest::keyClicks(s.txt_treat_name, "Whitening");
-        s.cmd_save->click();
+        choose(test::child<QComboBox>(&s, "cmb_treat_catId"), "Dentistry");
+        QTest::keyClicks(test::child<QLineEdit>(&s, "txt_treat_name"), "Whitening");
+        test::child<QPushButton>(&s, "cmd_save")->click();
         QCOMPARE(gridNames(s), QStringList({"Whitening", "Child's check-up"}));
     }
 
@@ -297,21 +297,21 @@ private Q_SLOTS:
         test::TestDatabase t("sqlite");
         test::ScreenFixture f(t);
         addCatalogue(t.db());
-        frm_treatments s(f.ctx);
+        TreatmentsScreen s(f.ctx);
         s.show();
-        choose(s.s_treat_catId, "Dentistry");
-        s.cmd_search->click();
+        choose(test::child<QComboBox>(&s, "s_treat_catId"), "Dentistry");
+        test::child<QPushButton>(&s, "cmd_search")->click();
         clickRowNamed(s, "Scaling");
         sql::exec(t.db(), "INSERT INTO DEPARTMENTS (deptId, dept_name) VALUES (?, ?)", {21, "Urology"});
-        s.cmd_add->click();
-        QVERIFY(s.txt_treat_name->text().isEmpty());
-        QVERIFY(s.txt_treat_price->text().isEmpty());
-        QCOMPARE(s.cmb_treat_catId->currentText(), QStringLiteral("Select"));
-        QCOMPARE(s.s_treat_catId->currentText(), QStringLiteral("All"));
-        QVERIFY(s.cmb_treat_catId->findText("Urology") > 0);
-        QVERIFY(s.cmd_save->isEnabled());
-        QVERIFY(!s.cmd_modify->isEnabled());
-        QCOMPARE(s.treat_datagrid->rowCount(), 4);
+        test::child<QPushButton>(&s, "cmd_add")->click();
+        QVERIFY(test::child<QLineEdit>(&s, "txt_treat_name")->text().isEmpty());
+        QVERIFY(test::child<QLineEdit>(&s, "txt_treat_price")->text().isEmpty());
+        QCOMPARE(test::child<QComboBox>(&s, "cmb_treat_catId")->currentText(), QStringLiteral("Select"));
+        QCOMPARE(test::child<QComboBox>(&s, "s_treat_catId")->currentText(), QStringLiteral("All"));
+        QVERIFY(test::child<QComboBox>(&s, "cmb_treat_catId")->findText("Urology") > 0);
+        QVERIFY(test::child<QPushButton>(&s, "cmd_save")->isEnabled());
+        QVERIFY(!test::child<QPushButton>(&s, "cmd_modify")->isEnabled());
+        QCOMPARE(test::child<RecordGrid>(&s, "treat_datagrid")->rowCount(), 4);
     }
 
     void printHandsTheSpeciality_data()
@@ -337,11 +337,11 @@ private Q_SLOTS:
         test::ScreenFixture f(t);
         addCatalogue(t.db());
         f.ctx.globals().rightsString = rights;
-        frm_treatments s(f.ctx);
+        TreatmentsScreen s(f.ctx);
         s.show();
         for (const QString& text : searchTexts) {
-            s.s_treat_catId->setEditText(text);
-            s.cmd_print->click();
+            test::child<QComboBox>(&s, "s_treat_catId")->setEditText(text);
+            test::child<QPushButton>(&s, "cmd_print")->click();
         }
         QCOMPARE(f.messenger.texts(), QStringList());
         QCOMPARE(f.reports.requests.size(), selections.size());
@@ -358,8 +358,8 @@ private Q_SLOTS:
         test::TestDatabase t("sqlite");
         test::ScreenFixture f(t);
         f.ctx.globals().rightsString = "1111110";
-        frm_treatments s(f.ctx);
-        s.cmd_print->click();
+        TreatmentsScreen s(f.ctx);
+        test::child<QPushButton>(&s, "cmd_print")->click();
         QCOMPARE(f.messenger.texts(), QStringList{"You are not authorised to open this module"});
         QCOMPARE(f.messenger.last()->icon, Messenger::Icon::None);
         QCOMPARE(f.messenger.last()->title, QStringLiteral("Halvern Software"));
@@ -367,5 +367,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestFrmTreatments)
-#include "tst_frm_treatments.moc"
+QTEST_MAIN(TestTreatmentsScreen)
+#include "tst_treatmentsscreen.moc"

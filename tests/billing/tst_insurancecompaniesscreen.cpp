@@ -2,7 +2,7 @@
 #include "Widgets.h"
 
 #include "billing/InsuranceStore.h"
-#include "billing/frm_insurance.h"
+#include "billing/InsuranceCompaniesScreen.h"
 #include "data/Sql.h"
 #include "ui/widgets/RecordGrid.h"
 
@@ -32,22 +32,22 @@ qint64 addCompany(const QSqlDatabase& db, const QString& name, const QString& co
     return InsuranceStore(db).insert(c);
 }
 
-void clickRowNamed(frm_insurance& s, const QString& name)
+void clickRowNamed(InsuranceCompaniesScreen& s, const QString& name)
 {
-    for (int r = 0; r < s.Ins_datagrid->rowCount(); ++r) {
-        if (s.Ins_datagrid->cell(r, 0) == name) {
-            test::clickRow(s.Ins_datagrid, r, 1);
+    for (int r = 0; r < test::child<RecordGrid>(&s, "Ins_datagrid")->rowCount(); ++r) {
+        if (test::child<RecordGrid>(&s, "Ins_datagrid")->cell(r, 0) == name) {
+            test::clickRow(test::child<RecordGrid>(&s, "Ins_datagrid"), r, 1);
             return;
         }
     }
     QFAIL(qPrintable("no row named " + name));
 }
 
-QStringList gridNames(const frm_insurance& s)
+QStringList gridNames(const InsuranceCompaniesScreen& s)
 {
     QStringList n;
-    for (int r = 0; r < s.Ins_datagrid->rowCount(); ++r)
-        n << s.Ins_datagrid->cell(r, 0);
+    for (int r = 0; r < test::child<RecordGrid>(&s, "Ins_datagrid")->rowCount(); ++r)
+        n << test::child<RecordGrid>(&s, "Ins_datagrid")->cell(r, 0);
     return n;
 }
 
@@ -64,7 +64,7 @@ QVariantList rowOf(const QSqlDatabase& db, qint64 id)
 
 } // namespace
 
-class TestFrmInsurance : public QObject {
+class TestInsuranceCompaniesScreen : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void opensEmpty_data() { test::addEngineRows(); }
@@ -73,16 +73,16 @@ private Q_SLOTS:
         HALVERN_FRESH_DB(t);
         test::ScreenFixture f(t);
         addCompany(t.db(), "Oman Insurance", "Ali");
-        frm_insurance s(f.ctx);
+        InsuranceCompaniesScreen s(f.ctx);
         QCOMPARE(s.windowTitle(), QStringLiteral("Insurance Companies"));
-        QVERIFY(s.cmd_save->isEnabled());
-        QVERIFY(!s.cmd_modify->isEnabled());
-        QCOMPARE(s.ins_country->currentText(), QStringLiteral("United Arab Emirates"));
-        QCOMPARE(s.ins_country->findText("Dubai"), -1); // places are not countries
+        QVERIFY(test::child<QPushButton>(&s, "cmd_save")->isEnabled());
+        QVERIFY(!test::child<QPushButton>(&s, "cmd_modify")->isEnabled());
+        QCOMPARE(test::child<QComboBox>(&s, "ins_country")->currentText(), QStringLiteral("United Arab Emirates"));
+        QCOMPARE(test::child<QComboBox>(&s, "ins_country")->findText("Dubai"), -1); // places are not countries
         QCOMPARE(gridNames(s), QStringList({"None", "Oman Insurance"}));
-        QCOMPARE(s.Ins_datagrid->cell(1, 1), QStringLiteral("Ali"));
-        QCOMPARE(test::headerText(s.Ins_datagrid, 2), QStringLiteral("Mobile "));
-        QCOMPARE(s.findChild<QLineEdit*>("ins_faxno"), s.ins_faxno);
+        QCOMPARE(test::child<RecordGrid>(&s, "Ins_datagrid")->cell(1, 1), QStringLiteral("Ali"));
+        QCOMPARE(test::headerText(test::child<RecordGrid>(&s, "Ins_datagrid"), 2), QStringLiteral("Mobile "));
+        QCOMPARE(s.findChild<QLineEdit*>("ins_faxno"), test::child<QLineEdit>(&s, "ins_faxno"));
     }
 
     void keyFilters_data()
@@ -103,7 +103,7 @@ private Q_SLOTS:
         QFETCH(QString, shown);
         test::TestDatabase t("sqlite");
         test::ScreenFixture f(t);
-        frm_insurance s(f.ctx);
+        InsuranceCompaniesScreen s(f.ctx);
         s.show();
         auto* edit = s.findChild<QLineEdit*>(box);
         QTest::keyClicks(edit, typed);
@@ -115,21 +115,21 @@ private Q_SLOTS:
     {
         HALVERN_FRESH_DB(t);
         test::ScreenFixture f(t);
-        frm_insurance s(f.ctx);
+        InsuranceCompaniesScreen s(f.ctx);
         s.show();
-        QTest::keyClicks(s.ins_name, "st. john's mutual");
-        QTest::keyClicks(s.ins_phoneno, "04123");
-        QTest::keyClicks(s.ins_faxno, "04124");
-        QTest::keyClicks(s.ins_address, "Tower 2, Floor 3");
-        QTest::keyClicks(s.ins_city, "Muscat");
-        QTest::keyClicks(s.ins_pobox, "113");
-        QTest::keyClicks(s.ins_url, "Muscat Gov.");
-        s.ins_country->setCurrentIndex(s.ins_country->findText("Oman"));
-        QTest::keyClicks(s.ins_email, "claims@sjm.example");
-        QTest::keyClicks(s.ins_contact_person, "o'hara");
-        QTest::keyClicks(s.ins_mobileno, "+968 9");
-        QTest::keyClicks(s.ins_notes, "it's slow");
-        s.cmd_save->click();
+        QTest::keyClicks(test::child<QLineEdit>(&s, "ins_name"), "st. john's mutual");
+        QTest::keyClicks(test::child<QLineEdit>(&s, "ins_phoneno"), "04123");
+        QTest::keyClicks(test::child<QLineEdit>(&s, "ins_faxno"), "04124");
+        QTest::keyClicks(test::child<QLineEdit>(&s, "ins_address"), "Tower 2, Floor 3");
+        QTest::keyClicks(test::child<QLineEdit>(&s, "ins_city"), "Muscat");
+        QTest::keyClicks(test::child<QLineEdit>(&s, "ins_pobox"), "113");
+        QTest::keyClicks(test::child<QLineEdit>(&s, "ins_url"), "Muscat Gov.");
+        test::child<QComboBox>(&s, "ins_country")->setCurrentIndex(test::child<QComboBox>(&s, "ins_country")->findText("Oman"));
+        QTest::keyClicks(test::child<QLineEdit>(&s, "ins_email"), "claims@sjm.example");
+        QTest::keyClicks(test::child<QLineEdit>(&s, "ins_contact_person"), "o'hara");
+        QTest::keyClicks(test::child<QLineEdit>(&s, "ins_mobileno"), "+968 9");
+        QTest::keyClicks(test::child<QLineEdit>(&s, "ins_notes"), "it's slow");
+        test::child<QPushButton>(&s, "cmd_save")->click();
         QCOMPARE(f.messenger.texts(), QStringList{"New Insurance Company details has been added Successfully!!!"});
         QCOMPARE(f.messenger.last()->icon, Messenger::Icon::Warning);
         QCOMPARE(f.messenger.last()->title, title);
@@ -141,11 +141,11 @@ private Q_SLOTS:
             QCOMPARE(row.at(i).toString(), expected.at(i));
         QCOMPARE(row.at(14).toDate(), QDate::currentDate());
         QCOMPARE(row.at(15).toDate(), QDate::currentDate());
-        QVERIFY(s.ins_name->text().isEmpty());
-        QVERIFY(s.ins_notes->text().isEmpty());
-        QCOMPARE(s.ins_country->currentText(), QStringLiteral("United Arab Emirates"));
+        QVERIFY(test::child<QLineEdit>(&s, "ins_name")->text().isEmpty());
+        QVERIFY(test::child<QLineEdit>(&s, "ins_notes")->text().isEmpty());
+        QCOMPARE(test::child<QComboBox>(&s, "ins_country")->currentText(), QStringLiteral("United Arab Emirates"));
         QCOMPARE(gridNames(s), QStringList({"None", "St. john's mutual"}));
-        QVERIFY(!s.cmd_modify->isEnabled());
+        QVERIFY(!test::child<QPushButton>(&s, "cmd_modify")->isEnabled());
     }
 
     void checksRefuse_data()
@@ -178,13 +178,13 @@ private Q_SLOTS:
         const qint64 axa = addCompany(t.db(), "Axa", "Lee");
         const QVariantList noneBefore = rowOf(t.db(), 0);
         const QVariantList axaBefore = rowOf(t.db(), axa);
-        frm_insurance s(f.ctx);
+        InsuranceCompaniesScreen s(f.ctx);
         s.show();
         if (!picked.isEmpty())
             clickRowNamed(s, picked);
-        const bool saveOn = s.cmd_save->isEnabled();
-        const bool editOn = s.cmd_modify->isEnabled();
-        s.ins_name->setText(name);
+        const bool saveOn = test::child<QPushButton>(&s, "cmd_save")->isEnabled();
+        const bool editOn = test::child<QPushButton>(&s, "cmd_modify")->isEnabled();
+        test::child<QLineEdit>(&s, "ins_name")->setText(name);
         s.findChild<QPushButton*>(button)->click();
         QCOMPARE(f.messenger.texts(), QStringList{message});
         QCOMPARE(int(f.messenger.last()->icon), icon);
@@ -192,9 +192,9 @@ private Q_SLOTS:
         QCOMPARE(rowOf(t.db(), 0), noneBefore);
         QCOMPARE(rowOf(t.db(), axa), axaBefore);
         QCOMPARE(sql::scalar(t.db(), "SELECT COUNT(*) FROM PATIENT_INSURANCES").toInt(), 2);
-        QCOMPARE(s.ins_name->text(), name);
-        QCOMPARE(s.cmd_save->isEnabled(), saveOn);
-        QCOMPARE(s.cmd_modify->isEnabled(), editOn);
+        QCOMPARE(test::child<QLineEdit>(&s, "ins_name")->text(), name);
+        QCOMPARE(test::child<QPushButton>(&s, "cmd_save")->isEnabled(), saveOn);
+        QCOMPARE(test::child<QPushButton>(&s, "cmd_modify")->isEnabled(), editOn);
     }
 
     void editChangesThePickedCompany_data() { test::addEngineRows(); }
@@ -207,21 +207,21 @@ private Q_SLOTS:
         const QDate longAgo(2018, 3, 4);
         sql::exec(t.db(), "UPDATE PATIENT_INSURANCES SET ins_date_created = ?, ins_date_modified = ? WHERE insId = ?",
                   {longAgo, longAgo, id});
-        frm_insurance s(f.ctx);
+        InsuranceCompaniesScreen s(f.ctx);
         s.show();
         clickRowNamed(s, "Oman Insurance");
-        QVERIFY(!s.cmd_save->isEnabled());
-        QVERIFY(s.cmd_modify->isEnabled());
-        QCOMPARE(s.ins_contact_person->text(), QStringLiteral("Ali"));
-        QCOMPARE(s.ins_phoneno->text(), QStringLiteral("04111"));
-        QCOMPARE(s.ins_city->text(), QStringLiteral("Dubai"));
-        QCOMPARE(s.ins_country->currentText(), QStringLiteral("Oman"));
-        QVERIFY(s.ins_email->text().isEmpty());
+        QVERIFY(!test::child<QPushButton>(&s, "cmd_save")->isEnabled());
+        QVERIFY(test::child<QPushButton>(&s, "cmd_modify")->isEnabled());
+        QCOMPARE(test::child<QLineEdit>(&s, "ins_contact_person")->text(), QStringLiteral("Ali"));
+        QCOMPARE(test::child<QLineEdit>(&s, "ins_phoneno")->text(), QStringLiteral("04111"));
+        QCOMPARE(test::child<QLineEdit>(&s, "ins_city")->text(), QStringLiteral("Dubai"));
+        QCOMPARE(test::child<QComboBox>(&s, "ins_country")->currentText(), QStringLiteral("Oman"));
+        QVERIFY(test::child<QLineEdit>(&s, "ins_email")->text().isEmpty());
 
-        s.ins_name->setText("oman insurance co.");
-        s.ins_country->setCurrentIndex(s.ins_country->findText("United Arab Emirates"));
-        s.ins_email->setText("x@y.example");
-        s.cmd_modify->click();
+        test::child<QLineEdit>(&s, "ins_name")->setText("oman insurance co.");
+        test::child<QComboBox>(&s, "ins_country")->setCurrentIndex(test::child<QComboBox>(&s, "ins_country")->findText("United Arab Emirates"));
+        test::child<QLineEdit>(&s, "ins_email")->setText("x@y.example");
+        test::child<QPushButton>(&s, "cmd_modify")->click();
         QCOMPARE(f.messenger.texts(), QStringList{"Selected Insurance Company has been Updated Successfully!!!"});
         QCOMPARE(f.messenger.last()->icon, Messenger::Icon::Warning);
         const QVariantList row = rowOf(t.db(), id);
@@ -231,9 +231,9 @@ private Q_SLOTS:
         QCOMPARE(row.at(13).toInt(), 1);
         QCOMPARE(row.at(14).toDate(), longAgo);
         QCOMPARE(row.at(15).toDate(), longAgo);
-        QVERIFY(s.cmd_save->isEnabled());
-        QVERIFY(!s.cmd_modify->isEnabled());
-        QVERIFY(s.ins_name->text().isEmpty());
+        QVERIFY(test::child<QPushButton>(&s, "cmd_save")->isEnabled());
+        QVERIFY(!test::child<QPushButton>(&s, "cmd_modify")->isEnabled());
+        QVERIFY(test::child<QLineEdit>(&s, "ins_name")->text().isEmpty());
         QCOMPARE(gridNames(s), QStringList({"Axa", "None", "Oman insurance co."}));
     }
 
@@ -242,16 +242,16 @@ private Q_SLOTS:
         test::TestDatabase t("sqlite");
         test::ScreenFixture f(t);
         addCompany(t.db(), "Axa", "Lee", 9);
-        frm_insurance s(f.ctx);
+        InsuranceCompaniesScreen s(f.ctx);
         s.show();
         clickRowNamed(s, "Axa");
         addCompany(t.db(), "Bupa", "");
-        s.cmd_add->click();
-        QVERIFY(s.ins_name->text().isEmpty());
-        QVERIFY(s.ins_contact_person->text().isEmpty());
-        QCOMPARE(s.ins_country->currentText(), QStringLiteral("United Arab Emirates"));
-        QVERIFY(s.cmd_save->isEnabled());
-        QVERIFY(!s.cmd_modify->isEnabled());
+        test::child<QPushButton>(&s, "cmd_add")->click();
+        QVERIFY(test::child<QLineEdit>(&s, "ins_name")->text().isEmpty());
+        QVERIFY(test::child<QLineEdit>(&s, "ins_contact_person")->text().isEmpty());
+        QCOMPARE(test::child<QComboBox>(&s, "ins_country")->currentText(), QStringLiteral("United Arab Emirates"));
+        QVERIFY(test::child<QPushButton>(&s, "cmd_save")->isEnabled());
+        QVERIFY(!test::child<QPushButton>(&s, "cmd_modify")->isEnabled());
         QCOMPARE(gridNames(s), QStringList({"Axa", "Bupa", "None"}));
     }
 
@@ -269,8 +269,8 @@ private Q_SLOTS:
         test::TestDatabase t("sqlite");
         test::ScreenFixture f(t);
         f.ctx.globals().rightsString = rights;
-        frm_insurance s(f.ctx);
-        s.cmd_print->click();
+        InsuranceCompaniesScreen s(f.ctx);
+        test::child<QPushButton>(&s, "cmd_print")->click();
         if (shown) {
             QCOMPARE(f.messenger.texts(), QStringList());
             ReportRequest expected;
@@ -286,5 +286,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestFrmInsurance)
-#include "tst_frm_insurance.moc"
+QTEST_MAIN(TestInsuranceCompaniesScreen)
+#include "tst_insurancecompaniesscreen.moc"
