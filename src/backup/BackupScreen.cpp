@@ -4,6 +4,7 @@
 #include "backup/BackupWorker.h"
 #include "backup/DriveFolders.h"
 #include "backup/FolderPickerDialog.h"
+#include "ui/widgets/FormKit.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -21,7 +22,7 @@ namespace halvern {
 BackupScreen::BackupScreen(AppContext& ctx, QWidget* parent) : Screen(ctx, keys::backup, parent)
 {
     setObjectName(QStringLiteral("FRM_BACK_UP"));
-    setWindowTitle(QStringLiteral("Back up Database ..."));
+    setWindowTitle(tr("Back up Database ..."));
     createLayout();
     connectSignals();
     m_stepLabel->hide();
@@ -48,10 +49,10 @@ void BackupScreen::createLayout()
     picture->setPixmap(DriveFolders::picture(this, 9));
     picture->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
 
-    m_hintLabel = new QLabel(QStringLiteral("Select Path and Click on Create Backup."));
+    m_hintLabel = new QLabel(tr("Select Path and Click on Create Backup."));
     m_hintLabel->setObjectName(QStringLiteral("Label2"));
     m_hintLabel->setStyleSheet(QStringLiteral("color: #d00000;"));
-    m_folderCaption = new QLabel(QStringLiteral("Select Path Where to Store Backup"));
+    m_folderCaption = new QLabel(tr("Select Path Where to Store Backup"));
     m_folderCaption->setObjectName(QStringLiteral("Label1(1)"));
     m_folderEdit = new QLineEdit;
     m_folderEdit->setObjectName(QStringLiteral("Text2"));
@@ -68,20 +69,12 @@ void BackupScreen::createLayout()
     m_progressBar->setValue(0);
     m_stepLabel = new QLabel;
     m_stepLabel->setObjectName(QStringLiteral("Label3"));
-    m_backupButton = new QPushButton(QStringLiteral("Create Backup"));
-    m_backupButton->setObjectName(QStringLiteral("but_gen_rpt"));
-    m_backupButton->setAutoDefault(false);
-    m_closeButton = new QPushButton(QStringLiteral("Close"));
-    m_closeButton->setObjectName(QStringLiteral("cmd_close"));
-    m_closeButton->setAutoDefault(false);
+    m_backupButton = form::button(tr("Create Backup"), QStringLiteral("but_gen_rpt"));
+    m_closeButton = form::button(tr("Close"), QStringLiteral("cmd_close"));
 
     auto* path = new QHBoxLayout;
     path->addWidget(m_folderEdit, 1);
     path->addWidget(m_chooseFolderButton);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_backupButton);
-    buttons->addWidget(m_closeButton);
 
     auto* fields = new QVBoxLayout;
     fields->addWidget(m_hintLabel);
@@ -92,7 +85,7 @@ void BackupScreen::createLayout()
     fields->addWidget(m_stepLabel);
     fields->addWidget(m_progressBar);
     fields->addStretch();
-    fields->addLayout(buttons);
+    fields->addLayout(form::buttonRow({m_backupButton, m_closeButton}));
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(12, 12, 12, 12);
@@ -128,8 +121,8 @@ void BackupScreen::startBackup()
         return;
     guarded([&] {
         if (m_folderEdit->text().isEmpty()) {
-            m_ctx.messenger().information(QStringLiteral("Select Backup File Path and then Click Create Backup Button..."),
-                                          QStringLiteral("Select Backup Path ..."));
+            m_ctx.messenger().information(tr("Select Backup File Path and then Click Create Backup Button..."),
+                                          tr("Select Backup Path ..."));
             return;
         }
         m_stepLabel->show();
@@ -146,10 +139,10 @@ void BackupScreen::startBackup()
 
 void BackupScreen::showProgress(int percent)
 {
-    m_stepLabel->setText(QStringLiteral("Compressing Database"));
+    m_stepLabel->setText(tr("Compressing Database"));
     m_progressBar->setValue(percent);
     if (m_progressBar->value() == 100)
-        m_stepLabel->setText(QStringLiteral("Saving Compressed File ..."));
+        m_stepLabel->setText(tr("Saving Compressed File ..."));
 }
 
 void BackupScreen::finishBackup()

@@ -3,6 +3,7 @@
 #include "backup/DriveFolders.h"
 #include "core/AppContext.h"
 #include "core/Messenger.h"
+#include "ui/widgets/FormKit.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -20,7 +21,7 @@ FolderPickerDialog::FolderPickerDialog(AppContext& ctx, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_ctx(ctx)
 {
     setObjectName(QStringLiteral("frm_sel_path"));
-    setWindowTitle(QStringLiteral("Select Path ..."));
+    setWindowTitle(tr("Select Path ..."));
     setModal(true);
     m_roots = DriveFolders::driveRoots();
     createLayout();
@@ -44,25 +45,21 @@ void FolderPickerDialog::createLayout()
     m_folderTree->setObjectName(QStringLiteral("Dir1"));
     m_folders = new QFileSystemModel(this);
     DriveFolders::setUpFolderTree(m_folderTree, m_folders);
-    m_pathCaption = new QLabel(QStringLiteral("Current Selected Path ..."));
+    m_pathCaption = new QLabel(tr("Current Selected Path ..."));
     m_pathCaption->setObjectName(QStringLiteral("Label1(0)"));
     m_pathLabel = new QLabel;
     m_pathLabel->setObjectName(QStringLiteral("Label1(1)"));
     m_pathLabel->setStyleSheet(QStringLiteral("color: #0000c0; font-weight: bold;"));
     m_pathLabel->setWordWrap(true);
-    m_okButton = new QPushButton(QStringLiteral("&Ok"));
-    m_okButton->setObjectName(QStringLiteral("cmdok"));
+    m_okButton = form::button(tr("&Ok"), QStringLiteral("cmdok"));
     m_okButton->setDefault(true);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_okButton);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_driveCombo);
     layout->addWidget(m_folderTree, 1);
     layout->addWidget(m_pathCaption);
     layout->addWidget(m_pathLabel);
-    layout->addLayout(buttons);
+    layout->addLayout(form::buttonRow({m_okButton}));
     setFixedSize(420, 420);
 }
 
@@ -79,7 +76,7 @@ void FolderPickerDialog::changeDrive()
 {
     const QString root = m_driveCombo->currentData().toString();
     if (!DriveFolders::accessible(root)) {
-        m_ctx.messenger().information(QStringLiteral("Drive Can not be Accessed ..."), QStringLiteral("Drive not Accessed ..."));
+        m_ctx.messenger().information(tr("Drive Can not be Accessed ..."), tr("Drive not Accessed ..."));
         // Back to the file system's root, which is always there.
         const QString fallback = m_roots.value(0, QStringLiteral("/"));
         DriveFolders::selectDrive(m_driveCombo, fallback);

@@ -4,6 +4,7 @@
 #include "backup/BackupWorker.h"
 #include "backup/DriveFolders.h"
 #include "core/Navigator.h"
+#include "ui/widgets/FormKit.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -26,7 +27,7 @@ namespace halvern {
 RestoreScreen::RestoreScreen(AppContext& ctx, QWidget* parent) : Screen(ctx, keys::restore, parent)
 {
     setObjectName(QStringLiteral("FRM_RESTORE"));
-    setWindowTitle(QStringLiteral("Restore Database ...."));
+    setWindowTitle(tr("Restore Database ...."));
     m_roots = DriveFolders::driveRoots();
     createLayout();
     m_pathLabel->clear();
@@ -53,7 +54,7 @@ void RestoreScreen::createLayout()
     picture->setPixmap(DriveFolders::picture(this, 13));
     picture->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
 
-    m_hintLabel = new QLabel(QStringLiteral("Select Backed Up File and Click on  Restore Button"));
+    m_hintLabel = new QLabel(tr("Select Backed Up File and Click on  Restore Button"));
     m_hintLabel->setObjectName(QStringLiteral("Label1(2)"));
     m_driveCombo = new QComboBox;
     m_driveCombo->setObjectName(QStringLiteral("Drive1"));
@@ -64,7 +65,7 @@ void RestoreScreen::createLayout()
     DriveFolders::setUpFolderTree(m_folderTree, m_folders);
     m_fileList = new QListWidget;
     m_fileList->setObjectName(QStringLiteral("File1"));
-    m_pathCaption = new QLabel(QStringLiteral("Selected Back Up File Path"));
+    m_pathCaption = new QLabel(tr("Selected Back Up File Path"));
     m_pathCaption->setObjectName(QStringLiteral("Label1(0)"));
     m_pathLabel = new QLabel;
     m_pathLabel->setObjectName(QStringLiteral("Label1(1)"));
@@ -76,18 +77,13 @@ void RestoreScreen::createLayout()
     m_progressBar->setObjectName(QStringLiteral("ProgressBar1"));
     m_progressBar->setRange(0, 100);
     m_progressBar->setValue(0);
-    m_restoreButton = new QPushButton(QStringLiteral("Restore It !"));
-    m_restoreButton->setObjectName(QStringLiteral("CMD_RESTORE"));
-    m_restoreButton->setAutoDefault(false);
+    m_restoreButton = form::button(tr("Restore It !"), QStringLiteral("CMD_RESTORE"));
 
     auto* lists = new QGridLayout;
     lists->addWidget(m_driveCombo, 0, 0);
     lists->addWidget(m_folderTree, 1, 0);
     lists->addWidget(m_fileList, 0, 1, 2, 1);
     lists->setRowStretch(1, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_restoreButton);
 
     auto* fields = new QVBoxLayout;
     fields->addWidget(m_hintLabel);
@@ -96,7 +92,7 @@ void RestoreScreen::createLayout()
     fields->addWidget(m_pathLabel);
     fields->addWidget(m_stepLabel);
     fields->addWidget(m_progressBar);
-    fields->addLayout(buttons);
+    fields->addLayout(form::buttonRow({m_restoreButton}));
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(12, 12, 12, 12);
@@ -137,7 +133,7 @@ void RestoreScreen::chooseFolder(const QString& path)
     m_fileList->clear();
     m_folder.clear();
     if (!DriveFolders::accessible(path)) {
-        m_ctx.messenger().information(QStringLiteral("Folder Can not be Accessed ..."), QStringLiteral("Drive not Accessed ..."));
+        m_ctx.messenger().information(tr("Folder Can not be Accessed ..."), tr("Drive not Accessed ..."));
         if (!m_falling)
             backToProgramDrive();
         return;
@@ -159,7 +155,7 @@ void RestoreScreen::changeDrive()
     m_pathLabel->clear();
     const QString root = m_driveCombo->currentData().toString();
     if (!DriveFolders::accessible(root)) {
-        m_ctx.messenger().information(QStringLiteral("Drive Can not be Accessed ..."), QStringLiteral("Drive not Accessed ..."));
+        m_ctx.messenger().information(tr("Drive Can not be Accessed ..."), tr("Drive not Accessed ..."));
         backToProgramDrive();
         return;
     }
@@ -187,8 +183,8 @@ void RestoreScreen::startRestore()
         return;
     guarded([&] {
         if (m_pathLabel->text().isEmpty()) {
-            m_ctx.messenger().information(QStringLiteral("Select Backup File Path and then Click Restore Button..."),
-                                          QStringLiteral("Select Path ..."));
+            m_ctx.messenger().information(tr("Select Backup File Path and then Click Restore Button..."),
+                                          tr("Select Path ..."));
             return;
         }
         m_progressBar->setValue(0);
@@ -208,10 +204,10 @@ void RestoreScreen::startRestore()
 
 void RestoreScreen::showProgress(int percent)
 {
-    m_stepLabel->setText(QStringLiteral("Uncompressing Database"));
+    m_stepLabel->setText(tr("Uncompressing Database"));
     m_progressBar->setValue(percent);
     if (m_progressBar->value() == 100)
-        m_stepLabel->setText(QStringLiteral("Restoring Uncompressed File ..."));
+        m_stepLabel->setText(tr("Restoring Uncompressed File ..."));
 }
 
 void RestoreScreen::finishRestore()

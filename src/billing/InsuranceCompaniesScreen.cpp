@@ -10,34 +10,19 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
-#include <stdexcept>
 
 namespace halvern {
-
-namespace {
-
-QLineEdit* box(const char* name, int maxLength)
-{
-    auto* b = new QLineEdit;
-    b->setObjectName(QLatin1String(name));
-    b->setMaxLength(maxLength);
-    return b;
-}
-
-} // namespace
 
 InsuranceCompaniesScreen::InsuranceCompaniesScreen(AppContext& ctx, QWidget* parent)
     : Screen(ctx, keys::insurances, parent), m_store(ctx.db())
 {
     setObjectName(QStringLiteral("frm_insurance"));
-    setWindowTitle(QStringLiteral("Insurance Companies"));
+    setWindowTitle(tr("Insurance Companies"));
     createLayout();
     connectSignals();
     guarded([&] { loadScreen(); });
@@ -52,23 +37,21 @@ int InsuranceCompaniesScreen::contactNameKeyFilter(int keyCode)
 
 void InsuranceCompaniesScreen::createLayout()
 {
-    m_nameEdit = box("ins_name", 100);
-    m_phoneEdit = box("ins_phoneno", 30);
-    m_faxEdit = box("ins_faxno", 30);
-    m_addressEdit = box("ins_address", 200);
-    m_cityEdit = box("ins_city", 50);
-    m_postalCodeEdit = box("ins_pobox", 20);
-    m_stateEdit = box("ins_url", 50);
-    m_countryCombo = new QComboBox;
-    m_countryCombo->setObjectName(QStringLiteral("ins_country"));
-    m_countryCombo->setMaxVisibleItems(20);
+    m_nameEdit = form::lineEdit(QStringLiteral("ins_name"), 100);
+    m_phoneEdit = form::lineEdit(QStringLiteral("ins_phoneno"), 30);
+    m_faxEdit = form::lineEdit(QStringLiteral("ins_faxno"), 30);
+    m_addressEdit = form::lineEdit(QStringLiteral("ins_address"), 200);
+    m_cityEdit = form::lineEdit(QStringLiteral("ins_city"), 50);
+    m_postalCodeEdit = form::lineEdit(QStringLiteral("ins_pobox"), 20);
+    m_stateEdit = form::lineEdit(QStringLiteral("ins_url"), 50);
+    m_countryCombo = form::comboBox(QStringLiteral("ins_country"));
     // Long country names must not squeeze the boxes beside it.
     m_countryCombo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_countryCombo->setMinimumContentsLength(16);
-    m_emailEdit = box("ins_email", 100);
-    m_contactNameEdit = box("ins_contact_person", 60);
-    m_mobileEdit = box("ins_mobileno", 30);
-    m_notesEdit = box("ins_notes", 255);
+    m_emailEdit = form::lineEdit(QStringLiteral("ins_email"), 100);
+    m_contactNameEdit = form::lineEdit(QStringLiteral("ins_contact_person"), 60);
+    m_mobileEdit = form::lineEdit(QStringLiteral("ins_mobileno"), 30);
+    m_notesEdit = form::lineEdit(QStringLiteral("ins_notes"), 255);
     for (QLineEdit* b : {m_phoneEdit, m_faxEdit, m_cityEdit, m_postalCodeEdit, m_stateEdit})
         b->setMinimumWidth(120);
     KeyFilter::attachNumeric(m_postalCodeEdit);
@@ -76,63 +59,52 @@ void InsuranceCompaniesScreen::createLayout()
     KeyFilter::attachNumeric(m_faxEdit);
     m_contactNameEdit->installEventFilter(new KeyFilter(&InsuranceCompaniesScreen::contactNameKeyFilter, m_contactNameEdit));
 
-    m_addButton = form::button(QStringLiteral("Add"), QStringLiteral("cmd_add"));
-    m_editButton = form::button(QStringLiteral("Edit"), QStringLiteral("cmd_modify"));
-    m_saveButton = form::button(QStringLiteral("Save"), QStringLiteral("cmd_save"));
-    m_printButton = form::button(QStringLiteral("Print"), QStringLiteral("cmd_print"));
+    m_addButton = form::button(tr("Add"), QStringLiteral("cmd_add"));
+    m_editButton = form::button(tr("Edit"), QStringLiteral("cmd_modify"));
+    m_saveButton = form::button(tr("Save"), QStringLiteral("cmd_save"));
+    m_printButton = form::button(tr("Print"), QStringLiteral("cmd_print"));
 
     auto* panel = form::panel();
-    auto* fields = new QGridLayout(panel);
-    fields->setContentsMargins(16, 12, 16, 12);
-    fields->setHorizontalSpacing(10);
-    fields->addWidget(form::label(QStringLiteral("Company Name"), m_nameEdit, true), 0, 0);
+    auto* fields = form::fieldGrid(panel);
+    fields->addWidget(form::label(tr("Company Name"), m_nameEdit, true), 0, 0);
     fields->addWidget(m_nameEdit, 0, 1, 1, 3);
-    fields->addWidget(form::label(QStringLiteral("Phone #"), m_phoneEdit), 1, 0);
+    fields->addWidget(form::label(tr("Phone #"), m_phoneEdit), 1, 0);
     fields->addWidget(m_phoneEdit, 1, 1);
-    fields->addWidget(form::label(QStringLiteral("Fax #"), m_faxEdit), 1, 2);
+    fields->addWidget(form::label(tr("Fax #"), m_faxEdit), 1, 2);
     fields->addWidget(m_faxEdit, 1, 3);
-    fields->addWidget(form::label(QStringLiteral("Address"), m_addressEdit), 2, 0);
+    fields->addWidget(form::label(tr("Address"), m_addressEdit), 2, 0);
     fields->addWidget(m_addressEdit, 2, 1, 1, 3);
-    fields->addWidget(form::label(QStringLiteral("City"), m_cityEdit), 3, 0);
+    fields->addWidget(form::label(tr("City"), m_cityEdit), 3, 0);
     fields->addWidget(m_cityEdit, 3, 1);
-    fields->addWidget(form::label(QStringLiteral("Zip/Postal Code"), m_postalCodeEdit), 3, 2);
+    fields->addWidget(form::label(tr("Zip/Postal Code"), m_postalCodeEdit), 3, 2);
     fields->addWidget(m_postalCodeEdit, 3, 3);
-    fields->addWidget(form::label(QStringLiteral("State/Province"), m_stateEdit), 4, 0);
+    fields->addWidget(form::label(tr("State/Province"), m_stateEdit), 4, 0);
     fields->addWidget(m_stateEdit, 4, 1);
-    fields->addWidget(form::label(QStringLiteral("Country"), m_countryCombo), 4, 2);
+    fields->addWidget(form::label(tr("Country"), m_countryCombo), 4, 2);
     fields->addWidget(m_countryCombo, 4, 3);
-    fields->addWidget(form::label(QStringLiteral("Email"), m_emailEdit), 5, 0);
+    fields->addWidget(form::label(tr("Email"), m_emailEdit), 5, 0);
     fields->addWidget(m_emailEdit, 5, 1, 1, 3);
     fields->setColumnStretch(1, 1);
     fields->setColumnStretch(3, 1);
 
-    auto* contact = new QGroupBox(QStringLiteral(" Contact Name"));
+    auto* contact = new QGroupBox(tr(" Contact Name"));
     contact->setMinimumWidth(230);
     auto* contactFields = new QGridLayout(contact);
     contactFields->setHorizontalSpacing(10);
-    contactFields->addWidget(form::label(QStringLiteral("Name"), m_contactNameEdit), 0, 0);
+    contactFields->addWidget(form::label(tr("Name"), m_contactNameEdit), 0, 0);
     contactFields->addWidget(m_contactNameEdit, 0, 1);
-    contactFields->addWidget(form::label(QStringLiteral("Mobile #"), m_mobileEdit), 1, 0);
+    contactFields->addWidget(form::label(tr("Mobile #"), m_mobileEdit), 1, 0);
     contactFields->addWidget(m_mobileEdit, 1, 1);
-    contactFields->addWidget(form::label(QStringLiteral("Notes"), m_notesEdit), 2, 0);
+    contactFields->addWidget(form::label(tr("Notes"), m_notesEdit), 2, 0);
     contactFields->addWidget(m_notesEdit, 2, 1);
     contactFields->setColumnStretch(1, 1);
     contactFields->setRowStretch(3, 1);
     fields->addWidget(contact, 0, 4, 6, 1);
     fields->setColumnStretch(4, 1);
+    fields->addLayout(form::buttonRow({m_addButton, m_editButton, m_saveButton, m_printButton}), 6, 0, 1, 5);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_addButton);
-    buttons->addWidget(m_editButton);
-    buttons->addWidget(m_saveButton);
-    buttons->addWidget(m_printButton);
-    fields->addLayout(buttons, 6, 0, 1, 5);
-
-    m_companyGrid = new RecordGrid(QStringLiteral("INSURANCE COMPANIES"),
-                                  {QStringLiteral("Company Name"), QStringLiteral("Contact Name"), QStringLiteral("Mobile "),
-                                   QStringLiteral("Phone "), QStringLiteral("Fax "), QStringLiteral("Email"),
-                                   QStringLiteral("State/Province")});
+    m_companyGrid = new RecordGrid(tr("INSURANCE COMPANIES"), {tr("Company Name"), tr("Contact Name"), tr("Mobile "),
+                                                              tr("Phone "), tr("Fax "), tr("Email"), tr("State/Province")});
     m_companyGrid->setObjectName(QStringLiteral("Ins_datagrid"));
     const int widths[] = {200, 150, 100, 100, 100, 170};
     for (int c = 0; c < int(std::size(widths)); ++c)
@@ -215,6 +187,15 @@ InsuranceCompany InsuranceCompaniesScreen::typedCompany() const
     return c;
 }
 
+QWidget* InsuranceCompaniesScreen::fieldBox(InsuranceField field) const
+{
+    switch (field) {
+    case InsuranceField::Name:
+        break;
+    }
+    return m_nameEdit;
+}
+
 void InsuranceCompaniesScreen::showCompany(const QVariant& key)
 {
     guarded([&] {
@@ -248,7 +229,7 @@ void InsuranceCompaniesScreen::addCompany()
 {
     guarded([&] {
         if (m_nameEdit->text().isEmpty()) {
-            warning(QStringLiteral("Please Enter Insurance Company Name!!!"));
+            warning(tr("Please Enter Insurance Company Name!!!"));
             m_nameEdit->setFocus();
             return;
         }
@@ -256,7 +237,7 @@ void InsuranceCompaniesScreen::addCompany()
         m_store.insert(typedCompany());
         reloadGrid();
         emptyBoxes();
-        warning(QStringLiteral("New Insurance Company details has been added Successfully!!!"));
+        warning(tr("New Insurance Company details has been added Successfully!!!"));
     });
 }
 
@@ -264,14 +245,14 @@ void InsuranceCompaniesScreen::updateCompany()
 {
     guarded([&] {
         if (m_nameEdit->text().isEmpty()) {
-            information(QStringLiteral("Please Enter Insurance Name!!!"));
+            information(tr("Please Enter Insurance Name!!!"));
             m_nameEdit->setFocus();
             return;
         }
-        // Neither may the "None" row change, nor may another company take its name.
-        if (m_nameEdit->text() == InsuranceStore::noneName() || m_companyId == InsuranceStore::noneId) {
-            warning(QStringLiteral(
-                "You cannot Update 'None' Insurance Company which is required for Non-Insuranced patients!!!"));
+        if (const std::optional<InsuranceRefusal> refusal =
+                InsuranceStore::noneRuleRefusal(m_companyId, m_nameEdit->text())) {
+            warning(refusal->message);
+            fieldBox(refusal->field)->setFocus();
             return;
         }
         m_saveButton->setEnabled(true);
@@ -279,7 +260,7 @@ void InsuranceCompaniesScreen::updateCompany()
         m_store.update(m_companyId, typedCompany());
         reloadGrid();
         emptyBoxes();
-        warning(QStringLiteral("Selected Insurance Company has been Updated Successfully!!!"));
+        warning(tr("Selected Insurance Company has been Updated Successfully!!!"));
     });
 }
 

@@ -33,6 +33,8 @@ private:
     void emptyBoxes();
     void selectCountry(qint64 countryId);
     InsuranceCompany typedCompany() const;
+    // The box a refusal of the store's rules points at.
+    QWidget* fieldBox(InsuranceField field) const;
 
     void showCompany(const QVariant& key);
     void offerEmptyForm();

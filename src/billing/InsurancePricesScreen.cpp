@@ -9,30 +9,20 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
-#include <stdexcept>
 
 namespace halvern {
 
 namespace {
 
-const QString selectEntry = QStringLiteral("--Select--");
-const QString allEntry = QStringLiteral("--All--");
-
-QComboBox* list(const char* name, int minimumWidth)
-{
-    auto* l = new QComboBox;
-    l->setObjectName(QLatin1String(name));
-    l->setMinimumWidth(minimumWidth);
-    l->setMaxVisibleItems(20);
-    return l;
-}
+// The first entries of the entry lists and of the search lists.
+QString selectEntry() { return InsurancePricesScreen::tr("--Select--"); }
+QString allEntry() { return InsurancePricesScreen::tr("--All--"); }
 
 } // namespace
 
@@ -40,7 +30,7 @@ InsurancePricesScreen::InsurancePricesScreen(AppContext& ctx, QWidget* parent)
     : Screen(ctx, keys::insurancePrices, parent), m_store(ctx.db()), m_treatments(ctx.db()), m_companies(ctx.db())
 {
     setObjectName(QStringLiteral("frm_Insprice"));
-    setWindowTitle(QStringLiteral("Insurance Price"));
+    setWindowTitle(tr("Insurance Price"));
     createLayout();
     connectSignals();
     guarded([&] {
@@ -53,65 +43,51 @@ InsurancePricesScreen::InsurancePricesScreen(AppContext& ctx, QWidget* parent)
 
 void InsurancePricesScreen::createLayout()
 {
-    m_specialityCombo = list("cmbSpeciality", 240);
-    m_treatmentCombo = list("cmbTname", 240);
-    m_companyCombo = list("cmbinsure", 240);
-    m_priceEdit = new QLineEdit;
-    m_priceEdit->setObjectName(QStringLiteral("txtprice"));
-    m_priceEdit->setMaxLength(14);
+    m_specialityCombo = form::comboBox(QStringLiteral("cmbSpeciality"), 240);
+    m_treatmentCombo = form::comboBox(QStringLiteral("cmbTname"), 240);
+    m_companyCombo = form::comboBox(QStringLiteral("cmbinsure"), 240);
+    m_priceEdit = form::lineEdit(QStringLiteral("txtprice"), 14);
     m_priceEdit->setMaximumWidth(120);
     m_priceEdit->setAlignment(Qt::AlignRight);
-    m_addButton = form::button(QStringLiteral("Add"), QStringLiteral("cmdadd"));
-    m_editButton = form::button(QStringLiteral("Edit"), QStringLiteral("cmdedit"));
-    m_saveButton = form::button(QStringLiteral("Save"), QStringLiteral("cmdsave"));
-    m_deleteButton = form::button(QStringLiteral("Delete"), QStringLiteral("cmddelete"));
+    m_addButton = form::button(tr("Add"), QStringLiteral("cmdadd"));
+    m_editButton = form::button(tr("Edit"), QStringLiteral("cmdedit"));
+    m_saveButton = form::button(tr("Save"), QStringLiteral("cmdsave"));
+    m_deleteButton = form::button(tr("Delete"), QStringLiteral("cmddelete"));
 
     auto* panel = form::panel();
-    auto* fields = new QGridLayout(panel);
-    fields->setContentsMargins(16, 12, 16, 12);
-    fields->setHorizontalSpacing(10);
-    fields->addWidget(form::label(QStringLiteral("Speciality"), m_specialityCombo, true), 0, 0);
+    auto* fields = form::fieldGrid(panel);
+    fields->addWidget(form::label(tr("Speciality"), m_specialityCombo, true), 0, 0);
     fields->addWidget(m_specialityCombo, 0, 1);
-    fields->addWidget(form::label(QStringLiteral("Treatment"), m_treatmentCombo, true), 1, 0);
+    fields->addWidget(form::label(tr("Treatment"), m_treatmentCombo, true), 1, 0);
     fields->addWidget(m_treatmentCombo, 1, 1);
-    fields->addWidget(form::label(QStringLiteral("Insurance"), m_companyCombo, true), 2, 0);
+    fields->addWidget(form::label(tr("Insurance"), m_companyCombo, true), 2, 0);
     fields->addWidget(m_companyCombo, 2, 1);
-    fields->addWidget(form::label(QStringLiteral("Price"), m_priceEdit), 3, 0);
+    fields->addWidget(form::label(tr("Price"), m_priceEdit), 3, 0);
     fields->addWidget(m_priceEdit, 3, 1, Qt::AlignLeft);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_addButton);
-    buttons->addWidget(m_editButton);
-    buttons->addWidget(m_saveButton);
-    buttons->addWidget(m_deleteButton);
-    fields->addLayout(buttons, 4, 0, 1, 2);
+    fields->addLayout(form::buttonRow({m_addButton, m_editButton, m_saveButton, m_deleteButton}), 4, 0, 1, 2);
     fields->setColumnStretch(1, 1);
 
-    m_searchSpecialityCombo = list("cmbSrchSpeciality", 220);
-    m_searchTreatmentCombo = list("cmbSrchTreatment", 220);
-    m_searchCompanyCombo = list("cmbSrchInsurance", 220);
-    m_searchButton = form::button(QStringLiteral("Search"), QStringLiteral("cmdsearch"));
-    m_printButton = form::button(QStringLiteral("Print"), QStringLiteral("cmdprint"));
-    auto* search = new QGroupBox(QStringLiteral("Search"));
+    m_searchSpecialityCombo = form::comboBox(QStringLiteral("cmbSrchSpeciality"), 220);
+    m_searchTreatmentCombo = form::comboBox(QStringLiteral("cmbSrchTreatment"), 220);
+    m_searchCompanyCombo = form::comboBox(QStringLiteral("cmbSrchInsurance"), 220);
+    m_searchButton = form::button(tr("Search"), QStringLiteral("cmdsearch"));
+    m_printButton = form::button(tr("Print"), QStringLiteral("cmdprint"));
+    auto* search = new QGroupBox(tr("Search"));
     auto* searchFields = new QGridLayout(search);
     searchFields->setHorizontalSpacing(10);
-    searchFields->addWidget(form::label(QStringLiteral("Speciality"), m_searchSpecialityCombo), 0, 0);
+    searchFields->addWidget(form::label(tr("Speciality"), m_searchSpecialityCombo), 0, 0);
     searchFields->addWidget(m_searchSpecialityCombo, 0, 1);
-    searchFields->addWidget(form::label(QStringLiteral("Treatment"), m_searchTreatmentCombo), 1, 0);
+    searchFields->addWidget(form::label(tr("Treatment"), m_searchTreatmentCombo), 1, 0);
     searchFields->addWidget(m_searchTreatmentCombo, 1, 1);
-    searchFields->addWidget(form::label(QStringLiteral("Insurance Company"), m_searchCompanyCombo), 2, 0);
+    searchFields->addWidget(form::label(tr("Insurance Company"), m_searchCompanyCombo), 2, 0);
     searchFields->addWidget(m_searchCompanyCombo, 2, 1);
-    auto* searchButtons = new QHBoxLayout;
-    searchButtons->addStretch();
-    searchButtons->addWidget(m_searchButton);
-    searchButtons->addWidget(m_printButton);
-    searchFields->addLayout(searchButtons, 3, 0, 1, 2);
+    searchFields->addLayout(form::buttonRow({m_searchButton, m_printButton}), 3, 0, 1, 2);
     searchFields->setColumnStretch(1, 1);
     searchFields->setRowStretch(4, 1);
 
-    m_priceGrid = new RecordGrid(QString(), {QStringLiteral("No"), QStringLiteral("Speciality"),
-                                              QStringLiteral("Treatment Name"), QStringLiteral("Insurance"),
-                                              QStringLiteral("Price")});
+    m_priceGrid = new RecordGrid(QString(), {tr("No"), tr("Speciality"),
+                                              tr("Treatment Name"), tr("Insurance"),
+                                              tr("Price")});
     m_priceGrid->setObjectName(QStringLiteral("MSHFlexGrid1"));
     m_priceGrid->captionLabel()->hide();
     m_priceGrid->setColumnAlignment(0, Qt::AlignCenter);
@@ -147,9 +123,9 @@ void InsurancePricesScreen::connectSignals()
         });
     }
     connect(m_specialityCombo, &QComboBox::currentIndexChanged, this,
-            [this] { guarded([&] { fillTreatments(m_specialityCombo, m_treatmentCombo, selectEntry); }); });
+            [this] { guarded([&] { fillTreatments(m_specialityCombo, m_treatmentCombo, selectEntry()); }); });
     connect(m_searchSpecialityCombo, &QComboBox::currentIndexChanged, this,
-            [this] { guarded([&] { fillTreatments(m_searchSpecialityCombo, m_searchTreatmentCombo, allEntry); }); });
+            [this] { guarded([&] { fillTreatments(m_searchSpecialityCombo, m_searchTreatmentCombo, allEntry()); }); });
     connect(m_priceGrid, &RecordGrid::rowChosen, this, &InsurancePricesScreen::showPrice);
     connect(m_addButton, &QPushButton::clicked, this, &InsurancePricesScreen::offerEmptyForm);
     connect(m_saveButton, &QPushButton::clicked, this, &InsurancePricesScreen::addPrice);
@@ -164,14 +140,14 @@ void InsurancePricesScreen::loadLists()
     QList<Entry> specialities;
     for (const Speciality& s : m_treatments.specialities())
         specialities.append({s.id, s.name});
-    fillList(m_specialityCombo, specialities, selectEntry);
-    fillList(m_searchSpecialityCombo, specialities, allEntry);
+    fillList(m_specialityCombo, specialities, selectEntry());
+    fillList(m_searchSpecialityCombo, specialities, allEntry());
     // "None" is no company to price for.
     QList<Entry> companies;
     for (const InsuranceCompany& c : m_companies.companies())
         companies.append({c.id, c.name});
-    fillList(m_companyCombo, companies, selectEntry);
-    fillList(m_searchCompanyCombo, companies, allEntry);
+    fillList(m_companyCombo, companies, selectEntry());
+    fillList(m_searchCompanyCombo, companies, allEntry());
 }
 
 void InsurancePricesScreen::fillList(QComboBox* list, const QList<Entry>& rows, const QString& firstEntry)
@@ -215,8 +191,8 @@ void InsurancePricesScreen::reset()
             l->setCurrentIndex(0);
     }
     // "--Select--" / "--All--" as speciality leaves no treatment to choose.
-    fillTreatments(m_specialityCombo, m_treatmentCombo, selectEntry);
-    fillTreatments(m_searchSpecialityCombo, m_searchTreatmentCombo, allEntry);
+    fillTreatments(m_specialityCombo, m_treatmentCombo, selectEntry());
+    fillTreatments(m_searchSpecialityCombo, m_searchTreatmentCombo, allEntry());
     m_priceEdit->setText(QStringLiteral("0.00"));
     for (QComboBox* l : {m_specialityCombo, m_treatmentCombo, m_companyCombo})
         l->setEnabled(true);
@@ -240,7 +216,7 @@ std::optional<Money> InsurancePricesScreen::typedPrice()
 {
     const std::optional<Money> price = InsurancePriceStore::leadingNumber(m_priceEdit->text());
     if (!price) {
-        plain(QStringLiteral("The Price is too large; enter a smaller amount"));
+        plain(tr("The Price is too large; enter a smaller amount"));
         m_priceEdit->setFocus();
     }
     return price;
@@ -249,11 +225,11 @@ std::optional<Money> InsurancePricesScreen::typedPrice()
 bool InsurancePricesScreen::pickedPairChosen()
 {
     if (!chosen(m_specialityCombo) || !chosen(m_treatmentCombo)) {
-        plain(QStringLiteral("Select Treatment"));
+        plain(tr("Select Treatment"));
         return false;
     }
     if (!chosen(m_companyCombo)) {
-        plain(QStringLiteral("Select Insurance Company"));
+        plain(tr("Select Insurance Company"));
         return false;
     }
     return true;
@@ -268,7 +244,7 @@ void InsurancePricesScreen::showPrice(const QVariant& key)
         if (!p)
             return;
         m_specialityCombo->setCurrentIndex(std::max(0, m_specialityCombo->findText(p->speciality)));
-        fillTreatments(m_specialityCombo, m_treatmentCombo, selectEntry);
+        fillTreatments(m_specialityCombo, m_treatmentCombo, selectEntry());
         m_treatmentCombo->setCurrentIndex(std::max(0, m_treatmentCombo->findData(p->treatId)));
         m_companyCombo->setCurrentIndex(std::max(0, m_companyCombo->findData(p->companyId)));
         m_priceEdit->setText(p->price ? TreatmentStore::priceText(*p->price) : QString());
@@ -290,28 +266,28 @@ void InsurancePricesScreen::addPrice()
 {
     guarded([&] {
         if (!chosen(m_specialityCombo)) {
-            plain(QStringLiteral("Select the Speciality"));
+            plain(tr("Select the Speciality"));
             return;
         }
         if (!chosen(m_treatmentCombo)) {
-            plain(QStringLiteral("Select the Treatment"));
+            plain(tr("Select the Treatment"));
             return;
         }
         if (!chosen(m_companyCombo)) {
-            plain(QStringLiteral("Select then Insurance Company"));
+            plain(tr("Select then Insurance Company"));
             return;
         }
         const qint64 treatId = codeOf(m_treatmentCombo);
         const qint64 companyId = codeOf(m_companyCombo);
         if (m_store.exists(treatId, companyId)) {
-            plain(QStringLiteral("Same Details already exists; Edit for Modifications"));
+            plain(tr("Same Details already exists; Edit for Modifications"));
             return;
         }
         const std::optional<Money> price = typedPrice();
         if (!price)
             return;
         m_store.insert(treatId, companyId, *price);
-        plain(QStringLiteral("Insurance Price has been saved"));
+        plain(tr("Insurance Price has been saved"));
         setButtons(true, true, false, false);
         reset();
         showPrices();
@@ -327,7 +303,7 @@ void InsurancePricesScreen::updatePrice()
         if (!price)
             return;
         m_store.update(codeOf(m_treatmentCombo), codeOf(m_companyCombo), *price);
-        plain(QStringLiteral("Insurance Price has been Updated"));
+        plain(tr("Insurance Price has been Updated"));
         setButtons(true, true, false, false);
         reset();
         showPrices();
@@ -339,12 +315,12 @@ void InsurancePricesScreen::deletePrice()
     guarded([&] {
         if (!pickedPairChosen())
             return;
-        if (!m_ctx.messenger().ask(Messenger::Icon::None, QStringLiteral("Are you Sure you want to delete Insurance Price...?"),
-                                   QStringLiteral("Confirmation")))
+        if (!m_ctx.messenger().ask(Messenger::Icon::None, tr("Are you Sure you want to delete Insurance Price...?"),
+                                   tr("Confirmation")))
             return;
         m_store.remove(codeOf(m_treatmentCombo), codeOf(m_companyCombo));
         setButtons(true, false, false, false);
-        plain(QStringLiteral("Insurance Price has been Deleted"));
+        plain(tr("Insurance Price has been Deleted"));
         reset();
         showPrices();
     });
@@ -372,18 +348,18 @@ void InsurancePricesScreen::printPrices()
             plain(notAuthorisedMessage());
             return;
         }
-        QStringList selection;
+        formula::Selection selection;
         if (chosen(m_searchSpecialityCombo))
-            selection << QStringLiteral("{departments.deptid}=") + QString::number(codeOf(m_searchSpecialityCombo));
+            selection.equals(QStringLiteral("departments.deptid"), codeOf(m_searchSpecialityCombo));
         if (chosen(m_searchTreatmentCombo))
-            selection << QStringLiteral("{treatments.treatid}=") + QString::number(codeOf(m_searchTreatmentCombo));
+            selection.equals(QStringLiteral("treatments.treatid"), codeOf(m_searchTreatmentCombo));
         if (chosen(m_searchCompanyCombo))
-            selection << QStringLiteral("{patient_insurances.insid}=") + QString::number(codeOf(m_searchCompanyCombo));
+            selection.equals(QStringLiteral("patient_insurances.insid"), codeOf(m_searchCompanyCombo));
         ReportRequest request;
         request.templateName = QStringLiteral("CRT_INS_PRICE.rpt");
         request.title = QStringLiteral("INSURANCE PRICES");
-        request.formulas = {QStringLiteral("clinic_name=") + formula::text(m_ctx.globals().clinicName)};
-        request.selection = selection.join(QStringLiteral(" and "));
+        request.formulas = {formula::assignText(QStringLiteral("clinic_name"), m_ctx.globals().clinicName)};
+        request.selection = selection.toString();
         request.maximised = true;
         request.zoom = 100;
         showReport(request);

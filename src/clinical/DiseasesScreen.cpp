@@ -7,7 +7,6 @@
 
 #include <QComboBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -26,7 +25,7 @@ DiseasesScreen::DiseasesScreen(AppContext& ctx, QWidget* parent)
     : Screen(ctx, keys::diseases, parent), m_store(ctx.db())
 {
     setObjectName(QStringLiteral("frm_diseases"));
-    setWindowTitle(QStringLiteral("Diseases"));
+    setWindowTitle(tr("Diseases"));
     createLayout();
     connectSignals();
     m_editButton->setEnabled(false);
@@ -39,45 +38,31 @@ DiseasesScreen::DiseasesScreen(AppContext& ctx, QWidget* parent)
 
 void DiseasesScreen::createLayout()
 {
-    m_categoryCombo = new QComboBox;
-    m_categoryCombo->setObjectName(QStringLiteral("disease_parentId"));
+    m_categoryCombo = form::comboBox(QStringLiteral("disease_parentId"), 280);
     m_categoryCombo->setEditable(false);
-    m_categoryCombo->setMinimumWidth(280);
-    m_categoryCombo->setMaxVisibleItems(20);
-    m_codeEdit = new QLineEdit(QStringLiteral("0"));
-    m_codeEdit->setObjectName(QStringLiteral("disease_code"));
-    m_codeEdit->setMaxLength(15);
+    m_codeEdit = form::lineEdit(QStringLiteral("disease_code"), 15);
+    m_codeEdit->setText(QStringLiteral("0"));
     m_codeEdit->setMaximumWidth(120);
-    m_nameEdit = new QLineEdit;
-    m_nameEdit->setObjectName(QStringLiteral("disease_name"));
-    m_nameEdit->setMaxLength(100);
+    m_nameEdit = form::lineEdit(QStringLiteral("disease_name"), 100);
     m_nameEdit->setMinimumWidth(280);
 
-    m_saveButton = form::button(QStringLiteral("Save"), QStringLiteral("cmd_save"));
-    m_editButton = form::button(QStringLiteral("Edit"), QStringLiteral("cmd_modify"));
-    m_deleteButton = form::button(QStringLiteral("Delete"), QStringLiteral("cmd_delete"));
-    m_printButton = form::button(QStringLiteral("Print"), QStringLiteral("cmd_print"));
+    m_saveButton = form::button(tr("Save"), QStringLiteral("cmd_save"));
+    m_editButton = form::button(tr("Edit"), QStringLiteral("cmd_modify"));
+    m_deleteButton = form::button(tr("Delete"), QStringLiteral("cmd_delete"));
+    m_printButton = form::button(tr("Print"), QStringLiteral("cmd_print"));
 
     auto* panel = form::panel();
-    auto* fields = new QGridLayout(panel);
-    fields->setContentsMargins(16, 12, 16, 12);
-    fields->setHorizontalSpacing(10);
-    fields->addWidget(form::label(QStringLiteral("Category"), m_categoryCombo, true), 0, 0);
+    auto* fields = form::fieldGrid(panel);
+    fields->addWidget(form::label(tr("Category"), m_categoryCombo, true), 0, 0);
     fields->addWidget(m_categoryCombo, 0, 1);
-    fields->addWidget(form::label(QStringLiteral("Code"), m_codeEdit), 1, 0);
+    fields->addWidget(form::label(tr("Code"), m_codeEdit), 1, 0);
     fields->addWidget(m_codeEdit, 1, 1, Qt::AlignLeft);
-    fields->addWidget(form::label(QStringLiteral("Name"), m_nameEdit, true), 2, 0);
+    fields->addWidget(form::label(tr("Name"), m_nameEdit, true), 2, 0);
     fields->addWidget(m_nameEdit, 2, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_saveButton);
-    buttons->addWidget(m_editButton);
-    buttons->addWidget(m_deleteButton);
-    buttons->addWidget(m_printButton);
-    fields->addLayout(buttons, 3, 0, 1, 2);
+    fields->addLayout(form::buttonRow({m_saveButton, m_editButton, m_deleteButton, m_printButton}), 3, 0, 1, 2);
     fields->setColumnStretch(1, 1);
 
-    m_diseaseGrid = new RecordGrid(QStringLiteral("Diseases"), {QStringLiteral("Code"), QStringLiteral("Name")});
+    m_diseaseGrid = new RecordGrid(tr("Diseases"), {tr("Code"), tr("Name")});
     m_diseaseGrid->setObjectName(QStringLiteral("disease_datagrid"));
 
     auto* top = new QHBoxLayout;
@@ -201,20 +186,20 @@ void DiseasesScreen::showDisease(const QVariant& key)
 bool DiseasesScreen::checksPass(bool writing)
 {
     if (m_categoryCombo->currentIndex() < 0) {
-        warning(QStringLiteral("Please select Disease Category!!"));
+        warning(tr("Please select Disease Category!!"));
         m_categoryCombo->setFocus();
         return false;
     }
     if (writing && m_categoryCombo->currentIndex() > 0 && m_categoryId == 0) {
         // The entry was renamed or deleted since the list was built: filing the
         // disease at the root level instead would put it where nobody asked.
-        warning(QStringLiteral("The category \"%1\" no longer exists. Please choose another Category.")
+        warning(tr("The category \"%1\" no longer exists. Please choose another Category.")
                     .arg(m_categoryCombo->currentData(NameRole).toString()));
         m_categoryCombo->setFocus();
         return false;
     }
     if (m_nameEdit->text().isEmpty()) {
-        warning(QStringLiteral("Please Enter Disease Name!!"));
+        warning(tr("Please Enter Disease Name!!"));
         m_nameEdit->setFocus();
         return false;
     }
@@ -225,7 +210,7 @@ bool DiseasesScreen::codeIsANumber()
 {
     if (DiseaseStore::isValidCode(m_codeEdit->text()))
         return true;
-    warning(QStringLiteral("The Code must be a number (for example 12 or 12.5), or 0 for no code."));
+    warning(tr("The Code must be a number (for example 12 or 12.5), or 0 for no code."));
     m_codeEdit->setFocus();
     m_codeEdit->selectAll();
     return false;
@@ -241,7 +226,7 @@ void DiseasesScreen::addDisease()
         m_store.insert(m_codeEdit->text(), m_nameEdit->text(), m_categoryId);
         reloadGrid();
         emptyBoxes();
-        warning(QStringLiteral("New Disease has been Added Successfully!!!"));
+        warning(tr("New Disease has been Added Successfully!!!"));
     });
 }
 
@@ -256,7 +241,7 @@ void DiseasesScreen::updateDisease()
         m_store.update(m_diseaseId, m_codeEdit->text(), m_nameEdit->text(), m_categoryId);
         reloadGrid();
         emptyBoxes();
-        warning(QStringLiteral("Selected Disease has been Updated Successfully!!!"));
+        warning(tr("Selected Disease has been Updated Successfully!!!"));
     });
 }
 
@@ -265,7 +250,7 @@ void DiseasesScreen::deleteDisease()
     guarded([&] {
         if (!checksPass(false))
             return;
-        if (!question(QStringLiteral("Are you sure you want to delete Disease ..."), QStringLiteral("Are you sure ?")))
+        if (!question(tr("Are you sure you want to delete Disease ..."), tr("Are you sure ?")))
             return;
         m_saveButton->setEnabled(true);
         m_deleteButton->setEnabled(false);
@@ -275,7 +260,7 @@ void DiseasesScreen::deleteDisease()
             emptyBoxes();
         }
         // A disease another workstation deleted first is gone all the same.
-        warning(QStringLiteral("Selected Disease has been Deleted Successfully!!!"));
+        warning(tr("Selected Disease has been Deleted Successfully!!!"));
     });
 }
 

@@ -19,7 +19,7 @@ class DiseasesScreen : public Screen {
 public:
     explicit DiseasesScreen(AppContext& ctx, QWidget* parent = nullptr);
 
-    static QString rootLevel() { return QStringLiteral("ROOT LEVEL"); }
+    static QString rootLevel() { return tr("ROOT LEVEL"); }
 
 private:
     void createLayout();

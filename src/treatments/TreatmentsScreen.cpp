@@ -10,21 +10,18 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
-#include <stdexcept>
 
 namespace halvern {
 
 namespace {
 
 const QString checkTitle = QStringLiteral("HALVERN SOFTWARE");
-const QString invalidPrice = QStringLiteral("Please Enter a valid Price, a number such as 150 or 99.50!!");
 
 } // namespace
 
@@ -32,7 +29,7 @@ TreatmentsScreen::TreatmentsScreen(AppContext& ctx, QWidget* parent)
     : Screen(ctx, keys::treatments, parent), m_store(ctx.db())
 {
     setObjectName(QStringLiteral("frm_treatments"));
-    setWindowTitle(QStringLiteral("Treatments"));
+    setWindowTitle(tr("Treatments"));
     createLayout();
     connectSignals();
     guarded([&] { loadScreen(); });
@@ -40,69 +37,49 @@ TreatmentsScreen::TreatmentsScreen(AppContext& ctx, QWidget* parent)
 
 void TreatmentsScreen::createLayout()
 {
-    m_specialityCombo = new QComboBox;
-    m_specialityCombo->setObjectName(QStringLiteral("cmb_treat_catId"));
-    m_specialityCombo->setMinimumWidth(260);
-    m_nameEdit = new QLineEdit;
-    m_nameEdit->setObjectName(QStringLiteral("txt_treat_name"));
-    m_nameEdit->setMaxLength(100);
+    m_specialityCombo = form::comboBox(QStringLiteral("cmb_treat_catId"), 260);
+    m_nameEdit = form::lineEdit(QStringLiteral("txt_treat_name"), 100);
     m_nameEdit->setMinimumWidth(260);
-    m_priceEdit = new QLineEdit;
-    m_priceEdit->setObjectName(QStringLiteral("txt_treat_price"));
-    m_priceEdit->setMaxLength(14);
+    m_priceEdit = form::lineEdit(QStringLiteral("txt_treat_price"), 14);
     m_priceEdit->setMaximumWidth(120);
     m_priceEdit->setAlignment(Qt::AlignRight);
     KeyFilter::attachNumeric(m_priceEdit);
 
-    m_addButton = form::button(QStringLiteral("Add"), QStringLiteral("cmd_add"));
-    m_editButton = form::button(QStringLiteral("Edit"), QStringLiteral("cmd_modify"));
-    m_saveButton = form::button(QStringLiteral("Save"), QStringLiteral("cmd_save"));
+    m_addButton = form::button(tr("Add"), QStringLiteral("cmd_add"));
+    m_editButton = form::button(tr("Edit"), QStringLiteral("cmd_modify"));
+    m_saveButton = form::button(tr("Save"), QStringLiteral("cmd_save"));
 
     auto* panel = form::panel();
-    auto* fields = new QGridLayout(panel);
-    fields->setContentsMargins(16, 12, 16, 12);
-    fields->setHorizontalSpacing(10);
-    fields->addWidget(form::label(QStringLiteral("Speciality"), m_specialityCombo, true), 0, 0);
+    auto* fields = form::fieldGrid(panel);
+    fields->addWidget(form::label(tr("Speciality"), m_specialityCombo, true), 0, 0);
     fields->addWidget(m_specialityCombo, 0, 1);
-    fields->addWidget(form::label(QStringLiteral("Name"), m_nameEdit, true), 1, 0);
+    fields->addWidget(form::label(tr("Name"), m_nameEdit, true), 1, 0);
     fields->addWidget(m_nameEdit, 1, 1);
-    fields->addWidget(form::label(QStringLiteral("Price"), m_priceEdit), 2, 0);
+    fields->addWidget(form::label(tr("Price"), m_priceEdit), 2, 0);
     fields->addWidget(m_priceEdit, 2, 1, Qt::AlignLeft);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_addButton);
-    buttons->addWidget(m_editButton);
-    buttons->addWidget(m_saveButton);
-    fields->addLayout(buttons, 3, 0, 1, 2);
+    fields->addLayout(form::buttonRow({m_addButton, m_editButton, m_saveButton}), 3, 0, 1, 2);
     fields->setColumnStretch(1, 1);
 
-    m_searchTextEdit = new QLineEdit;
-    m_searchTextEdit->setObjectName(QStringLiteral("s_txt_searchString"));
+    m_searchTextEdit = form::lineEdit(QStringLiteral("s_txt_searchString"), 32767);
     m_searchTextEdit->setMinimumWidth(200);
-    m_searchSpecialityCombo = new QComboBox;
-    m_searchSpecialityCombo->setObjectName(QStringLiteral("s_treat_catId"));
+    m_searchSpecialityCombo = form::comboBox(QStringLiteral("s_treat_catId"), 200);
     m_searchSpecialityCombo->setEditable(true);
     m_searchSpecialityCombo->setInsertPolicy(QComboBox::NoInsert);
-    m_searchSpecialityCombo->setMinimumWidth(200);
-    m_searchButton = form::button(QStringLiteral("Search"), QStringLiteral("cmd_search"));
-    m_printButton = form::button(QStringLiteral("Print"), QStringLiteral("cmd_print"));
+    m_searchButton = form::button(tr("Search"), QStringLiteral("cmd_search"));
+    m_printButton = form::button(tr("Print"), QStringLiteral("cmd_print"));
 
-    auto* search = new QGroupBox(QStringLiteral("Search"));
+    auto* search = new QGroupBox(tr("Search"));
     auto* searchFields = new QGridLayout(search);
     searchFields->setHorizontalSpacing(10);
-    searchFields->addWidget(form::label(QStringLiteral("Treatment"), m_searchTextEdit), 0, 0);
+    searchFields->addWidget(form::label(tr("Treatment"), m_searchTextEdit), 0, 0);
     searchFields->addWidget(m_searchTextEdit, 0, 1);
-    searchFields->addWidget(form::label(QStringLiteral("Specialty"), m_searchSpecialityCombo), 1, 0);
+    searchFields->addWidget(form::label(tr("Specialty"), m_searchSpecialityCombo), 1, 0);
     searchFields->addWidget(m_searchSpecialityCombo, 1, 1);
-    auto* searchButtons = new QHBoxLayout;
-    searchButtons->addStretch();
-    searchButtons->addWidget(m_searchButton);
-    searchButtons->addWidget(m_printButton);
-    searchFields->addLayout(searchButtons, 2, 0, 1, 2);
+    searchFields->addLayout(form::buttonRow({m_searchButton, m_printButton}), 2, 0, 1, 2);
     searchFields->setColumnStretch(1, 1);
 
-    m_treatmentGrid = new RecordGrid(QStringLiteral("TREATMENTS"),
-                                    {QStringLiteral("Name"), QStringLiteral("Specialty"), QStringLiteral("Price")});
+    m_treatmentGrid = new RecordGrid(tr("TREATMENTS"),
+                                    {tr("Name"), tr("Specialty"), tr("Price")});
     m_treatmentGrid->setObjectName(QStringLiteral("treat_datagrid"));
     m_treatmentGrid->table()->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     m_treatmentGrid->table()->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Interactive);
@@ -162,8 +139,8 @@ void TreatmentsScreen::loadLists()
     // of the same name need no look-up by name.
     m_specialityCombo->clear();
     m_searchSpecialityCombo->clear();
-    m_specialityCombo->addItem(QStringLiteral("Select"));
-    m_searchSpecialityCombo->addItem(QStringLiteral("All"));
+    m_specialityCombo->addItem(tr("Select"));
+    m_searchSpecialityCombo->addItem(tr("All"));
     for (const Speciality& s : m_store.specialities()) {
         m_specialityCombo->addItem(s.name, s.id);
         m_searchSpecialityCombo->addItem(s.name, s.id);
@@ -217,7 +194,7 @@ std::optional<Speciality> TreatmentsScreen::entrySpeciality() const
 std::optional<qint64> TreatmentsScreen::searchSpecialityId() const
 {
     const QString text = m_searchSpecialityCombo->currentText();
-    if (text.isEmpty() || text == QLatin1String("All"))
+    if (text.isEmpty() || text == m_searchSpecialityCombo->itemText(0))
         return std::nullopt;
     const int i = m_searchSpecialityCombo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
     // A typed name that is no speciality finds no treatment (no speciality has a negative id).
@@ -232,12 +209,12 @@ std::optional<TreatmentInput> TreatmentsScreen::checkedInput(const QString& miss
         return std::nullopt;
     }
     if (m_nameEdit->text().trimmed().isEmpty()) {
-        refuse(QStringLiteral("Please Enter Treatment Name!!"), m_nameEdit);
+        refuse(tr("Please Enter Treatment Name!!"), m_nameEdit);
         return std::nullopt;
     }
     const PriceText price = TreatmentStore::readPrice(m_priceEdit->text());
     if (!price.valid) {
-        refuse(invalidPrice, m_priceEdit);
+        refuse(tr("Please Enter a valid Price, a number such as 150 or 99.50!!"), m_priceEdit);
         m_priceEdit->selectAll();
         return std::nullopt;
     }
@@ -270,13 +247,13 @@ void TreatmentsScreen::addTreatment()
 {
     guarded([&] {
         m_editButton->setEnabled(false);
-        const std::optional<TreatmentInput> input = checkedInput(QStringLiteral("Please select Treatment Speciality!!"));
+        const std::optional<TreatmentInput> input = checkedInput(tr("Please select Treatment Speciality!!"));
         if (!input)
             return;
         m_store.insert(*input);
         reloadGrid();
         resetEntry();
-        succeed(QStringLiteral("New Treatment has been Added Successfully!!!"));
+        succeed(tr("New Treatment has been Added Successfully!!!"));
     });
 }
 
@@ -285,13 +262,13 @@ void TreatmentsScreen::updateTreatment()
     guarded([&] {
         m_saveButton->setEnabled(true);
         m_editButton->setEnabled(false);
-        const std::optional<TreatmentInput> input = checkedInput(QStringLiteral("Please select Treatment Department!!"));
+        const std::optional<TreatmentInput> input = checkedInput(tr("Please select Treatment Department!!"));
         if (!input)
             return;
         m_store.update(m_treatId, *input);
         reloadGrid();
         resetEntry();
-        succeed(QStringLiteral("Selected Treatment has been Updated Successfully!!!"));
+        succeed(tr("Selected Treatment has been Updated Successfully!!!"));
     });
 }
 
@@ -316,7 +293,9 @@ void TreatmentsScreen::printList()
         // typed text prints every treatment.
         const int i = m_searchSpecialityCombo->findText(m_searchSpecialityCombo->currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
         if (i > 0)
-            request.selection = QStringLiteral("{TREATMENTS.treat_spec} = ") + formula::text(m_searchSpecialityCombo->itemText(i));
+            request.selection = formula::Selection()
+                                    .equalsText(QStringLiteral("TREATMENTS.treat_spec"), m_searchSpecialityCombo->itemText(i))
+                                    .toString();
         showReport(request);
     });
 }

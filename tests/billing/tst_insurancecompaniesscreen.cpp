@@ -6,6 +6,7 @@
 #include "data/Sql.h"
 #include "ui/widgets/RecordGrid.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -34,20 +35,15 @@ qint64 addCompany(const QSqlDatabase& db, const QString& name, const QString& co
 
 void clickRowNamed(InsuranceCompaniesScreen& s, const QString& name)
 {
-    for (int r = 0; r < test::child<RecordGrid>(&s, "Ins_datagrid")->rowCount(); ++r) {
-        if (test::child<RecordGrid>(&s, "Ins_datagrid")->cell(r, 0) == name) {
-            test::clickRow(test::child<RecordGrid>(&s, "Ins_datagrid"), r, 1);
-            return;
-        }
-    }
-    QFAIL(qPrintable("no row named " + name));
+    QVERIFY2(test::clickRowWhere(test::child<RecordGrid>(&s, "Ins_datagrid"), 0, name), qPrintable("no row named " + name));
 }
 
 QStringList gridNames(const InsuranceCompaniesScreen& s)
 {
+    const RecordGrid* grid = test::child<RecordGrid>(&s, "Ins_datagrid");
     QStringList n;
-    for (int r = 0; r < test::child<RecordGrid>(&s, "Ins_datagrid")->rowCount(); ++r)
-        n << test::child<RecordGrid>(&s, "Ins_datagrid")->cell(r, 0);
+    for (int r = 0; r < grid->rowCount(); ++r)
+        n << grid->cell(r, 0);
     return n;
 }
 
@@ -165,6 +161,8 @@ private Q_SLOTS:
                                                                << int(Messenger::Icon::Warning);
         QTest::newRow("rename a company to None") << "Axa" << "cmd_modify" << "None" << noneRefusal
                                                   << int(Messenger::Icon::Warning);
+        QTest::newRow("rename a company to none") << "Axa" << "cmd_modify" << "none" << noneRefusal
+                                                  << int(Messenger::Icon::Warning);
     }
     void checksRefuse()
     {
@@ -180,6 +178,7 @@ private Q_SLOTS:
         const QVariantList axaBefore = rowOf(t.db(), axa);
         InsuranceCompaniesScreen s(f.ctx);
         s.show();
+        QApplication::setActiveWindow(&s);
         if (!picked.isEmpty())
             clickRowNamed(s, picked);
         const bool saveOn = test::child<QPushButton>(&s, "cmd_save")->isEnabled();
@@ -189,6 +188,8 @@ private Q_SLOTS:
         QCOMPARE(f.messenger.texts(), QStringList{message});
         QCOMPARE(int(f.messenger.last()->icon), icon);
         QCOMPARE(f.messenger.last()->title, title);
+        // Every refusal here is about the company name: the cursor goes there.
+        QCOMPARE(QApplication::focusWidget(), test::child<QLineEdit>(&s, "ins_name"));
         QCOMPARE(rowOf(t.db(), 0), noneBefore);
         QCOMPARE(rowOf(t.db(), axa), axaBefore);
         QCOMPARE(sql::scalar(t.db(), "SELECT COUNT(*) FROM PATIENT_INSURANCES").toInt(), 2);

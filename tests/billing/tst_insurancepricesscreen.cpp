@@ -50,11 +50,12 @@ QStringList entries(const QComboBox* list)
 // Each grid row as "No/Speciality/Treatment/Insurance/Price".
 QStringList gridRows(const InsurancePricesScreen& s)
 {
+    const RecordGrid* grid = test::child<RecordGrid>(&s, "MSHFlexGrid1");
     QStringList rows;
-    for (int r = 0; r < test::child<RecordGrid>(&s, "MSHFlexGrid1")->rowCount(); ++r) {
+    for (int r = 0; r < grid->rowCount(); ++r) {
         QStringList cells;
         for (int c = 0; c < 5; ++c)
-            cells << test::child<RecordGrid>(&s, "MSHFlexGrid1")->cell(r, c);
+            cells << grid->cell(r, c);
         rows << cells.join(u'/');
     }
     return rows;
@@ -62,9 +63,10 @@ QStringList gridRows(const InsurancePricesScreen& s)
 
 void clickRowOf(InsurancePricesScreen& s, const QString& treatment, const QString& company)
 {
-    for (int r = 0; r < test::child<RecordGrid>(&s, "MSHFlexGrid1")->rowCount(); ++r) {
-        if (test::child<RecordGrid>(&s, "MSHFlexGrid1")->cell(r, 2) == treatment && test::child<RecordGrid>(&s, "MSHFlexGrid1")->cell(r, 3) == company) {
-            test::clickRow(test::child<RecordGrid>(&s, "MSHFlexGrid1"), r, 2);
+    RecordGrid* grid = test::child<RecordGrid>(&s, "MSHFlexGrid1");
+    for (int r = 0; r < grid->rowCount(); ++r) {
+        if (grid->cell(r, 2) == treatment && grid->cell(r, 3) == company) {
+            test::clickRow(grid, r, 2);
             return;
         }
     }

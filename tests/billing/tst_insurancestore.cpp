@@ -137,7 +137,36 @@ private Q_SLOTS:
 
         QVERIFY_THROWS_EXCEPTION(DbError, store.update(InsuranceStore::noneId, company("Renamed")));
         QCOMPARE(store.find(InsuranceStore::noneId)->name, QStringLiteral("None"));
+        // No company takes the name of "None", in whatever case it is typed.
+        QVERIFY_THROWS_EXCEPTION(DbError, store.update(id, company("none")));
+        QCOMPARE(store.find(id)->name, QStringLiteral("D'amico health"));
         QVERIFY_THROWS_EXCEPTION(DbError, store.update(id + 50, company("Ghost")));
+    }
+
+    void noneRule_data()
+    {
+        QTest::addColumn<qint64>("id");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("the None row, unchanged") << InsuranceStore::noneId << "None" << true;
+        QTest::newRow("the None row renamed") << InsuranceStore::noneId << "No insurance" << true;
+        QTest::newRow("a company renamed to None") << qint64(4) << "None" << true;
+        QTest::newRow("a company renamed to none") << qint64(4) << "none" << true;
+        QTest::newRow("a company whose name starts with None") << qint64(4) << "None Plus" << false;
+        QTest::newRow("a company keeps its name") << qint64(4) << "Axa" << false;
+    }
+    void noneRule()
+    {
+        QFETCH(qint64, id);
+        QFETCH(QString, name);
+        QFETCH(bool, refused);
+        const std::optional<InsuranceRefusal> refusal = InsuranceStore::noneRuleRefusal(id, name);
+        QCOMPARE(refusal.has_value(), refused);
+        if (refused) {
+            QCOMPARE(refusal->message, QStringLiteral("You cannot Update 'None' Insurance Company which is required for "
+                                                      "Non-Insuranced patients!!!"));
+            QCOMPARE(refusal->field, InsuranceField::Name);
+        }
     }
 
     void lists_data() { test::addEngineRows(); }

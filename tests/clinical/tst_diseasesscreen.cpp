@@ -73,13 +73,7 @@ void chooseCategory(DiseasesScreen& s, const QString& text)
 // Clicks the grid row that shows this name.
 void clickRow(DiseasesScreen& s, const QString& name)
 {
-    for (int r = 0; r < test::child<RecordGrid>(&s, "disease_datagrid")->rowCount(); ++r) {
-        if (test::child<RecordGrid>(&s, "disease_datagrid")->cell(r, 1) == name) {
-            test::clickRow(test::child<RecordGrid>(&s, "disease_datagrid"), r, 1);
-            return;
-        }
-    }
-    QFAIL(qPrintable("no row named " + name));
+    QVERIFY2(test::clickRowWhere(test::child<RecordGrid>(&s, "disease_datagrid"), 1, name), qPrintable("no row named " + name));
 }
 
 void typeInto(QLineEdit* box, const QString& text)

@@ -42,20 +42,15 @@ void choose(QComboBox* list, const QString& text)
 
 void clickRowNamed(TreatmentsScreen& s, const QString& name)
 {
-    for (int r = 0; r < test::child<RecordGrid>(&s, "treat_datagrid")->rowCount(); ++r) {
-        if (test::child<RecordGrid>(&s, "treat_datagrid")->cell(r, 0) == name) {
-            test::clickRow(test::child<RecordGrid>(&s, "treat_datagrid"), r, 1);
-            return;
-        }
-    }
-    QFAIL(qPrintable("no row named " + name));
+    QVERIFY2(test::clickRowWhere(test::child<RecordGrid>(&s, "treat_datagrid"), 0, name), qPrintable("no row named " + name));
 }
 
 QStringList gridNames(const TreatmentsScreen& s)
 {
+    const RecordGrid* grid = test::child<RecordGrid>(&s, "treat_datagrid");
     QStringList n;
-    for (int r = 0; r < test::child<RecordGrid>(&s, "treat_datagrid")->rowCount(); ++r)
-        n << test::child<RecordGrid>(&s, "treat_datagrid")->cell(r, 0);
+    for (int r = 0; r < grid->rowCount(); ++r)
+        n << grid->cell(r, 0);
     return n;
 }
 
