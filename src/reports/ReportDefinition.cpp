@@ -338,92 +338,110 @@ ReportData ReportDefinition::fetch(const QSqlDatabase& db, const QString& select
     data.formulas = formulas;
     data.title = title.isEmpty() ? m_layout.title : title;
     data.printed = QDateTime::currentDateTime();
+    addClinicFormulas(db, data.formulas);
+    readRows(db, selection, data);
+    showNameLists(db, data.rows);
+    if (m_treeId >= 0)
+        orderAsTree(data.rows);
+    return data;
+}
 
-    {
-        QStringList columns;
-        for (const auto& [formula, column] : clinicFormulas)
-            columns << column;
-        QSqlQuery q = sql::exec(db, QStringLiteral("SELECT %1 FROM setup ORDER BY setupId").arg(columns.join(u',')));
-        const bool any = q.next();
-        for (int i = 0; i < clinicFormulas.size(); ++i) {
-            if (!data.formulas.contains(clinicFormulas[i].first)) {
-                FormulaValue v;
-                v.text = any ? q.value(i).toString() : QString();
-                data.formulas.set(clinicFormulas[i].first, v);
-            }
+void ReportDefinition::addClinicFormulas(const QSqlDatabase& db, FormulaValues& formulas) const
+{
+    QStringList columns;
+    for (const auto& [formula, column] : clinicFormulas)
+        columns << column;
+    QSqlQuery q = sql::exec(db, QStringLiteral("SELECT %1 FROM setup ORDER BY setupId").arg(columns.join(u',')));
+    const bool any = q.next();
+    for (int i = 0; i < clinicFormulas.size(); ++i) {
+        if (!formulas.contains(clinicFormulas[i].first)) {
+            FormulaValue v;
+            v.text = any ? q.value(i).toString() : QString();
+            formulas.set(clinicFormulas[i].first, v);
         }
     }
+}
 
+void ReportDefinition::readRows(const QSqlDatabase& db, const CompiledSelection& selection, ReportData& data) const
+{
     QVariantList params;
     QSqlQuery q = sql::exec(db, statement(selection, &params), params);
+    data.all.sums.resize(m_totals.size());
+    QHash<QString, QString> dates;
+    QString lastGroup;
+    data.rows.reserve(4096);
+    while (q.next()) {
+        ReportRow row = formattedRow(q, dates);
+        const int index = int(data.rows.size());
+        // Without a group field the whole report is one group.
+        if (index == 0 || (m_group >= 0 && row.values[m_group] != lastGroup)) {
+            ReportGroup g;
+            g.first = index;
+            g.sums.resize(m_totals.size());
+            data.groups.push_back(std::move(g));
+        }
+        if (m_group >= 0)
+            lastGroup = row.values[m_group];
+        addToTotals(q, data.groups.back(), data.all);
+        data.rows.push_back(std::move(row));
+    }
+}
+
+ReportRow ReportDefinition::formattedRow(const QSqlQuery& q, QHash<QString, QString>& dates) const
+{
     const size_t nf = m_fields.size();
     const QString& df = m_layout.dateFormat;
     const QString& dtf = m_layout.dateTimeFormat;
-    QString lastGroup;
-    bool firstRow = true;
-    auto newGroup = [&](int first) {
-        ReportGroup g;
-        g.first = first;
-        g.sums.resize(m_totals.size());
-        data.groups.push_back(std::move(g));
-    };
-    data.all.sums.resize(m_totals.size());
-    QHash<QString, QString> dates;
-    data.rows.reserve(4096);
-    while (q.next()) {
-        ReportRow row;
-        row.values.resize(nf);
-        row.truthy.resize(nf);
-        for (size_t i = 0; i < nf; ++i) {
-            bool yes = false;
-            QString text;
-            const QVariant v = q.value(int(i));
-            if (m_fields[i].kind == ColumnKind::Date && !v.isNull()) {
-                // Long lists hold few distinct days; format each once.
-                const QString key = v.toString();
-                auto cached = dates.constFind(key);
-                if (cached == dates.constEnd())
-                    cached = dates.insert(key, ReportFormat::value(v, ColumnKind::Date, df, dtf));
-                text = *cached;
-                yes = !text.isEmpty();
-            } else {
-                text = ReportFormat::value(v, m_fields[i].kind, df, dtf, &yes);
-            }
-            if (!m_fields[i].labels.isEmpty()) {
-                auto it = m_fields[i].labels.constFind(text);
-                if (it != m_fields[i].labels.constEnd())
-                    text = *it;
-            }
-            row.values[i] = std::move(text);
-            row.truthy[i] = yes;
+    ReportRow row;
+    row.values.resize(nf);
+    row.truthy.resize(nf);
+    for (size_t i = 0; i < nf; ++i) {
+        bool yes = false;
+        QString text;
+        const QVariant v = q.value(int(i));
+        if (m_fields[i].kind == ColumnKind::Date && !v.isNull()) {
+            // Long lists hold few distinct days; format each once.
+            const QString key = v.toString();
+            auto cached = dates.constFind(key);
+            if (cached == dates.constEnd())
+                cached = dates.insert(key, ReportFormat::value(v, ColumnKind::Date, df, dtf));
+            text = *cached;
+            yes = !text.isEmpty();
+        } else {
+            text = ReportFormat::value(v, m_fields[i].kind, df, dtf, &yes);
         }
-        const int index = int(data.rows.size());
-        if (m_group >= 0) {
-            if (firstRow || row.values[m_group] != lastGroup)
-                newGroup(index);
-            lastGroup = row.values[m_group];
-        } else if (firstRow) {
-            newGroup(0);
+        if (!m_fields[i].labels.isEmpty()) {
+            auto it = m_fields[i].labels.constFind(text);
+            if (it != m_fields[i].labels.constEnd())
+                text = *it;
         }
-        firstRow = false;
-        ReportGroup& g = data.groups.back();
-        ++g.count;
-        ++data.all.count;
-        for (size_t t = 0; t < m_totals.size(); ++t) {
-            const QVariant v = q.value(m_totals[t]);
-            if (v.isNull())
-                continue;
-            if (m_fields[m_totals[t]].kind == ColumnKind::Real) {
-                g.sums[t].real += v.toDouble();
-                data.all.sums[t].real += v.toDouble();
-            } else {
-                g.sums[t].whole += v.toLongLong();
-                data.all.sums[t].whole += v.toLongLong();
-            }
-        }
-        data.rows.push_back(std::move(row));
+        row.values[i] = std::move(text);
+        row.truthy[i] = yes;
     }
+    return row;
+}
 
+void ReportDefinition::addToTotals(const QSqlQuery& q, ReportGroup& group, ReportGroup& all) const
+{
+    ++group.count;
+    ++all.count;
+    for (size_t t = 0; t < m_totals.size(); ++t) {
+        // The unformatted value: money in ten-thousandths, reals as they are.
+        const QVariant v = q.value(m_totals[t]);
+        if (v.isNull())
+            continue;
+        if (m_fields[m_totals[t]].kind == ColumnKind::Real) {
+            group.sums[t].real += v.toDouble();
+            all.sums[t].real += v.toDouble();
+        } else {
+            group.sums[t].whole += v.toLongLong();
+            all.sums[t].whole += v.toLongLong();
+        }
+    }
+}
+
+void ReportDefinition::showNameLists(const QSqlDatabase& db, std::vector<ReportRow>& rows) const
+{
     for (const NameList& list : m_nameLists) {
         // A list of ids such as "3,7,12," becomes their names.
         QHash<QString, QString> names;
@@ -431,7 +449,7 @@ ReportData ReportDefinition::fetch(const QSqlDatabase& db, const QString& select
         while (nq.next())
             names.insert(QString::number(nq.value(0).toLongLong()), nq.value(1).toString());
         static const QRegularExpression separators(QStringLiteral("[,|]"));
-        for (ReportRow& row : data.rows) {
+        for (ReportRow& row : rows) {
             QString& text = row.values[size_t(list.field)];
             QStringList shown;
             for (const QString& id : text.split(separators, Qt::SkipEmptyParts)) {
@@ -443,51 +461,53 @@ ReportData ReportDefinition::fetch(const QSqlDatabase& db, const QString& select
             row.truthy[size_t(list.field)] = !text.isEmpty();
         }
     }
+}
 
-    if (m_treeId >= 0 && !data.rows.empty()) {
-        // Depth first from the top categories; rows that hang nowhere (a parent that
-        // is missing, or a loop) follow at the top level, so none is lost.
-        QHash<QString, int> byId;
-        for (size_t i = 0; i < data.rows.size(); ++i)
-            byId.insert(data.rows[i].values[m_treeId], int(i));
-        QHash<QString, QList<int>> children;
-        QList<int> roots;
-        for (size_t i = 0; i < data.rows.size(); ++i) {
-            const QString& parent = data.rows[i].values[m_treeParent];
-            if (parent.isEmpty() || parent == QLatin1String("0") || !byId.contains(parent))
-                roots << int(i);
-            else
-                children[parent] << int(i);
-        }
-        std::vector<ReportRow> ordered;
-        std::vector<char> placed(data.rows.size(), 0);
-        std::vector<std::pair<int, int>> stack;
-        for (auto r = roots.crbegin(); r != roots.crend(); ++r)
-            stack.push_back({*r, 0});
-        auto drain = [&]() {
-            while (!stack.empty()) {
-                const auto [i, level] = stack.back();
-                stack.pop_back();
-                if (placed[i])
-                    continue;
-                placed[i] = 1;
-                data.rows[i].level = level;
-                const QList<int> kids = children.value(data.rows[i].values[m_treeId]);
-                for (auto k = kids.crbegin(); k != kids.crend(); ++k)
-                    stack.push_back({*k, level + 1});
-                ordered.push_back(data.rows[i]);
-            }
-        };
-        drain();
-        for (size_t i = 0; i < data.rows.size(); ++i) {
-            if (!placed[i]) {
-                stack.push_back({int(i), 0});
-                drain();
-            }
-        }
-        data.rows = std::move(ordered);
+void ReportDefinition::orderAsTree(std::vector<ReportRow>& rows) const
+{
+    if (rows.empty())
+        return;
+    // Depth first from the top categories; rows that hang nowhere (a parent that
+    // is missing, or a loop) follow at the top level, so none is lost.
+    QHash<QString, int> byId;
+    for (size_t i = 0; i < rows.size(); ++i)
+        byId.insert(rows[i].values[m_treeId], int(i));
+    QHash<QString, QList<int>> children;
+    QList<int> roots;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const QString& parent = rows[i].values[m_treeParent];
+        if (parent.isEmpty() || parent == QLatin1String("0") || !byId.contains(parent))
+            roots << int(i);
+        else
+            children[parent] << int(i);
     }
-    return data;
+    std::vector<ReportRow> ordered;
+    std::vector<char> placed(rows.size(), 0);
+    std::vector<std::pair<int, int>> stack;
+    for (auto r = roots.crbegin(); r != roots.crend(); ++r)
+        stack.push_back({*r, 0});
+    auto drain = [&]() {
+        while (!stack.empty()) {
+            const auto [i, level] = stack.back();
+            stack.pop_back();
+            if (placed[i])
+                continue;
+            placed[i] = 1;
+            rows[i].level = level;
+            const QList<int> kids = children.value(rows[i].values[m_treeId]);
+            for (auto k = kids.crbegin(); k != kids.crend(); ++k)
+                stack.push_back({*k, level + 1});
+            ordered.push_back(rows[i]);
+        }
+    };
+    drain();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (!placed[i]) {
+            stack.push_back({int(i), 0});
+            drain();
+        }
+    }
+    rows = std::move(ordered);
 }
 
 QString ReportDefinition::formatTotal(const ReportSum& sum, int total) const

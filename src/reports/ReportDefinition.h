@@ -8,8 +8,11 @@
 
 #include "data/Dialect.h"
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <vector>
+
+class QSqlQuery;
 
 namespace halvern {
 
@@ -49,7 +52,8 @@ public:
     QString statement(const CompiledSelection& selection, QVariantList* params) const;
 
     // Runs the query and groups the rows. The clinic's own data (clinic_name,
-    // clinic_address ...) fill in the formulas the run did not give.
+    // clinic_address ...) fill in the formulas the run did not give; id lists show
+    // as names; a tree report comes in tree order.
     ReportData fetch(const QSqlDatabase& db, const QString& selectionFormula, const FormulaValues& formulas,
                      const QString& title) const;
 
@@ -69,6 +73,14 @@ private:
     TextTemplate compileBand(const ReportTemplate::Line& band, TextTemplate::Escape escape, const QString& what);
     std::vector<TextTemplate> compileRow(const ReportTemplate::Line& line, const QString& what);
     [[noreturn]] void fail(int line, const QString& problem) const;
+
+    // The steps of fetch().
+    void addClinicFormulas(const QSqlDatabase& db, FormulaValues& formulas) const;
+    void readRows(const QSqlDatabase& db, const CompiledSelection& selection, ReportData& data) const;
+    ReportRow formattedRow(const QSqlQuery& q, QHash<QString, QString>& dates) const;
+    void addToTotals(const QSqlQuery& q, ReportGroup& group, ReportGroup& all) const;
+    void showNameLists(const QSqlDatabase& db, std::vector<ReportRow>& rows) const;
+    void orderAsTree(std::vector<ReportRow>& rows) const;
 
     ReportTemplate m_layout;
     const ColumnCatalogue& m_catalogue;
