@@ -25,6 +25,7 @@
 #include <vector>
 
 using halvern::BackupFileCodec;
+using halvern::HuffmanCodec;
 
 namespace {
 

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <vector>
 
+using halvern::HuffmanCodec;
+
 class VectorBuffer final : public HuffmanCodec::Buffer
 {
 public:

@@ -166,23 +166,23 @@ bool BackupFileCodec::fail(quint32 number, const QString &source, const QString 
 bool BackupFileCodec::failFile(int savedErrno, const QString &source, const QString &detail)
 {
     quint32 number = FileAccessNumber;
-    QString text = QStringLiteral("Path/File access error");
+    QString text = tr("Path/File access error");
     switch (savedErrno) {
     case ENOENT:
     case ENOTDIR:
         number = PathNotFoundNumber;
-        text = QStringLiteral("Path not found");
+        text = tr("Path not found");
         break;
     case EACCES:
     case EPERM:
     case EROFS:
         number = PermissionDeniedNumber;
-        text = QStringLiteral("Permission denied");
+        text = tr("Permission denied");
         break;
     case ENOSPC:
     case EDQUOT:
         number = DiskFullNumber;
-        text = QStringLiteral("Disk full");
+        text = tr("Disk full");
         break;
 #ifdef ENOMEDIUM
     case ENOMEDIUM:
@@ -190,7 +190,7 @@ bool BackupFileCodec::failFile(int savedErrno, const QString &source, const QStr
     case ENXIO:
     case ENODEV:
         number = DriveNotReadyNumber;
-        text = QStringLiteral("Disk not ready");
+        text = tr("Disk not ready");
         break;
     default:
         break;
@@ -280,7 +280,7 @@ bool BackupFileCodec::encodeFile(const QString &sourceFile, const QString &desti
     begin();
     const QString source = QStringLiteral("clsHuffman.EncodeFile()");
     if (!fileFound(sourceFile))
-        return fail(HuffmanCodec::ErrorNumber, source, QStringLiteral("Source file does not exist"));
+        return fail(HuffmanCodec::ErrorNumber, source, tr("Source file does not exist"));
     if (quint64(QFileInfo(sourceFile).size()) > HuffmanCodec::MaxInput)
         return fail(HuffmanCodec::Status::TooLarge); // before reading gigabytes for nothing
     return streamFile(true, sourceFile, destinationFile, source);
@@ -291,7 +291,7 @@ bool BackupFileCodec::decodeFile(const QString &sourceFile, const QString &desti
     begin();
     const QString source = QStringLiteral("clsHuffman.DecodeFile()");
     if (!fileFound(sourceFile))
-        return fail(HuffmanCodec::ErrorNumber, source, QStringLiteral("Source file does not exist"));
+        return fail(HuffmanCodec::ErrorNumber, source, tr("Source file does not exist"));
     return streamFile(false, sourceFile, destinationFile, source);
 }
 
@@ -332,7 +332,7 @@ bool BackupFileCodec::streamFile(bool encoding, const QString &sourceFile, const
 
 QString BackupFileCodec::successMessageText()
 {
-    return QStringLiteral("Your database is now Backed up and saved.\r\nRemember to Back your database everyday");
+    return tr("Your database is now Backed up and saved.\r\nRemember to Back your database everyday");
 }
 
 BackupFileCodec::Message BackupFileCodec::encodeFileMessage() const
@@ -342,7 +342,7 @@ BackupFileCodec::Message BackupFileCodec::encodeFileMessage() const
         m.text = successMessageText();
         m.icon = Message::Information;
     } else if (m_error.number == DriveNotReadyNumber) {
-        m.text = QStringLiteral("There is no discette in drive A:\r\nPlease insert a disk to backup your data\r\n")
+        m.text = tr("There is no discette in drive A:\r\nPlease insert a disk to backup your data\r\n")
                + m_error.description;
         m.icon = Message::Exclamation;
     } else {

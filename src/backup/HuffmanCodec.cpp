@@ -7,6 +7,8 @@
 #include <type_traits>
 #include <vector>
 
+namespace halvern {
+
 namespace {
 
 using Status = HuffmanCodec::Status;
@@ -944,3 +946,5 @@ const char *HuffmanCodec::description(Status status)
     }
     return "";
 }
+
+} // namespace halvern

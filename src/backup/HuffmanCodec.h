@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace halvern {
+
 // The backup file codec without any Qt: static Huffman coding into the "HE3" layout, or the "HE0"
 // stored layout when coding would not pay. BackupFileCodec wraps it for the screens; the fuzz targets
 // and the benchmark use it directly.
@@ -80,3 +82,5 @@ public:
     static const char *source(Status status);
     static const char *description(Status status);
 };
+
+} // namespace halvern

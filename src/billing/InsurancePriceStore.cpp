@@ -4,6 +4,7 @@
 #include "data/DbError.h"
 #include "data/Sql.h"
 
+#include <QCoreApplication>
 #include <QSqlQuery>
 
 namespace halvern {
@@ -88,7 +89,7 @@ bool InsurancePriceStore::exists(qint64 treatId, qint64 companyId) const
 void InsurancePriceStore::insert(qint64 treatId, qint64 companyId, Money price)
 {
     if (companyId == InsuranceStore::noneId)
-        throw DbError(QStringLiteral("Treatments without insurance are priced by the clinic's own price list."));
+        throw DbError(QCoreApplication::translate("InsurancePriceStore", "Treatments without insurance are priced by the clinic's own price list."));
     // The table's key refuses a second price for the pair, even from another workstation.
     sql::exec(m_db, QStringLiteral("INSERT INTO ins_price (treat_code, ins_compid, price, ins_status) VALUES (?, ?, ?, 1)"),
               {treatId, companyId, price.toVariant()});
@@ -99,7 +100,7 @@ void InsurancePriceStore::update(qint64 treatId, qint64 companyId, Money price)
     QSqlQuery q = sql::exec(m_db, QStringLiteral("UPDATE ins_price SET price = ? WHERE treat_code = ? AND ins_compid = ?"),
                             {price.toVariant(), treatId, companyId});
     if (q.numRowsAffected() == 0)
-        throw DbError(QStringLiteral("The insurance price no longer exists; another workstation may have deleted it."));
+        throw DbError(QCoreApplication::translate("InsurancePriceStore", "The insurance price no longer exists; another workstation may have deleted it."));
 }
 
 bool InsurancePriceStore::remove(qint64 treatId, qint64 companyId)

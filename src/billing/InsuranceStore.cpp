@@ -140,7 +140,7 @@ void InsuranceStore::update(qint64 id, const InsuranceCompany& company)
                                            " WHERE insId = ?"),
                             values);
     if (q.numRowsAffected() == 0)
-        throw DbError(QStringLiteral("The insurance company no longer exists; another workstation may have removed it."));
+        throw DbError(QCoreApplication::translate("InsuranceStore", "The insurance company no longer exists; another workstation may have removed it."));
 }
 
 } // namespace halvern

@@ -4,6 +4,7 @@
 #include "data/Sql.h"
 #include "data/TextRules.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QSqlQuery>
 #include <cmath>
@@ -138,7 +139,7 @@ void DiseaseStore::update(qint64 id, const QString& code, const QString& name, q
                                            " disease_status = 1, disease_date_modified = ? WHERE diseaseId = ?"),
                             {codeParameter(code), storedName(name), parentId, QDate::currentDate(), id});
     if (q.numRowsAffected() == 0)
-        throw DbError(QStringLiteral("The disease no longer exists; another workstation may have deleted it."));
+        throw DbError(QCoreApplication::translate("DiseaseStore", "The disease no longer exists; another workstation may have deleted it."));
 }
 
 bool DiseaseStore::remove(qint64 id)

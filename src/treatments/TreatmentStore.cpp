@@ -5,6 +5,7 @@
 #include "data/Sql.h"
 #include "data/TextRules.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QSqlQuery>
 
@@ -156,7 +157,7 @@ void TreatmentStore::update(qint64 id, const TreatmentInput& input)
                             {storedName(input.name), priceValue(input.price), input.specialityId,
                              QDate::currentDate(), input.specialityName, id});
     if (q.numRowsAffected() == 0)
-        throw DbError(QStringLiteral("The treatment no longer exists; another workstation may have removed it."));
+        throw DbError(QCoreApplication::translate("TreatmentStore", "The treatment no longer exists; another workstation may have removed it."));
 }
 
 } // namespace halvern

@@ -13,7 +13,7 @@
 namespace reference {
 
 using Bytes = std::vector<uint8_t>;
-using Status = HuffmanCodec::Status;
+using Status = halvern::HuffmanCodec::Status;
 
 struct Result {
     Status status = Status::Ok;
