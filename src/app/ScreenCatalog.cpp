@@ -2,8 +2,8 @@
 
 #include "backup/BackupScreen.h"
 #include "backup/RestoreScreen.h"
-#include "billing/InsurancePricesScreen.h"
 #include "billing/InsuranceCompaniesScreen.h"
+#include "billing/InsurancePricesScreen.h"
 #include "clinical/DiseasesScreen.h"
 #include "core/ScreenKeys.h"
 #include "setup/setup.h"
