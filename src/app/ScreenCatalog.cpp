@@ -6,6 +6,7 @@
 #include "billing/frm_insurance.h"
 #include "clinical/frm_diseases.h"
 #include "core/ScreenKeys.h"
+#include "figures/YearlyFiguresScreen.h"
 #include "setup/setup.h"
 #include "staff/frm_designations.h"
 #include "staff/frm_employees.h"
@@ -57,6 +58,7 @@ const QList<ScreenEntry>& screenCatalog()
         {keys::insurancePrices, make<frm_Insprice>, 1, mainScreensExcept(keys::insurancePrices)},
         {keys::backup, make<FRM_BACK_UP>, 0, {}},
         {keys::restore, make<FRM_RESTORE>, 0, {}},
+        {keys::yearlyFigures, make<YearlyFiguresScreen>, 7, {}, ScreenWindow::Maximised},
     };
     return entries;
 }
