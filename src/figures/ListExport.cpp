@@ -83,6 +83,24 @@ const ListQuery& queryOf(ListExport::List list)
     return appointments;
 }
 
+// "YYYY-MM-DD..." as SQLite keeps dates, read without a general date parser.
+QDate isoDate(const QString& text)
+{
+    if (text.size() < 10 || text.at(4) != QLatin1Char('-') || text.at(7) != QLatin1Char('-'))
+        return QDate::fromString(text, Qt::ISODate);
+    auto digits = [&](int from, int count) {
+        int n = 0;
+        for (int i = from; i < from + count; ++i) {
+            const int d = text.at(i).unicode() - '0';
+            if (d < 0 || d > 9)
+                return -1;
+            n = n * 10 + d;
+        }
+        return n;
+    };
+    return QDate(digits(0, 4), digits(5, 2), digits(8, 2));
+}
+
 } // namespace
 
 std::optional<ListExport::List> ListExport::listNamed(const QString& name)
@@ -141,7 +159,7 @@ qint64 ListExport::writeTo(const QString& path, ExportFormat format) const
                     switch (q.columns.at(c).type) {
                     case CellType::Date:
                         // SQLite keeps dates as ISO text.
-                        v = sqlite ? QVariant(QDate::fromString(v.toString().left(10), Qt::ISODate)) : QVariant(v.toDate());
+                        v = sqlite ? QVariant(isoDate(v.toString())) : QVariant(v.toDate());
                         break;
                     case CellType::Money:
                         v = QVariant::fromValue<qlonglong>(v.toLongLong());

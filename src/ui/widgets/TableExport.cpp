@@ -65,22 +65,63 @@ private:
             const QVariant v = i < values.size() ? values.at(i) : QVariant();
             if (v.isNull())
                 continue;
-            QString text;
-            switch (header ? CellType::Text : m_columns.at(i).type) {
+            // Numbers and dates are formatted here, without QString, as they are the
+            // bulk of a long list.
+            const CellType type = header || v.typeId() == QMetaType::QString ? CellType::Text : m_columns.at(i).type;
+            switch (type) {
             case CellType::Money:
-                text = v.typeId() == QMetaType::QString ? v.toString() : Money::fromRaw(v.toLongLong()).toString(2);
+                appendMoney(v.toLongLong());
                 break;
             case CellType::Date:
-                text = v.typeId() == QMetaType::QDate ? v.toDate().toString(Qt::ISODate) : v.toString();
+                appendDate(v.toDate());
                 break;
-            default:
-                text = v.toString();
+            case CellType::Number:
+                if (v.typeId() == QMetaType::Double)
+                    m_buffer.append(QByteArray::number(v.toDouble(), 'g', 15));
+                else
+                    m_buffer.append(QByteArray::number(v.toLongLong()));
+                break;
+            case CellType::Text:
+                appendField(v.toString());
+                break;
             }
-            appendField(text);
         }
         m_buffer.append("\r\n");
         if (m_buffer.size() > (1 << 20) - 4096)
             flush();
+    }
+
+    // Two decimals, rounded half away from zero, as Money shows them.
+    void appendMoney(qint64 raw)
+    {
+        const bool negative = raw < 0;
+        const quint64 magnitude = negative ? quint64(-(raw + 1)) + 1 : quint64(raw);
+        const quint64 cents = (magnitude + Money::Scale / 200) / (Money::Scale / 100);
+        if (negative && cents > 0)
+            m_buffer.append('-');
+        m_buffer.append(QByteArray::number(cents / 100));
+        char tail[3] = {'.', char('0' + (cents % 100) / 10), char('0' + cents % 10)};
+        m_buffer.append(tail, 3);
+    }
+
+    void appendDate(const QDate& d)
+    {
+        if (!d.isValid())
+            return;
+        int y = 0;
+        int m = 0;
+        int day = 0;
+        d.getDate(&y, &m, &day);
+        if (y < 0 || y > 9999) {
+            m_buffer.append(d.toString(Qt::ISODate).toUtf8());
+            return;
+        }
+        const char text[10] = {char('0' + y / 1000), char('0' + y / 100 % 10), char('0' + y / 10 % 10),
+                               char('0' + y % 10),   '-',
+                               char('0' + m / 10),   char('0' + m % 10),
+                               '-',                  char('0' + day / 10),
+                               char('0' + day % 10)};
+        m_buffer.append(text, 10);
     }
 
     void appendField(const QString& text)
