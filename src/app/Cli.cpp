@@ -9,6 +9,7 @@
 #include "reports/ReportCommand.h"
 #include "backup/BackupCommand.h"
 #include "backup/CodecCommand.h"
+#include "figures/ExportCommand.h"
 
 #include <QTextStream>
 #include <cstring>
@@ -19,7 +20,8 @@ namespace halvern {
 namespace {
 
 const QStringList commands = {QStringLiteral("init"), QStringLiteral("report"), QStringLiteral("codec"),
-                              QStringLiteral("backup"), QStringLiteral("restore"), QStringLiteral("migrate")};
+                              QStringLiteral("backup"), QStringLiteral("restore"), QStringLiteral("migrate"),
+                              QStringLiteral("export")};
 
 const char* const connectionName = "halvern_cli";
 
@@ -128,7 +130,9 @@ QString usageText()
         "  codec encode|decode IN OUT      compress or expand a file in the backup format\n"
         "  backup DIR                      write clinic_backup.bk of the database into DIR\n"
         "  restore FILE                    replace the database with the backup FILE\n"
-        "  migrate --to URL                move the clinic's data to another (empty) database and use it\n");
+        "  migrate --to URL                move the clinic's data to another (empty) database and use it\n"
+        "  export patients|invoices|expenses|appointments [--from DATE] [--to DATE] --format csv|xlsx -o FILE\n"
+        "                                  write a list to a CSV file or an Excel workbook\n");
 }
 
 bool isHeadless(int argc, char** argv)
@@ -158,6 +162,9 @@ int runCommand(const CliOptions& o, QTextStream& out, QTextStream& err)
             return withDatabase(folder, [&](QSqlDatabase db, Settings&) {
                 return runReportCommand(o.args, db, folder, out, err);
             });
+        }
+        if (o.command == QLatin1String("export")) {
+            return withDatabase(folder, [&](QSqlDatabase db, Settings&) { return runExportCommand(o.args, db, out, err); });
         }
         if (o.command == QLatin1String("codec"))
             return runCodecCommand(o.args, out, err);

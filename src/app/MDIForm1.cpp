@@ -235,6 +235,12 @@ void MDIForm1::gatedEntry(const MenuEntry& entry)
     QVariant argument;
     if (entry.key == keys::invoices)
         argument = QVariant::fromValue(InvoiceHandover{QStringLiteral("new")});
+    if (entry.key == keys::yearlyFigures) {
+        static const QHash<QString, FiguresHandover::Tab> tabs = {{QStringLiteral("mnu_planner"), FiguresHandover::Sales},
+                                                                  {QStringLiteral("mnu_yearly_expenses"), FiguresHandover::Expenses},
+                                                                  {QStringLiteral("mnu_profitloss"), FiguresHandover::ProfitAndLoss}};
+        argument = QVariant::fromValue(FiguresHandover{tabs.value(entry.name)});
+    }
     showScreen(entry.key, argument);
 }
 

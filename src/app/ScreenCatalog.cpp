@@ -6,6 +6,7 @@
 #include "billing/InsurancePricesScreen.h"
 #include "clinical/DiseasesScreen.h"
 #include "core/ScreenKeys.h"
+#include "figures/YearlyFiguresScreen.h"
 #include "setup/setup.h"
 #include "staff/frm_designations.h"
 #include "staff/frm_employees.h"
@@ -57,6 +58,7 @@ const QList<ScreenEntry>& screenCatalog()
         {keys::insurancePrices, make<InsurancePricesScreen>, 1, mainScreensExcept(keys::insurancePrices)},
         {keys::backup, make<BackupScreen>, 0, {}},
         {keys::restore, make<RestoreScreen>, 0, {}},
+        {keys::yearlyFigures, make<YearlyFiguresScreen>, 7, {}, ScreenWindow::Maximised},
     };
     return entries;
 }

@@ -37,9 +37,16 @@ struct PhotoHandover {
     qint64 patientId = 0;
 };
 
+// Which tab the yearly figures open on (the Reports menu has an entry for each).
+struct FiguresHandover {
+    enum Tab { Sales, Expenses, ProfitAndLoss };
+    Tab tab = Sales;
+};
+
 } // namespace halvern
 
 Q_DECLARE_METATYPE(halvern::EmployeeHandover)
 Q_DECLARE_METATYPE(halvern::AppointmentHandover)
 Q_DECLARE_METATYPE(halvern::InvoiceHandover)
 Q_DECLARE_METATYPE(halvern::PhotoHandover)
+Q_DECLARE_METATYPE(halvern::FiguresHandover)

@@ -25,5 +25,6 @@ inline const QString diseases = QStringLiteral("diseases");
 inline const QString photoViewer = QStringLiteral("photoviewer");
 inline const QString backup = QStringLiteral("backup");
 inline const QString restore = QStringLiteral("restore");
+inline const QString yearlyFigures = QStringLiteral("yearly_figures");
 
 } // namespace halvern::keys

@@ -32,7 +32,8 @@ QString Dialect::dayOf(const QString& expr) const
 
 QString Dialect::monthOf(const QString& expr) const
 {
-    return isSQLite() ? QStringLiteral("CAST(strftime('%m', %1) AS INTEGER)").arg(expr)
+    // SQLite keeps dates as ISO text: the month is characters 6 and 7.
+    return isSQLite() ? QStringLiteral("CAST(substr(%1, 6, 2) AS INTEGER)").arg(expr)
                       : QStringLiteral("CAST(EXTRACT(MONTH FROM %1) AS INTEGER)").arg(expr);
 }
 

@@ -44,7 +44,9 @@ void PreparedReport::applyPageLayout(QPagedPaintDevice* device) const
 
 int PreparedReport::print(QPagedPaintDevice* device) const { return ReportRenderer(*m_definition, *m_data).print(device); }
 
-int PreparedReport::writePdf(const QString& path) const
+int PreparedReport::windowPercent() const { return layout().windowPercent; }
+
+int PrintableReport::writePdf(const QString& path) const
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))

@@ -18,7 +18,27 @@ struct ReportTemplate;
 // A report ready to print: its template checked, its formulas read and its rows
 // fetched. Printing it again (the preview repaints, the user prints or saves a PDF)
 // uses the same rows.
-class PreparedReport {
+// What the preview window, the printer and the PDF writer show: a report run from
+// a template, or a document a screen composed (a chart with its table).
+class PrintableReport {
+public:
+    virtual ~PrintableReport() = default;
+    // The window's caption and the PDF's title.
+    virtual QString windowTitle() const = 0;
+    // Gives the device the report's paper, orientation and margins.
+    virtual void applyPageLayout(QPagedPaintDevice* device) const = 0;
+    // Paints every page on the device as it is set up now; returns the page count.
+    virtual int print(QPagedPaintDevice* device) const = 0;
+    // How the preview opens: a centred window of this percent of the screen (0: not),
+    // else maximised or at its own size; at this zoom in percent.
+    virtual int windowPercent() const { return 0; }
+    virtual bool opensMaximised() const { return true; }
+    virtual int zoom() const { return 100; }
+    // Writes a PDF through a temporary file renamed into place; returns the page count.
+    int writePdf(const QString& path) const;
+};
+
+class PreparedReport : public PrintableReport {
 public:
     PreparedReport(std::unique_ptr<ColumnCatalogue> catalogue, std::unique_ptr<ReportDefinition> definition,
                    std::unique_ptr<ReportData> data, const ReportRequest& request);
@@ -29,14 +49,12 @@ public:
     const ReportData& data() const { return *m_data; }
     const ReportRequest& request() const { return m_request; }
     // The window's caption: the run's title, else the template's, else its name.
-    QString windowTitle() const;
-
-    // Gives the device the template's paper, orientation and margins.
-    void applyPageLayout(QPagedPaintDevice* device) const;
-    // Paints every page on the device as it is set up now; returns the page count.
-    int print(QPagedPaintDevice* device) const;
-    // Writes a PDF through a temporary file renamed into place; returns the page count.
-    int writePdf(const QString& path) const;
+    QString windowTitle() const override;
+    void applyPageLayout(QPagedPaintDevice* device) const override;
+    int print(QPagedPaintDevice* device) const override;
+    int windowPercent() const override;
+    bool opensMaximised() const override { return m_request.maximised; }
+    int zoom() const override { return m_request.zoom; }
 
 private:
     std::unique_ptr<ColumnCatalogue> m_catalogue;

@@ -22,7 +22,7 @@
 
 namespace halvern {
 
-ReportPreviewDialog::ReportPreviewDialog(std::unique_ptr<PreparedReport> report, std::unique_ptr<QPrinter> printer,
+ReportPreviewDialog::ReportPreviewDialog(std::unique_ptr<PrintableReport> report, std::unique_ptr<QPrinter> printer,
                                          Messenger* messenger, QWidget* parent)
     : QPrintPreviewDialog(printer.get(), parent), m_report(std::move(report)), m_printer(std::move(printer)),
       m_messenger(messenger)
@@ -60,7 +60,7 @@ void ReportPreviewDialog::tell(const QString& text)
 
 void ReportPreviewDialog::present()
 {
-    const int windowPercent = m_report->layout().windowPercent;
+    const int windowPercent = m_report->windowPercent();
     QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
     if (windowPercent > 0 && screen) {
         const QRect area = screen->availableGeometry();
@@ -68,7 +68,7 @@ void ReportPreviewDialog::present()
         resize(size);
         move(area.center() - QPoint(size.width() / 2, size.height() / 2));
         show();
-    } else if (m_report->request().maximised) {
+    } else if (m_report->opensMaximised()) {
         showMaximized();
     } else {
         show();
@@ -81,7 +81,7 @@ void ReportPreviewDialog::present()
 
 void ReportPreviewDialog::applyZoom()
 {
-    const int zoom = std::clamp(m_report->request().zoom, 10, 400);
+    const int zoom = std::clamp(m_report->zoom(), 10, 400);
     // Through the dialog's own zoom box, so its text and fit buttons agree.
     auto* box = findChild<QComboBox*>();
     if (box && box->lineEdit()) {

@@ -8,18 +8,18 @@ class QPrinter;
 namespace halvern {
 
 class Messenger;
-class PreparedReport;
+class PrintableReport;
 
 // The preview window of one report: zoom, page set-up, Print (through the printer
 // dialog) and Save as PDF, all painting through the report's one print handler.
 class ReportPreviewDialog : public QPrintPreviewDialog {
     Q_OBJECT
 public:
-    ReportPreviewDialog(std::unique_ptr<PreparedReport> report, std::unique_ptr<QPrinter> printer,
+    ReportPreviewDialog(std::unique_ptr<PrintableReport> report, std::unique_ptr<QPrinter> printer,
                         Messenger* messenger, QWidget* parent = nullptr);
     ~ReportPreviewDialog() override;
 
-    const PreparedReport& report() const { return *m_report; }
+    const PrintableReport& report() const { return *m_report; }
     // Opens at the request's zoom (percent), maximised or as a centred window.
     void present();
     // Asks for a file name and writes the PDF; also used by tests with a given path.
@@ -30,7 +30,7 @@ private:
     void applyZoom();
     void tell(const QString& text);
 
-    std::unique_ptr<PreparedReport> m_report;
+    std::unique_ptr<PrintableReport> m_report;
     std::unique_ptr<QPrinter> m_printer;
     Messenger* m_messenger;
 };

@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QMdiSubWindow>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTest>
 
 using namespace halvern;
@@ -84,7 +85,7 @@ private Q_SLOTS:
                 shown << a->text();
         }
         QCOMPARE(shown, QStringList({"System Task", "Masters", "Patients", "Appointments", "Invoices", "Expenses",
-                                     "Tools", "Help"}));
+                                     "Reports", "Tools", "Help"}));
         QCOMPARE(f.window->action("mnu_setup")->shortcut(), QKeySequence("Ctrl+E"));
         QCOMPARE(f.window->action("mnu_patient")->shortcut(), QKeySequence(Qt::Key_F3));
         QCOMPARE(f.window->action("mnu_refresh")->shortcut(), QKeySequence(Qt::Key_F5));
@@ -100,6 +101,32 @@ private Q_SLOTS:
         // Entries of screens this build does not have are disabled, the others enabled.
         QCOMPARE(f.window->action("mnu_designations")->isEnabled(), true);
         QCOMPARE(f.window->action("mnu_expense")->isEnabled(), findScreen(keys::expenses) != nullptr);
+    }
+
+    // Each Reports entry opens the yearly figures on its own tab, under the reports right.
+    void reportsEntriesOpenTheirTab_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<int>("tab");
+        QTest::newRow("sales") << "mnu_planner" << 0;
+        QTest::newRow("expenses") << "mnu_yearly_expenses" << 1;
+        QTest::newRow("profit") << "mnu_profitloss" << 2;
+    }
+    void reportsEntriesOpenTheirTab()
+    {
+        QFETCH(QString, entry);
+        QFETCH(int, tab);
+        test::TestDatabase t("sqlite");
+        sql::exec(t.db(), "INSERT INTO setup (setup_clinic) VALUES ('Al Noor Clinic')");
+        MainWindowFixture f(t, "1111110");
+        f.window->action(entry)->trigger();
+        QVERIFY(!f.window->openedScreen(keys::yearlyFigures));
+        QCOMPARE(f.messenger().texts(), QStringList{notAuthorisedMessage()});
+        f.screen.ctx.globals().rightsString = "0000001";
+        f.window->action(entry)->trigger();
+        Screen* figures = f.window->openedScreen(keys::yearlyFigures);
+        QVERIFY(figures);
+        QCOMPARE(figures->findChild<QTabWidget*>("tabs")->currentIndex(), tab);
     }
 
     void emptyRightsRefuseEveryGatedEntry()

@@ -1,6 +1,12 @@
 #include "ui/widgets/RecordGrid.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QDir>
 #include <QEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -42,6 +48,15 @@ RecordGrid::RecordGrid(const QString& caption, const QStringList& headers, QWidg
                 if (!m_filling && current.isValid() && current.row() != previous.row())
                     Q_EMIT rowChosen(keyAt(current.row()));
             });
+    // Every list can go to a spreadsheet: from its context menu or with Ctrl+Shift+E.
+    auto* exportAction = new QAction(tr("Export..."), m_view);
+    exportAction->setObjectName(QStringLiteral("exportAction"));
+    exportAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
+    exportAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    m_view->addAction(exportAction);
+    m_view->setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(exportAction, &QAction::triggered, this, &RecordGrid::exportInteractively);
+
     // A click on the row that was already current chooses it again (a click that
     // makes a row current has chosen it through the current-row change).
     m_view->viewport()->installEventFilter(this);
@@ -49,6 +64,51 @@ RecordGrid::RecordGrid(const QString& caption, const QStringList& headers, QWidg
         if (!m_filling && index.isValid() && index.row() == m_rowBeforePress)
             Q_EMIT rowChosen(keyAt(index.row()));
     });
+}
+
+qint64 RecordGrid::exportTo(const QString& path, ExportFormat format) const
+{
+    QList<ExportColumn> columns;
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        if (m_view->isColumnHidden(c))
+            continue;
+        columns.append({m_model->headers().at(c).trimmed(), c < m_columnTypes.size() ? m_columnTypes.at(c) : CellType::Text});
+    }
+    std::unique_ptr<TableWriter> writer = TableWriter::open(path, format, columns);
+    QVariantList values;
+    m_model->forEachRow([&](const GridRow& row) {
+        values.clear();
+        for (int c = 0; c < m_model->columnCount(); ++c) {
+            if (m_view->isColumnHidden(c))
+                continue;
+            values.append(cellValue(c < row.cells.size() ? row.cells.at(c) : QString(),
+                                    c < m_columnTypes.size() ? m_columnTypes.at(c) : CellType::Text));
+        }
+        writer->writeRow(values);
+    });
+    writer->finish();
+    return writer->rowsWritten();
+}
+
+void RecordGrid::exportInteractively()
+{
+    QString filter;
+    const QString path = QFileDialog::getSaveFileName(this, tr("Export"), QDir::homePath(),
+                                                      tr("CSV file (*.csv);;Excel workbook (*.xlsx)"), &filter);
+    if (path.isEmpty())
+        return;
+    QString file = path;
+    if (QFileInfo(file).suffix().isEmpty())
+        file += filter.contains(QLatin1String("xlsx")) ? QStringLiteral(".xlsx") : QStringLiteral(".csv");
+    try {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const qint64 rows = exportTo(file, exportFormatFor(file));
+        QApplication::restoreOverrideCursor();
+        QMessageBox::information(this, tr("Export"), tr("%n row(s) written to %1.", nullptr, int(rows)).arg(file));
+    } catch (const std::exception& e) {
+        QApplication::restoreOverrideCursor();
+        QMessageBox::warning(this, tr("Export"), QString::fromStdString(e.what()));
+    }
 }
 
 bool RecordGrid::eventFilter(QObject* watched, QEvent* event)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/widgets/RecordTableModel.h"
+#include "ui/widgets/TableExport.h"
 
 #include <QWidget>
 
@@ -35,6 +36,14 @@ public:
     bool chooseKey(const QVariant& key);
     void chooseRow(int row);
 
+    // How each column goes into a spreadsheet (Text where not set).
+    void setColumnTypes(const QList<CellType>& types) { m_columnTypes = types; }
+    // Writes every row of the list (all of it, not only the rows fetched so far)
+    // with a header row; returns the rows written. Throws std::runtime_error.
+    qint64 exportTo(const QString& path, ExportFormat format) const;
+    // Asks for a file and exports to it (the grid's "Export..." entry, Ctrl+Shift+E).
+    void exportInteractively();
+
     QTableView* table() const { return m_view; }
     RecordTableModel* model() const { return m_model; }
     QLabel* captionLabel() const { return m_caption; }
@@ -53,6 +62,7 @@ private:
     QLabel* m_caption;
     RecordTableModel* m_model;
     QTableView* m_view;
+    QList<CellType> m_columnTypes;
     bool m_filling = false;
     int m_rowBeforePress = -1;
 };

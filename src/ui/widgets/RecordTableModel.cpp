@@ -119,4 +119,23 @@ int RecordTableModel::rowOfKey(const QVariant& key) const
     return -1;
 }
 
+void RecordTableModel::forEachRow(const std::function<void(const GridRow&)>& visit) const
+{
+    if (!m_pager || m_atEnd) {
+        for (const GridRow& row : m_rows)
+            visit(row);
+        return;
+    }
+    // Read afresh from the start in large pages, so the file holds the list as it
+    // is now, whatever the user has scrolled through.
+    constexpr int exportPage = 5000;
+    for (int offset = 0;; offset += exportPage) {
+        const QList<GridRow> page = m_pager(offset, exportPage);
+        for (const GridRow& row : page)
+            visit(row);
+        if (page.size() < exportPage)
+            break;
+    }
+}
+
 } // namespace halvern

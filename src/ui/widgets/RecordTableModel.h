@@ -44,6 +44,9 @@ public:
     QVariant keyAt(int row) const;
     int rowOfKey(const QVariant& key) const;
     const QStringList& headers() const { return m_headers; }
+    // Every row of the list, fetched ones and those the pager has not given yet,
+    // handed over a page at a time (the model itself keeps only what it showed).
+    void forEachRow(const std::function<void(const GridRow&)>& visit) const;
 
 private:
     void reset(const QList<GridRow>& rows);
