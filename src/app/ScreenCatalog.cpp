@@ -4,6 +4,9 @@
 #include "backup/FRM_RESTORE.h"
 #include "billing/frm_Insprice.h"
 #include "billing/frm_insurance.h"
+#include "clinical/MedicalRecordsScreen.h"
+#include "clinical/PhotoEntryScreen.h"
+#include "clinical/PhotoViewerScreen.h"
 #include "clinical/frm_diseases.h"
 #include "core/ScreenKeys.h"
 #include "setup/setup.h"
@@ -55,6 +58,9 @@ const QList<ScreenEntry>& screenCatalog()
         {keys::treatments, make<frm_treatments>, 1, mainScreensExcept(keys::treatments)},
         {keys::insurances, make<frm_insurance>, 1, mainScreensExcept(keys::insurances)},
         {keys::insurancePrices, make<frm_Insprice>, 1, mainScreensExcept(keys::insurancePrices)},
+        {keys::medicalRecords, make<MedicalRecordsScreen>, 2, mainScreensExcept(keys::medicalRecords)},
+        {keys::photos, make<PhotoEntryScreen>, 2, mainScreensExcept(keys::photos)},
+        {keys::photoViewer, make<PhotoViewerScreen>, 2, mainScreensExcept(keys::photos), ScreenWindow::Maximised},
         {keys::backup, make<FRM_BACK_UP>, 0, {}},
         {keys::restore, make<FRM_RESTORE>, 0, {}},
     };
