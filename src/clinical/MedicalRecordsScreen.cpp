@@ -28,7 +28,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextEdit>
+#include <QPlainTextDocumentLayout>
 #include <QTimeEdit>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -175,7 +175,7 @@ void MedicalRecordsScreen::createLayout()
     m_waitingLabel->setObjectName(QStringLiteral("Text1"));
     m_waitingLabel->setStyleSheet(QStringLiteral("color: #d00000; font-weight: bold;"));
     m_waitingLabel->hide();
-    m_referenceView = new QTextEdit;
+    m_referenceView = new QPlainTextEdit;
     m_referenceView->setObjectName(QStringLiteral("rtb"));
     m_referenceView->setReadOnly(true);
     m_referenceView->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -554,6 +554,9 @@ void MedicalRecordsScreen::loadReferenceText()
         // Read into a document of its own, then show it: the view lays out once.
         auto* document = new QTextDocument(this);
         document->setDefaultFont(m_referenceView->font());
+        // The plain-text layout lays out only what is on view, so a long text
+        // opens, scrolls and finds quickly; it still shows bold, italics and underlining.
+        document->setDocumentLayout(new QPlainTextDocumentLayout(document));
         RtfReader reader;
         if (!reader.readFile(m_ctx.folder().referenceTextFile(), document)) {
             delete document;
@@ -590,6 +593,7 @@ void MedicalRecordsScreen::findInReferenceText()
         cursor.setPosition(int(at));
         cursor.setPosition(int(at + wanted.size()), QTextCursor::KeepAnchor);
         m_referenceView->setTextCursor(cursor);
+        m_referenceView->centerCursor();
         m_findStart = int(at + wanted.size());
         m_referenceView->setFocus();
     });

@@ -10,7 +10,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTextDocument;
-class QTextEdit;
+class QPlainTextEdit;
 class QTimeEdit;
 class QTimer;
 
@@ -75,7 +75,7 @@ private:
     LimitedTextEdit* m_treatmentsEdit;
     LimitedTextEdit* m_prescriptionEdit;
     LimitedTextEdit* m_diagnosisEdit;
-    QTextEdit* m_referenceView;
+    QPlainTextEdit* m_referenceView;
     QPushButton* m_loadReferenceButton;
     QLineEdit* m_findEdit;
     QPushButton* m_findButton;

@@ -12,9 +12,10 @@
 
 namespace halvern {
 
-// A stretch of text in one character format.
+// A stretch of the plain text in one character format.
 struct RtfReader::Run {
-    QString text;
+    qsizetype start = 0;
+    qsizetype length = 0;
     bool bold = false;
     bool italic = false;
     bool underline = false;
@@ -97,51 +98,56 @@ int hexValue(char c)
     return -1;
 }
 
-// Collects the text of the shown destinations into runs of one format.
+// Collects the text of the shown destinations into one string, and the
+// stretches of it that share a format.
 class RunBuilder {
 public:
     explicit RunBuilder(QList<RtfReader::Run>* runs, QString* plain) : m_runs(runs), m_plain(plain) {}
     void append(const GroupState& s, QChar c)
     {
         ensureRun(s);
-        m_current.append(c);
         m_plain->append(c);
     }
-    void finish() { flush(); }
+    void appendLatin1(const GroupState& s, const char* text, qsizetype n)
+    {
+        ensureRun(s);
+        m_plain->append(QLatin1StringView(text, n));
+    }
+    void finish() { close(); }
 
 private:
     void ensureRun(const GroupState& s)
     {
-        if (m_open && s.bold == m_bold && s.italic == m_italic && s.underline == m_underline)
+        if (m_open && s.bold == m_run.bold && s.italic == m_run.italic && s.underline == m_run.underline)
             return;
-        flush();
+        close();
         m_open = true;
-        m_bold = s.bold;
-        m_italic = s.italic;
-        m_underline = s.underline;
+        m_run.start = m_plain->size();
+        m_run.bold = s.bold;
+        m_run.italic = s.italic;
+        m_run.underline = s.underline;
     }
-    void flush()
+    void close()
     {
-        if (m_open && !m_current.isEmpty()) {
-            RtfReader::Run r;
-            r.text = m_current;
-            r.bold = m_bold;
-            r.italic = m_italic;
-            r.underline = m_underline;
-            m_runs->append(std::move(r));
+        if (m_open) {
+            m_run.length = m_plain->size() - m_run.start;
+            if (m_run.length > 0)
+                m_runs->append(m_run);
         }
-        m_current.clear();
         m_open = false;
     }
 
     QList<RtfReader::Run>* m_runs;
     QString* m_plain;
-    QString m_current;
+    RtfReader::Run m_run;
     bool m_open = false;
-    bool m_bold = false;
-    bool m_italic = false;
-    bool m_underline = false;
 };
+
+// Bytes that are text as they stand: no markup, no line end, plain ASCII.
+bool isPlainByte(char c)
+{
+    return c != '\\' && c != '{' && c != '}' && c != '\r' && c != '\n' && c != '\0' && uchar(c) < 0x80;
+}
 
 } // namespace
 
@@ -186,6 +192,11 @@ bool RtfReader::parse(const QByteArray& rtf, QList<Run>* runs)
         }
         if (state.skip)
             return;
+        if (highSurrogate) {
+            // A lone first half of a surrogate pair.
+            out.append(state, QChar(QChar::ReplacementCharacter));
+            highSurrogate = 0;
+        }
         out.append(state, QChar(c));
     };
     auto emitUnicode = [&](int value) {
@@ -391,6 +402,14 @@ bool RtfReader::parse(const QByteArray& rtf, QList<Run>* runs)
             continue;
         }
         groupStart = false;
+        if (pendingSkip == 0 && !state.skip && highSurrogate == 0 && isPlainByte(c)) {
+            // The bulk of a file: a stretch of plain text taken at once.
+            const char* const from = p;
+            while (p < end && isPlainByte(*p))
+                ++p;
+            out.appendLatin1(state, from, p - from);
+            continue;
+        }
         ++p;
         if (c == '\r' || c == '\n' || c == '\0')
             continue;
@@ -426,7 +445,7 @@ bool RtfReader::read(const QByteArray& rtf, QTextDocument* document)
             f.setFontItalic(true);
         if (r.underline)
             f.setFontUnderline(true);
-        cursor.insertText(r.text, f);
+        cursor.insertText(m_plainText.mid(r.start, r.length), f);
     }
     cursor.endEditBlock();
     return true;

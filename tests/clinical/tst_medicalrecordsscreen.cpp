@@ -15,7 +15,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextEdit>
 #include <QTimeEdit>
 #include <QTimer>
 
@@ -54,7 +53,7 @@ struct Form {
           candidates(child<RecordGrid>(&s, "grd_Search")), records(child<RecordGrid>(&s, "grd_Rx")),
           doctor(child<QComboBox>(&s, "cmb_Doctor")), date(child<QDateEdit>(&s, "dtp_DateVisited")),
           time(child<QTimeEdit>(&s, "dtp_TimeVisited")), complaints(child<QPlainTextEdit>(&s, "txt_Complaints")),
-          diagnosis(child<QPlainTextEdit>(&s, "txt_Diagnosis")), rtb(child<QTextEdit>(&s, "rtb")),
+          diagnosis(child<QPlainTextEdit>(&s, "txt_Diagnosis")), rtb(child<QPlainTextEdit>(&s, "rtb")),
           find(child<QLineEdit>(&s, "txtFindRTB")), waiting(child<QLabel>(&s, "Text1")),
           clock(child<QTimer>(&s, "Timer1")), add(child<QPushButton>(&s, "cmd_Add")),
           edit(child<QPushButton>(&s, "cmd_modify")), save(child<QPushButton>(&s, "cmd_save")),
@@ -73,7 +72,7 @@ struct Form {
     QTimeEdit* time;
     QPlainTextEdit* complaints;
     QPlainTextEdit* diagnosis;
-    QTextEdit* rtb;
+    QPlainTextEdit* rtb;
     QLineEdit* find;
     QLabel* waiting;
     QTimer* clock;
