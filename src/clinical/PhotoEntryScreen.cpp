@@ -58,7 +58,7 @@ void PhotoEntryScreen::createLayout()
     m_patientEdit->setMinimumWidth(240);
     m_notesEdit = new LimitedTextEdit(PhotoRecordStore::notesLimit);
     m_notesEdit->setObjectName(QStringLiteral("txtnotes"));
-    m_notesEdit->setMaximumHeight(60);
+    m_notesEdit->setFixedHeight(90);
     m_dateEdit = new QDateEdit;
     m_dateEdit->setObjectName(QStringLiteral("dtp1"));
     m_dateEdit->setCalendarPopup(true);
@@ -86,18 +86,21 @@ void PhotoEntryScreen::createLayout()
     notesLabel->setAlignment(Qt::AlignRight | Qt::AlignTop);
     grid->addWidget(notesLabel, 2, 0);
     grid->addWidget(m_notesEdit, 2, 1);
-    auto* imageLabel = form::label(QStringLiteral("Image"), m_pictureLabel);
-    imageLabel->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    grid->addWidget(imageLabel, 0, 2, 3, 1);
+    grid->setRowStretch(3, 1);
+    // The picture on the right, with its two buttons under it.
     auto* pictureColumn = new QVBoxLayout;
+    auto* imageLabel = new QLabel(QStringLiteral("Image"));
+    imageLabel->setBuddy(m_uploadButton);
+    pictureColumn->addWidget(imageLabel);
     pictureColumn->addWidget(m_pictureLabel);
     auto* pictureButtons = new QHBoxLayout;
     pictureButtons->addWidget(m_uploadButton);
     pictureButtons->addWidget(m_viewButton);
     pictureColumn->addLayout(pictureButtons);
-    grid->addLayout(pictureColumn, 0, 3, 4, 1);
-    grid->addLayout(form::buttonRow({m_addButton, m_editButton, m_saveButton, m_deleteButton}), 4, 0, 1, 4);
-    grid->setRowStretch(3, 1);
+    grid->addLayout(pictureColumn, 0, 2, 5, 1);
+    grid->addLayout(form::buttonRow({m_addButton, m_editButton, m_saveButton, m_deleteButton}), 4, 0, 1, 2);
+    grid->setColumnStretch(1, 1);
+    grid->setHorizontalSpacing(16);
 
     m_searchEdit = form::lineEdit(QStringLiteral("txtsearch"), 100);
     m_searchEdit->setMinimumWidth(240);

@@ -1373,9 +1373,12 @@ void DemoBuilder::writePhotos()
         addPhoto(first, picture++, m_today.addDays(-56 + i * 4), notes[i % 8]);
     for (int k = 0; k < 5; ++k) {
         const qint64 patient = m_patients.at(1 + m_rng.below(int(m_patients.size()) - 1)).id;
-        const int count = 1 + m_rng.below(3);
-        for (int i = 0; i < count; ++i)
-            addPhoto(patient, picture++, m_today.addDays(-m_rng.between(0, 50)), notes[m_rng.below(8)]);
+        QList<QDate> dates(1 + m_rng.below(3));
+        for (QDate& d : dates)
+            d = m_today.addDays(-m_rng.between(0, 50));
+        std::sort(dates.begin(), dates.end());
+        for (const QDate& d : dates)
+            addPhoto(patient, picture++, d, notes[m_rng.below(8)]);
     }
 }
 
