@@ -143,10 +143,22 @@ private:
     bool m_open = false;
 };
 
-// Bytes that are text as they stand: no markup, no line end, plain ASCII.
+// Bytes that are text as they stand: no markup, no control character, plain ASCII.
 bool isPlainByte(char c)
 {
-    return c != '\\' && c != '{' && c != '}' && c != '\r' && c != '\n' && c != '\0' && uchar(c) < 0x80;
+    return (uchar(c) >= 0x20 && uchar(c) < 0x80 && c != '\\' && c != '{' && c != '}') || c == '\t';
+}
+
+// What a decoded character becomes in the document. Control characters carry
+// no text (line ends are \par and \line); the document's own frame markers
+// never come from a file.
+char16_t shownCharacter(char16_t c)
+{
+    if (c < 0x20 && c != u'\t')
+        return 0;
+    if (c == 0xFDD0 || c == 0xFDD1)
+        return QChar::ReplacementCharacter;
+    return c;
 }
 
 } // namespace
@@ -197,7 +209,11 @@ bool RtfReader::parse(const QByteArray& rtf, QList<Run>* runs)
             out.append(state, QChar(QChar::ReplacementCharacter));
             highSurrogate = 0;
         }
-        out.append(state, QChar(c));
+        // Paragraph and line separators come from \par and \line themselves.
+        if (c != QChar::ParagraphSeparator && c != QChar::LineSeparator)
+            c = shownCharacter(c);
+        if (c)
+            out.append(state, QChar(c));
     };
     auto emitUnicode = [&](int value) {
         // \uN is a signed 16-bit number; surrogate pairs come as two escapes.
@@ -221,7 +237,9 @@ bool RtfReader::parse(const QByteArray& rtf, QList<Run>* runs)
         if (highSurrogate)
             out.append(state, QChar(QChar::ReplacementCharacter));
         highSurrogate = 0;
-        out.append(state, QChar(c));
+        c = shownCharacter(c);
+        if (c)
+            out.append(state, QChar(c));
     };
 
     const char* p = begin;

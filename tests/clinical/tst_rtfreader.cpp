@@ -74,6 +74,10 @@ private Q_SLOTS:
         QTest::newRow("binary data skipped") << QByteArray("{\\rtf1 a{\\*\\pict\\bin3 }{}}b}") << "ab";
         QTest::newRow("line ends in the file are not text") << QByteArray("{\\rtf1 a\r\nb\n}") << "ab";
         QTest::newRow("text after the last group ignored") << QByteArray("{\\rtf1 a}\r\n\0", 13) << "a";
+        QTest::newRow("control characters carry no text")
+            << QByteArray("{\\rtf1 a\\'0ab\\u10?c\\'0d\\u0?d\x01" "e}") << "abcde";
+        QTest::newRow("frame markers never come from a file") << QByteArray("{\\rtf1 a\\u-560?b\\u-559?c}")
+                                                             << QString::fromUtf8("a\uFFFDb\uFFFDc");
         QTest::newRow("typographic words") << QByteArray("{\\rtf1 a\\emdash b\\lquote c\\rquote}")
                                            << QString::fromUtf8("a—b‘c’");
     }
