@@ -5,6 +5,9 @@
 #include "billing/InsuranceCompaniesScreen.h"
 #include "billing/InsurancePricesScreen.h"
 #include "clinical/DiseasesScreen.h"
+#include "clinical/MedicalRecordsScreen.h"
+#include "clinical/PhotoEntryScreen.h"
+#include "clinical/PhotoViewerScreen.h"
 #include "core/ScreenKeys.h"
 #include "figures/YearlyFiguresScreen.h"
 #include "setup/setup.h"
@@ -59,6 +62,9 @@ const QList<ScreenEntry>& screenCatalog()
         {keys::backup, make<BackupScreen>, 0, {}},
         {keys::restore, make<RestoreScreen>, 0, {}},
         {keys::yearlyFigures, make<YearlyFiguresScreen>, 7, {}, ScreenWindow::Maximised},
+        {keys::medicalRecords, make<MedicalRecordsScreen>, 2, mainScreensExcept(keys::medicalRecords)},
+        {keys::photos, make<PhotoEntryScreen>, 2, mainScreensExcept(keys::photos)},
+        {keys::photoViewer, make<PhotoViewerScreen>, 2, mainScreensExcept(keys::photos), ScreenWindow::Maximised},
     };
     return entries;
 }

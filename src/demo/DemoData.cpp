@@ -3,6 +3,9 @@
 #include "billing/InsurancePriceStore.h"
 #include "billing/InsuranceStore.h"
 #include "clinical/DiseaseStore.h"
+#include "clinical/MedicalRecordStore.h"
+#include "clinical/PhotoRecordStore.h"
+#include "clinical/PictureFolder.h"
 #include "core/Settings.h"
 #include "data/DbError.h"
 #include "data/Money.h"
@@ -16,7 +19,9 @@
 #include "users/RightsStore.h"
 
 #include <QDate>
+#include <QBuffer>
 #include <QHash>
+#include <QImage>
 #include <QList>
 #include <QLocale>
 #include <QSet>
@@ -555,6 +560,7 @@ private:
     void writeInvoice(const Visit& v);
     void writeMedicalRecord(const Visit& v, const QDate& date, const QTime& time);
     void writeExpenses();
+    void writePhotos();
 
     QList<int> eligiblePatients(const Doctor& d) const;
     int choosePatient(int doctorIndex, const QSet<int>& busy);
@@ -601,6 +607,7 @@ void DemoBuilder::run()
     writePatients();
     writeVisits();
     writeExpenses();
+    writePhotos();
     tx.commit();
 }
 
@@ -1203,14 +1210,17 @@ void DemoBuilder::writeMedicalRecord(const Visit& v, const QDate& date, const QT
     if (fitting.isEmpty())
         return;
     const RxTemplate& t = *fitting.at(m_rng.below(int(fitting.size())));
-    // Written as ISO text: both engines read it as the visit's own clock time.
-    const QString visited = date.toString(Qt::ISODate) + u'T' + time.toString(QStringLiteral("HH:mm:ss"));
-    sql::exec(m_db, QStringLiteral(
-        "INSERT INTO rx (rx_patient, rx_doctor, rx_complaints, rx_tests, rx_results, rx_treats, rx_pres,"
-        " rx_diagnosis, rx_disease, rx_visited_time, rx_date_created, rx_date_modified)"
-        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?)"),
-        {m_patients.at(v.patient).id, doctor.empId, text(t.complaints), text(t.tests), text(t.results),
-         text(t.treatments), text(t.prescription), text(t.diagnosis), visited, date, date});
+    MedicalRecord r;
+    r.patientId = m_patients.at(v.patient).id;
+    r.doctorId = doctor.empId;
+    r.complaints = text(t.complaints);
+    r.tests = text(t.tests);
+    r.results = text(t.results);
+    r.treatments = text(t.treatments);
+    r.prescription = text(t.prescription);
+    r.diagnosis = text(t.diagnosis);
+    r.visited = QDateTime(date, time);
+    MedicalRecordStore(m_db).insert(r);
 }
 
 void DemoBuilder::writeExpenses()
@@ -1312,6 +1322,63 @@ void DemoBuilder::writeExpenses()
         sql::exec(m_db, insert,
                   {categories.value(e.category), e.details, e.quantity, e.price.toVariant(),
                    e.price.times(e.quantity).toVariant(), e.mode, e.date, e.madeBy, e.status, e.supplier, e.date, e.date});
+    }
+}
+
+// A few photo records with pictures drawn here: soft skin-coloured fields with
+// a darker patch, as a dermatology or wound follow-up would show. One patient
+// has more than a page of the viewer's twelve.
+void DemoBuilder::writePhotos()
+{
+    if (m_folder.root().isEmpty() || m_patients.isEmpty())
+        return;
+    const PictureFolder pictures(m_folder.imagesFolder());
+    PhotoRecordStore store(m_db);
+    const char* const notes[] = {"Before treatment", "Week 1 follow-up", "Week 2, healing well", "After treatment",
+                                 "Left forearm", "Right knee, lateral", "Dermatitis patch", "Scar review"};
+    auto drawPicture = [&](int seed, bool portrait) {
+        const int w = portrait ? 180 : 240;
+        const int h = portrait ? 240 : 180;
+        QImage image(w, h, QImage::Format_RGB32);
+        const int cx = w / 3 + (seed * 37) % (w / 3);
+        const int cy = h / 3 + (seed * 53) % (h / 3);
+        const double radius = 22.0 + (seed * 7) % 30;
+        const int tone = 20 + (seed * 11) % 30;
+        for (int y = 0; y < h; ++y) {
+            QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < w; ++x) {
+                const double d = std::hypot(double(x - cx), double(y - cy) * 1.3) / radius;
+                const double patch = d < 1.0 ? 1.0 - d * d : 0.0;
+                const int shade = (x + y) / 12;
+                line[x] = qRgb(qBound(0, 232 - shade - int(patch * 50), 255),
+                               qBound(0, 190 - shade - int(patch * (70 + tone)), 255),
+                               qBound(0, 160 - shade - int(patch * (60 + tone)), 255));
+            }
+        }
+        return image;
+    };
+    auto addPhoto = [&](qint64 patientId, int picture, const QDate& date, const char* note) {
+        PickedPicture p;
+        p.sourcePath = QStringLiteral("demo_photo_%1.png").arg(picture, 2, 10, QLatin1Char('0'));
+        p.image = drawPicture(picture, picture % 4 == 1);
+        QBuffer buffer(&p.bytes);
+        buffer.open(QIODevice::WriteOnly);
+        p.image.save(&buffer, "PNG");
+        store.insert(patientId, date, text(note), pictures.store(p));
+    };
+    int picture = 0;
+    // Fourteen photos of one course of treatment: two pages in the viewer.
+    const qint64 first = m_patients.first().id;
+    for (int i = 0; i < 14; ++i)
+        addPhoto(first, picture++, m_today.addDays(-56 + i * 4), notes[i % 8]);
+    for (int k = 0; k < 5; ++k) {
+        const qint64 patient = m_patients.at(1 + m_rng.below(int(m_patients.size()) - 1)).id;
+        QList<QDate> dates(1 + m_rng.below(3));
+        for (QDate& d : dates)
+            d = m_today.addDays(-m_rng.between(0, 50));
+        std::sort(dates.begin(), dates.end());
+        for (const QDate& d : dates)
+            addPhoto(patient, picture++, d, notes[m_rng.below(8)]);
     }
 }
 

@@ -16,6 +16,8 @@
 #include <QSettings>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QDir>
+#include <QImage>
 #include <QTest>
 
 using namespace halvern;
@@ -167,6 +169,14 @@ private Q_SLOTS:
             QVERIFY(count(db, "SELECT COUNT(*) FROM INVOICES WHERE inv_status = ?", {status}) > 0);
         QVERIFY(count(db, "SELECT COUNT(DISTINCT inv_payment_type) FROM INVOICES") >= 3);
         QVERIFY(count(db, "SELECT COUNT(*) FROM rx") >= 20);
+        // Photo records, one patient with more than a viewer page, each with its picture.
+        QVERIFY(count(db, "SELECT COUNT(*) FROM rxphotos") >= 15);
+        QVERIFY(count(db, "SELECT MAX(photonum) FROM rxphotos") > 12);
+        {
+            QSqlQuery photos = sql::exec(db, "SELECT photopath FROM rxphotos");
+            while (photos.next())
+                QVERIFY(!QImage(QDir(demoFolder(t).imagesFolder()).filePath(photos.value(0).toString())).isNull());
+        }
 
         // The expense tree fills in one pass: every parent comes before its children.
         QCOMPARE(count(db, "SELECT COUNT(*) FROM EXPENSE_CATEGORY C WHERE exp_parentid <> 0 AND NOT EXISTS"

@@ -1,0 +1,123 @@
+#include "clinical/PhotoRecordStore.h"
+
+#include "data/DbError.h"
+#include "data/Sql.h"
+#include "data/Transaction.h"
+
+#include <QSqlQuery>
+
+namespace halvern {
+
+namespace {
+
+const QString selectPhotos = QStringLiteral(
+    "SELECT R.patientId, R.photonum, R.photo_dt, R.photopath, R.notes, P.patient_firstname, P.patient_lastname"
+    " FROM rxphotos R JOIN PATIENT_DETAILS P ON P.patientId = R.patientId WHERE P.patientId > 0");
+
+PhotoRecord photoOf(const QSqlQuery& q)
+{
+    PhotoRecord r;
+    r.patientId = q.value(0).toLongLong();
+    r.photoNum = q.value(1).toInt();
+    r.date = q.value(2).toDate();
+    r.path = q.value(3).toString();
+    r.notes = q.value(4).toString();
+    r.firstName = q.value(5).toString();
+    r.lastName = q.value(6).toString();
+    return r;
+}
+
+void checkNotes(const QString& notes)
+{
+    if (notes.size() > PhotoRecordStore::notesLimit)
+        throw DbError(QStringLiteral("The notes hold %1 characters; at most %2 can be stored.")
+                          .arg(notes.size())
+                          .arg(PhotoRecordStore::notesLimit));
+}
+
+} // namespace
+
+QList<PatientCandidate> PhotoRecordStore::searchCandidates(const QString& typed, int limit) const
+{
+    return patientlookup::candidates(m_db, typed, patientlookup::Match::EachName, limit);
+}
+
+QList<PatientCandidate> PhotoRecordStore::entryCandidates(const QString& typed, int limit) const
+{
+    return patientlookup::candidates(m_db, typed, patientlookup::Match::FullName, limit);
+}
+
+QList<PhotoRecord> PhotoRecordStore::select(const QString& where, const QVariantList& params, const QString& tail) const
+{
+    QSqlQuery q = sql::exec(m_db, selectPhotos + where + tail, params);
+    QList<PhotoRecord> rows;
+    while (q.next())
+        rows.append(photoOf(q));
+    return rows;
+}
+
+QList<PhotoRecord> PhotoRecordStore::list(qint64 patientId, int offset, int limit) const
+{
+    QString where;
+    QVariantList params;
+    if (patientId != 0) {
+        where = QStringLiteral(" AND R.patientId = ?");
+        params << patientId;
+    }
+    params << limit << offset;
+    return select(where, params,
+                  QStringLiteral(" ORDER BY P.patient_firstname, R.photonum, R.patientId LIMIT ? OFFSET ?"));
+}
+
+std::optional<PhotoRecord> PhotoRecordStore::find(qint64 patientId, int photoNum) const
+{
+    const QList<PhotoRecord> rows =
+        select(QStringLiteral(" AND R.patientId = ? AND R.photonum = ?"), {patientId, photoNum}, {});
+    if (rows.isEmpty())
+        return std::nullopt;
+    return rows.first();
+}
+
+QList<PhotoRecord> PhotoRecordStore::photosOf(qint64 patientId, int offset, int limit) const
+{
+    return select(QStringLiteral(" AND R.patientId = ?"), {patientId, limit < 0 ? 1000000 : limit, offset},
+                  QStringLiteral(" ORDER BY R.photonum LIMIT ? OFFSET ?"));
+}
+
+int PhotoRecordStore::countOf(qint64 patientId) const
+{
+    return sql::scalar(m_db, QStringLiteral("SELECT COUNT(*) FROM rxphotos WHERE patientId = ?"), {patientId}).toInt();
+}
+
+int PhotoRecordStore::insert(qint64 patientId, const QDate& date, const QString& notes, const QString& path)
+{
+    checkNotes(notes);
+    Transaction tx(m_db);
+    tx.lockForNewId(QStringLiteral("rxphotos"));
+    const int number = int(sql::nextId(m_db, QStringLiteral("rxphotos"), QStringLiteral("photonum"),
+                                       QStringLiteral("patientId = ?"), {patientId}));
+    sql::exec(m_db,
+              QStringLiteral("INSERT INTO rxphotos (patientId, photonum, photo_dt, photopath, notes) VALUES (?, ?, ?, ?, ?)"),
+              {patientId, number, date, path, notes});
+    tx.commit();
+    return number;
+}
+
+void PhotoRecordStore::update(qint64 patientId, int photoNum, const QDate& date, const QString& notes, const QString& path)
+{
+    checkNotes(notes);
+    QSqlQuery q = sql::exec(
+        m_db, QStringLiteral("UPDATE rxphotos SET photo_dt = ?, notes = ?, photopath = ? WHERE patientId = ? AND photonum = ?"),
+        {date, notes, path, patientId, photoNum});
+    if (q.numRowsAffected() == 0)
+        throw DbError(QStringLiteral("The photo record no longer exists; another workstation may have deleted it."));
+}
+
+bool PhotoRecordStore::remove(qint64 patientId, int photoNum)
+{
+    QSqlQuery q = sql::exec(m_db, QStringLiteral("DELETE FROM rxphotos WHERE patientId = ? AND photonum = ?"),
+                            {patientId, photoNum});
+    return q.numRowsAffected() > 0;
+}
+
+} // namespace halvern

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "clinical/PatientLookup.h"
+
+#include <QDate>
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <optional>
+
+namespace halvern {
+
+// One photo record (a row of rxphotos) with its patient's names.
+struct PhotoRecord {
+    qint64 patientId = 0;
+    int photoNum = 0; // numbered per patient from 1
+    QDate date;
+    QString path;  // file name in Images/, empty when none
+    QString notes;
+    QString firstName; // read only
+    QString lastName;  // read only
+};
+
+// The SQL of table rxphotos and the patient look-ups of the photo screens.
+class PhotoRecordStore {
+public:
+    static constexpr int notesLimit = 50;
+
+    explicit PhotoRecordStore(QSqlDatabase db) : m_db(std::move(db)) {}
+
+    // Patients (id above 0) whose first name, last name, mobile or file number
+    // contain the text; the entry box matches "first last" instead of each name.
+    QList<PatientCandidate> searchCandidates(const QString& typed, int limit = 100) const;
+    QList<PatientCandidate> entryCandidates(const QString& typed, int limit = 100) const;
+
+    // The photo list: every record (patientId 0), or one patient's, by
+    // the patient's first name and then photo number, a page at a time.
+    QList<PhotoRecord> list(qint64 patientId, int offset, int limit) const;
+    std::optional<PhotoRecord> find(qint64 patientId, int photoNum) const;
+    // One patient's photos by number, `limit` of them from `offset` on (all when limit < 0).
+    QList<PhotoRecord> photosOf(qint64 patientId, int offset = 0, int limit = -1) const;
+    int countOf(qint64 patientId) const;
+
+    // Adds a photo as the patient's highest number + 1, made inside the
+    // inserting transaction so two workstations never make the same number.
+    // Notes are stored as typed; more than notesLimit characters are refused.
+    int insert(qint64 patientId, const QDate& date, const QString& notes, const QString& path);
+    // Throws DbError when the record no longer exists.
+    void update(qint64 patientId, int photoNum, const QDate& date, const QString& notes, const QString& path);
+    // Removes this one record (its picture file stays); false when it was gone.
+    bool remove(qint64 patientId, int photoNum);
+
+private:
+    QList<PhotoRecord> select(const QString& where, const QVariantList& params, const QString& tail) const;
+
+    QSqlDatabase m_db;
+};
+
+} // namespace halvern
