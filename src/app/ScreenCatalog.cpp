@@ -6,6 +6,8 @@
 #include "billing/frm_insurance.h"
 #include "clinical/frm_diseases.h"
 #include "core/ScreenKeys.h"
+#include "expenses/ExpenseCategoriesScreen.h"
+#include "expenses/ExpensesScreen.h"
 #include "setup/setup.h"
 #include "staff/frm_designations.h"
 #include "staff/frm_employees.h"
@@ -55,6 +57,8 @@ const QList<ScreenEntry>& screenCatalog()
         {keys::treatments, make<frm_treatments>, 1, mainScreensExcept(keys::treatments)},
         {keys::insurances, make<frm_insurance>, 1, mainScreensExcept(keys::insurances)},
         {keys::insurancePrices, make<frm_Insprice>, 1, mainScreensExcept(keys::insurancePrices)},
+        {keys::expenseCategories, make<ExpenseCategoriesScreen>, 1, mainScreensExcept(keys::expenseCategories)},
+        {keys::expenses, make<ExpensesScreen>, 6, mainScreensExcept(keys::expenses)},
         {keys::backup, make<FRM_BACK_UP>, 0, {}},
         {keys::restore, make<FRM_RESTORE>, 0, {}},
     };

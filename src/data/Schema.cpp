@@ -141,8 +141,19 @@ void migrateTo1(const QSqlDatabase& db)
     SeedData::apply(db);
 }
 
+// The expenses list pages by date and id, newest first, and is often narrowed to
+// one category; the category trees read the children of each parent.
+void migrateExpenseSearch(const QSqlDatabase& db)
+{
+    sql::exec(db, QStringLiteral("DROP INDEX IF EXISTS expenses_exp_date"));
+    sql::exec(db, QStringLiteral("CREATE INDEX expenses_exp_date_id ON EXPENSES (exp_date, expId)"));
+    sql::exec(db, QStringLiteral("CREATE INDEX expenses_exp_category ON EXPENSES (exp_category, exp_date)"));
+    sql::exec(db, QStringLiteral("CREATE INDEX expense_category_parent ON EXPENSE_CATEGORY (exp_parentid, exp_name)"));
+}
+
 const std::function<void(const QSqlDatabase&)> migrations[] = {
     migrateTo1,
+    migrateExpenseSearch,
 };
 
 } // namespace
