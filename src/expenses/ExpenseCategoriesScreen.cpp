@@ -51,12 +51,14 @@ void ExpenseCategoriesScreen::createLayout()
     fields->addLayout(parentRow, 0, 1);
     fields->addWidget(form::label(QStringLiteral("Name"), m_nameEdit, true), 1, 0);
     fields->addWidget(m_nameEdit, 1, 1);
-    fields->addLayout(form::buttonRow({m_addButton, m_editButton, m_saveButton, m_printButton}), 2, 0, 1, 2);
+    QHBoxLayout* buttons = form::buttonRow({m_addButton, m_editButton, m_saveButton, m_printButton});
+    buttons->setSpacing(8);
+    fields->addLayout(buttons, 2, 0, 1, 2);
     fields->setColumnStretch(1, 1);
 
     m_tree = new CategoryTreeView;
     m_tree->setObjectName(QStringLiteral("trv_exp_category"));
-    m_tree->setMinimumSize(420, 320);
+    m_tree->setMinimumSize(460, 340);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 12, 12, 12);

@@ -11,6 +11,8 @@
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QTableView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -104,7 +106,16 @@ void ExpensesScreen::createLayout()
     m_grid->setObjectName(QStringLiteral("exp_grid"));
     for (int column : {3, 4, 5})
         m_grid->setColumnAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
-    m_grid->setMinimumSize(940, 300);
+    m_grid->setMinimumSize(1100, 300);
+    QHeaderView* header = m_grid->table()->horizontalHeader();
+    const int widths[] = {95, 130, 0, 55, 85, 95, 100, 170, 90};
+    for (int column = 0; column < 9; ++column) {
+        if (widths[column] > 0)
+            header->resizeSection(column, widths[column]);
+    }
+    // The description takes what the other columns leave.
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(2, QHeaderView::Stretch);
 
     auto* top = new QHBoxLayout;
     QWidget* entry = createEntryPanel();
@@ -114,7 +125,9 @@ void ExpensesScreen::createLayout()
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 12, 12, 12);
     layout->addLayout(top);
-    layout->addLayout(form::buttonRow({m_addButton, m_editButton, m_saveButton, m_deleteButton, m_printButton}));
+    QHBoxLayout* buttons = form::buttonRow({m_addButton, m_editButton, m_saveButton, m_deleteButton, m_printButton});
+    buttons->setSpacing(8);
+    layout->addLayout(buttons);
     layout->addWidget(m_grid, 1);
 
     // The drop-down lies over the form below the category box, outside the layout.
