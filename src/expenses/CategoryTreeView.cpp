@@ -46,14 +46,4 @@ qint64 CategoryTreeView::idOf(const QTreeWidgetItem* item)
     return item->data(0, KeyRole).toString().mid(2).toLongLong();
 }
 
-QTreeWidgetItem* CategoryTreeView::itemOf(qint64 id) const
-{
-    const QString key = keyOf(id);
-    for (QTreeWidgetItemIterator it(const_cast<CategoryTreeView*>(this)); *it; ++it) {
-        if ((*it)->data(0, KeyRole).toString() == key)
-            return *it;
-    }
-    return nullptr;
-}
-
 } // namespace halvern

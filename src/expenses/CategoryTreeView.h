@@ -19,7 +19,6 @@ public:
     static QString keyOf(qint64 id) { return QStringLiteral("EC") + QString::number(id); }
     // The id a node's key names (0 for the root, -1 for no node).
     static qint64 idOf(const QTreeWidgetItem* item);
-    QTreeWidgetItem* itemOf(qint64 id) const;
 
 Q_SIGNALS:
     // The user chose a node with a click or Enter.

@@ -6,6 +6,7 @@
 #include "expenses/ExpenseRules.h"
 
 #include <QSqlQuery>
+#include <algorithm>
 
 namespace halvern {
 
@@ -86,12 +87,13 @@ QList<Expense> ExpenseStore::search(const ExpenseFilter& f, int limit, const std
         statement += QStringLiteral(" AND E.exp_madeby = ?");
         params << f.madeById;
     }
+    // The next page starts after the last row shown: its date is the upper end of
+    // the index range, so a page deep in the list costs what the first one does.
     statement += QStringLiteral(" AND E.exp_date >= ? AND E.exp_date <= ? AND E.exp_status = ?");
-    params << f.from << f.to << f.status;
+    params << f.from << (after ? std::min(after->date, f.to) : f.to) << f.status;
     if (after) {
-        // The next page starts after the last row shown, by the index on (date, id).
-        statement += QStringLiteral(" AND (E.exp_date < ? OR (E.exp_date = ? AND E.expId < ?))");
-        params << after->date << after->date << after->id;
+        statement += QStringLiteral(" AND (E.exp_date < ? OR E.expId < ?)");
+        params << after->date << after->id;
     }
     statement += QStringLiteral(" ORDER BY E.exp_date DESC, E.expId DESC LIMIT ?");
     params << qMax(0, limit);

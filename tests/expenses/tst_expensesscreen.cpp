@@ -442,6 +442,28 @@ private Q_SLOTS:
         QCOMPARE(expenseRows(t.db()), 6);
     }
 
+    // Another workstation deleted the chosen expense first: Delete says so and
+    // forgets it; the list shows what is left.
+    void deleteOfAnExpenseGoneMeanwhile()
+    {
+        test::TestDatabase t("sqlite");
+        const test::ExpenseClinic c = test::addExpenseClinic(t.db());
+        test::ScreenFixture f(t);
+        Form s(f);
+        s.setRange("1", "MAR", "2026", "31", "MAR", "2026");
+        QTest::mouseClick(s.search, Qt::LeftButton);
+        s.clickDetails("Toys");
+        QVERIFY(ExpenseStore(t.db()).remove(c.toys));
+        f.messenger.answer({true});
+        QTest::mouseClick(s.del, Qt::LeftButton);
+        QCOMPARE(f.messenger.texts(), QStringList({"Are you sure you want to delete Expense!!!",
+                                                   "This expense no longer exists; another workstation may have deleted it."}));
+        QCOMPARE(s.gridDetails(), QStringList({"O'Brien's latex", "March rent"}));
+        QVERIFY(s.details->text().isEmpty());
+        EXPECT_BUTTONS(s, true, false, false);
+        QCOMPARE(expenseRows(t.db()), 6);
+    }
+
     void searchChecks_data()
     {
         QTest::addColumn<QStringList>("range"); // d, m, y, d, m, y
