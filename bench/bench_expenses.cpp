@@ -59,7 +59,8 @@ int main(int argc, char** argv)
     QTextStream out(stdout);
 
     QTemporaryDir dir;
-    const DatabaseUrl url = DatabaseUrl::parse(QStringLiteral("sqlite:") + dir.filePath(QStringLiteral("clinic.db")), dir.path());
+    const DatabaseUrl url
+        = DatabaseUrl::parse(QStringLiteral("sqlite:") + dir.filePath(QStringLiteral("clinic.db")), dir.path());
     QSqlDatabase db = Database::open(url, QStringLiteral("bench"));
     Schema::migrate(db);
     QList<qint64> categories;
@@ -87,7 +88,7 @@ int main(int argc, char** argv)
     std::optional<ExpenseListPosition> after;
     for (int page = 0; page < 250; ++page) {
         const QList<Expense> rows = store.search(all, 200, after);
-        after = ExpenseListPosition{rows.last().date, rows.last().id};
+        after = ExpenseListPosition {rows.last().date, rows.last().id};
     }
     step("page 251 after the last row shown", [&] { return int(store.search(all, 200, after).size()); });
     ExpenseFilter one = all;

@@ -10,7 +10,8 @@ constexpr int KeyRole = Qt::UserRole;
 const QColor nodeColour(0, 0, 255);
 } // namespace
 
-CategoryTreeView::CategoryTreeView(QWidget* parent) : QTreeWidget(parent)
+CategoryTreeView::CategoryTreeView(QWidget* parent)
+    : QTreeWidget(parent)
 {
     setColumnCount(1);
     setHeaderHidden(true);
@@ -29,7 +30,7 @@ void CategoryTreeView::fill(const QList<ExpenseCategory>& categories)
     auto* root = new QTreeWidgetItem(this, {ExpenseCategoryStore::rootName()});
     root->setData(0, KeyRole, keyOf(0));
     root->setForeground(0, nodeColour);
-    QHash<qint64, QTreeWidgetItem*> items{{0, root}};
+    QHash<qint64, QTreeWidgetItem*> items {{0, root}};
     for (const CategoryNode& node : arrangeCategories(categories)) {
         auto* item = new QTreeWidgetItem(items.value(node.parentId, root), {node.name});
         item->setData(0, KeyRole, keyOf(node.id));

@@ -15,7 +15,8 @@
 namespace halvern {
 
 ExpenseCategoriesScreen::ExpenseCategoriesScreen(AppContext& ctx, QWidget* parent)
-    : Screen(ctx, keys::expenseCategories, parent), m_store(ctx.db())
+    : Screen(ctx, keys::expenseCategories, parent)
+    , m_store(ctx.db())
 {
     setObjectName(QStringLiteral("frm_expense_category"));
     setWindowTitle(QStringLiteral("Expense Category"));

@@ -113,24 +113,24 @@ QList<ExpenseCategory> ExpenseCategoryStore::allByName() const
 
 std::optional<ExpenseCategory> ExpenseCategoryStore::find(qint64 id) const
 {
-    QSqlQuery q = sql::exec(
-        m_db, QStringLiteral("SELECT exp_catId, exp_name, exp_parentid FROM EXPENSE_CATEGORY WHERE exp_catId = ?"), {id});
+    QSqlQuery q = sql::exec(m_db,
+        QStringLiteral("SELECT exp_catId, exp_name, exp_parentid FROM EXPENSE_CATEGORY WHERE exp_catId = ?"), {id});
     if (!q.next())
         return std::nullopt;
-    return ExpenseCategory{q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toLongLong()};
+    return ExpenseCategory {q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toLongLong()};
 }
 
 bool ExpenseCategoryStore::placesUnderItself(qint64 id, qint64 parentId) const
 {
-    return wouldBeOwnAncestor(list(QStringLiteral("SELECT exp_catId, exp_name, exp_parentid FROM EXPENSE_CATEGORY")), id,
-                              parentId);
+    return wouldBeOwnAncestor(
+        list(QStringLiteral("SELECT exp_catId, exp_name, exp_parentid FROM EXPENSE_CATEGORY")), id, parentId);
 }
 
 qint64 ExpenseCategoryStore::insert(const QString& name, qint64 parentId)
 {
     return sql::insert(m_db,
-                       QStringLiteral("INSERT INTO EXPENSE_CATEGORY (exp_name, exp_parentid, exp_status) VALUES (?, ?, 1)"),
-                       {storedName(name), parentId}, QStringLiteral("exp_catId"));
+        QStringLiteral("INSERT INTO EXPENSE_CATEGORY (exp_name, exp_parentid, exp_status) VALUES (?, ?, 1)"),
+        {storedName(name), parentId}, QStringLiteral("exp_catId"));
 }
 
 void ExpenseCategoryStore::update(qint64 id, const QString& name, qint64 parentId)
@@ -142,8 +142,9 @@ void ExpenseCategoryStore::update(qint64 id, const QString& name, qint64 parentI
     if (placesUnderItself(id, parentId))
         throw DbError(QStringLiteral("A category cannot be placed under itself or under one of its own"
                                      " sub-categories."));
-    QSqlQuery q = sql::exec(m_db, QStringLiteral("UPDATE EXPENSE_CATEGORY SET exp_name = ?, exp_parentid = ? WHERE exp_catId = ?"),
-                            {storedName(name), parentId, id});
+    QSqlQuery q = sql::exec(m_db,
+        QStringLiteral("UPDATE EXPENSE_CATEGORY SET exp_name = ?, exp_parentid = ? WHERE exp_catId = ?"),
+        {storedName(name), parentId, id});
     if (q.numRowsAffected() == 0)
         throw DbError(QStringLiteral("The category no longer exists; another workstation may have changed it."));
     tx.commit();

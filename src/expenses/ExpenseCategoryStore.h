@@ -19,7 +19,7 @@ struct CategoryNode {
     qint64 id = 0;
     QString name;
     qint64 parentId = 0; // the node it hangs under; 0 = the root
-    int depth = 1;       // 1 = directly under the root
+    int depth = 1; // 1 = directly under the root
 };
 
 // The categories in the order a tree is built: every parent before its children,
@@ -36,7 +36,10 @@ bool wouldBeOwnAncestor(const QList<ExpenseCategory>& categories, qint64 categor
 // under. Categories are added and changed, never deleted.
 class ExpenseCategoryStore {
 public:
-    explicit ExpenseCategoryStore(QSqlDatabase db) : m_db(std::move(db)) {}
+    explicit ExpenseCategoryStore(QSqlDatabase db)
+        : m_db(std::move(db))
+    {
+    }
 
     static QString rootName() { return QStringLiteral("ROOT LEVEL"); }
     // Trimmed, first character in upper case.

@@ -1,6 +1,5 @@
 #include "expenses/ExpenseRules.h"
 
-
 namespace halvern {
 
 std::optional<Money> expenseTotal(Money units, Money unitPrice)
@@ -37,38 +36,38 @@ QString unitsText(double units) { return QString::number(units, 'g', 15); }
 std::optional<ExpenseRefusal> checkExpense(const ExpenseEntry& e)
 {
     if (e.categoryId <= 0)
-        return ExpenseRefusal{QStringLiteral("Please select Expense Category!!"), ExpenseField::Category};
+        return ExpenseRefusal {QStringLiteral("Please select Expense Category!!"), ExpenseField::Category};
     if (e.units.trimmed().isEmpty())
-        return ExpenseRefusal{QStringLiteral("Please enter units!!!"), ExpenseField::Units};
+        return ExpenseRefusal {QStringLiteral("Please enter units!!!"), ExpenseField::Units};
     const std::optional<Money> units = Money::parse(e.units);
     if (!units)
-        return ExpenseRefusal{QStringLiteral("Units must be a number, for example 2 or 0.5!!!"), ExpenseField::Units};
+        return ExpenseRefusal {QStringLiteral("Units must be a number, for example 2 or 0.5!!!"), ExpenseField::Units};
     if (units->raw() <= 0)
-        return ExpenseRefusal{QStringLiteral("Units should be 1 and above!!!"), ExpenseField::Units};
+        return ExpenseRefusal {QStringLiteral("Units should be 1 and above!!!"), ExpenseField::Units};
     if (e.unitPrice.trimmed().isEmpty())
-        return ExpenseRefusal{QStringLiteral("Please enter Unit Price!!!"), ExpenseField::UnitPrice};
+        return ExpenseRefusal {QStringLiteral("Please enter Unit Price!!!"), ExpenseField::UnitPrice};
     const std::optional<Money> price = Money::parse(e.unitPrice);
     if (!price)
-        return ExpenseRefusal{QStringLiteral("Unit price must be a number, for example 12.50!!!"),
-                              ExpenseField::UnitPrice};
+        return ExpenseRefusal {
+            QStringLiteral("Unit price must be a number, for example 12.50!!!"), ExpenseField::UnitPrice};
     if (price->raw() <= 0)
-        return ExpenseRefusal{QStringLiteral("Unit price value should be more than 0 !!!"), ExpenseField::UnitPrice};
+        return ExpenseRefusal {QStringLiteral("Unit price value should be more than 0 !!!"), ExpenseField::UnitPrice};
     if (!expenseTotal(*units, *price))
-        return ExpenseRefusal{QStringLiteral("Units x Unit Price is too large for one expense!!!"),
-                              ExpenseField::UnitPrice};
+        return ExpenseRefusal {
+            QStringLiteral("Units x Unit Price is too large for one expense!!!"), ExpenseField::UnitPrice};
     if (e.details.trimmed().isEmpty())
-        return ExpenseRefusal{QStringLiteral("Please enter expense details!!!"), ExpenseField::Details};
+        return ExpenseRefusal {QStringLiteral("Please enter expense details!!!"), ExpenseField::Details};
     if (e.paymentModeId <= 0)
-        return ExpenseRefusal{QStringLiteral("Please select payment mode !!!"), ExpenseField::PaymentMode};
+        return ExpenseRefusal {QStringLiteral("Please select payment mode !!!"), ExpenseField::PaymentMode};
     if (e.madeById <= 0)
-        return ExpenseRefusal{QStringLiteral("Please select expense made by !!!"), ExpenseField::MadeBy};
+        return ExpenseRefusal {QStringLiteral("Please select expense made by !!!"), ExpenseField::MadeBy};
     return std::nullopt;
 }
 
 const QStringList& monthAbbreviations()
 {
-    static const QStringList months = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
-                                       "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+    static const QStringList months
+        = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
     return months;
 }
 

@@ -37,7 +37,7 @@ struct ExpenseEntry {
     QString unitPrice;
     QString details;
     qint64 paymentModeId = 0; // 0: "Select"
-    qint64 madeById = 0;      // 0: "Select"
+    qint64 madeById = 0; // 0: "Select"
 };
 
 // The checks shared by Save and Edit, in their order; empty when the entry passes.

@@ -48,28 +48,22 @@ Money totalOf(const Expense& e)
 
 QVariantList writtenColumns(const Expense& e, const QDate& today)
 {
-    return {e.categoryId,       e.details,  Money::fromDouble(e.quantity).toDouble(),
-            e.price.toVariant(), totalOf(e).toVariant(), e.paymentModeId,
-            e.date,             e.madeById, e.status,
-            e.supplier,         today,      today};
+    return {e.categoryId, e.details, Money::fromDouble(e.quantity).toDouble(), e.price.toVariant(),
+        totalOf(e).toVariant(), e.paymentModeId, e.date, e.madeById, e.status, e.supplier, today, today};
 }
 
 } // namespace
 
-QString ExpenseStore::statusName(int status)
-{
-    return status == 2 ? QStringLiteral("Unpaid") : QStringLiteral("Paid");
-}
-
-QList<Expense> ExpenseStore::search(const ExpenseFilter& f, int limit, const std::optional<ExpenseListPosition>& after) const
+QList<Expense> ExpenseStore::search(
+    const ExpenseFilter& f, int limit, const std::optional<ExpenseListPosition>& after) const
 {
     // Inner joins: an expense whose category, maker or payment mode has no row is
     // not listed (the printed report's selection says the same).
     QString statement = listedColumns
-                        + QStringLiteral(" FROM EXPENSES E JOIN EXPENSE_CATEGORY EC ON E.exp_category = EC.exp_catId"
-                                         " JOIN EMPLOYEES EMP ON E.exp_madeby = EMP.empId"
-                                         " JOIN PAYMENT_MODES P ON E.exp_payment_type = P.modeId"
-                                         " WHERE E.expId > 0");
+        + QStringLiteral(" FROM EXPENSES E JOIN EXPENSE_CATEGORY EC ON E.exp_category = EC.exp_catId"
+                         " JOIN EMPLOYEES EMP ON E.exp_madeby = EMP.empId"
+                         " JOIN PAYMENT_MODES P ON E.exp_payment_type = P.modeId"
+                         " WHERE E.expId > 0");
     QVariantList params;
     if (!f.text.isEmpty()) {
         statement += QStringLiteral(" AND (EC.exp_name = ? OR E.exp_details = ? OR E.exp_supplier = ?)");
@@ -132,12 +126,12 @@ QString ExpenseStore::selectionFormula(const ExpenseFilter& f)
 std::optional<Expense> ExpenseStore::find(qint64 id) const
 {
     QSqlQuery q = sql::exec(m_db,
-                            listedColumns
-                                + QStringLiteral(" FROM EXPENSES E LEFT JOIN EXPENSE_CATEGORY EC ON E.exp_category = EC.exp_catId"
-                                                 " LEFT JOIN EMPLOYEES EMP ON E.exp_madeby = EMP.empId"
-                                                 " LEFT JOIN PAYMENT_MODES P ON E.exp_payment_type = P.modeId"
-                                                 " WHERE E.expId = ?"),
-                            {id});
+        listedColumns
+            + QStringLiteral(" FROM EXPENSES E LEFT JOIN EXPENSE_CATEGORY EC ON E.exp_category = EC.exp_catId"
+                             " LEFT JOIN EMPLOYEES EMP ON E.exp_madeby = EMP.empId"
+                             " LEFT JOIN PAYMENT_MODES P ON E.exp_payment_type = P.modeId"
+                             " WHERE E.expId = ?"),
+        {id});
     if (!q.next())
         return std::nullopt;
     return rowOf(q);
@@ -146,10 +140,10 @@ std::optional<Expense> ExpenseStore::find(qint64 id) const
 qint64 ExpenseStore::insert(const Expense& e, const QDate& today)
 {
     return sql::insert(m_db,
-                       QStringLiteral("INSERT INTO EXPENSES (exp_category, exp_details, exp_quantity, exp_price, exp_total,"
-                                      " exp_payment_type, exp_date, exp_madeby, exp_status, exp_supplier, exp_date_created,"
-                                      " exp_date_modified) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                       writtenColumns(e, today), QStringLiteral("expId"));
+        QStringLiteral("INSERT INTO EXPENSES (exp_category, exp_details, exp_quantity, exp_price, exp_total,"
+                       " exp_payment_type, exp_date, exp_madeby, exp_status, exp_supplier, exp_date_created,"
+                       " exp_date_modified) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        writtenColumns(e, today), QStringLiteral("expId"));
 }
 
 void ExpenseStore::update(qint64 id, const Expense& e, const QDate& today)
@@ -157,11 +151,11 @@ void ExpenseStore::update(qint64 id, const Expense& e, const QDate& today)
     QVariantList params = writtenColumns(e, today);
     params << id;
     QSqlQuery q = sql::exec(m_db,
-                            QStringLiteral("UPDATE EXPENSES SET exp_category = ?, exp_details = ?, exp_quantity = ?,"
-                                           " exp_price = ?, exp_total = ?, exp_payment_type = ?, exp_date = ?,"
-                                           " exp_madeby = ?, exp_status = ?, exp_supplier = ?, exp_date_created = ?,"
-                                           " exp_date_modified = ? WHERE expId = ?"),
-                            params);
+        QStringLiteral("UPDATE EXPENSES SET exp_category = ?, exp_details = ?, exp_quantity = ?,"
+                       " exp_price = ?, exp_total = ?, exp_payment_type = ?, exp_date = ?,"
+                       " exp_madeby = ?, exp_status = ?, exp_supplier = ?, exp_date_created = ?,"
+                       " exp_date_modified = ? WHERE expId = ?"),
+        params);
     if (q.numRowsAffected() == 0)
         throw DbError(QStringLiteral("The expense no longer exists; another workstation may have deleted it."));
 }
@@ -184,8 +178,9 @@ QList<NamedId> ExpenseStore::paymentModes() const
 QList<NamedId> ExpenseStore::makers() const
 {
     QList<NamedId> rows;
-    QSqlQuery q = sql::exec(m_db, QStringLiteral("SELECT empId, COALESCE(emp_firstname, '') || ' ' || COALESCE(emp_lastname, '')"
-                                                 " AS emp_name FROM EMPLOYEES ORDER BY emp_name, empId"));
+    QSqlQuery q = sql::exec(m_db,
+        QStringLiteral("SELECT empId, COALESCE(emp_firstname, '') || ' ' || COALESCE(emp_lastname, '')"
+                       " AS emp_name FROM EMPLOYEES ORDER BY emp_name, empId"));
     while (q.next())
         rows.append({q.value(0).toLongLong(), q.value(1).toString()});
     return rows;

@@ -57,15 +57,16 @@ struct NamedId {
 // The SQL of table EXPENSES: what the clinic spends.
 class ExpenseStore {
 public:
-    explicit ExpenseStore(QSqlDatabase db) : m_db(std::move(db)) {}
-
-    static QString statusName(int status);
+    explicit ExpenseStore(QSqlDatabase db)
+        : m_db(std::move(db))
+    {
+    }
 
     // The expenses the filter selects whose category, maker and payment mode all
     // exist, newest first (ties: the later entry first); at most `limit` rows,
     // after `after` when given.
-    QList<Expense> search(const ExpenseFilter& filter, int limit,
-                          const std::optional<ExpenseListPosition>& after = std::nullopt) const;
+    QList<Expense> search(
+        const ExpenseFilter& filter, int limit, const std::optional<ExpenseListPosition>& after = std::nullopt) const;
     // The report's selection formula for the same rows.
     static QString selectionFormula(const ExpenseFilter& filter);
 

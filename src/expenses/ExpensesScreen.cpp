@@ -11,14 +11,14 @@
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHeaderView>
-#include <QTableView>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QPushButton>
 #include <QPointer>
+#include <QPushButton>
+#include <QTableView>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -64,7 +64,9 @@ QString dateFormula(const QString& name, const QDate& date)
 } // namespace
 
 ExpensesScreen::ExpensesScreen(AppContext& ctx, QWidget* parent)
-    : Screen(ctx, keys::expenses, parent), m_store(ctx.db()), m_categories(ctx.db())
+    : Screen(ctx, keys::expenses, parent)
+    , m_store(ctx.db())
+    , m_categories(ctx.db())
 {
     setObjectName(QStringLiteral("frm_expenses"));
     setWindowTitle(QStringLiteral("Expenses"));
@@ -87,8 +89,8 @@ ExpensesScreen::ExpensesScreen(AppContext& ctx, QWidget* parent)
         opening.to = today;
         opening.status = 1;
         showList(opening);
-        loadLists();
     });
+    guarded([&] { loadLists(); });
 }
 
 void ExpensesScreen::createLayout()
@@ -100,9 +102,9 @@ void ExpensesScreen::createLayout()
     m_printButton = form::button(QStringLiteral("Print"), QStringLiteral("cmd_print"));
 
     m_grid = new RecordGrid(QStringLiteral("Expenses"),
-                            {QStringLiteral("Date"), QStringLiteral("Category"), QStringLiteral("Description"),
-                             QStringLiteral("Units"), QStringLiteral("Unit Price"), QStringLiteral("Total"),
-                             QStringLiteral("Mode"), QStringLiteral("Supplier"), QStringLiteral("Made by")});
+        {QStringLiteral("Date"), QStringLiteral("Category"), QStringLiteral("Description"), QStringLiteral("Units"),
+            QStringLiteral("Unit Price"), QStringLiteral("Total"), QStringLiteral("Mode"), QStringLiteral("Supplier"),
+            QStringLiteral("Made by")});
     m_grid->setObjectName(QStringLiteral("exp_grid"));
     for (int column : {3, 4, 5})
         m_grid->setColumnAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
@@ -335,7 +337,10 @@ void ExpensesScreen::chooseCategory(QTreeWidgetItem* item)
     m_unitsEdit->setFocus();
 }
 
-void ExpensesScreen::showTotal() { m_totalEdit->setText(totalText(totalWhileTyping(m_unitsEdit->text(), m_priceEdit->text()))); }
+void ExpensesScreen::showTotal()
+{
+    m_totalEdit->setText(totalText(totalWhileTyping(m_unitsEdit->text(), m_priceEdit->text())));
+}
 
 std::optional<QDate> ExpensesScreen::searchDate(QComboBox* day, QComboBox* month, QComboBox* year, const QString& which)
 {
@@ -343,7 +348,7 @@ std::optional<QDate> ExpensesScreen::searchDate(QComboBox* day, QComboBox* month
     if (!date) {
         tell(QStringLiteral("%1 %2 %3 is not a date of the calendar. Please correct the Date %4.")
                  .arg(day->currentText().trimmed(), month->currentText().trimmed(), year->currentText().trimmed(),
-                      which));
+                     which));
         day->setFocus();
     }
     return date;
@@ -368,7 +373,8 @@ std::optional<qint64> ExpensesScreen::searchListId(QComboBox* list, const QStrin
 std::optional<ExpenseFilter> ExpensesScreen::searchFilter(bool checkRange)
 {
     ExpenseFilter f;
-    const std::optional<QDate> from = searchDate(m_fromDayList, m_fromMonthList, m_fromYearList, QStringLiteral("from"));
+    const std::optional<QDate> from
+        = searchDate(m_fromDayList, m_fromMonthList, m_fromYearList, QStringLiteral("from"));
     if (!from)
         return std::nullopt;
     const std::optional<QDate> to = searchDate(m_toDayList, m_toMonthList, m_toYearList, QStringLiteral("to"));
@@ -438,12 +444,12 @@ void ExpensesScreen::showList(const ExpenseFilter& filter)
             rows.reserve(expenses.size());
             for (const Expense& e : expenses) {
                 rows.append({e.id,
-                             {english.toString(e.date, QStringLiteral("dd MMM yyyy")), e.categoryName, e.details,
-                              unitsText(e.quantity), amountText(e.price), amountText(e.total), e.paymentMode,
-                              e.supplier, e.madeByFirstName}});
+                    {english.toString(e.date, QStringLiteral("dd MMM yyyy")), e.categoryName, e.details,
+                        unitsText(e.quantity), amountText(e.price), amountText(e.total), e.paymentMode, e.supplier,
+                        e.madeByFirstName}});
             }
             if (!expenses.isEmpty())
-                *last = ExpenseListPosition{expenses.last().date, expenses.last().id};
+                *last = ExpenseListPosition {expenses.last().date, expenses.last().id};
             return rows;
         },
         pageSize);
@@ -624,7 +630,7 @@ void ExpensesScreen::deleteExpense()
     guarded([&] {
         if (m_expenseId <= 0) {
             m_ctx.messenger().warning(QStringLiteral("Please select the Expense record that you wish to delete !!"),
-                                      QStringLiteral("HALVERN SOFTWARE"));
+                QStringLiteral("HALVERN SOFTWARE"));
             return;
         }
         if (!question(QStringLiteral("Are you sure you want to delete Expense!!!"), QStringLiteral("Are you sure ?")))
