@@ -10,6 +10,8 @@
 #include "clinical/PhotoViewerScreen.h"
 #include "core/ScreenKeys.h"
 #include "figures/YearlyFiguresScreen.h"
+#include "expenses/ExpenseCategoriesScreen.h"
+#include "expenses/ExpensesScreen.h"
 #include "setup/setup.h"
 #include "staff/frm_designations.h"
 #include "staff/frm_employees.h"
@@ -65,6 +67,8 @@ const QList<ScreenEntry>& screenCatalog()
         {keys::medicalRecords, make<MedicalRecordsScreen>, 2, mainScreensExcept(keys::medicalRecords)},
         {keys::photos, make<PhotoEntryScreen>, 2, mainScreensExcept(keys::photos)},
         {keys::photoViewer, make<PhotoViewerScreen>, 2, mainScreensExcept(keys::photos), ScreenWindow::Maximised},
+        {keys::expenseCategories, make<ExpenseCategoriesScreen>, 1, mainScreensExcept(keys::expenseCategories)},
+        {keys::expenses, make<ExpensesScreen>, 6, mainScreensExcept(keys::expenses)},
     };
     return entries;
 }

@@ -154,9 +154,20 @@ void migrateFiguresIndexes(const QSqlDatabase& db)
     sql::exec(db, QStringLiteral("CREATE INDEX expenses_figures ON EXPENSES (exp_date, exp_category, exp_total)"));
 }
 
+// The expenses list pages by date and id, newest first, and is often narrowed to
+// one category; the category trees read the children of each parent.
+void migrateExpenseSearch(const QSqlDatabase& db)
+{
+    sql::exec(db, QStringLiteral("DROP INDEX IF EXISTS expenses_exp_date"));
+    sql::exec(db, QStringLiteral("CREATE INDEX expenses_exp_date_id ON EXPENSES (exp_date, expId)"));
+    sql::exec(db, QStringLiteral("CREATE INDEX expenses_exp_category ON EXPENSES (exp_category, exp_date)"));
+    sql::exec(db, QStringLiteral("CREATE INDEX expense_category_parent ON EXPENSE_CATEGORY (exp_parentid, exp_name)"));
+}
+
 const std::function<void(const QSqlDatabase&)> migrations[] = {
     migrateTo1,
     migrateFiguresIndexes,
+    migrateExpenseSearch,
 };
 
 } // namespace

@@ -6,6 +6,8 @@
 #include "clinical/MedicalRecordStore.h"
 #include "clinical/PhotoRecordStore.h"
 #include "clinical/PictureFolder.h"
+#include "expenses/ExpenseCategoryStore.h"
+#include "expenses/ExpenseStore.h"
 #include "core/Settings.h"
 #include "data/DbError.h"
 #include "data/Money.h"
@@ -1243,16 +1245,14 @@ void DemoBuilder::writeExpenses()
         {"Maintenance", nullptr},
         {"Marketing", nullptr},
     };
+    ExpenseCategoryStore categoryStore(m_db);
     QHash<QString, qint64> categories;
     for (const CategoryDef& c : categoryDefs) {
         const qint64 parent = c.parent ? categories.value(text(c.parent)) : 0;
-        categories.insert(text(c.name),
-                          sql::insert(m_db, QStringLiteral("INSERT INTO EXPENSE_CATEGORY (exp_name, exp_parentid, exp_status)"
-                                                           " VALUES (?, ?, 1)"),
-                                      {text(c.name), parent}, QStringLiteral("exp_catId")));
+        categories.insert(text(c.name), categoryStore.insert(text(c.name), parent));
     }
 
-    struct Expense {
+    struct Planned {
         QDate date;
         QString category;
         QString details;
@@ -1263,7 +1263,7 @@ void DemoBuilder::writeExpenses()
         int status;
         QString supplier;
     };
-    QList<Expense> expenses;
+    QList<Planned> expenses;
     const QDate from = m_today.addDays(-60);
     const qint64 accountant = m_staffIds.value(QStringLiteral("AC"));
     const qint64 nurse = m_staffIds.value(QStringLiteral("N"));
@@ -1312,16 +1312,22 @@ void DemoBuilder::writeExpenses()
                          text(e.supplier)});
         first = false;
     }
-    std::stable_sort(expenses.begin(), expenses.end(), [](const Expense& a, const Expense& b) { return a.date < b.date; });
+    std::stable_sort(expenses.begin(), expenses.end(), [](const Planned& a, const Planned& b) { return a.date < b.date; });
 
-    const QString insert = QStringLiteral(
-        "INSERT INTO EXPENSES (exp_category, exp_details, exp_quantity, exp_price, exp_total, exp_payment_type,"
-        " exp_date, exp_madeby, exp_status, exp_supplier, exp_date_created, exp_date_modified)"
-        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    for (const Expense& e : expenses) {
-        sql::exec(m_db, insert,
-                  {categories.value(e.category), e.details, e.quantity, e.price.toVariant(),
-                   e.price.times(e.quantity).toVariant(), e.mode, e.date, e.madeBy, e.status, e.supplier, e.date, e.date});
+    ExpenseStore expenseStore(m_db);
+    for (const Planned& e : expenses) {
+        Expense row;
+        row.categoryId = categories.value(e.category);
+        row.details = e.details;
+        row.quantity = e.quantity;
+        row.price = e.price;
+        row.paymentModeId = e.mode;
+        row.date = e.date;
+        row.madeById = e.madeBy;
+        row.status = e.status;
+        row.supplier = e.supplier;
+        // Entered on the day it was spent.
+        expenseStore.insert(row, e.date);
     }
 }
 

@@ -190,7 +190,11 @@ private Q_SLOTS:
             row("not a database", "The backup file does not hold a sound database (");
             row("damaged database", "The backup file does not hold a sound database (");
             row("other program", "The backup file does not hold a clinic database.");
-            row("newer program", "The backup was made by a newer version of Halvern (schema 99); this program knows schema 1.");
+            const QByteArray newer = QStringLiteral("The backup was made by a newer version of Halvern (schema 99); this"
+                                                    " program knows schema %1.")
+                                         .arg(Schema::latestVersion())
+                                         .toUtf8();
+            row("newer program", newer.constData());
         }
     }
     void badBackupsLeaveTheLiveDatabaseAlone()

@@ -1,0 +1,244 @@
+#include "expenses/ExpenseCategoriesScreen.h"
+
+#include "core/ScreenKeys.h"
+#include "expenses/CategoryTreeView.h"
+#include "ui/widgets/FormKit.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace halvern {
+
+ExpenseCategoriesScreen::ExpenseCategoriesScreen(AppContext& ctx, QWidget* parent)
+    : Screen(ctx, keys::expenseCategories, parent)
+    , m_store(ctx.db())
+{
+    setObjectName(QStringLiteral("frm_expense_category"));
+    setWindowTitle(QStringLiteral("Expense Category"));
+    createLayout();
+    connectSignals();
+    guarded([&] { resetScreen(); });
+}
+
+void ExpenseCategoriesScreen::createLayout()
+{
+    m_parentEdit = form::lineEdit(QStringLiteral("txt_exp_category"));
+    m_parentEdit->setReadOnly(true);
+    m_parentEdit->setMinimumWidth(260);
+    m_dropdownButton = new QToolButton;
+    m_dropdownButton->setObjectName(QStringLiteral("cmd_down"));
+    m_dropdownButton->setArrowType(Qt::DownArrow);
+    m_dropdownButton->setToolTip(QStringLiteral("Choose the category above"));
+    m_nameEdit = form::lineEdit(QStringLiteral("txt_exp_name"), 100);
+    m_nameEdit->setMinimumWidth(260);
+
+    m_addButton = form::button(QStringLiteral("Add"), QStringLiteral("cmd_Add"));
+    m_editButton = form::button(QStringLiteral("Edit"), QStringLiteral("cmd_modify"));
+    m_saveButton = form::button(QStringLiteral("Save"), QStringLiteral("cmd_save"));
+    m_printButton = form::button(QStringLiteral("Print"), QStringLiteral("cmd_print"));
+
+    auto* panel = form::panel();
+    auto* fields = form::fieldGrid(panel);
+    auto* parentRow = new QHBoxLayout;
+    parentRow->setSpacing(2);
+    parentRow->addWidget(m_parentEdit, 1);
+    parentRow->addWidget(m_dropdownButton);
+    fields->addWidget(form::label(QStringLiteral("Category"), m_parentEdit), 0, 0);
+    fields->addLayout(parentRow, 0, 1);
+    fields->addWidget(form::label(QStringLiteral("Name"), m_nameEdit, true), 1, 0);
+    fields->addWidget(m_nameEdit, 1, 1);
+    QHBoxLayout* buttons = form::buttonRow({m_addButton, m_editButton, m_saveButton, m_printButton});
+    buttons->setSpacing(8);
+    fields->addLayout(buttons, 2, 0, 1, 2);
+    fields->setColumnStretch(1, 1);
+
+    m_tree = new CategoryTreeView;
+    m_tree->setObjectName(QStringLiteral("trv_exp_category"));
+    m_tree->setMinimumSize(460, 340);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(12, 12, 12, 12);
+    layout->addWidget(panel);
+    layout->addWidget(m_tree, 1);
+
+    // The drop-down lies over the form below the category box, outside the layout.
+    m_dropdown = new CategoryTreeView(this);
+    m_dropdown->setObjectName(QStringLiteral("trv_dropdown"));
+    m_dropdown->setFrameShape(QFrame::Box);
+    m_dropdown->hide();
+
+    setTabOrder(m_dropdownButton, m_nameEdit);
+    setTabOrder(m_nameEdit, m_addButton);
+    setTabOrder(m_addButton, m_editButton);
+    setTabOrder(m_editButton, m_saveButton);
+    setTabOrder(m_saveButton, m_printButton);
+    setTabOrder(m_printButton, m_tree);
+}
+
+void ExpenseCategoriesScreen::connectSignals()
+{
+    connect(m_dropdownButton, &QToolButton::clicked, this, &ExpenseCategoriesScreen::toggleDropdown);
+    connect(m_dropdown, &CategoryTreeView::nodeChosen, this, &ExpenseCategoriesScreen::chooseParent);
+    connect(m_tree, &CategoryTreeView::nodeChosen, this, &ExpenseCategoriesScreen::chooseCategory);
+    connect(m_nameEdit, &QLineEdit::textEdited, this, &ExpenseCategoriesScreen::nameTyped);
+    connect(m_addButton, &QPushButton::clicked, this, &ExpenseCategoriesScreen::startNewCategory);
+    connect(m_saveButton, &QPushButton::clicked, this, &ExpenseCategoriesScreen::saveCategory);
+    connect(m_editButton, &QPushButton::clicked, this, &ExpenseCategoriesScreen::changeCategory);
+    connect(m_printButton, &QPushButton::clicked, this, &ExpenseCategoriesScreen::printCategories);
+}
+
+void ExpenseCategoriesScreen::tell(const QString& text) { m_ctx.messenger().information(text); }
+
+void ExpenseCategoriesScreen::fillTrees()
+{
+    try {
+        const QList<ExpenseCategory> categories = m_store.inUse();
+        m_tree->fill(categories);
+        m_dropdown->fill(categories);
+    } catch (const std::exception& e) {
+        tell(QString::fromStdString(e.what()));
+    }
+}
+
+void ExpenseCategoriesScreen::resetScreen()
+{
+    fillTrees();
+    m_parentEdit->setText(ExpenseCategoryStore::rootName());
+    m_parentId = 0;
+    m_nameEdit->clear();
+    m_categoryId = 0;
+    m_saveButton->setEnabled(false);
+    m_editButton->setEnabled(false);
+}
+
+void ExpenseCategoriesScreen::placeDropdown()
+{
+    const QPoint below = m_parentEdit->mapTo(this, QPoint(0, m_parentEdit->height()));
+    const int width = m_dropdownButton->mapTo(this, QPoint(m_dropdownButton->width(), 0)).x() - below.x();
+    const int height = qMax(120, qMin(260, this->height() - below.y() - 8));
+    m_dropdown->setGeometry(below.x(), below.y(), qMax(width, 200), height);
+}
+
+void ExpenseCategoriesScreen::resizeEvent(QResizeEvent* event)
+{
+    Screen::resizeEvent(event);
+    if (m_dropdown->isVisible())
+        placeDropdown();
+}
+
+void ExpenseCategoriesScreen::toggleDropdown()
+{
+    if (m_dropdown->isVisible()) {
+        m_dropdown->hide();
+        return;
+    }
+    placeDropdown();
+    m_dropdown->show();
+    m_dropdown->raise();
+    m_dropdown->setFocus();
+}
+
+void ExpenseCategoriesScreen::chooseParent(QTreeWidgetItem* item)
+{
+    m_parentEdit->setText(item->text(0));
+    m_parentId = CategoryTreeView::idOf(item);
+    m_dropdown->hide();
+    m_nameEdit->setFocus();
+}
+
+void ExpenseCategoriesScreen::chooseCategory(QTreeWidgetItem* item)
+{
+    const qint64 id = CategoryTreeView::idOf(item);
+    if (id <= 0)
+        return;
+    QTreeWidgetItem* parent = item->parent();
+    m_parentEdit->setText(parent->text(0));
+    m_parentId = CategoryTreeView::idOf(parent);
+    m_nameEdit->setText(item->text(0));
+    m_categoryId = id;
+    m_nameEdit->setFocus();
+    m_editButton->setEnabled(true);
+    m_saveButton->setEnabled(false);
+}
+
+void ExpenseCategoriesScreen::nameTyped(const QString& text)
+{
+    const bool empty = text.trimmed().isEmpty();
+    m_saveButton->setEnabled(!empty);
+    m_editButton->setEnabled(false);
+}
+
+void ExpenseCategoriesScreen::startNewCategory()
+{
+    m_dropdown->hide();
+    m_parentEdit->clear();
+    m_parentId = -1;
+    m_nameEdit->clear();
+}
+
+bool ExpenseCategoriesScreen::checksPass()
+{
+    if (m_parentEdit->text().trimmed().isEmpty() || m_parentId < 0) {
+        tell(QStringLiteral("Please select the Expense Category"));
+        m_dropdownButton->setFocus();
+        return false;
+    }
+    if (m_nameEdit->text().trimmed().isEmpty()) {
+        tell(QStringLiteral("Please type the Expense Name"));
+        m_nameEdit->setFocus();
+        return false;
+    }
+    return true;
+}
+
+void ExpenseCategoriesScreen::saveCategory()
+{
+    if (!checksPass())
+        return;
+    try {
+        m_store.insert(m_nameEdit->text(), m_parentId);
+    } catch (const std::exception& e) {
+        tell(QString::fromStdString(e.what()));
+        return;
+    }
+    resetScreen();
+}
+
+void ExpenseCategoriesScreen::changeCategory()
+{
+    if (!checksPass())
+        return;
+    try {
+        // Under itself or its own descendant the category would form a loop that
+        // no longer reaches the root: it and its subtree would leave the tree.
+        if (m_store.placesUnderItself(m_categoryId, m_parentId)) {
+            tell(QStringLiteral("\"%1\" cannot be placed under itself or under one of its own sub-categories. "
+                                "Please choose another Category.")
+                     .arg(m_nameEdit->text().trimmed()));
+            m_dropdownButton->setFocus();
+            return;
+        }
+        m_store.update(m_categoryId, m_nameEdit->text(), m_parentId);
+    } catch (const std::exception& e) {
+        tell(QString::fromStdString(e.what()));
+        return;
+    }
+    resetScreen();
+}
+
+void ExpenseCategoriesScreen::printCategories()
+{
+    guarded([&] {
+        ReportRequest request;
+        request.templateName = QStringLiteral("CRT_EXPENSE_CATEGORIES.rpt");
+        request.title = QStringLiteral("EXPENSES CATEGORY");
+        showReport(request);
+    });
+}
+
+} // namespace halvern
