@@ -142,13 +142,9 @@ void migrateTo1(const QSqlDatabase& db)
 }
 
 // The owner's yearly figures sum invoices and expenses by month: these indexes hold
-// every column those sums read, so a year is summed from the index alone. They
-// lead with the date, so they also serve every search by date in place of the
-// plain date indexes (which the planners would otherwise prefer for the sums).
+// every column those sums read, so a year is summed from the index alone.
 void migrateFiguresIndexes(const QSqlDatabase& db)
 {
-    sql::exec(db, QStringLiteral("DROP INDEX IF EXISTS invoices_inv_date"));
-    sql::exec(db, QStringLiteral("DROP INDEX IF EXISTS expenses_exp_date"));
     sql::exec(db, QStringLiteral("CREATE INDEX invoices_figures ON INVOICES"
                                  " (inv_date, inv_doctor, inv_insurance, inv_charge, inv_paid)"));
     sql::exec(db, QStringLiteral("CREATE INDEX expenses_figures ON EXPENSES (exp_date, exp_category, exp_total)"));
