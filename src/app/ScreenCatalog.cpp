@@ -3,6 +3,7 @@
 #include "backup/FRM_BACK_UP.h"
 #include "backup/FRM_RESTORE.h"
 #include "billing/frm_Insprice.h"
+#include "billing/InvoicesScreen.h"
 #include "billing/frm_insurance.h"
 #include "clinical/frm_diseases.h"
 #include "core/ScreenKeys.h"
@@ -55,6 +56,7 @@ const QList<ScreenEntry>& screenCatalog()
         {keys::treatments, make<frm_treatments>, 1, mainScreensExcept(keys::treatments)},
         {keys::insurances, make<frm_insurance>, 1, mainScreensExcept(keys::insurances)},
         {keys::insurancePrices, make<frm_Insprice>, 1, mainScreensExcept(keys::insurancePrices)},
+        {keys::invoices, make<InvoicesScreen>, 4, mainScreensExcept(keys::invoices), ScreenWindow::Resizable},
         {keys::backup, make<FRM_BACK_UP>, 0, {}},
         {keys::restore, make<FRM_RESTORE>, 0, {}},
     };
