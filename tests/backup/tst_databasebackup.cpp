@@ -190,7 +190,10 @@ private Q_SLOTS:
             row("not a database", "The backup file does not hold a sound database (");
             row("damaged database", "The backup file does not hold a sound database (");
             row("other program", "The backup file does not hold a clinic database.");
-            row("newer program", "The backup was made by a newer version of Halvern (schema 99); this program knows schema 1.");
+            QTest::addRow("%s %s", engine, "newer program")
+                << QString(engine) << QStringLiteral("newer program")
+                << QStringLiteral("The backup was made by a newer version of Halvern (schema 99); this program knows schema %1.")
+                       .arg(Schema::latestVersion());
         }
     }
     void badBackupsLeaveTheLiveDatabaseAlone()
