@@ -143,7 +143,7 @@ void InvoicesScreen::createLayout()
     m_invoiceGrid->setObjectName(QStringLiteral("inv_datagrid"));
     for (int c : {5, 6, 7, 8, 9, 10})
         m_invoiceGrid->setColumnAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
-    const int widths[] = {86, 82, 96, 100, 100, 76, 70, 80, 80, 80, 80, 90, 104};
+    const int widths[] = {86, 82, 96, 100, 100, 76, 70, 80, 80, 80, 80, 90, 124};
     for (int c = 0; c < int(std::size(widths)); ++c)
         m_invoiceGrid->table()->setColumnWidth(c, widths[c]);
     m_invoiceGrid->setMinimumHeight(180);

@@ -28,7 +28,7 @@ public:
     // {"new"} from the main window; {{}, appointmentId} from the planner: the
     // appointment's patient and doctor, and the save marks it invoiced.
     void handOver(const QVariant& argument) override;
-    QSize sizeHint() const override { return {1220, 800}; }
+    QSize sizeHint() const override { return {1320, 800}; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
