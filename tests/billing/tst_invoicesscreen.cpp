@@ -287,7 +287,9 @@ private Q_SLOTS:
         QTest::newRow("no patient") << "patient" << "Please select Patient!" << "inv_patient_name";
         QTest::newRow("name typed, not picked") << "typed" << "Please select Patient!" << "inv_patient_name";
         QTest::newRow("no doctor") << "doctor" << "Please Select Doctor!" << "cmb_Inv_Doctor";
+        QTest::newRow("fee box empty") << "feeempty" << "Please enter fees!" << "inv_fees";
         QTest::newRow("fee 0") << "fee" << "Press check the balance" << "inv_fees";
+        QTest::newRow("net fee box empty") << "netempty" << "Please Click on Net Fees!" << "inv_charge";
         QTest::newRow("paid empty") << "paid" << "Please enter Paid Amount or enter value 0 " << "inv_paid";
         QTest::newRow("no payment mode") << "mode" << "Please select Payment Mode!" << "inv_payment";
         QTest::newRow("100 % leaves no status") << "status" << "Please check the balance!" << "";
@@ -322,8 +324,16 @@ private Q_SLOTS:
             QTest::keyClicks(f.paid, "0");
         if (step == "madeby" || step == "status")
             Form::choose(f.payment, "Cash");
+        if (step == "feeempty")
+            f.fee->clear();
+        if (step == "netempty")
+            f.net->clear();
         f.save->click();
         QCOMPARE(fx.messenger.lastText(), message);
+        if (step == "feeempty")
+            QCOMPARE(f.fee->text(), QStringLiteral("0"));
+        if (step == "netempty")
+            QCOMPARE(f.net->text(), QStringLiteral("0"));
         QCOMPARE(int(fx.messenger.last()->icon), int(step == "fee" ? Messenger::Icon::Information : Messenger::Icon::Warning));
         if (!focus.isEmpty())
             QCOMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(), focus);
@@ -461,6 +471,16 @@ private Q_SLOTS:
         QCOMPARE(slots.idList.count(u'|'), 10);
         QVERIFY(!slots.names[8].isEmpty());
 
+        // The payment boxes take digits and the full stop only; a click on an empty
+        // fee's net fee asks to check the balance.
+        s.findChild<QPushButton*>("cmd_add")->click();
+        QTest::keyClicks(f.paid, "12a,5.5x");
+        QCOMPARE(f.paid->text(), QStringLiteral("125.5"));
+        f.fee->clear();
+        fx.messenger.clear();
+        QTest::mouseClick(f.net, Qt::LeftButton);
+        QCOMPARE(fx.messenger.texts(), QStringList{"Please check the balance"});
+
         // A doctor whose speciality has no treatment.
         Clinic::employee(t.db(), "Gina", "Cole", "D", 5, 1);
         s.findChild<QPushButton*>("cmd_add")->click();
@@ -576,6 +596,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::newRow("patient") << "patient" << "Please select Patient!";
         QTest::newRow("doctor") << "doctor" << "Please Select Doctor!";
+        QTest::newRow("fee") << "fee" << "Please enter Fees!";
+        QTest::newRow("net fee") << "net" << "Please Click on Net Fees!";
         QTest::newRow("paid") << "paid" << "Please enter Paid amount or enter value 0 ";
         QTest::newRow("mode") << "mode" << "Please select Payment Mode!";
         QTest::newRow("status") << "status" << "Please check the balance!";
@@ -600,6 +622,10 @@ private Q_SLOTS:
             f.patient->clear();
         else if (step == "doctor")
             f.doctor->setCurrentIndex(0);
+        else if (step == "fee")
+            f.fee->clear();
+        else if (step == "net")
+            f.net->clear();
         else if (step == "paid")
             f.paid->clear();
         else if (step == "mode")
