@@ -47,64 +47,79 @@ void fill(const QSqlDatabase& db, int count, QTextStream& out)
     QElapsedTimer timer;
     timer.start();
     Transaction tx(db);
-    const char* const firstNames[] = {"Ahmed", "Sara", "John", "Mary", "Liam", "Fatima", "Omar", "Aisha", "Noah", "Layla"};
-    const char* const lastNames[] = {"Karim", "Lewis", "Smith", "Jones", "O'Brien", "Haddad", "Rahman", "Patel", "Khan", "Nasser"};
+    const char* const firstNames[]
+        = {"Ahmed", "Sara", "John", "Mary", "Liam", "Fatima", "Omar", "Aisha", "Noah", "Layla"};
+    const char* const lastNames[]
+        = {"Karim", "Lewis", "Smith", "Jones", "O'Brien", "Haddad", "Rahman", "Patel", "Khan", "Nasser"};
     for (int d = 0; d < doctors; ++d) {
-        sql::exec(db, QStringLiteral(
-            "INSERT INTO EMPLOYEES (emp_firstname, emp_lastname, emp_designation, emp_sex, emp_nationality, emp_status,"
-            " emp_flag, emp_dept, emp_date_created, emp_date_modified) VALUES (?, ?, 'D', 4, 203, 1, 0, ?, ?, ?)"),
-                  {QString::fromLatin1(firstNames[d % 10]), QString::fromLatin1(lastNames[(d / 10 + d) % 10]),
-                   1 + d % 9, today, today});
+        sql::exec(db,
+            QStringLiteral(
+                "INSERT INTO EMPLOYEES (emp_firstname, emp_lastname, emp_designation, emp_sex, emp_nationality, "
+                "emp_status,"
+                " emp_flag, emp_dept, emp_date_created, emp_date_modified) VALUES (?, ?, 'D', 4, 203, 1, 0, ?, ?, ?)"),
+            {QString::fromLatin1(firstNames[d % 10]), QString::fromLatin1(lastNames[(d / 10 + d) % 10]), 1 + d % 9,
+                today, today});
     }
     for (int i = 1; i <= 12; ++i) {
-        sql::exec(db, QStringLiteral(
-            "INSERT INTO PATIENT_INSURANCES (insId, ins_name, ins_country, ins_company_status, ins_date_created,"
-            " ins_date_modified) VALUES (?, ?, 203, 1, ?, ?)"),
-                  {i, QStringLiteral("Insurance Company %1").arg(i), today, today});
+        sql::exec(db,
+            QStringLiteral(
+                "INSERT INTO PATIENT_INSURANCES (insId, ins_name, ins_country, ins_company_status, ins_date_created,"
+                " ins_date_modified) VALUES (?, ?, 203, 1, ?, ?)"),
+            {i, QStringLiteral("Insurance Company %1").arg(i), today, today});
     }
     for (int dept = 1; dept <= 9; ++dept) {
         for (int t = 1; t <= 8; ++t) {
-            sql::exec(db, QStringLiteral(
-                "INSERT INTO TREATMENTS (treat_name, treat_price, treat_parentId, treat_status, treat_ins,"
-                " treat_date_created, treat_date_modified, treat_spec) VALUES (?, ?, ?, 1, 1, ?, ?, '')"),
-                      {QStringLiteral("Treatment %1-%2").arg(dept).arg(t), Money::fromUnits(50 * t).toVariant(), dept, today,
-                       today});
+            sql::exec(db,
+                QStringLiteral(
+                    "INSERT INTO TREATMENTS (treat_name, treat_price, treat_parentId, treat_status, treat_ins,"
+                    " treat_date_created, treat_date_modified, treat_spec) VALUES (?, ?, ?, 1, 1, ?, ?, '')"),
+                {QStringLiteral("Treatment %1-%2").arg(dept).arg(t), Money::fromUnits(50 * t).toVariant(), dept, today,
+                    today});
         }
     }
     const QString patient = QStringLiteral(
         "INSERT INTO PATIENT_DETAILS (patientId, patient_firstname, patient_lastname, patient_regno, patient_doctor,"
-        " patient_insurance, patient_mobileno, patient_insurance_no, patient_status) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 1)");
+        " patient_insurance, patient_mobileno, patient_insurance_no, patient_status) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
+        "1)");
     for (int p = 1; p <= patients; ++p) {
         sql::exec(db, patient,
-                  {p, QString::fromLatin1(firstNames[p % 10]), QString::fromLatin1(lastNames[(p / 10) % 10]) + QString::number(p),
-                   QStringLiteral("P%1").arg(p, 6, 10, QLatin1Char('0')), 2 + p % doctors, p % 13,
-                   QStringLiteral("0501%1").arg(p, 6, 10, QLatin1Char('0')), QStringLiteral("INS-%1").arg(p)});
+            {p, QString::fromLatin1(firstNames[p % 10]),
+                QString::fromLatin1(lastNames[(p / 10) % 10]) + QString::number(p),
+                QStringLiteral("P%1").arg(p, 6, 10, QLatin1Char('0')), 2 + p % doctors, p % 13,
+                QStringLiteral("0501%1").arg(p, 6, 10, QLatin1Char('0')), QStringLiteral("INS-%1").arg(p)});
     }
     // Invoice i: day i * days / count after the first day, so ids follow the calendar.
     const QString series = sqlite
         ? QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ").arg(count)
         : QString();
-    const QString from = sqlite ? QStringLiteral(" FROM n") : QStringLiteral(" FROM generate_series(1, %1) AS n(i)").arg(count);
-    const QString day = sqlite ? QStringLiteral("date(?, '+' || ((i - 1) * %1 / %2) || ' days')").arg(days).arg(count)
-                               : QStringLiteral("CAST(? AS DATE) + CAST((CAST(i - 1 AS BIGINT) * %1 / %2) AS INTEGER)")
-                                     .arg(days)
-                                     .arg(count);
-    sql::exec(db, series + QStringLiteral(
-        "INSERT INTO INVOICES (inv_no, inv_patient, inv_doctor, inv_treatments, inv_insurance, inv_insurance_no, inv_fees,"
-        " inv_discount, inv_charge, inv_paid, inv_balance, inv_spare15, inv_payment_type, inv_status, inv_record_state,"
-        " inv_madeby, inv_date, inv_notes, inv_date_created, inv_date_modified)"
-        " SELECT 'INV' || i, 1 + (CAST(i AS BIGINT) * 7919) %% %1, 2 + (i %% %2), '|1|', 0, '0', 1000000, 0, 1000000,"
-        " CASE WHEN i %% 3 = 0 THEN 0 ELSE 1000000 END, CASE WHEN i %% 3 = 0 THEN 1000000 ELSE 0 END, 0, 1 + i %% 5,"
-        " CASE WHEN i %% 3 = 0 THEN 3 ELSE 1 END, 1, 1, %3, 'Thank You!', %3, %3")
-                      .arg(patients)
-                      .arg(doctors)
-                      .arg(day)
-                      .replace(QLatin1String("%%"), QLatin1String("%"))
-                      + from,
-              {first, first, first});
+    const QString from
+        = sqlite ? QStringLiteral(" FROM n") : QStringLiteral(" FROM generate_series(1, %1) AS n(i)").arg(count);
+    const QString day = sqlite
+        ? QStringLiteral("date(?, '+' || ((i - 1) * %1 / %2) || ' days')").arg(days).arg(count)
+        : QStringLiteral("CAST(? AS DATE) + CAST((CAST(i - 1 AS BIGINT) * %1 / %2) AS INTEGER)").arg(days).arg(count);
+    sql::exec(db,
+        series
+            + QStringLiteral("INSERT INTO INVOICES (inv_no, inv_patient, inv_doctor, inv_treatments, inv_insurance, "
+                             "inv_insurance_no, inv_fees,"
+                             " inv_discount, inv_charge, inv_paid, inv_balance, inv_spare15, inv_payment_type, "
+                             "inv_status, inv_record_state,"
+                             " inv_madeby, inv_date, inv_notes, inv_date_created, inv_date_modified)"
+                             " SELECT 'INV' || i, 1 + (CAST(i AS BIGINT) * 7919) %% %1, 2 + (i %% %2), '|1|', 0, '0', "
+                             "1000000, 0, 1000000,"
+                             " CASE WHEN i %% 3 = 0 THEN 0 ELSE 1000000 END, CASE WHEN i %% 3 = 0 THEN 1000000 ELSE 0 "
+                             "END, 0, 1 + i %% 5,"
+                             " CASE WHEN i %% 3 = 0 THEN 3 ELSE 1 END, 1, 1, %3, 'Thank You!', %3, %3")
+                  .arg(patients)
+                  .arg(doctors)
+                  .arg(day)
+                  .replace(QLatin1String("%%"), QLatin1String("%"))
+            + from,
+        {first, first, first});
     if (!sqlite) {
         // Identity columns do not move with rows given in bulk; the counter follows them.
-        sql::exec(db, QStringLiteral("SELECT setval(pg_get_serial_sequence('invoices', 'invid'), (SELECT MAX(invId) FROM INVOICES))"));
+        sql::exec(db,
+            QStringLiteral(
+                "SELECT setval(pg_get_serial_sequence('invoices', 'invid'), (SELECT MAX(invId) FROM INVOICES))"));
     }
     tx.commit();
     sql::exec(db, QStringLiteral("ANALYZE"));
@@ -129,7 +144,8 @@ double elapsedMs(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    qputenv(
+        "QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     QTextStream out(stdout);
     int count = 1000000;
@@ -165,7 +181,8 @@ int main(int argc, char** argv)
                 << ", synchronous " << sql::scalar(db, QStringLiteral("PRAGMA synchronous")).toString()
                 << " (2 = a disk flush at every commit)" << Qt::endl;
         } else {
-            out << "engine: PostgreSQL " << sql::scalar(db, QStringLiteral("SHOW server_version")).toString() << Qt::endl;
+            out << "engine: PostgreSQL " << sql::scalar(db, QStringLiteral("SHOW server_version")).toString()
+                << Qt::endl;
         }
         fill(db, count, out);
 
@@ -219,9 +236,11 @@ int main(int argc, char** argv)
 
         // Saves through the store, as the Save button makes them.
         InvoiceStore store(db);
-        const qint64 app = sql::insert(db, QStringLiteral(
-            "INSERT INTO APPOINTMENTS (app_patientId, app_doctor, app_time_from, app_time_to, app_date, app_status)"
-            " VALUES (1, 2, 1, 2, ?, 1)"), {QDate::currentDate()}, QStringLiteral("appId"));
+        const qint64 app = sql::insert(db,
+            QStringLiteral(
+                "INSERT INTO APPOINTMENTS (app_patientId, app_doctor, app_time_from, app_time_to, app_date, app_status)"
+                " VALUES (1, 2, 1, 2, ?, 1)"),
+            {QDate::currentDate()}, QStringLiteral("appId"));
         InvoiceDraft d;
         d.patientId = 1;
         d.doctorId = 2;

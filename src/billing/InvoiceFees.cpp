@@ -34,11 +34,16 @@ QString Percent::toString() const
 QString paymentStatusText(PaymentStatus status)
 {
     switch (status) {
-    case PaymentStatus::Paid: return QStringLiteral("Paid");
-    case PaymentStatus::PartiallyPaid: return QStringLiteral("Partially Paid");
-    case PaymentStatus::Unpaid: return QStringLiteral("Unpaid");
-    case PaymentStatus::AdvancePayment: return QStringLiteral("Advance Payment");
-    case PaymentStatus::None: break;
+    case PaymentStatus::Paid:
+        return QStringLiteral("Paid");
+    case PaymentStatus::PartiallyPaid:
+        return QStringLiteral("Partially Paid");
+    case PaymentStatus::Unpaid:
+        return QStringLiteral("Unpaid");
+    case PaymentStatus::AdvancePayment:
+        return QStringLiteral("Advance Payment");
+    case PaymentStatus::None:
+        break;
     }
     return {};
 }
@@ -112,10 +117,10 @@ std::optional<Money> leadingAmount(const QString& text)
 std::optional<DiscountRefusal> refuseDiscount(Percent typed, int discountLimit)
 {
     if (discountLimit <= 0)
-        return DiscountRefusal{QStringLiteral("You are not authorised to enter the discount"), Percent()};
+        return DiscountRefusal {QStringLiteral("You are not authorised to enter the discount"), Percent()};
     if (typed > Percent::fromWhole(discountLimit))
-        return DiscountRefusal{QStringLiteral("Your discount limit is %1 %").arg(discountLimit),
-                               Percent::fromWhole(discountLimit)};
+        return DiscountRefusal {
+            QStringLiteral("Your discount limit is %1 %").arg(discountLimit), Percent::fromWhole(discountLimit)};
     return std::nullopt;
 }
 

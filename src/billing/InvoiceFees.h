@@ -14,7 +14,12 @@ public:
     static constexpr qint64 Scale = 10000;
 
     constexpr Percent() = default;
-    static constexpr Percent fromRaw(qint64 raw) { Percent p; p.m_raw = raw; return p; }
+    static constexpr Percent fromRaw(qint64 raw)
+    {
+        Percent p;
+        p.m_raw = raw;
+        return p;
+    }
     static constexpr Percent fromWhole(qint64 whole) { return fromRaw(whole * Scale); }
     // The stored column value (a plain number), rounded to four decimals.
     static Percent fromDouble(double value);
@@ -41,7 +46,7 @@ QString paymentStatusText(PaymentStatus status);
 struct InvoiceFigures {
     Money fee;
     Percent discount;
-    Money net;     // fee less the discount
+    Money net; // fee less the discount
     Money paid;
     Money balance; // net - paid; below 0 when more was paid than owed
     PaymentStatus status = PaymentStatus::None;

@@ -11,11 +11,18 @@ QString invoiceNumberAfter(std::optional<qint64> largestInvoiceId)
     const qsizetype digits = QString::number(n).size();
     const char* prefix = "INV";
     switch (digits) {
-    case 1: prefix = "INV0000"; break;
+    case 1:
+        prefix = "INV0000";
+        break;
     case 2:
-    case 3: prefix = "INV00"; break;
-    case 4: prefix = "INV0"; break;
-    default: break;
+    case 3:
+        prefix = "INV00";
+        break;
+    case 4:
+        prefix = "INV0";
+        break;
+    default:
+        break;
     }
     return QLatin1String(prefix) + QString::number(n + 1);
 }

@@ -43,8 +43,8 @@ QString checkDate(const DateBoxes& b, const QString& side, QDate& date)
 
 const QStringList& monthNames()
 {
-    static const QStringList names = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
-                                      "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+    static const QStringList names
+        = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
     return names;
 }
 
@@ -86,7 +86,10 @@ QString formulaDate(const DateBoxes& boxes, bool monthAsName, int monthOfEmptyBo
     if (month == 0 && boxes.month.trimmed().isEmpty())
         month = monthOfEmptyBox;
     const QString monthText = monthAsName && month >= 1 ? monthNames().at(month - 1) : QString::number(month);
-    return QStringLiteral("#%1/%2/%3#").arg(monthText).arg(number(boxes.day).value_or(0)).arg(number(boxes.year).value_or(0));
+    return QStringLiteral("#%1/%2/%3#")
+        .arg(monthText)
+        .arg(number(boxes.day).value_or(0))
+        .arg(number(boxes.year).value_or(0));
 }
 
 } // namespace halvern

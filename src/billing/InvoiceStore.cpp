@@ -21,7 +21,7 @@ const QString patientColumns = QStringLiteral(
 InvoicePatient patientOf(const QSqlQuery& q)
 {
     return {q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
-            q.value(4).toString(),   q.value(5).toLongLong(), q.value(6).toString(), q.value(7).toString()};
+        q.value(4).toString(), q.value(5).toLongLong(), q.value(6).toString(), q.value(7).toString()};
 }
 
 // The grid's columns; the five inner joins leave out an invoice whose patient,
@@ -54,9 +54,9 @@ QList<InvoicePatient> InvoiceStore::patientsMatching(const QString& text) const
         const Dialect d = Dialect::of(m_db);
         statement += QStringLiteral(" AND (%1 OR %2 OR %3 OR %4)")
                          .arg(d.likeInsensitive(QStringLiteral("P.patient_firstname")),
-                              d.likeInsensitive(QStringLiteral("P.patient_lastname")),
-                              d.likeInsensitive(QStringLiteral("P.patient_mobileno")),
-                              d.likeInsensitive(QStringLiteral("P.patient_regno")));
+                             d.likeInsensitive(QStringLiteral("P.patient_lastname")),
+                             d.likeInsensitive(QStringLiteral("P.patient_mobileno")),
+                             d.likeInsensitive(QStringLiteral("P.patient_regno")));
         const QString pattern = sql::containsPattern(text);
         params << pattern << pattern << pattern << pattern;
     }
@@ -79,21 +79,21 @@ std::optional<InvoicePatient> InvoiceStore::patient(qint64 patientId) const
 
 std::optional<InvoiceAppointment> InvoiceStore::appointment(qint64 appointmentId) const
 {
-    QSqlQuery q = sql::exec(m_db, QStringLiteral(
-        "SELECT A.appId, A.app_patientId, A.app_doctor, P.patient_firstname, P.patient_lastname"
-        " FROM APPOINTMENTS A, PATIENT_DETAILS P WHERE A.app_patientId = P.patientId AND A.appId = ?"),
-                            {appointmentId});
+    QSqlQuery q = sql::exec(m_db,
+        QStringLiteral("SELECT A.appId, A.app_patientId, A.app_doctor, P.patient_firstname, P.patient_lastname"
+                       " FROM APPOINTMENTS A, PATIENT_DETAILS P WHERE A.app_patientId = P.patientId AND A.appId = ?"),
+        {appointmentId});
     if (!q.next())
         return std::nullopt;
-    return InvoiceAppointment{q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toLongLong(),
-                              q.value(3).toString(), q.value(4).toString()};
+    return InvoiceAppointment {q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toLongLong(),
+        q.value(3).toString(), q.value(4).toString()};
 }
 
 QList<InvoicePerson> InvoiceStore::doctors(qint64 doctorId) const
 {
-    QString statement = QStringLiteral(
-        "SELECT E.empId, E.emp_firstname, E.emp_lastname, E.emp_dept FROM EMPLOYEES E, DEPARTMENTS D"
-        " WHERE E.emp_dept = D.deptId AND E.emp_designation = 'D' AND E.emp_status = 1");
+    QString statement
+        = QStringLiteral("SELECT E.empId, E.emp_firstname, E.emp_lastname, E.emp_dept FROM EMPLOYEES E, DEPARTMENTS D"
+                         " WHERE E.emp_dept = D.deptId AND E.emp_designation = 'D' AND E.emp_status = 1");
     QVariantList params;
     if (doctorId > 0) {
         statement += QStringLiteral(" AND E.empId = ?");
@@ -105,18 +105,20 @@ QList<InvoicePerson> InvoiceStore::doctors(qint64 doctorId) const
     QList<InvoicePerson> rows;
     QSqlQuery q = sql::exec(m_db, statement, params);
     while (q.next())
-        rows.append({q.value(0).toLongLong(), q.value(1).toString() + u' ' + q.value(2).toString(), q.value(3).toLongLong()});
+        rows.append(
+            {q.value(0).toLongLong(), q.value(1).toString() + u' ' + q.value(2).toString(), q.value(3).toLongLong()});
     return rows;
 }
 
 QList<InvoicePerson> InvoiceStore::employees() const
 {
     QList<InvoicePerson> rows;
-    QSqlQuery q = sql::exec(m_db, QStringLiteral(
-        "SELECT empId, emp_firstname, emp_lastname, emp_dept FROM EMPLOYEES"
-        " ORDER BY COALESCE(emp_firstname, '') || ' ' || COALESCE(emp_lastname, ''), empId"));
+    QSqlQuery q = sql::exec(m_db,
+        QStringLiteral("SELECT empId, emp_firstname, emp_lastname, emp_dept FROM EMPLOYEES"
+                       " ORDER BY COALESCE(emp_firstname, '') || ' ' || COALESCE(emp_lastname, ''), empId"));
     while (q.next())
-        rows.append({q.value(0).toLongLong(), q.value(1).toString() + u' ' + q.value(2).toString(), q.value(3).toLongLong()});
+        rows.append(
+            {q.value(0).toLongLong(), q.value(1).toString() + u' ' + q.value(2).toString(), q.value(3).toLongLong()});
     return rows;
 }
 
@@ -132,8 +134,8 @@ QList<InvoiceListEntry> InvoiceStore::paymentModes() const
 QList<InvoiceListEntry> InvoiceStore::paymentStates() const
 {
     QList<InvoiceListEntry> rows;
-    QSqlQuery q = sql::exec(m_db, QStringLiteral(
-        "SELECT payment_statusId, payment_status FROM PAYMENT_STATUS ORDER BY payment_statusId"));
+    QSqlQuery q = sql::exec(
+        m_db, QStringLiteral("SELECT payment_statusId, payment_status FROM PAYMENT_STATUS ORDER BY payment_statusId"));
     while (q.next())
         rows.append({q.value(0).toLongLong(), q.value(1).toString()});
     return rows;
@@ -149,9 +151,8 @@ QList<OfferedTreatment> InvoiceStore::offeredTreatments(qint64 companyId, qint64
     QString statement;
     QVariantList params;
     if (companyId > 0) {
-        statement = QStringLiteral(
-            "SELECT T.treatId, T.treat_name, I.price FROM ins_price I, TREATMENTS T"
-            " WHERE I.treat_code = T.treatId AND I.ins_compid = ? AND T.treat_parentId = ?");
+        statement = QStringLiteral("SELECT T.treatId, T.treat_name, I.price FROM ins_price I, TREATMENTS T"
+                                   " WHERE I.treat_code = T.treatId AND I.ins_compid = ? AND T.treat_parentId = ?");
         params << companyId << deptId;
     } else {
         statement = QStringLiteral(
@@ -198,7 +199,7 @@ void InvoiceStore::writeSlots(qint64 invoiceId, const TreatmentSlots& slots, boo
         return;
     QString columns = QStringLiteral("treat_invId");
     QString marks = QStringLiteral("?");
-    QVariantList params{invoiceId};
+    QVariantList params {invoiceId};
     for (int k = 0; k < maxTreatments; ++k) {
         columns += QStringLiteral(", treat_name%1, treat_price%1").arg(k + 1);
         marks += QStringLiteral(", ?, ?");
@@ -217,17 +218,18 @@ SavedInvoice InvoiceStore::insert(const InvoiceDraft& d, const QDate& today)
     tx.lockForNewId(QStringLiteral("INVOICES"));
     const QVariant largest = sql::scalar(m_db, QStringLiteral("SELECT MAX(invId) FROM INVOICES"));
     SavedInvoice saved;
-    saved.number = invoiceNumberAfter(largest.isNull() || !largest.isValid() ? std::nullopt
-                                                                              : std::optional<qint64>(largest.toLongLong()));
+    saved.number = invoiceNumberAfter(
+        largest.isNull() || !largest.isValid() ? std::nullopt : std::optional<qint64>(largest.toLongLong()));
     const TreatmentSlots slots = priceTreatments(d.insuranceId, d.deptId, d.treatmentIds);
-    saved.id = sql::insert(m_db, QStringLiteral(
-        "INSERT INTO INVOICES (inv_no, inv_patient, inv_doctor, inv_treatments, inv_insurance, inv_insurance_no,"
-        " inv_fees, inv_discount, inv_charge, inv_paid, inv_balance, inv_spare15, inv_payment_type, inv_status,"
-        " inv_record_state, inv_madeby, inv_date, inv_notes, inv_date_created, inv_date_modified)"
-        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, 1, ?, ?, ?, ?, ?)"),
+    saved.id = sql::insert(m_db,
+        QStringLiteral(
+            "INSERT INTO INVOICES (inv_no, inv_patient, inv_doctor, inv_treatments, inv_insurance, inv_insurance_no,"
+            " inv_fees, inv_discount, inv_charge, inv_paid, inv_balance, inv_spare15, inv_payment_type, inv_status,"
+            " inv_record_state, inv_madeby, inv_date, inv_notes, inv_date_created, inv_date_modified)"
+            " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, 1, ?, ?, ?, ?, ?)"),
         {saved.number, d.patientId, d.doctorId, slots.idList, d.insuranceId, insuranceNoOf(d.insuranceNo),
-         f.fee.toVariant(), f.discount.toDouble(), f.net.toVariant(), f.paid.toVariant(), f.balance.toVariant(),
-         d.paymentModeId, int(f.status), d.madeById, d.date, d.notes, today, today},
+            f.fee.toVariant(), f.discount.toDouble(), f.net.toVariant(), f.paid.toVariant(), f.balance.toVariant(),
+            d.paymentModeId, int(f.status), d.madeById, d.date, d.notes, today, today},
         QStringLiteral("invId"));
     writeSlots(saved.id, slots, false);
     if (d.appointmentId > 0)
@@ -242,14 +244,15 @@ void InvoiceStore::update(qint64 invoiceId, const InvoiceDraft& d, const QDate& 
     const InvoiceFigures f = figuresOf(d.fee, d.discount, d.paid);
     Transaction tx(m_db);
     const TreatmentSlots slots = priceTreatments(d.insuranceId, d.deptId, d.treatmentIds);
-    QSqlQuery q = sql::exec(m_db, QStringLiteral(
-        "UPDATE INVOICES SET inv_patient = ?, inv_doctor = ?, inv_treatments = ?, inv_insurance = ?,"
-        " inv_insurance_no = ?, inv_fees = ?, inv_discount = ?, inv_charge = ?, inv_paid = ?, inv_balance = ?,"
-        " inv_spare15 = 0, inv_payment_type = ?, inv_status = ?, inv_record_state = 2, inv_madeby = ?,"
-        " inv_date = ?, inv_notes = ?, inv_spare22 = 0, inv_date_modified = ? WHERE invId = ?"),
+    QSqlQuery q = sql::exec(m_db,
+        QStringLiteral(
+            "UPDATE INVOICES SET inv_patient = ?, inv_doctor = ?, inv_treatments = ?, inv_insurance = ?,"
+            " inv_insurance_no = ?, inv_fees = ?, inv_discount = ?, inv_charge = ?, inv_paid = ?, inv_balance = ?,"
+            " inv_spare15 = 0, inv_payment_type = ?, inv_status = ?, inv_record_state = 2, inv_madeby = ?,"
+            " inv_date = ?, inv_notes = ?, inv_spare22 = 0, inv_date_modified = ? WHERE invId = ?"),
         {d.patientId, d.doctorId, slots.idList, d.insuranceId, insuranceNoOf(d.insuranceNo), f.fee.toVariant(),
-         f.discount.toDouble(), f.net.toVariant(), f.paid.toVariant(), f.balance.toVariant(), d.paymentModeId,
-         int(f.status), d.madeById, d.date, d.notes, today, invoiceId});
+            f.discount.toDouble(), f.net.toVariant(), f.paid.toVariant(), f.balance.toVariant(), d.paymentModeId,
+            int(f.status), d.madeById, d.date, d.notes, today, invoiceId});
     if (q.numRowsAffected() == 0)
         throw DbError(QStringLiteral("The invoice no longer exists."));
     // The printed invoice shows the treatments as they now stand.
@@ -259,18 +262,20 @@ void InvoiceStore::update(qint64 invoiceId, const InvoiceDraft& d, const QDate& 
 
 std::optional<StoredInvoice> InvoiceStore::find(qint64 invoiceId) const
 {
-    QSqlQuery q = sql::exec(m_db, QStringLiteral(
-        "SELECT I.invId, I.inv_no, I.inv_patient, P.patient_firstname, P.patient_lastname, I.inv_doctor, E.emp_dept,"
-        " I.inv_treatments, I.inv_insurance, Ins.ins_name, I.inv_insurance_no, I.inv_fees, I.inv_discount,"
-        " I.inv_charge, I.inv_paid, I.inv_balance, I.inv_ins_premium, I.inv_payment_type, M.mode, I.inv_status,"
-        " I.inv_record_state, I.inv_madeby, I.inv_date, I.inv_notes, I.inv_date_created, I.inv_date_modified"
-        " FROM INVOICES I"
-        " LEFT JOIN PATIENT_DETAILS P ON I.inv_patient = P.patientId"
-        " LEFT JOIN EMPLOYEES E ON I.inv_doctor = E.empId"
-        " LEFT JOIN PATIENT_INSURANCES Ins ON I.inv_insurance = Ins.insId"
-        " LEFT JOIN PAYMENT_MODES M ON I.inv_payment_type = M.modeId"
-        " WHERE I.invId = ?"),
-                            {invoiceId});
+    QSqlQuery q = sql::exec(m_db,
+        QStringLiteral(
+            "SELECT I.invId, I.inv_no, I.inv_patient, P.patient_firstname, P.patient_lastname, I.inv_doctor, "
+            "E.emp_dept,"
+            " I.inv_treatments, I.inv_insurance, Ins.ins_name, I.inv_insurance_no, I.inv_fees, I.inv_discount,"
+            " I.inv_charge, I.inv_paid, I.inv_balance, I.inv_ins_premium, I.inv_payment_type, M.mode, I.inv_status,"
+            " I.inv_record_state, I.inv_madeby, I.inv_date, I.inv_notes, I.inv_date_created, I.inv_date_modified"
+            " FROM INVOICES I"
+            " LEFT JOIN PATIENT_DETAILS P ON I.inv_patient = P.patientId"
+            " LEFT JOIN EMPLOYEES E ON I.inv_doctor = E.empId"
+            " LEFT JOIN PATIENT_INSURANCES Ins ON I.inv_insurance = Ins.insId"
+            " LEFT JOIN PAYMENT_MODES M ON I.inv_payment_type = M.modeId"
+            " WHERE I.invId = ?"),
+        {invoiceId});
     if (!q.next())
         return std::nullopt;
     StoredInvoice s;
@@ -309,8 +314,8 @@ TreatmentSlots InvoiceStore::storedSlots(qint64 invoiceId) const
     QString columns;
     for (int k = 1; k <= maxTreatments; ++k)
         columns += QStringLiteral("%1treat_name%2, treat_price%2").arg(k > 1 ? QStringLiteral(", ") : QString()).arg(k);
-    QSqlQuery q = sql::exec(m_db, QStringLiteral("SELECT %1 FROM INV_TREATMENTS WHERE treat_invId = ?").arg(columns),
-                            {invoiceId});
+    QSqlQuery q = sql::exec(
+        m_db, QStringLiteral("SELECT %1 FROM INV_TREATMENTS WHERE treat_invId = ?").arg(columns), {invoiceId});
     if (q.next()) {
         for (int k = 0; k < maxTreatments; ++k) {
             slots.names[k] = q.value(2 * k).toString();
@@ -322,11 +327,11 @@ TreatmentSlots InvoiceStore::storedSlots(qint64 invoiceId) const
     return slots;
 }
 
-QList<InvoiceRow> InvoiceStore::list(const InvoiceFilter& filter, const std::optional<InvoiceCursor>& after,
-                                     int limit) const
+QList<InvoiceRow> InvoiceStore::list(
+    const InvoiceFilter& filter, const std::optional<InvoiceCursor>& after, int limit) const
 {
     QString statement = rowColumns + QStringLiteral(" AND I.inv_date >= ? AND I.inv_date <= ?");
-    QVariantList params{filter.from, filter.to};
+    QVariantList params {filter.from, filter.to};
     if (!filter.patientFirstName.isEmpty()) {
         statement += QStringLiteral(" AND P.patient_firstname = ?");
         params << filter.patientFirstName;

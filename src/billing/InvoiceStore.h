@@ -17,7 +17,7 @@ struct InvoicePatient {
     QString firstName;
     QString lastName;
     QString mobile;
-    QString fileNo;       // patient_regno
+    QString fileNo; // patient_regno
     qint64 insuranceId = 0;
     QString insuranceName; // "None" for insId 0
     QString insuranceNo;
@@ -35,8 +35,8 @@ struct InvoiceAppointment {
 // A doctor or employee as the lists show one.
 struct InvoicePerson {
     qint64 id = 0;
-    QString name;       // first name + " " + last name
-    qint64 deptId = 0;  // emp_dept
+    QString name; // first name + " " + last name
+    qint64 deptId = 0; // emp_dept
 };
 
 struct InvoiceListEntry {
@@ -57,9 +57,9 @@ struct OfferedTreatment {
 struct InvoiceDraft {
     qint64 patientId = 0;
     qint64 doctorId = 0;
-    qint64 deptId = 0;          // the doctor's speciality, which prices the treatments
-    qint64 insuranceId = 0;     // 0: "None", priced by the clinic's own list
-    QString insuranceNo;        // empty is stored as "0"
+    qint64 deptId = 0; // the doctor's speciality, which prices the treatments
+    qint64 insuranceId = 0; // 0: "None", priced by the clinic's own list
+    QString insuranceNo; // empty is stored as "0"
     QList<qint64> treatmentIds; // selected, in the order the list shows them; at most nine
     Money fee;
     Percent discount;
@@ -68,7 +68,7 @@ struct InvoiceDraft {
     qint64 madeById = 0;
     QDate date;
     QString notes;
-    qint64 appointmentId = 0;   // marked invoiced (status 4) by the save; 0 for none
+    qint64 appointmentId = 0; // marked invoiced (status 4) by the save; 0 for none
 };
 
 struct SavedInvoice {
@@ -85,7 +85,7 @@ struct StoredInvoice {
     QString patientLastName;
     qint64 doctorId = 0;
     qint64 doctorDeptId = 0;
-    QString treatments;        // the id list "|5|7|12|", or "0"
+    QString treatments; // the id list "|5|7|12|", or "0"
     qint64 insuranceId = 0;
     QString insuranceName;
     QString insuranceNo;
@@ -159,7 +159,10 @@ public:
     static constexpr int maxTreatments = 9;
     static constexpr int patientMatchLimit = 100;
 
-    explicit InvoiceStore(QSqlDatabase db) : m_db(std::move(db)) {}
+    explicit InvoiceStore(QSqlDatabase db)
+        : m_db(std::move(db))
+    {
+    }
 
     // Patients whose first or last name, mobile or file number contains the text,
     // by first name; at most patientMatchLimit of them.

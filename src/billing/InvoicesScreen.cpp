@@ -2,6 +2,7 @@
 
 #include "core/Handovers.h"
 #include "core/KeyFilters.h"
+#include "core/ReportFormula.h"
 #include "core/ScreenKeys.h"
 #include "ui/widgets/FormKit.h"
 #include "ui/widgets/RecordGrid.h"
@@ -33,15 +34,6 @@ constexpr int idRole = Qt::UserRole;
 constexpr int priceRole = Qt::UserRole + 1;
 constexpr int pageSize = 100;
 
-// A text value in the report engine's formula language: between apostrophes,
-// an apostrophe inside doubled.
-QString formulaText(const QString& value)
-{
-    QString v = value;
-    v.replace(u'\'', QLatin1String("''"));
-    return u'\'' + v + u'\'';
-}
-
 // "#,##0.00"
 QString grouped(Money amount)
 {
@@ -54,10 +46,7 @@ QString grouped(Money amount)
 
 QComboBox* list(const char* name, int minimumWidth, bool typing = false)
 {
-    auto* l = new QComboBox;
-    l->setObjectName(QLatin1String(name));
-    l->setMinimumWidth(minimumWidth);
-    l->setMaxVisibleItems(20);
+    QComboBox* l = form::comboBox(QLatin1String(name), minimumWidth);
     l->setEditable(typing);
     if (typing)
         l->setInsertPolicy(QComboBox::NoInsert);
@@ -66,8 +55,7 @@ QComboBox* list(const char* name, int minimumWidth, bool typing = false)
 
 QLineEdit* box(const char* name, bool readOnly = false)
 {
-    auto* b = new QLineEdit;
-    b->setObjectName(QLatin1String(name));
+    QLineEdit* b = form::lineEdit(QLatin1String(name), 255);
     b->setReadOnly(readOnly);
     return b;
 }
@@ -85,9 +73,8 @@ QLineEdit* amountBox(const char* name, bool readOnly)
 // The popup list of patients under a name box: it floats over the form.
 RecordGrid* patientGrid(const char* name, const QString& fileHeader, QWidget* parent)
 {
-    auto* g = new RecordGrid(QString(), {QStringLiteral("Firstname"), QStringLiteral("Lastname"), QStringLiteral("Mobile #"),
-                                         fileHeader},
-                             parent);
+    auto* g = new RecordGrid(QString(),
+        {QStringLiteral("Firstname"), QStringLiteral("Lastname"), QStringLiteral("Mobile #"), fileHeader}, parent);
     g->setObjectName(QLatin1String(name));
     g->captionLabel()->hide();
     g->setAutoFillBackground(true);
@@ -115,7 +102,9 @@ QStringList days()
 } // namespace
 
 InvoicesScreen::InvoicesScreen(AppContext& ctx, QWidget* parent)
-    : Screen(ctx, keys::invoices, parent), m_store(ctx.db()), m_companies(ctx.db())
+    : Screen(ctx, keys::invoices, parent)
+    , m_store(ctx.db())
+    , m_companies(ctx.db())
 {
     setObjectName(QStringLiteral("frm_invoice"));
     setWindowTitle(QStringLiteral("Invoices"));
@@ -135,11 +124,10 @@ void InvoicesScreen::createLayout()
     layout->addWidget(createSearchPanel());
 
     m_invoiceGrid = new RecordGrid(QStringLiteral("INVOICES"),
-                                   {QStringLiteral("Invoice #"), QStringLiteral("Date"), QStringLiteral("Doctor"),
-                                    QStringLiteral("First Name"), QStringLiteral("Last Name"), QStringLiteral("Fees"),
-                                    QStringLiteral("Discount %"), QStringLiteral("Net Fees"), QStringLiteral("Deductable"),
-                                    QStringLiteral("Paid"), QStringLiteral("Balance"), QStringLiteral("Mode"),
-                                    QStringLiteral("Status"), QStringLiteral("Insurance")});
+        {QStringLiteral("Invoice #"), QStringLiteral("Date"), QStringLiteral("Doctor"), QStringLiteral("First Name"),
+            QStringLiteral("Last Name"), QStringLiteral("Fees"), QStringLiteral("Discount %"),
+            QStringLiteral("Net Fees"), QStringLiteral("Deductable"), QStringLiteral("Paid"), QStringLiteral("Balance"),
+            QStringLiteral("Mode"), QStringLiteral("Status"), QStringLiteral("Insurance")});
     m_invoiceGrid->setObjectName(QStringLiteral("inv_datagrid"));
     for (int c : {5, 6, 7, 8, 9, 10})
         m_invoiceGrid->setColumnAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
@@ -200,7 +188,8 @@ QWidget* InvoicesScreen::createEntryForm()
     grid->addWidget(m_insuranceList, 2, 1);
     grid->addWidget(form::label(QStringLiteral("Insurance #"), m_insuranceNoEdit, true), 3, 0);
     grid->addWidget(m_insuranceNoEdit, 3, 1);
-    grid->addWidget(form::label(QStringLiteral("Treatments"), m_treatmentList, true), 4, 0, Qt::AlignTop | Qt::AlignRight);
+    grid->addWidget(
+        form::label(QStringLiteral("Treatments"), m_treatmentList, true), 4, 0, Qt::AlignTop | Qt::AlignRight);
     grid->addWidget(m_treatmentList, 4, 1, 3, 1);
 
     auto* payment = new QGroupBox(QStringLiteral(" Payment "));
@@ -303,7 +292,7 @@ QWidget* InvoicesScreen::createSearchPanel()
 void InvoicesScreen::connectSignals()
 {
     connect(m_patientNameEdit, &QLineEdit::textEdited, this,
-            [this](const QString& t) { guarded([&] { patientTextChanged(t); }); });
+        [this](const QString& t) { guarded([&] { patientTextChanged(t); }); });
     auto pickPatient = [this](const QModelIndex& index) {
         guarded([&] {
             if (index.isValid())
@@ -314,7 +303,8 @@ void InvoicesScreen::connectSignals()
     connect(m_patientGrid->table(), &QTableView::activated, this, pickPatient);
     connect(m_doctorList, &QComboBox::currentIndexChanged, this, [this] { guarded([&] { doctorChosen(); }); });
     connect(m_insuranceList, &QComboBox::currentIndexChanged, this, [this] { guarded([&] { insuranceChosen(); }); });
-    connect(m_treatmentList, &QListWidget::itemSelectionChanged, this, [this] { guarded([&] { treatmentsChanged(); }); });
+    connect(
+        m_treatmentList, &QListWidget::itemSelectionChanged, this, [this] { guarded([&] { treatmentsChanged(); }); });
     for (QLineEdit* b : {m_feeEdit, m_discountEdit, m_paidEdit})
         connect(b, &QLineEdit::textChanged, this, [this] { guarded([&] { recalculate(); }); });
     connect(m_discountEdit, &QLineEdit::textEdited, this, [this] { guarded([&] { discountEdited(); }); });
@@ -325,14 +315,13 @@ void InvoicesScreen::connectSignals()
     connect(m_invoiceGrid, &RecordGrid::rowChosen, this, &InvoicesScreen::loadInvoice);
 
     connect(m_searchPatientEdit, &QLineEdit::textEdited, this,
-            [this](const QString& t) { guarded([&] { searchPatientChanged(t); }); });
+        [this](const QString& t) { guarded([&] { searchPatientChanged(t); }); });
     connect(m_searchPatientGrid->table(), &QTableView::clicked, this, &InvoicesScreen::searchPatientPicked);
     connect(m_searchPatientGrid->table(), &QTableView::activated, this, &InvoicesScreen::searchPatientPicked);
     // A panel list remembers the entry chosen last; typed text filters by it.
-    const std::pair<QComboBox*, qint64*> remembered[] = {{m_searchDoctorList, &m_searchDoctorId},
-                                                         {m_searchInsuranceList, &m_searchInsuranceId},
-                                                         {m_searchPaymentList, &m_searchPaymentId},
-                                                         {m_searchStatusList, &m_searchStatusId}};
+    const std::pair<QComboBox*, qint64*> remembered[]
+        = {{m_searchDoctorList, &m_searchDoctorId}, {m_searchInsuranceList, &m_searchInsuranceId},
+            {m_searchPaymentList, &m_searchPaymentId}, {m_searchStatusList, &m_searchStatusId}};
     for (const auto& [l, id] : remembered) {
         connect(l, &QComboBox::currentIndexChanged, this, [l = l, id = id](int i) {
             if (i > 0)
@@ -377,8 +366,8 @@ void InvoicesScreen::loadScreen()
     m_patientNameEdit->setReadOnly(false);
 
     m_statusList->clear();
-    for (PaymentStatus s : {PaymentStatus::Paid, PaymentStatus::PartiallyPaid, PaymentStatus::Unpaid,
-                            PaymentStatus::AdvancePayment})
+    for (PaymentStatus s :
+        {PaymentStatus::Paid, PaymentStatus::PartiallyPaid, PaymentStatus::Unpaid, PaymentStatus::AdvancePayment})
         m_statusList->addItem(paymentStatusText(s), int(s));
     m_statusList->setCurrentIndex(-1);
 
@@ -497,10 +486,7 @@ void InvoicesScreen::showPatients(RecordGrid* grid, QLineEdit* nameBox, const QS
     grid->raise();
 }
 
-void InvoicesScreen::patientTextChanged(const QString& text)
-{
-    showPatients(m_patientGrid, m_patientNameEdit, text);
-}
+void InvoicesScreen::patientTextChanged(const QString& text) { showPatients(m_patientGrid, m_patientNameEdit, text); }
 
 void InvoicesScreen::takePatient(qint64 patientId)
 {
@@ -513,7 +499,7 @@ void InvoicesScreen::takePatient(qint64 patientId)
     m_insuranceId = p->insuranceId;
     m_setAsideInsuranceNo.clear();
     m_insuranceNoEdit->setText(p->insuranceNo);
-    QList<InvoiceListEntry> entries{{p->insuranceId, p->insuranceName}};
+    QList<InvoiceListEntry> entries {{p->insuranceId, p->insuranceName}};
     if (p->insuranceName != noneEntry)
         entries.append({InsuranceStore::noneId, noneEntry});
     fillInsurance(entries);
@@ -601,8 +587,8 @@ void InvoicesScreen::treatmentsChanged()
             clicked->setSelected(false);
         }
         tell(Messenger::Icon::Information,
-             QStringLiteral("An invoice holds at most nine treatments; deselect one to choose another."),
-             m_treatmentList);
+            QStringLiteral("An invoice holds at most nine treatments; deselect one to choose another."),
+            m_treatmentList);
         return;
     }
     calculateFee();
@@ -623,7 +609,7 @@ void InvoicesScreen::calculateFee()
     }
     if (!any)
         m_ctx.messenger().show(Messenger::Icon::None, QStringLiteral("No Treatments were selected"),
-                               QStringLiteral("Selected Treatments"));
+            QStringLiteral("Selected Treatments"));
     if (m_discountEdit->text().isEmpty())
         m_discountEdit->setText(QStringLiteral("0"));
     m_feeEdit->setText(any ? amountText(fee) : QStringLiteral("0"));
@@ -633,8 +619,7 @@ void InvoicesScreen::calculateFee()
 void InvoicesScreen::recalculate()
 {
     const InvoiceFigures f = figuresOf(leadingAmount(m_feeEdit->text()).value_or(Money()),
-                                       Percent::leading(m_discountEdit->text()),
-                                       leadingAmount(m_paidEdit->text()).value_or(Money()));
+        Percent::leading(m_discountEdit->text()), leadingAmount(m_paidEdit->text()).value_or(Money()));
     m_netFeeEdit->setText(amountText(f.net));
     m_balanceEdit->setText(amountText(f.balance));
     m_statusList->setCurrentIndex(m_statusList->findData(int(f.status)));
@@ -728,7 +713,7 @@ std::optional<InvoiceDraft> InvoicesScreen::checkedDraft(bool forChange)
     if (m_paidEdit->text().isEmpty())
         return warn(forChange ? QStringLiteral("Please enter Paid amount or enter value 0 ")
                               : QStringLiteral("Please enter Paid Amount or enter value 0 "),
-                    m_paidEdit);
+            m_paidEdit);
     if (m_paymentList->currentIndex() <= 0)
         return warn(QStringLiteral("Please select Payment Mode!"), m_paymentList);
     if (m_statusEdit->text().isEmpty())
@@ -790,9 +775,6 @@ void InvoicesScreen::changeInvoice()
 // A picked row: the invoice is found by its id and shown for a change.
 void InvoicesScreen::loadInvoice(const QVariant& key)
 {
-    // The grid reports a click on the current row again; the form shows it already.
-    if (m_editButton->isEnabled() && key.toLongLong() == m_invoiceId)
-        return;
     guarded([&] {
         const std::optional<StoredInvoice> inv = m_store.find(key.toLongLong());
         if (!inv)
@@ -802,7 +784,8 @@ void InvoicesScreen::loadInvoice(const QVariant& key)
         m_invoiceId = inv->id;
         m_saving = true;
         m_patientId = inv->patientId;
-        m_patientNameEdit->setText(inv->patientId > 0 ? inv->patientFirstName + u' ' + inv->patientLastName : QString());
+        m_patientNameEdit->setText(
+            inv->patientId > 0 ? inv->patientFirstName + u' ' + inv->patientLastName : QString());
         m_patientGrid->hide();
         const int doctor = m_doctorList->findData(inv->doctorId);
         m_doctorList->setCurrentIndex(doctor > 0 ? doctor : 0);
@@ -833,7 +816,8 @@ void InvoicesScreen::loadInvoice(const QVariant& key)
         {
             const QSignalBlocker block(m_treatmentList);
             for (int i = 0; i < m_treatmentList->count(); ++i)
-                m_treatmentList->item(i)->setSelected(stored.contains(m_treatmentList->item(i)->data(idRole).toLongLong()));
+                m_treatmentList->item(i)->setSelected(
+                    stored.contains(m_treatmentList->item(i)->data(idRole).toLongLong()));
         }
         m_insuranceNoEdit->setText(inv->insuranceNo.isEmpty() ? QStringLiteral("0") : inv->insuranceNo);
         m_feeEdit->setText(amountText(inv->fee));
@@ -882,7 +866,7 @@ void InvoicesScreen::showInvoices(const InvoiceFilter& filter, QList<InvoiceRow>
         QList<InvoiceRow> firstPage;
         std::optional<InvoiceCursor> after;
     };
-    auto state = std::make_shared<PagerState>(PagerState{filter, std::move(firstPage), std::nullopt});
+    auto state = std::make_shared<PagerState>(PagerState {filter, std::move(firstPage), std::nullopt});
     InvoiceStore store = m_store;
     m_invoiceGrid->setPager(
         [state, store](int offset, int limit) {
@@ -893,15 +877,15 @@ void InvoicesScreen::showInvoices(const InvoiceFilter& filter, QList<InvoiceRow>
                 rows = store.list(state->filter, offset == 0 ? std::nullopt : state->after, limit);
             }
             if (!rows.isEmpty())
-                state->after = InvoiceCursor{rows.last().date, rows.last().id};
+                state->after = InvoiceCursor {rows.last().date, rows.last().id};
             QList<GridRow> grid;
             grid.reserve(rows.size());
             for (const InvoiceRow& r : rows) {
                 grid.append({r.id,
-                             {r.number, r.date.toString(QStringLiteral("M/d/yyyy")), r.doctorFirstName,
-                              r.patientFirstName, r.patientLastName, r.fee.toString(), r.discount.toString(),
-                              grouped(r.net), r.premium ? grouped(*r.premium) : QString(), grouped(r.paid),
-                              grouped(r.balance), r.paymentMode, r.status, r.insurance}});
+                    {r.number, r.date.toString(QStringLiteral("M/d/yyyy")), r.doctorFirstName, r.patientFirstName,
+                        r.patientLastName, r.fee.toString(), r.discount.toString(), grouped(r.net),
+                        r.premium ? grouped(*r.premium) : QString(), grouped(r.paid), grouped(r.balance), r.paymentMode,
+                        r.status, r.insurance}});
             }
             return grid;
         },
@@ -935,8 +919,8 @@ DateBoxes InvoicesScreen::toBoxes() const
 void InvoicesScreen::setDateBoxes(const QDate& date)
 {
     const DateBoxes b = dateBoxesOf(date);
-    for (auto [day, month, year] : {std::tuple{m_fromDayList, m_fromMonthList, m_fromYearList},
-                                    std::tuple{m_toDayList, m_toMonthList, m_toYearList}}) {
+    for (auto [day, month, year] : {std::tuple {m_fromDayList, m_fromMonthList, m_fromYearList},
+             std::tuple {m_toDayList, m_toMonthList, m_toYearList}}) {
         day->setCurrentIndex(day->findText(b.day));
         month->setCurrentIndex(month->findText(b.month));
         year->setCurrentIndex(year->findText(b.year));
@@ -987,13 +971,16 @@ void InvoicesScreen::searchInvoices()
 // The panel's criteria in the report engine's formula language.
 QString InvoicesScreen::selectionFormula() const
 {
-    QString s = QStringLiteral(" {INVOICES.InvId} > 0  and {INVOICES.inv_date} >= ") + formulaDate(fromBoxes(), false, 0)
-        + QStringLiteral(" and {INVOICES.inv_date} <= ") + formulaDate(toBoxes(), false, 1) + u' ';
+    QString s = QStringLiteral(" {INVOICES.InvId} > 0  and {INVOICES.inv_date} >= ")
+        + formulaDate(fromBoxes(), false, 0) + QStringLiteral(" and {INVOICES.inv_date} <= ")
+        + formulaDate(toBoxes(), false, 1) + u' ';
     if (!m_searchPatientEdit->text().isEmpty()) {
         if (!m_searchFirstNameEdit->text().isEmpty())
-            s += QStringLiteral(" and ({PATIENT_DETAILS.patient_firstname} = ") + formulaText(m_searchFirstNameEdit->text()) + u')';
+            s += QStringLiteral(" and ({PATIENT_DETAILS.patient_firstname} = ")
+                + formula::text(m_searchFirstNameEdit->text()) + u')';
         if (!m_searchLastNameEdit->text().isEmpty())
-            s += QStringLiteral(" and ({PATIENT_DETAILS.patient_lastname} = ") + formulaText(m_searchLastNameEdit->text()) + u')';
+            s += QStringLiteral(" and ({PATIENT_DETAILS.patient_lastname} = ")
+                + formula::text(m_searchLastNameEdit->text()) + u')';
     }
     const InvoiceFilter f = panelFilter({}, {});
     if (f.doctorId)
@@ -1037,9 +1024,9 @@ void InvoicesScreen::printList(bool balance)
         const QString prefix = balance ? QStringLiteral("BALANCE") : QStringLiteral("INVOICE");
         ReportRequest request;
         request.templateName = balance ? QStringLiteral("CRT_BALANCE.rpt") : QStringLiteral("CRT_INVOICES.rpt");
-        request.formulas = {QStringLiteral("clinic_name=") + formulaText(m_ctx.globals().clinicName),
-                            prefix + QStringLiteral("_FROM=") + formulaDate(fromBoxes(), true, 0),
-                            prefix + QStringLiteral("_TO=") + formulaDate(toBoxes(), true, 1)};
+        request.formulas = {formula::assignText(QStringLiteral("clinic_name"), m_ctx.globals().clinicName),
+            prefix + QStringLiteral("_FROM=") + formulaDate(fromBoxes(), true, 0),
+            prefix + QStringLiteral("_TO=") + formulaDate(toBoxes(), true, 1)};
         request.selection = selectionFormula();
         request.maximised = false;
         request.zoom = 100;

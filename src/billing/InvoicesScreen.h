@@ -1,8 +1,8 @@
 #pragma once
 
 #include "billing/InsuranceStore.h"
-#include "billing/InvoiceStore.h"
 #include "billing/InvoiceSearchDates.h"
+#include "billing/InvoiceStore.h"
 #include "core/Screen.h"
 
 class QComboBox;
@@ -129,16 +129,16 @@ private:
     qint64 m_deptId = 0;
     qint64 m_insuranceId = 0;
     qint64 m_appointmentId = 0;
-    qint64 m_invoiceId = 0;          // the invoice picked from the grid
-    QString m_setAsideInsuranceNo;   // the number while "None" is chosen
+    qint64 m_invoiceId = 0; // the invoice picked from the grid
+    QString m_setAsideInsuranceNo; // the number while "None" is chosen
     // The panel lists' last chosen entries: typed text filters by them.
     qint64 m_searchDoctorId = 0;
     qint64 m_searchInsuranceId = 0;
     qint64 m_searchPaymentId = 0;
     qint64 m_searchStatusId = 0;
-    bool m_loading = false;          // lists are being filled: choices look nothing up
-    bool m_saving = false;           // a save, change or pick sets the form: no cascades
-    bool m_searched = false;         // the grid shows a search, not today's invoices
+    bool m_loading = false; // lists are being filled: choices look nothing up
+    bool m_saving = false; // a save, change or pick sets the form: no cascades
+    bool m_searched = false; // the grid shows a search, not today's invoices
 };
 
 } // namespace halvern

@@ -17,37 +17,38 @@ namespace halvern::test {
 // her name, one whose name holds LIKE's wildcards), Dentistry with eleven
 // treatments priced by the clinic and some of them by Axa, and Cardiology with one.
 struct InvoiceClinic {
-    qint64 karim = 0, lewis = 0, gone = 0, nora = 0;      // employees
-    qint64 smith = 1, obrien = 2, wild = 3;               // patients
+    qint64 karim = 0, lewis = 0, gone = 0, nora = 0; // employees
+    qint64 smith = 1, obrien = 2, wild = 3; // patients
     qint64 axa = 0;
     qint64 scaling = 0, filling = 0, whitening = 0, echo = 0;
-    QList<qint64> dentistry;                              // all Dentistry treatments, by name
+    QList<qint64> dentistry; // all Dentistry treatments, by name
     static constexpr qint64 dentistryId = 2, cardiologyId = 8;
 
-    static qint64 employee(const QSqlDatabase& db, const QString& first, const QString& last, const QString& code,
-                           int dept, int status)
+    static qint64 employee(
+        const QSqlDatabase& db, const QString& first, const QString& last, const QString& code, int dept, int status)
     {
         const QDate today = QDate::currentDate();
-        return sql::insert(db, QStringLiteral(
-            "INSERT INTO EMPLOYEES (emp_firstname, emp_lastname, emp_designation, emp_sex, emp_nationality,"
-            " emp_status, emp_flag, emp_dept, emp_date_created, emp_date_modified)"
-            " VALUES (?, ?, ?, 1, 203, ?, 0, ?, ?, ?)"),
+        return sql::insert(db,
+            QStringLiteral(
+                "INSERT INTO EMPLOYEES (emp_firstname, emp_lastname, emp_designation, emp_sex, emp_nationality,"
+                " emp_status, emp_flag, emp_dept, emp_date_created, emp_date_modified)"
+                " VALUES (?, ?, ?, 1, 203, ?, 0, ?, ?, ?)"),
             {first, last, code, status, dept, today, today}, QStringLiteral("empId"));
     }
 
     static void patient(const QSqlDatabase& db, qint64 id, const QString& first, const QString& last,
-                        const QString& mobile, const QString& regno, qint64 insurance, const QString& insuranceNo)
+        const QString& mobile, const QString& regno, qint64 insurance, const QString& insuranceNo)
     {
         const QDate today = QDate::currentDate();
-        sql::exec(db, QStringLiteral(
-            "INSERT INTO PATIENT_DETAILS (patientId, patient_firstname, patient_lastname, patient_regno,"
-            " patient_insurance, patient_mobileno, patient_insurance_no, patient_title, patient_status,"
-            " patient_date_created, patient_date_modified) VALUES (?, ?, ?, ?, ?, ?, ?, 1, 1, ?, ?)"),
+        sql::exec(db,
+            QStringLiteral("INSERT INTO PATIENT_DETAILS (patientId, patient_firstname, patient_lastname, patient_regno,"
+                           " patient_insurance, patient_mobileno, patient_insurance_no, patient_title, patient_status,"
+                           " patient_date_created, patient_date_modified) VALUES (?, ?, ?, ?, ?, ?, ?, 1, 1, ?, ?)"),
             {id, first, last, regno, insurance, mobile, insuranceNo, today, today});
     }
 
-    static qint64 treatment(const QSqlDatabase& db, const QString& name, const char* price, qint64 dept,
-                            const QString& spec)
+    static qint64 treatment(
+        const QSqlDatabase& db, const QString& name, const char* price, qint64 dept, const QString& spec)
     {
         return TreatmentStore(db).insert({std::nullopt, name, Money::parse(QLatin1String(price)), dept, spec});
     }

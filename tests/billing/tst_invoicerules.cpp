@@ -48,7 +48,7 @@ private Q_SLOTS:
     // No two ids make the same number, so a number made under the table lock is unique.
     void numbersNeverRepeat()
     {
-        QSet<QString> seen{invoiceNumberAfter(std::nullopt)};
+        QSet<QString> seen {invoiceNumberAfter(std::nullopt)};
         for (qint64 n = 1; n <= 1200000; n += (n < 200000 ? 1 : 997)) {
             const QString s = invoiceNumberAfter(n);
             QVERIFY2(!seen.contains(s), qPrintable(s));
@@ -65,19 +65,67 @@ private Q_SLOTS:
         QTest::addColumn<QString>("net");
         QTest::addColumn<QString>("balance");
         QTest::addColumn<int>("status");
-        QTest::newRow("0 %, nothing paid") << "150" << "0" << "0" << "150.00" << "150.00" << 3;
-        QTest::newRow("paid in full") << "150" << "0" << "150" << "150.00" << "0.00" << 1;
-        QTest::newRow("partly paid") << "320" << "10" << "100" << "288.00" << "188.00" << 2;
-        QTest::newRow("advance payment") << "200" << "0" << "250" << "200.00" << "-50.00" << 4;
-        QTest::newRow("100 % leaves no status") << "200" << "100" << "0" << "0.00" << "0.00" << 0;
-        QTest::newRow("no fee, no status") << "0" << "0" << "0" << "0.00" << "0.00" << 0;
+        QTest::newRow("0 %, nothing paid") << "150"
+                                           << "0"
+                                           << "0"
+                                           << "150.00"
+                                           << "150.00" << 3;
+        QTest::newRow("paid in full") << "150"
+                                      << "0"
+                                      << "150"
+                                      << "150.00"
+                                      << "0.00" << 1;
+        QTest::newRow("partly paid") << "320"
+                                     << "10"
+                                     << "100"
+                                     << "288.00"
+                                     << "188.00" << 2;
+        QTest::newRow("advance payment") << "200"
+                                         << "0"
+                                         << "250"
+                                         << "200.00"
+                                         << "-50.00" << 4;
+        QTest::newRow("100 % leaves no status") << "200"
+                                                << "100"
+                                                << "0"
+                                                << "0.00"
+                                                << "0.00" << 0;
+        QTest::newRow("no fee, no status") << "0"
+                                           << "0"
+                                           << "0"
+                                           << "0.00"
+                                           << "0.00" << 0;
         // 0.1 + 0.2 and 10 % of 0.7 are not exact in binary; here they are.
-        QTest::newRow("cents of 0.1 + 0.2 paid exactly") << "0.3" << "0" << "0.30" << "0.30" << "0.00" << 1;
-        QTest::newRow("10 % of 0.70") << "0.7" << "10" << "0.63" << "0.63" << "0.00" << 1;
-        QTest::newRow("33.33 less 10 % rounds once") << "33.33" << "10" << "30" << "30.00" << "0.00" << 1;
-        QTest::newRow("fractional discount 12.5 %") << "99.99" << "12.5" << "87.49" << "87.49" << "0.00" << 1;
-        QTest::newRow("half a cent rounds away from zero") << "0.10" << "5" << "0" << "0.09" << "0.09" << 3;
-        QTest::newRow("one cent short") << "1234.56" << "0" << "1234.55" << "1234.56" << "0.01" << 2;
+        QTest::newRow("cents of 0.1 + 0.2 paid exactly") << "0.3"
+                                                         << "0"
+                                                         << "0.30"
+                                                         << "0.30"
+                                                         << "0.00" << 1;
+        QTest::newRow("10 % of 0.70") << "0.7"
+                                      << "10"
+                                      << "0.63"
+                                      << "0.63"
+                                      << "0.00" << 1;
+        QTest::newRow("33.33 less 10 % rounds once") << "33.33"
+                                                     << "10"
+                                                     << "30"
+                                                     << "30.00"
+                                                     << "0.00" << 1;
+        QTest::newRow("fractional discount 12.5 %") << "99.99"
+                                                    << "12.5"
+                                                    << "87.49"
+                                                    << "87.49"
+                                                    << "0.00" << 1;
+        QTest::newRow("half a cent rounds away from zero") << "0.10"
+                                                           << "5"
+                                                           << "0"
+                                                           << "0.09"
+                                                           << "0.09" << 3;
+        QTest::newRow("one cent short") << "1234.56"
+                                        << "0"
+                                        << "1234.55"
+                                        << "1234.56"
+                                        << "0.01" << 2;
     }
     void figures()
     {
@@ -116,13 +164,20 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("amount");
-        QTest::newRow("empty") << "" << "0.00";
-        QTest::newRow("plain") << "12.5" << "12.50";
-        QTest::newRow("two full stops") << "1.2.3" << "1.20";
-        QTest::newRow("trailing text") << "40 AED" << "40.00";
-        QTest::newRow("no number") << "abc" << "0.00";
-        QTest::newRow("lone full stop") << "." << "0.00";
-        QTest::newRow("minus is no number") << "-5" << "0.00";
+        QTest::newRow("empty") << ""
+                               << "0.00";
+        QTest::newRow("plain") << "12.5"
+                               << "12.50";
+        QTest::newRow("two full stops") << "1.2.3"
+                                        << "1.20";
+        QTest::newRow("trailing text") << "40 AED"
+                                       << "40.00";
+        QTest::newRow("no number") << "abc"
+                                   << "0.00";
+        QTest::newRow("lone full stop") << "."
+                                        << "0.00";
+        QTest::newRow("minus is no number") << "-5"
+                                            << "0.00";
     }
     void leadingNumbers()
     {
@@ -147,14 +202,30 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("replacement");
-        QTest::newRow("limit 0 refuses any discount") << 0 << "5" << "You are not authorised to enter the discount" << "0";
-        QTest::newRow("limit 0, typing 0") << 0 << "0" << "You are not authorised to enter the discount" << "0";
-        QTest::newRow("negative limit") << -1 << "1" << "You are not authorised to enter the discount" << "0";
-        QTest::newRow("limit 10 typing 15") << 10 << "15" << "Your discount limit is 10 %" << "10";
-        QTest::newRow("limit 10 typing 10.01") << 10 << "10.01" << "Your discount limit is 10 %" << "10";
-        QTest::newRow("limit 10 typing 10") << 10 << "10" << "" << "";
-        QTest::newRow("limit 10 typing 0") << 10 << "0" << "" << "";
-        QTest::newRow("limit 100 typing 100") << 100 << "100" << "" << "";
+        QTest::newRow("limit 0 refuses any discount") << 0 << "5"
+                                                      << "You are not authorised to enter the discount"
+                                                      << "0";
+        QTest::newRow("limit 0, typing 0") << 0 << "0"
+                                           << "You are not authorised to enter the discount"
+                                           << "0";
+        QTest::newRow("negative limit") << -1 << "1"
+                                        << "You are not authorised to enter the discount"
+                                        << "0";
+        QTest::newRow("limit 10 typing 15") << 10 << "15"
+                                            << "Your discount limit is 10 %"
+                                            << "10";
+        QTest::newRow("limit 10 typing 10.01") << 10 << "10.01"
+                                               << "Your discount limit is 10 %"
+                                               << "10";
+        QTest::newRow("limit 10 typing 10") << 10 << "10"
+                                            << ""
+                                            << "";
+        QTest::newRow("limit 10 typing 0") << 10 << "0"
+                                           << ""
+                                           << "";
+        QTest::newRow("limit 100 typing 100") << 100 << "100"
+                                              << ""
+                                              << "";
     }
     void discountLimit()
     {
@@ -188,18 +259,25 @@ private Q_SLOTS:
         row("month typed MM", {"1", "MM", "2026"}, {"5", "DEC", "2026"}, "From Month Days are exceeded the limit");
         row("day 0", {"0", "MAR", "2026"}, {"5", "DEC", "2026"}, "From Month Days are exceeded the limit");
         row("day not a number", {"x", "MAR", "2026"}, {"5", "DEC", "2026"}, "From Month Days are exceeded the limit");
-        row("29 FEB of a leap year", {"29", "FEB", "2024"}, {"29", "FEB", "2028"}, "", QDate(2024, 2, 29), QDate(2028, 2, 29));
-        row("29 FEB of a common year", {"29", "FEB", "2026"}, {"5", "DEC", "2026"}, "From Month Days are exceeded the limit");
-        row("to 29 FEB of a common year", {"1", "FEB", "2026"}, {"29", "FEB", "2026"}, "To Month Days are exceeded the limit");
+        row("29 FEB of a leap year", {"29", "FEB", "2024"}, {"29", "FEB", "2028"}, "", QDate(2024, 2, 29),
+            QDate(2028, 2, 29));
+        row("29 FEB of a common year", {"29", "FEB", "2026"}, {"5", "DEC", "2026"},
+            "From Month Days are exceeded the limit");
+        row("to 29 FEB of a common year", {"1", "FEB", "2026"}, {"29", "FEB", "2026"},
+            "To Month Days are exceeded the limit");
         row("from year empty", {"5", "DEC", ""}, {"5", "DEC", "2026"}, "Please select From Year");
         row("to day empty", {"5", "DEC", "2026"}, {"", "DEC", "2026"}, "Please select To Day");
         row("to month empty", {"5", "DEC", "2026"}, {"5", "", "2026"}, "Please select To Month");
         row("to 31 JUN", {"5", "DEC", "2026"}, {"31", "JUN", "2027"}, "To Month Days are exceeded the limit");
         row("to year empty", {"5", "DEC", "2026"}, {"5", "DEC", ""}, "Please select To Year");
-        row("15 MAR to 10 MAR", {"15", "MAR", "2026"}, {"10", "MAR", "2026"}, "To day should be greater than or equal to From day");
-        row("MAR to FEB", {"1", "MAR", "2026"}, {"1", "FEB", "2026"}, "To Month should be greater than or equal to From month");
-        row("2006 to 2005", {"1", "MAR", "2006"}, {"1", "MAR", "2005"}, "To Year should be greater than or equal to From year");
-        row("later year, smaller day", {"15", "MAR", "2025"}, {"10", "MAR", "2026"}, "", QDate(2025, 3, 15), QDate(2026, 3, 10));
+        row("15 MAR to 10 MAR", {"15", "MAR", "2026"}, {"10", "MAR", "2026"},
+            "To day should be greater than or equal to From day");
+        row("MAR to FEB", {"1", "MAR", "2026"}, {"1", "FEB", "2026"},
+            "To Month should be greater than or equal to From month");
+        row("2006 to 2005", {"1", "MAR", "2006"}, {"1", "MAR", "2005"},
+            "To Year should be greater than or equal to From year");
+        row("later year, smaller day", {"15", "MAR", "2025"}, {"10", "MAR", "2026"}, "", QDate(2025, 3, 15),
+            QDate(2026, 3, 10));
     }
     void searchRange()
     {

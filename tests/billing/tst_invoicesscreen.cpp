@@ -27,43 +27,43 @@ namespace {
 // The screen's controls by their names.
 struct Form {
     explicit Form(InvoicesScreen& s)
-        : screen(s),
-          patient(child<QLineEdit>(&s, "inv_patient_name")),
-          patients(child<RecordGrid>(&s, "inv_patients_grid")),
-          doctor(child<QComboBox>(&s, "cmb_Inv_Doctor")),
-          insurance(child<QComboBox>(&s, "inv_insurance")),
-          insuranceNo(child<QLineEdit>(&s, "inv_insurance_no")),
-          treatments(child<QListWidget>(&s, "inv_treatment")),
-          fee(child<QLineEdit>(&s, "inv_fees")),
-          discount(child<QLineEdit>(&s, "inv_discount")),
-          net(child<QLineEdit>(&s, "inv_charge")),
-          paid(child<QLineEdit>(&s, "inv_paid")),
-          balance(child<QLineEdit>(&s, "inv_balance")),
-          date(child<QDateEdit>(&s, "inv_date")),
-          payment(child<QComboBox>(&s, "inv_payment")),
-          status(child<QLineEdit>(&s, "txt_inv_status")),
-          madeBy(child<QComboBox>(&s, "cmb_InvMadeBy")),
-          notes(child<QLineEdit>(&s, "inv_notes")),
-          add(child<QPushButton>(&s, "cmd_add")),
-          save(child<QPushButton>(&s, "cmd_save")),
-          edit(child<QPushButton>(&s, "cmd_modify")),
-          view(child<QPushButton>(&s, "cmd_view")),
-          searchPatient(child<QLineEdit>(&s, "s_inv_patient")),
-          searchPatients(child<RecordGrid>(&s, "s_inv_patient_grid")),
-          searchDoctor(child<QComboBox>(&s, "s_cmb_Inv_Doctor")),
-          searchInsurance(child<QComboBox>(&s, "s_inv_insurance")),
-          searchPayment(child<QComboBox>(&s, "s_inv_payment")),
-          searchStatus(child<QComboBox>(&s, "s_inv_status")),
-          fromDay(child<QComboBox>(&s, "s_inv_day")),
-          fromMonth(child<QComboBox>(&s, "s_inv_month")),
-          fromYear(child<QComboBox>(&s, "s_inv_year")),
-          toDay(child<QComboBox>(&s, "s_inv_day_to")),
-          toMonth(child<QComboBox>(&s, "s_inv_month_to")),
-          toYear(child<QComboBox>(&s, "s_inv_year_to")),
-          search(child<QPushButton>(&s, "cmd_Search")),
-          print(child<QPushButton>(&s, "cmd_print")),
-          printBalance(child<QPushButton>(&s, "cmd_balance")),
-          grid(child<RecordGrid>(&s, "inv_datagrid"))
+        : screen(s)
+        , patient(child<QLineEdit>(&s, "inv_patient_name"))
+        , patients(child<RecordGrid>(&s, "inv_patients_grid"))
+        , doctor(child<QComboBox>(&s, "cmb_Inv_Doctor"))
+        , insurance(child<QComboBox>(&s, "inv_insurance"))
+        , insuranceNo(child<QLineEdit>(&s, "inv_insurance_no"))
+        , treatments(child<QListWidget>(&s, "inv_treatment"))
+        , fee(child<QLineEdit>(&s, "inv_fees"))
+        , discount(child<QLineEdit>(&s, "inv_discount"))
+        , net(child<QLineEdit>(&s, "inv_charge"))
+        , paid(child<QLineEdit>(&s, "inv_paid"))
+        , balance(child<QLineEdit>(&s, "inv_balance"))
+        , date(child<QDateEdit>(&s, "inv_date"))
+        , payment(child<QComboBox>(&s, "inv_payment"))
+        , status(child<QLineEdit>(&s, "txt_inv_status"))
+        , madeBy(child<QComboBox>(&s, "cmb_InvMadeBy"))
+        , notes(child<QLineEdit>(&s, "inv_notes"))
+        , add(child<QPushButton>(&s, "cmd_add"))
+        , save(child<QPushButton>(&s, "cmd_save"))
+        , edit(child<QPushButton>(&s, "cmd_modify"))
+        , view(child<QPushButton>(&s, "cmd_view"))
+        , searchPatient(child<QLineEdit>(&s, "s_inv_patient"))
+        , searchPatients(child<RecordGrid>(&s, "s_inv_patient_grid"))
+        , searchDoctor(child<QComboBox>(&s, "s_cmb_Inv_Doctor"))
+        , searchInsurance(child<QComboBox>(&s, "s_inv_insurance"))
+        , searchPayment(child<QComboBox>(&s, "s_inv_payment"))
+        , searchStatus(child<QComboBox>(&s, "s_inv_status"))
+        , fromDay(child<QComboBox>(&s, "s_inv_day"))
+        , fromMonth(child<QComboBox>(&s, "s_inv_month"))
+        , fromYear(child<QComboBox>(&s, "s_inv_year"))
+        , toDay(child<QComboBox>(&s, "s_inv_day_to"))
+        , toMonth(child<QComboBox>(&s, "s_inv_month_to"))
+        , toYear(child<QComboBox>(&s, "s_inv_year_to"))
+        , search(child<QPushButton>(&s, "cmd_Search"))
+        , print(child<QPushButton>(&s, "cmd_print"))
+        , printBalance(child<QPushButton>(&s, "cmd_balance"))
+        , grid(child<RecordGrid>(&s, "inv_datagrid"))
     {
         s.show();
     }
@@ -101,7 +101,8 @@ struct Form {
         const QList<QListWidgetItem*> found = treatments->findItems(name, Qt::MatchExactly);
         QVERIFY2(found.size() == 1, qPrintable("no treatment " + name));
         treatments->scrollToItem(found.first());
-        QTest::mouseClick(treatments->viewport(), Qt::LeftButton, {}, treatments->visualItemRect(found.first()).center());
+        QTest::mouseClick(
+            treatments->viewport(), Qt::LeftButton, {}, treatments->visualItemRect(found.first()).center());
     }
 
     // A complete form: Mary O'Brien (no insurance), Karim, the given treatments,
@@ -180,13 +181,13 @@ private Q_SLOTS:
         Form f(s);
         QCOMPARE(s.objectName(), QStringLiteral("frm_invoice"));
         QCOMPARE(s.windowTitle(), QStringLiteral("Invoices"));
-        QCOMPARE(entries(f.doctor), (QStringList{"Select", "Ahmed Karim", "Sara Lewis"}));
-        QCOMPARE(entries(f.searchDoctor), (QStringList{"All", "Ahmed Karim", "Sara Lewis"}));
-        QCOMPARE(entries(f.insurance), QStringList{"None"});
-        QCOMPARE(entries(f.searchInsurance), (QStringList{"All", "Axa"}));
+        QCOMPARE(entries(f.doctor), (QStringList {"Select", "Ahmed Karim", "Sara Lewis"}));
+        QCOMPARE(entries(f.searchDoctor), (QStringList {"All", "Ahmed Karim", "Sara Lewis"}));
+        QCOMPARE(entries(f.insurance), QStringList {"None"});
+        QCOMPARE(entries(f.searchInsurance), (QStringList {"All", "Axa"}));
         QCOMPARE(entries(f.payment).first(), QStringLiteral("Select"));
         QCOMPARE(entries(f.searchPayment).first(), QStringLiteral("All"));
-        QCOMPARE(entries(f.searchStatus), (QStringList{"All", "Paid", "Partially Paid", "Unpaid", "Advance Payment"}));
+        QCOMPARE(entries(f.searchStatus), (QStringList {"All", "Paid", "Partially Paid", "Unpaid", "Advance Payment"}));
         QCOMPARE(entries(f.madeBy).first(), QStringLiteral("Select"));
         QVERIFY(entries(f.madeBy).contains("Nora Hale"));
         const QDate today = QDate::currentDate();
@@ -221,10 +222,10 @@ private Q_SLOTS:
         Form f(s);
         f.pickPatient("smi", "John");
         QCOMPARE(f.patient->text(), QStringLiteral("John Smith"));
-        QCOMPARE(entries(f.insurance), (QStringList{"Axa", "None"}));
+        QCOMPARE(entries(f.insurance), (QStringList {"Axa", "None"}));
         QCOMPARE(f.insuranceNo->text(), QStringLiteral("AXA-77"));
         Form::choose(f.doctor, "Ahmed Karim");
-        QCOMPARE(f.treatmentNames(), (QStringList{"Filling", "Scaling"}));
+        QCOMPARE(f.treatmentNames(), (QStringList {"Filling", "Scaling"}));
         f.clickTreatment("Scaling");
         f.clickTreatment("Filling");
         QCOMPARE(f.fee->text(), QStringLiteral("300.55"));
@@ -239,12 +240,13 @@ private Q_SLOTS:
         Form::choose(f.madeBy, "Nora Hale");
         f.notes->setText("Second visit");
         f.save->click();
-        QCOMPARE(fx.messenger.texts(), QStringList{"New Invoice has been generated successfully!!!"});
+        QCOMPARE(fx.messenger.texts(), QStringList {"New Invoice has been generated successfully!!!"});
         QCOMPARE(fx.messenger.last()->title, QStringLiteral("Halvern Software"));
 
-        QSqlQuery q = sql::exec(t.db(), "SELECT inv_no, inv_patient, inv_doctor, inv_treatments, inv_insurance,"
-                                        " inv_insurance_no, inv_fees, inv_discount, inv_charge, inv_paid, inv_balance,"
-                                        " inv_payment_type, inv_status, inv_madeby, inv_notes, inv_date FROM INVOICES");
+        QSqlQuery q = sql::exec(t.db(),
+            "SELECT inv_no, inv_patient, inv_doctor, inv_treatments, inv_insurance,"
+            " inv_insurance_no, inv_fees, inv_discount, inv_charge, inv_paid, inv_balance,"
+            " inv_payment_type, inv_status, inv_madeby, inv_notes, inv_date FROM INVOICES");
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toString(), QStringLiteral("INV001"));
         QCOMPARE(q.value(1).toLongLong(), c.smith);
@@ -267,7 +269,7 @@ private Q_SLOTS:
         // The form is empty again and today's grid shows the new invoice.
         QCOMPARE(f.patient->text(), QString());
         QCOMPARE(f.doctor->currentText(), QStringLiteral("Select"));
-        QCOMPARE(entries(f.insurance), QStringList{"None"});
+        QCOMPARE(entries(f.insurance), QStringList {"None"});
         QCOMPARE(f.treatments->count(), 0);
         for (QLineEdit* b : {f.fee, f.discount, f.net, f.paid, f.balance})
             QCOMPARE(b->text(), QStringLiteral("0"));
@@ -284,16 +286,36 @@ private Q_SLOTS:
         QTest::addColumn<QString>("step");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("focus");
-        QTest::newRow("no patient") << "patient" << "Please select Patient!" << "inv_patient_name";
-        QTest::newRow("name typed, not picked") << "typed" << "Please select Patient!" << "inv_patient_name";
-        QTest::newRow("no doctor") << "doctor" << "Please Select Doctor!" << "cmb_Inv_Doctor";
-        QTest::newRow("fee box empty") << "feeempty" << "Please enter fees!" << "inv_fees";
-        QTest::newRow("fee 0") << "fee" << "Press check the balance" << "inv_fees";
-        QTest::newRow("net fee box empty") << "netempty" << "Please Click on Net Fees!" << "inv_charge";
-        QTest::newRow("paid empty") << "paid" << "Please enter Paid Amount or enter value 0 " << "inv_paid";
-        QTest::newRow("no payment mode") << "mode" << "Please select Payment Mode!" << "inv_payment";
-        QTest::newRow("100 % leaves no status") << "status" << "Please check the balance!" << "";
-        QTest::newRow("no made by") << "madeby" << "Please select made by!" << "cmb_InvMadeBy";
+        QTest::newRow("no patient") << "patient"
+                                    << "Please select Patient!"
+                                    << "inv_patient_name";
+        QTest::newRow("name typed, not picked") << "typed"
+                                                << "Please select Patient!"
+                                                << "inv_patient_name";
+        QTest::newRow("no doctor") << "doctor"
+                                   << "Please Select Doctor!"
+                                   << "cmb_Inv_Doctor";
+        QTest::newRow("fee box empty") << "feeempty"
+                                       << "Please enter fees!"
+                                       << "inv_fees";
+        QTest::newRow("fee 0") << "fee"
+                               << "Press check the balance"
+                               << "inv_fees";
+        QTest::newRow("net fee box empty") << "netempty"
+                                           << "Please Click on Net Fees!"
+                                           << "inv_charge";
+        QTest::newRow("paid empty") << "paid"
+                                    << "Please enter Paid Amount or enter value 0 "
+                                    << "inv_paid";
+        QTest::newRow("no payment mode") << "mode"
+                                         << "Please select Payment Mode!"
+                                         << "inv_payment";
+        QTest::newRow("100 % leaves no status") << "status"
+                                                << "Please check the balance!"
+                                                << "";
+        QTest::newRow("no made by") << "madeby"
+                                    << "Please select made by!"
+                                    << "cmb_InvMadeBy";
     }
     void saveChecks()
     {
@@ -334,7 +356,8 @@ private Q_SLOTS:
             QCOMPARE(f.fee->text(), QStringLiteral("0"));
         if (step == "netempty")
             QCOMPARE(f.net->text(), QStringLiteral("0"));
-        QCOMPARE(int(fx.messenger.last()->icon), int(step == "fee" ? Messenger::Icon::Information : Messenger::Icon::Warning));
+        QCOMPARE(int(fx.messenger.last()->icon),
+            int(step == "fee" ? Messenger::Icon::Information : Messenger::Icon::Warning));
         if (!focus.isEmpty())
             QCOMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(), focus);
         QCOMPARE(count(t.db(), "SELECT COUNT(*) FROM INVOICES"), 0);
@@ -349,11 +372,26 @@ private Q_SLOTS:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("discount");
         QTest::addColumn<QString>("net");
-        QTest::newRow("limit 0") << 0 << "5" << "You are not authorised to enter the discount"
-                                 << "Halvern Software - Test Clinic" << "0" << "100.00";
-        QTest::newRow("limit 10 typing 15") << 10 << "15" << "Your discount limit is 10 %" << "Halvern Software" << "10" << "90.00";
-        QTest::newRow("limit 10 typing 7.5") << 10 << "7.5" << "" << "" << "7.5" << "92.50";
-        QTest::newRow("limit 100 typing 100") << 100 << "100" << "" << "" << "100" << "0.00";
+        QTest::newRow("limit 0") << 0 << "5"
+                                 << "You are not authorised to enter the discount"
+                                 << "Halvern Software - Test Clinic"
+                                 << "0"
+                                 << "100.00";
+        QTest::newRow("limit 10 typing 15") << 10 << "15"
+                                            << "Your discount limit is 10 %"
+                                            << "Halvern Software"
+                                            << "10"
+                                            << "90.00";
+        QTest::newRow("limit 10 typing 7.5") << 10 << "7.5"
+                                             << ""
+                                             << ""
+                                             << "7.5"
+                                             << "92.50";
+        QTest::newRow("limit 100 typing 100") << 100 << "100"
+                                              << ""
+                                              << ""
+                                              << "100"
+                                              << "0.00";
     }
     void discountLimit()
     {
@@ -391,10 +429,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("paid");
         QTest::addColumn<QString>("balance");
         QTest::addColumn<QString>("status");
-        QTest::newRow("nothing paid") << "0" << "300.30" << "Unpaid";
-        QTest::newRow("part") << "100.10" << "200.20" << "Partially Paid";
-        QTest::newRow("exactly the cents") << "300.30" << "0.00" << "Paid";
-        QTest::newRow("advance") << "400" << "-99.70" << "Advance Payment";
+        QTest::newRow("nothing paid") << "0"
+                                      << "300.30"
+                                      << "Unpaid";
+        QTest::newRow("part") << "100.10"
+                              << "200.20"
+                              << "Partially Paid";
+        QTest::newRow("exactly the cents") << "300.30"
+                                           << "0.00"
+                                           << "Paid";
+        QTest::newRow("advance") << "400"
+                                 << "-99.70"
+                                 << "Advance Payment";
     }
     void paymentStates()
     {
@@ -413,9 +459,10 @@ private Q_SLOTS:
         QCOMPARE(f.status->text(), status);
         f.save->click();
         QCOMPARE(fx.messenger.lastText(), QStringLiteral("New Invoice has been generated successfully!!!"));
-        QCOMPARE(sql::scalar(t.db(), "SELECT payment_status FROM INVOICES, PAYMENT_STATUS WHERE inv_status = payment_statusId")
+        QCOMPARE(sql::scalar(
+                     t.db(), "SELECT payment_status FROM INVOICES, PAYMENT_STATUS WHERE inv_status = payment_statusId")
                      .toString(),
-                 status);
+            status);
         Q_UNUSED(c);
     }
 
@@ -447,7 +494,7 @@ private Q_SLOTS:
         QCOMPARE(f.fee->text(), QStringLiteral("200.10"));
         fx.messenger.clear();
         f.clickTreatment("Filling");
-        QCOMPARE(fx.messenger.texts(), QStringList{"No Treatments were selected"});
+        QCOMPARE(fx.messenger.texts(), QStringList {"No Treatments were selected"});
         QCOMPARE(fx.messenger.last()->title, QStringLiteral("Selected Treatments"));
         QCOMPARE(int(fx.messenger.last()->icon), int(Messenger::Icon::None));
         QCOMPARE(f.fee->text(), QStringLiteral("0"));
@@ -459,7 +506,7 @@ private Q_SLOTS:
         fx.messenger.clear();
         f.clickTreatment(names.at(9));
         QCOMPARE(fx.messenger.texts(),
-                 QStringList{"An invoice holds at most nine treatments; deselect one to choose another."});
+            QStringList {"An invoice holds at most nine treatments; deselect one to choose another."});
         QCOMPARE(f.treatments->selectedItems().size(), 9);
         QVERIFY(!f.treatments->item(9)->isSelected());
         QTest::keyClicks(f.paid, "0");
@@ -479,14 +526,14 @@ private Q_SLOTS:
         f.fee->clear();
         fx.messenger.clear();
         QTest::mouseClick(f.net, Qt::LeftButton);
-        QCOMPARE(fx.messenger.texts(), QStringList{"Please check the balance"});
+        QCOMPARE(fx.messenger.texts(), QStringList {"Please check the balance"});
 
         // A doctor whose speciality has no treatment.
         Clinic::employee(t.db(), "Gina", "Cole", "D", 5, 1);
         s.findChild<QPushButton*>("cmd_add")->click();
         fx.messenger.clear();
         Form::choose(f.doctor, "Gina Cole");
-        QCOMPARE(fx.messenger.texts(), QStringList{"Please Create Treatment for this Doctor"});
+        QCOMPARE(fx.messenger.texts(), QStringList {"Please Create Treatment for this Doctor"});
         Q_UNUSED(c);
     }
 
@@ -498,31 +545,32 @@ private Q_SLOTS:
         HALVERN_FRESH_DB(t);
         test::ScreenFixture fx(t);
         const Clinic c = Clinic::add(t.db());
-        const qint64 app = sql::insert(t.db(), "INSERT INTO APPOINTMENTS (app_patientId, app_doctor, app_time_from,"
-                                               " app_time_to, app_date, app_status) VALUES (?, ?, 1, 2, ?, 1)",
-                                       {c.smith, c.karim, QDate::currentDate()}, "appId");
+        const qint64 app = sql::insert(t.db(),
+            "INSERT INTO APPOINTMENTS (app_patientId, app_doctor, app_time_from,"
+            " app_time_to, app_date, app_status) VALUES (?, ?, 1, 2, ?, 1)",
+            {c.smith, c.karim, QDate::currentDate()}, "appId");
         InvoicesScreen s(fx.ctx);
-        s.handOver(QVariant::fromValue(InvoiceHandover{{}, app}));
+        s.handOver(QVariant::fromValue(InvoiceHandover {{}, app}));
         Form f(s);
         QCOMPARE(f.patient->text(), QStringLiteral("John Smith"));
         QVERIFY(f.patient->isReadOnly());
-        QCOMPARE(entries(f.doctor), (QStringList{"Select", "Ahmed Karim"}));
+        QCOMPARE(entries(f.doctor), (QStringList {"Select", "Ahmed Karim"}));
         QCOMPARE(f.doctor->currentText(), QStringLiteral("Ahmed Karim"));
-        QCOMPARE(entries(f.insurance), (QStringList{"Axa", "None"}));
-        QCOMPARE(f.treatmentNames(), (QStringList{"Filling", "Scaling"}));
+        QCOMPARE(entries(f.insurance), (QStringList {"Axa", "None"}));
+        QCOMPARE(f.treatmentNames(), (QStringList {"Filling", "Scaling"}));
         f.clickTreatment("Scaling");
         QTest::keyClicks(f.paid, "120");
         Form::choose(f.payment, "Card");
         Form::choose(f.madeBy, "Nora Hale");
         f.save->click();
-        QCOMPARE(fx.messenger.texts(), QStringList{"New Invoice has been generated successfully!!!"});
+        QCOMPARE(fx.messenger.texts(), QStringList {"New Invoice has been generated successfully!!!"});
         QCOMPARE(count(t.db(), "SELECT app_status FROM APPOINTMENTS WHERE appId = ?", {app}), 4);
         QCOMPARE(count(t.db(), "SELECT inv_patient FROM INVOICES"), c.smith);
         QVERIFY(f.patient->isReadOnly());
 
         // From the menu: an empty form with every doctor.
         InvoicesScreen fresh(fx.ctx);
-        fresh.handOver(QVariant::fromValue(InvoiceHandover{QStringLiteral("new")}));
+        fresh.handOver(QVariant::fromValue(InvoiceHandover {QStringLiteral("new")}));
         Form g(fresh);
         QCOMPARE(g.patient->text(), QString());
         QVERIFY(!g.patient->isReadOnly());
@@ -556,7 +604,7 @@ private Q_SLOTS:
         QVERIFY(f.edit->isEnabled());
         QCOMPARE(f.patient->text(), QStringLiteral("John Smith"));
         QCOMPARE(f.doctor->currentText(), QStringLiteral("Ahmed Karim"));
-        QCOMPARE(entries(f.insurance), (QStringList{"Axa", "None"}));
+        QCOMPARE(entries(f.insurance), (QStringList {"Axa", "None"}));
         QCOMPARE(f.insuranceNo->text(), QStringLiteral("AXA-77"));
         QCOMPARE(f.treatments->selectedItems().size(), 1);
         QCOMPARE(f.treatments->selectedItems().first()->text(), QStringLiteral("Filling"));
@@ -568,10 +616,11 @@ private Q_SLOTS:
         QCOMPARE(f.madeBy->currentText(), QStringLiteral("Nora Hale"));
 
         // Prices changed since: not touching the treatments keeps the stored fee.
-        sql::exec(t.db(), "UPDATE ins_price SET price = ? WHERE treat_code = ?", {Money::fromUnits(190).toVariant(), c.filling});
+        sql::exec(t.db(), "UPDATE ins_price SET price = ? WHERE treat_code = ?",
+            {Money::fromUnits(190).toVariant(), c.filling});
         f.paid->setText("171.52");
         f.edit->click();
-        QCOMPARE(fx.messenger.texts(), QStringList{"Invoice has been Updated Successfully!!!"});
+        QCOMPARE(fx.messenger.texts(), QStringList {"Invoice has been Updated Successfully!!!"});
         const std::optional<StoredInvoice> changed = store.find(first.id);
         QCOMPARE(changed->number, first.number);
         QCOMPARE(changed->created, QDate(2026, 1, 2));
@@ -594,14 +643,22 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("step");
         QTest::addColumn<QString>("message");
-        QTest::newRow("patient") << "patient" << "Please select Patient!";
-        QTest::newRow("doctor") << "doctor" << "Please Select Doctor!";
-        QTest::newRow("fee") << "fee" << "Please enter Fees!";
-        QTest::newRow("net fee") << "net" << "Please Click on Net Fees!";
-        QTest::newRow("paid") << "paid" << "Please enter Paid amount or enter value 0 ";
-        QTest::newRow("mode") << "mode" << "Please select Payment Mode!";
-        QTest::newRow("status") << "status" << "Please check the balance!";
-        QTest::newRow("made by") << "madeby" << "Please select made by!";
+        QTest::newRow("patient") << "patient"
+                                 << "Please select Patient!";
+        QTest::newRow("doctor") << "doctor"
+                                << "Please Select Doctor!";
+        QTest::newRow("fee") << "fee"
+                             << "Please enter Fees!";
+        QTest::newRow("net fee") << "net"
+                                 << "Please Click on Net Fees!";
+        QTest::newRow("paid") << "paid"
+                              << "Please enter Paid amount or enter value 0 ";
+        QTest::newRow("mode") << "mode"
+                              << "Please select Payment Mode!";
+        QTest::newRow("status") << "status"
+                                << "Please check the balance!";
+        QTest::newRow("made by") << "madeby"
+                                 << "Please select made by!";
     }
     void editChecks()
     {
@@ -656,7 +713,7 @@ private Q_SLOTS:
         InvoicesScreen s(fx.ctx);
         Form f(s);
         test::clickRow(f.grid, 0);
-        QCOMPARE(fx.messenger.texts(), QStringList{"Your discount limit is 10 %"});
+        QCOMPARE(fx.messenger.texts(), QStringList {"Your discount limit is 10 %"});
         QCOMPARE(f.discount->text(), QStringLiteral("10"));
         QCOMPARE(f.net->text(), QStringLiteral("90.00"));
         f.edit->click();
@@ -669,26 +726,32 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("from");
         QTest::addColumn<QStringList>("to");
         QTest::addColumn<QString>("message");
-        QTest::newRow("from day") << QStringList{"", "JAN", "2026"} << QStringList{"1", "JAN", "2026"} << "Please select From Day";
-        QTest::newRow("from month") << QStringList{"1", "", "2026"} << QStringList{"1", "JAN", "2026"} << "Please select From Month";
-        QTest::newRow("31 APR") << QStringList{"31", "APR", "2026"} << QStringList{"1", "MAY", "2026"}
+        QTest::newRow("from day") << QStringList {"", "JAN", "2026"} << QStringList {"1", "JAN", "2026"}
+                                  << "Please select From Day";
+        QTest::newRow("from month") << QStringList {"1", "", "2026"} << QStringList {"1", "JAN", "2026"}
+                                    << "Please select From Month";
+        QTest::newRow("31 APR") << QStringList {"31", "APR", "2026"} << QStringList {"1", "MAY", "2026"}
                                 << "From Month Days are exceeded the limit";
-        QTest::newRow("MM") << QStringList{"1", "MM", "2026"} << QStringList{"1", "MAY", "2026"}
+        QTest::newRow("MM") << QStringList {"1", "MM", "2026"} << QStringList {"1", "MAY", "2026"}
                             << "From Month Days are exceeded the limit";
-        QTest::newRow("from year") << QStringList{"1", "JAN", ""} << QStringList{"1", "JAN", "2026"} << "Please select From Year";
-        QTest::newRow("to day") << QStringList{"1", "JAN", "2026"} << QStringList{"", "JAN", "2026"} << "Please select To Day";
-        QTest::newRow("to month") << QStringList{"1", "JAN", "2026"} << QStringList{"1", "", "2026"} << "Please select To Month";
-        QTest::newRow("29 FEB 2026") << QStringList{"1", "JAN", "2026"} << QStringList{"29", "FEB", "2026"}
+        QTest::newRow("from year") << QStringList {"1", "JAN", ""} << QStringList {"1", "JAN", "2026"}
+                                   << "Please select From Year";
+        QTest::newRow("to day") << QStringList {"1", "JAN", "2026"} << QStringList {"", "JAN", "2026"}
+                                << "Please select To Day";
+        QTest::newRow("to month") << QStringList {"1", "JAN", "2026"} << QStringList {"1", "", "2026"}
+                                  << "Please select To Month";
+        QTest::newRow("29 FEB 2026") << QStringList {"1", "JAN", "2026"} << QStringList {"29", "FEB", "2026"}
                                      << "To Month Days are exceeded the limit";
-        QTest::newRow("to year") << QStringList{"1", "JAN", "2026"} << QStringList{"1", "JAN", ""} << "Please select To Year";
-        QTest::newRow("days") << QStringList{"15", "MAR", "2026"} << QStringList{"10", "MAR", "2026"}
+        QTest::newRow("to year") << QStringList {"1", "JAN", "2026"} << QStringList {"1", "JAN", ""}
+                                 << "Please select To Year";
+        QTest::newRow("days") << QStringList {"15", "MAR", "2026"} << QStringList {"10", "MAR", "2026"}
                               << "To day should be greater than or equal to From day";
-        QTest::newRow("months") << QStringList{"1", "MAR", "2026"} << QStringList{"1", "FEB", "2026"}
+        QTest::newRow("months") << QStringList {"1", "MAR", "2026"} << QStringList {"1", "FEB", "2026"}
                                 << "To Month should be greater than or equal to From month";
-        QTest::newRow("years") << QStringList{"1", "MAR", "2006"} << QStringList{"1", "MAR", "2005"}
+        QTest::newRow("years") << QStringList {"1", "MAR", "2006"} << QStringList {"1", "MAR", "2005"}
                                << "To Year should be greater than or equal to From year";
-        QTest::newRow("29 FEB 2024 has nothing") << QStringList{"29", "FEB", "2024"} << QStringList{"29", "FEB", "2024"}
-                                                 << "No search results found";
+        QTest::newRow("29 FEB 2024 has nothing")
+            << QStringList {"29", "FEB", "2024"} << QStringList {"29", "FEB", "2024"} << "No search results found";
     }
     void searchChecks()
     {
@@ -703,7 +766,7 @@ private Q_SLOTS:
         f.setFrom(qPrintable(from[0]), qPrintable(from[1]), qPrintable(from[2]));
         f.setTo(qPrintable(to[0]), qPrintable(to[1]), qPrintable(to[2]));
         f.search->click();
-        QCOMPARE(fx.messenger.texts(), QStringList{message});
+        QCOMPARE(fx.messenger.texts(), QStringList {message});
         QCOMPARE(int(fx.messenger.last()->icon), int(Messenger::Icon::Information));
     }
 
@@ -753,7 +816,7 @@ private Q_SLOTS:
         Form::choose(f.searchStatus, "Unpaid");
         fx.messenger.clear();
         f.search->click();
-        QCOMPARE(fx.messenger.texts(), QStringList{"No search results found"});
+        QCOMPARE(fx.messenger.texts(), QStringList {"No search results found"});
         QCOMPARE(f.grid->rowCount(), 1); // the last result stays
 
         // After a search, a save leaves the search result in the grid.
@@ -796,7 +859,7 @@ private Q_SLOTS:
         InvoicesScreen s(fx.ctx);
         Form f(s);
         f.view->click();
-        QCOMPARE(fx.messenger.texts(), QStringList{"Select the Invoice to View"});
+        QCOMPARE(fx.messenger.texts(), QStringList {"Select the Invoice to View"});
 
         f.setFrom("1", "DEC", "2026");
         f.setTo("31", "DEC", "2026");
@@ -807,14 +870,16 @@ private Q_SLOTS:
         QCOMPARE(fx.reports.requests.size(), 1);
         const ReportRequest list = fx.reports.requests.last();
         QCOMPARE(list.templateName, QStringLiteral("CRT_INVOICES.rpt"));
-        QCOMPARE(list.formulas, (QStringList{"clinic_name='St. Mary''s Clinic'", "INVOICE_FROM=#DEC/1/2026#",
-                                             "INVOICE_TO=#DEC/31/2026#"}));
-        QCOMPARE(list.selection, QStringLiteral(" {INVOICES.InvId} > 0  and {INVOICES.inv_date} >= #12/1/2026# and"
-                                                " {INVOICES.inv_date} <= #12/31/2026#  and"
-                                                " ({PATIENT_DETAILS.patient_firstname} = 'Mary') and"
-                                                " ({PATIENT_DETAILS.patient_lastname} = 'O''Brien')"
-                                                " and {INVOICES.inv_doctor} = %1")
-                                     .arg(f.searchDoctor->currentData().toLongLong()));
+        QCOMPARE(list.formulas,
+            (QStringList {
+                "clinic_name='St. Mary''s Clinic'", "INVOICE_FROM=#DEC/1/2026#", "INVOICE_TO=#DEC/31/2026#"}));
+        QCOMPARE(list.selection,
+            QStringLiteral(" {INVOICES.InvId} > 0  and {INVOICES.inv_date} >= #12/1/2026# and"
+                           " {INVOICES.inv_date} <= #12/31/2026#  and"
+                           " ({PATIENT_DETAILS.patient_firstname} = 'Mary') and"
+                           " ({PATIENT_DETAILS.patient_lastname} = 'O''Brien')"
+                           " and {INVOICES.inv_doctor} = %1")
+                .arg(f.searchDoctor->currentData().toLongLong()));
         QCOMPARE(list.zoom, 100);
         f.printBalance->click();
         QCOMPARE(fx.reports.requests.last().templateName, QStringLiteral("CRT_BALANCE.rpt"));
@@ -826,7 +891,7 @@ private Q_SLOTS:
         fx.messenger.clear();
         f.print->click();
         f.view->click();
-        QCOMPARE(fx.messenger.texts(), (QStringList{notAuthorisedMessage(), notAuthorisedMessage()}));
+        QCOMPARE(fx.messenger.texts(), (QStringList {notAuthorisedMessage(), notAuthorisedMessage()}));
         QCOMPARE(int(fx.messenger.last()->icon), int(Messenger::Icon::None));
         f.printBalance->click();
         QCOMPARE(fx.reports.requests.size(), 3);

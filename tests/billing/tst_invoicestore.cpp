@@ -42,9 +42,11 @@ QString money(const QVariant& v) { return Money::fromVariant(v).value_or(Money()
 
 qint64 addAppointment(const QSqlDatabase& db, qint64 patient, qint64 doctor)
 {
-    return sql::insert(db, QStringLiteral(
-        "INSERT INTO APPOINTMENTS (app_patientId, app_doctor, app_time_from, app_time_to, app_date, app_status)"
-        " VALUES (?, ?, 1, 2, ?, 1)"), {patient, doctor, QDate(2026, 12, 5)}, QStringLiteral("appId"));
+    return sql::insert(db,
+        QStringLiteral(
+            "INSERT INTO APPOINTMENTS (app_patientId, app_doctor, app_time_from, app_time_to, app_date, app_status)"
+            " VALUES (?, ?, 1, 2, ?, 1)"),
+        {patient, doctor, QDate(2026, 12, 5)}, QStringLiteral("appId"));
 }
 
 QString ids(std::initializer_list<qint64> list)
@@ -124,7 +126,8 @@ private Q_SLOTS:
         QFETCH(qint64, largest);
         QFETCH(QString, number);
         const Clinic c = Clinic::add(t.db());
-        sql::exec(t.db(), "INSERT INTO INVOICES (invId, inv_no, inv_date) VALUES (?, 'OLD', ?)", {largest, QDate(2026, 1, 1)});
+        sql::exec(t.db(), "INSERT INTO INVOICES (invId, inv_no, inv_date) VALUES (?, 'OLD', ?)",
+            {largest, QDate(2026, 1, 1)});
         if (t.engine() == Engine::PostgreSQL)
             sql::exec(t.db(), "SELECT setval(pg_get_serial_sequence('invoices', 'invid'), ?)", {largest});
         const SavedInvoice saved = InvoiceStore(t.db()).insert(c.draft({}, "50"));
@@ -143,13 +146,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("idList");
         QTest::addColumn<QStringList>("slots");
         for (const QString engine : {"sqlite", "postgresql"}) {
-            auto row = [&](const char* tag) -> QTestData& { return QTest::newRow(qPrintable(engine + u'/' + tag)) << engine; };
-            row("none selected") << false << QStringList{} << "0" << QStringList{};
-            row("clinic prices") << false << QStringList{"Filling", "Whitening"} << "filling whitening"
-                                 << QStringList{"Filling 200.10", "Whitening 0.20"};
-            row("company prices, a gap") << true << QStringList{"Filling", "Whitening", "Scaling"} << "filling scaling"
-                                         << QStringList{"Filling 180.55", "", "Scaling 120.00"};
-            row("first unpriced: no row") << true << QStringList{"Whitening", "Scaling"} << "scaling" << QStringList{};
+            auto row = [&](const char* tag) -> QTestData& {
+                return QTest::newRow(qPrintable(engine + u'/' + tag)) << engine;
+            };
+            row("none selected") << false << QStringList {} << "0" << QStringList {};
+            row("clinic prices") << false << QStringList {"Filling", "Whitening"} << "filling whitening"
+                                 << QStringList {"Filling 200.10", "Whitening 0.20"};
+            row("company prices, a gap") << true << QStringList {"Filling", "Whitening", "Scaling"} << "filling scaling"
+                                         << QStringList {"Filling 180.55", "", "Scaling 120.00"};
+            row("first unpriced: no row")
+                << true << QStringList {"Whitening", "Scaling"} << "scaling" << QStringList {};
         }
     }
     void slotsAndIdList()
@@ -160,18 +166,22 @@ private Q_SLOTS:
         QFETCH(QString, idList);
         QFETCH(QStringList, slots);
         const Clinic c = Clinic::add(t.db());
-        const QHash<QString, qint64> byName{{"Filling", c.filling}, {"Whitening", c.whitening}, {"Scaling", c.scaling}};
+        const QHash<QString, qint64> byName {
+            {"Filling", c.filling}, {"Whitening", c.whitening}, {"Scaling", c.scaling}};
         QList<qint64> chosen;
         for (const QString& n : treatments)
             chosen << byName.value(n);
         QStringList expectedIds;
         for (const QString& n : idList.split(u' ', Qt::SkipEmptyParts))
-            expectedIds << (n == "0" ? QStringLiteral("0") : QString::number(byName.value(n.at(0).toUpper() + n.mid(1))));
+            expectedIds << (n == "0" ? QStringLiteral("0")
+                                     : QString::number(byName.value(n.at(0).toUpper() + n.mid(1))));
         InvoiceStore store(t.db());
         const SavedInvoice saved = store.insert(c.draft(chosen, "10", insured ? c.axa : 0));
-        const QString stored = sql::scalar(t.db(), "SELECT inv_treatments FROM INVOICES WHERE invId = ?", {saved.id}).toString();
+        const QString stored
+            = sql::scalar(t.db(), "SELECT inv_treatments FROM INVOICES WHERE invId = ?", {saved.id}).toString();
         QCOMPARE(stored, idList == "0" ? QStringLiteral("0") : u'|' + expectedIds.join(u'|') + u'|');
-        QCOMPARE(count(t.db(), "SELECT COUNT(*) FROM INV_TREATMENTS WHERE treat_invId = ?", {saved.id}), slots.isEmpty() ? 0 : 1);
+        QCOMPARE(count(t.db(), "SELECT COUNT(*) FROM INV_TREATMENTS WHERE treat_invId = ?", {saved.id}),
+            slots.isEmpty() ? 0 : 1);
         const TreatmentSlots s = store.storedSlots(saved.id);
         for (int k = 0; k < slots.size(); ++k)
             QCOMPARE(s.names[k].isEmpty() ? QString() : s.names[k] + u' ' + s.prices[k].toString(), slots.at(k));
@@ -285,11 +295,12 @@ private Q_SLOTS:
             if (page.isEmpty())
                 break;
             rows += page;
-            after = InvoiceCursor{page.last().date, page.last().id};
+            after = InvoiceCursor {page.last().date, page.last().id};
         }
         QCOMPARE(rows.size(), 25);
         for (int i = 1; i < rows.size(); ++i) {
-            QVERIFY(rows[i - 1].date > rows[i].date || (rows[i - 1].date == rows[i].date && rows[i - 1].id > rows[i].id));
+            QVERIFY(
+                rows[i - 1].date > rows[i].date || (rows[i - 1].date == rows[i].date && rows[i - 1].id > rows[i].id));
         }
         const InvoiceRow& first = rows.first();
         QCOMPARE(first.date, QDate(2026, 11, 25));
@@ -329,15 +340,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QStringList>("found");
         for (const QString engine : {"sqlite", "postgresql"}) {
-            auto row = [&](const char* tag) -> QTestData& { return QTest::newRow(qPrintable(engine + u'/' + tag)) << engine; };
-            row("empty: all") << "" << QStringList{"Ann", "John", "Mary"};
-            row("apostrophe") << "o'b" << QStringList{"Mary"};
-            row("percent is literal") << "%" << QStringList{"Ann"};
-            row("underscore is literal") << "_" << QStringList{"Ann"};
-            row("any case") << "SMITH" << QStringList{"John"};
-            row("mobile") << "3334" << QStringList{"Mary"};
-            row("file number") << "F-000" << QStringList{"Ann", "John", "Mary"};
-            row("nothing") << "zzz" << QStringList{};
+            auto row = [&](const char* tag) -> QTestData& {
+                return QTest::newRow(qPrintable(engine + u'/' + tag)) << engine;
+            };
+            row("empty: all") << "" << QStringList {"Ann", "John", "Mary"};
+            row("apostrophe") << "o'b" << QStringList {"Mary"};
+            row("percent is literal") << "%" << QStringList {"Ann"};
+            row("underscore is literal") << "_" << QStringList {"Ann"};
+            row("any case") << "SMITH" << QStringList {"John"};
+            row("mobile") << "3334" << QStringList {"Mary"};
+            row("file number") << "F-000" << QStringList {"Ann", "John", "Mary"};
+            row("nothing") << "zzz" << QStringList {};
         }
     }
     void patientSearch()
@@ -377,20 +390,20 @@ private Q_SLOTS:
         QStringList doctors;
         for (const InvoicePerson& p : store.doctors())
             doctors << p.name;
-        QCOMPARE(doctors, (QStringList{"Ahmed Karim", "Sara Lewis"}));
+        QCOMPARE(doctors, (QStringList {"Ahmed Karim", "Sara Lewis"}));
         QCOMPARE(store.doctors(c.lewis).size(), 1);
         QCOMPARE(store.doctors(c.lewis).first().deptId, Clinic::cardiologyId);
         QCOMPARE(store.doctors(c.gone).size(), 0);
         QStringList staff;
         for (const InvoicePerson& p : store.employees())
             staff << p.name;
-        QCOMPARE(staff, (QStringList{"Ahmed Karim", "Clinic Administrator", "Nora Hale", "Old Doctor", "Sara Lewis"}));
+        QCOMPARE(staff, (QStringList {"Ahmed Karim", "Clinic Administrator", "Nora Hale", "Old Doctor", "Sara Lewis"}));
         QCOMPARE(store.paymentModes().first().name, QStringLiteral("Cash"));
         QCOMPARE(store.paymentStates().size(), 4);
         QStringList axa;
         for (const OfferedTreatment& o : store.offeredTreatments(c.axa, Clinic::dentistryId))
             axa << o.name + u' ' + o.price->toString();
-        QCOMPARE(axa, (QStringList{"Filling 180.55", "Scaling 120.00"}));
+        QCOMPARE(axa, (QStringList {"Filling 180.55", "Scaling 120.00"}));
         QCOMPARE(store.offeredTreatments(0, Clinic::dentistryId).size(), 11);
         QVERIFY(store.specialityHasTreatments(Clinic::cardiologyId));
         QVERIFY(!store.specialityHasTreatments(5));
@@ -439,7 +452,7 @@ private Q_SLOTS:
         QCOMPARE(count(t.db(), "SELECT COUNT(*) FROM INVOICES"), 2 * perStation);
         QCOMPARE(count(t.db(), "SELECT COUNT(DISTINCT inv_no) FROM INVOICES"), 2 * perStation);
         QCOMPARE(count(t.db(), "SELECT COUNT(*) FROM INV_TREATMENTS T, INVOICES I WHERE T.treat_invId = I.invId"),
-                 2 * perStation);
+            2 * perStation);
         QSqlQuery q = sql::exec(t.db(), "SELECT invId, inv_no FROM INVOICES ORDER BY invId");
         std::optional<qint64> previous;
         while (q.next()) {

@@ -69,7 +69,8 @@ private Q_SLOTS:
         fx.ctx.globals().clinicName = QStringLiteral("St. Mary's Clinic");
         fx.ctx.globals().discountLimit = 10;
         const Clinic c = Clinic::add(t.db());
-        sql::exec(t.db(), "INSERT INTO setup (setup_clinic, setup_city, setup_status) VALUES ('St. Mary''s Clinic', 'Dubai', 1)");
+        sql::exec(t.db(),
+            "INSERT INTO setup (setup_clinic, setup_city, setup_status) VALUES ('St. Mary''s Clinic', 'Dubai', 1)");
         InvoiceStore store(t.db());
         const QDate today = QDate::currentDate();
         // Smith, Axa: Filling and Scaling at Axa's prices, 10 %, part paid.
@@ -102,22 +103,25 @@ private Q_SLOTS:
 
         const QString dateText = today.toString(QStringLiteral("dd MMM yyyy"));
         const QString invoice = printed(t, fx.reports.requests.at(0));
-        expectAll(invoice, {"St. Mary's Clinic", "INVOICE", "INV001", dateText, "John Smith", "Dr. Ahmed Karim",
-                            "Dentistry", "Axa", "AXA-77", "Filling 180.55", "Scaling 120.00", "Fee 300.55",
-                            "Discount 10 %", "Net fee 270.49", "Paid 100.00", "Balance 170.49", "Partially Paid",
-                            "Thank You!"});
+        expectAll(invoice,
+            {"St. Mary's Clinic", "INVOICE", "INV001", dateText, "John Smith", "Dr. Ahmed Karim", "Dentistry", "Axa",
+                "AXA-77", "Filling 180.55", "Scaling 120.00", "Fee 300.55", "Discount 10 %", "Net fee 270.49",
+                "Paid 100.00", "Balance 170.49", "Partially Paid", "Thank You!"});
         QVERIFY(!invoice.contains("INV00002"));
 
         const QString list = printed(t, fx.reports.requests.at(1));
-        expectAll(list, {"St. Mary's Clinic", "INVOICES",
-                         "INV001 " + dateText + " John Smith Ahmed Karim Axa 300.55 10 270.49 100.00 170.49 Cash Partially Paid",
-                         "INV00002 " + dateText + " Mary O'Brien Ahmed Karim None 0.20 0 0.20 0.20 0.00 Cash Paid",
-                         "INV00003 " + dateText + " Mary O'Brien Ahmed Karim None 100.00 0 100.00 150.00 -50.00 Cash Advance Payment",
-                         "Total invoices: 3 400.75 370.69 250.20 120.49"});
+        expectAll(list,
+            {"St. Mary's Clinic", "INVOICES",
+                "INV001 " + dateText + " John Smith Ahmed Karim Axa 300.55 10 270.49 100.00 170.49 Cash Partially Paid",
+                "INV00002 " + dateText + " Mary O'Brien Ahmed Karim None 0.20 0 0.20 0.20 0.00 Cash Paid",
+                "INV00003 " + dateText
+                    + " Mary O'Brien Ahmed Karim None 100.00 0 100.00 150.00 -50.00 Cash Advance Payment",
+                "Total invoices: 3 400.75 370.69 250.20 120.49"});
 
         const QString balances = printed(t, fx.reports.requests.at(2));
-        expectAll(balances, {"OUTSTANDING BALANCES", "John Smith", "INV001", "170.49", "Mary O'Brien", "INV00003",
-                             "-50.00", "All patients, invoices: 2 370.49 250.00 120.49"});
+        expectAll(balances,
+            {"OUTSTANDING BALANCES", "John Smith", "INV001", "170.49", "Mary O'Brien", "INV00003", "-50.00",
+                "All patients, invoices: 2 370.49 250.00 120.49"});
         QVERIFY(!balances.contains("INV00002"));
 
         // The search panel narrows the lists: only O'Brien's invoices.
