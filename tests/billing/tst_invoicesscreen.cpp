@@ -639,6 +639,40 @@ private Q_SLOTS:
         QCOMPARE(fx.reports.requests.first().selection, QStringLiteral("{INVOICES.invId} = %1").arg(first.id));
     }
 
+    // An invoice made with "None" offers "None" and the patient's own company; a
+    // treatment the company no longer prices drops out of a loaded invoice.
+    void loadedInsuranceEntries()
+    {
+        test::TestDatabase t("sqlite");
+        QVERIFY(t.isOpen());
+        test::ScreenFixture fx(t);
+        const Clinic c = Clinic::add(t.db());
+        InvoiceStore store(t.db());
+        InvoiceDraft none = c.draft({c.whitening}, "0.20");
+        none.date = QDate::currentDate();
+        const SavedInvoice privately = store.insert(none);
+        InvoiceDraft insured = c.draft({c.filling, c.scaling}, "300.55", c.axa);
+        insured.date = QDate::currentDate();
+        const SavedInvoice withAxa = store.insert(insured);
+        sql::exec(t.db(), "DELETE FROM ins_price WHERE treat_code = ?", {c.scaling});
+
+        InvoicesScreen s(fx.ctx);
+        Form f(s);
+        QVERIFY(test::clickRowWhere(f.grid, 0, privately.number));
+        QCOMPARE(entries(f.insurance), (QStringList {"None", "Axa"}));
+        QCOMPARE(f.insurance->currentText(), QStringLiteral("None"));
+        QCOMPARE(f.treatments->count(), 11);
+        QCOMPARE(f.treatments->selectedItems().first()->text(), QStringLiteral("Whitening"));
+
+        QVERIFY(test::clickRowWhere(f.grid, 0, withAxa.number));
+        QCOMPARE(entries(f.insurance), (QStringList {"Axa", "None"}));
+        QCOMPARE(f.treatmentNames(), QStringList {"Filling"});
+        QCOMPARE(f.treatments->selectedItems().size(), 1);
+        f.edit->click();
+        QCOMPARE(fx.messenger.lastText(), QStringLiteral("Invoice has been Updated Successfully!!!"));
+        QCOMPARE(store.find(withAxa.id)->treatments, QStringLiteral("|%1|").arg(c.filling));
+    }
+
     void editChecks_data()
     {
         QTest::addColumn<QString>("step");
