@@ -165,9 +165,11 @@ int main(int argc, char** argv)
     QString url = QStringLiteral("sqlite:") + dir.filePath(QStringLiteral("clinic.db"));
     const QString scratch = QStringLiteral("halvern_bench_invoices");
     if (!pg.isEmpty()) {
-        QSqlDatabase admin = Database::open(DatabaseUrl::parse(pg, {}), QStringLiteral("bench_admin"));
-        sql::exec(admin, QStringLiteral("DROP DATABASE IF EXISTS %1").arg(scratch));
-        sql::exec(admin, QStringLiteral("CREATE DATABASE %1").arg(scratch));
+        {
+            QSqlDatabase admin = Database::open(DatabaseUrl::parse(pg, {}), QStringLiteral("bench_admin"));
+            sql::exec(admin, QStringLiteral("DROP DATABASE IF EXISTS %1").arg(scratch));
+            sql::exec(admin, QStringLiteral("CREATE DATABASE %1").arg(scratch));
+        }
         QUrl u(pg);
         u.setPath(u'/' + scratch);
         url = u.toString();
@@ -282,8 +284,10 @@ int main(int argc, char** argv)
     }
     Database::close(QStringLiteral("bench"));
     if (!pg.isEmpty()) {
-        QSqlDatabase admin = QSqlDatabase::database(QStringLiteral("bench_admin"));
-        sql::exec(admin, QStringLiteral("DROP DATABASE IF EXISTS %1").arg(scratch));
+        {
+            QSqlDatabase admin = QSqlDatabase::database(QStringLiteral("bench_admin"));
+            sql::exec(admin, QStringLiteral("DROP DATABASE IF EXISTS %1").arg(scratch));
+        }
         Database::close(QStringLiteral("bench_admin"));
     }
     return failures == 0 ? 0 : 1;
