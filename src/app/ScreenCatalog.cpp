@@ -8,6 +8,7 @@
 #include "clinical/MedicalRecordsScreen.h"
 #include "clinical/PhotoEntryScreen.h"
 #include "clinical/PhotoViewerScreen.h"
+#include "billing/InvoicesScreen.h"
 #include "core/ScreenKeys.h"
 #include "figures/YearlyFiguresScreen.h"
 #include "expenses/ExpenseCategoriesScreen.h"
@@ -69,6 +70,7 @@ const QList<ScreenEntry>& screenCatalog()
         {keys::photoViewer, make<PhotoViewerScreen>, 2, mainScreensExcept(keys::photos), ScreenWindow::Maximised},
         {keys::expenseCategories, make<ExpenseCategoriesScreen>, 1, mainScreensExcept(keys::expenseCategories)},
         {keys::expenses, make<ExpensesScreen>, 6, mainScreensExcept(keys::expenses)},
+        {keys::invoices, make<InvoicesScreen>, 4, mainScreensExcept(keys::invoices), ScreenWindow::Resizable},
     };
     return entries;
 }

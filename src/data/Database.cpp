@@ -104,6 +104,9 @@ QSqlDatabase Database::open(const DatabaseUrl& url, const QString& name)
     QSqlQuery q(db);
     if (url.engine == Engine::SQLite) {
         q.exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
+        // A write-ahead log: a save flushes the disk once at its commit instead of
+        // journal, file and journal again, and readers never wait for a writer.
+        q.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
     } else {
         q.exec(QStringLiteral("SET client_min_messages = warning"));
         q.exec(QStringLiteral("SET datestyle = ISO"));

@@ -160,10 +160,19 @@ void migrateExpenseSearch(const QSqlDatabase& db)
     sql::exec(db, QStringLiteral("CREATE INDEX expense_category_parent ON EXPENSE_CATEGORY (exp_parentid, exp_name)"));
 }
 
+// The invoice grid pages through the newest invoices of a date range by (date, id).
+// SQLite's index on inv_date already ends in the row id; PostgreSQL needs both columns.
+void migrateInvoiceSearch(const QSqlDatabase& db)
+{
+    if (!Dialect::of(db).isSQLite())
+        sql::exec(db, QStringLiteral("CREATE INDEX invoices_date_id ON INVOICES (inv_date, invId)"));
+}
+
 const std::function<void(const QSqlDatabase&)> migrations[] = {
     migrateTo1,
     migrateFiguresIndexes,
     migrateExpenseSearch,
+    migrateInvoiceSearch,
 };
 
 } // namespace

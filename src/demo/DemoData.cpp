@@ -2,6 +2,7 @@
 
 #include "billing/InsurancePriceStore.h"
 #include "billing/InsuranceStore.h"
+#include "billing/InvoiceStore.h"
 #include "clinical/DiseaseStore.h"
 #include "clinical/MedicalRecordStore.h"
 #include "clinical/PhotoRecordStore.h"
@@ -469,38 +470,6 @@ const ExpenseItem occasionalExpenses[] = {
 // ---------------------------------------------------------------- rules
 
 QString text(const char* s) { return QString::fromUtf8(s); }
-
-// The invoice number made from the largest invoice id present (none: the first
-// invoice): a prefix by the id's digit count, then the id + 1.
-QString invoiceNumberAfter(const QVariant& maxInvId)
-{
-    if (maxInvId.isNull() || !maxInvId.isValid())
-        return QStringLiteral("INV001");
-    const qint64 n = maxInvId.toLongLong();
-    const int digits = int(QString::number(n).size());
-    QString prefix;
-    switch (digits) {
-    case 1: prefix = QStringLiteral("INV0000"); break;
-    case 2:
-    case 3: prefix = QStringLiteral("INV00"); break;
-    case 4: prefix = QStringLiteral("INV0"); break;
-    case 5: prefix = QStringLiteral("INV"); break;
-    default: return {};
-    }
-    return prefix + QString::number(n + 1);
-}
-
-// Payment status ids: 1 Paid, 2 Partially Paid, 3 Unpaid, 4 Advance Payment.
-int paymentStatusOf(Money charge, Money balance)
-{
-    if (balance < Money())
-        return 4;
-    if (balance == Money())
-        return 1;
-    if (balance != charge)
-        return 2;
-    return 3;
-}
 
 // ---------------------------------------------------------------- the clinic being built
 
@@ -1119,17 +1088,11 @@ void DemoBuilder::writeInvoice(const Visit& v)
     std::sort(picks.begin(), picks.end()); // the list shows treatments in id order
 
     Money fee;
-    QString idList = QStringLiteral("|");
-    QVariantList slots{QVariant()};
-    for (int k = 0; k < 9; ++k) {
-        if (k < picks.size()) {
-            const TreatmentRow& t = offered.at(picks.at(k));
-            fee += t.price;
-            idList += QString::number(t.id) + u'|';
-            slots << t.name << t.price.toVariant();
-        } else {
-            slots << QString() << Money().toVariant();
-        }
+    QList<qint64> treatmentIds;
+    for (int k = 0; k < picks.size() && k < InvoiceStore::maxTreatments; ++k) {
+        const TreatmentRow& t = offered.at(picks.at(k));
+        fee += t.price;
+        treatmentIds << t.id;
     }
 
     int discount = 0;
@@ -1145,7 +1108,7 @@ void DemoBuilder::writeInvoice(const Visit& v)
         madeBy = who == 0 ? m_staffIds.value(QStringLiteral("R"))
                           : who == 1 ? m_adminId : m_staffIds.value(QStringLiteral("AC"));
     }
-    const Money charge = fee - fee.times(discount / 100.0);
+    const Money charge = netFee(fee, Percent::fromWhole(discount));
 
     qint64 mode;
     if (insured) {
@@ -1177,28 +1140,23 @@ void DemoBuilder::writeInvoice(const Visit& v)
     case Nothing: paid = Money(); break;
     case Advance: paid = Money::fromUnits((wholeCharge / 50 + 1) * 50); break;
     }
-    const Money balance = charge - paid;
-    const int status = paymentStatusOf(charge, balance);
-
-    const QVariant maxId = sql::scalar(m_db, QStringLiteral("SELECT MAX(invId) FROM INVOICES"));
-    const QString number = invoiceNumberAfter(maxId);
-    const qint64 invId = sql::insert(m_db, QStringLiteral(
-        "INSERT INTO INVOICES (inv_no, inv_patient, inv_doctor, inv_treatments, inv_insurance, inv_insurance_no,"
-        " inv_fees, inv_discount, inv_charge, inv_paid, inv_balance, inv_spare15, inv_payment_type, inv_status,"
-        " inv_record_state, inv_madeby, inv_date, inv_notes, inv_date_created, inv_date_modified)"
-        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, 1, ?, ?, ?, ?, ?)"),
-        {number, p.id, doctor.empId, idList, insured ? p.insId : 0, insured ? p.insNo : QStringLiteral("0"),
-         fee.toVariant(), double(discount), charge.toVariant(), paid.toVariant(), balance.toVariant(), mode, status,
-         madeBy, v.date, QStringLiteral("Thank You!"), v.date, v.date},
-        QStringLiteral("invId"));
-
-    slots[0] = invId;
-    sql::exec(m_db, QStringLiteral(
-        "INSERT INTO INV_TREATMENTS (treat_invId, treat_name1, treat_price1, treat_name2, treat_price2,"
-        " treat_name3, treat_price3, treat_name4, treat_price4, treat_name5, treat_price5, treat_name6, treat_price6,"
-        " treat_name7, treat_price7, treat_name8, treat_price8, treat_name9, treat_price9)"
-        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-        slots);
+    // The invoice screen's own save: number, invoice and treatment slots in one go,
+    // made and last changed on the day of the visit.
+    InvoiceDraft draft;
+    draft.patientId = p.id;
+    draft.doctorId = doctor.empId;
+    draft.deptId = doctor.deptId;
+    draft.insuranceId = insured ? p.insId : 0;
+    draft.insuranceNo = insured ? p.insNo : QString();
+    draft.treatmentIds = treatmentIds;
+    draft.fee = fee;
+    draft.discount = Percent::fromWhole(discount);
+    draft.paid = paid;
+    draft.paymentModeId = mode;
+    draft.madeById = madeBy;
+    draft.date = v.date;
+    draft.notes = QStringLiteral("Thank You!");
+    InvoiceStore(m_db).insert(draft, v.date);
 }
 
 void DemoBuilder::writeMedicalRecord(const Visit& v, const QDate& date, const QTime& time)

@@ -1,5 +1,7 @@
 #include "TestDatabase.h"
 
+#include "billing/InvoiceFees.h"
+#include "billing/InvoiceNumber.h"
 #include "core/AppGlobals.h"
 #include "core/DataFolder.h"
 #include "data/DbError.h"
@@ -59,19 +61,6 @@ QList<QVariantList> rowsOf(const QSqlDatabase& db, const QString& statement, con
 }
 
 Money money(const QVariant& v) { return Money::fromVariant(v).value_or(Money()); }
-
-// The invoice number rule, written out as its table: digit count of the largest
-// id present gives the prefix before id + 1.
-QString expectedNumber(std::optional<qint64> maxId)
-{
-    if (!maxId)
-        return QStringLiteral("INV001");
-    const QString n = QString::number(*maxId);
-    static const QMap<int, QString> prefixes{{1, "INV0000"}, {2, "INV00"}, {3, "INV00"}, {4, "INV0"}, {5, "INV"}};
-    if (!prefixes.contains(int(n.size())))
-        return {};
-    return prefixes.value(int(n.size())) + QString::number(*maxId + 1);
-}
 
 // One line of text per row, for comparing two fills.
 QStringList dump(const QSqlDatabase& db, const QString& statement)
@@ -268,7 +257,7 @@ private Q_SLOTS:
         QDate lastDate;
         while (q.next()) {
             const QString number = q.value(1).toString();
-            QCOMPARE(number, expectedNumber(previous));
+            QCOMPARE(number, invoiceNumberAfter(previous));
             QVERIFY2(!seen.contains(number), qPrintable(number));
             seen.insert(number);
             // Numbers follow the calendar.
@@ -342,7 +331,7 @@ private Q_SLOTS:
             const double discount = q.value(5).toDouble();
             QVERIFY(discount >= 0 && discount < 100);
             const Money charge = money(q.value(6));
-            QCOMPARE(charge, fee - fee.times(discount / 100.0));
+            QCOMPARE(charge, netFee(fee, Percent::fromDouble(discount)));
             const Money paid = money(q.value(7));
             const Money balance = money(q.value(8));
             QCOMPARE(balance, charge - paid);

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace halvern {
+
+// The day, month and year boxes of the invoice search panel, as typed or chosen.
+struct DateBoxes {
+    QString day;
+    QString month; // "JAN" ... "DEC"
+    QString year;
+};
+
+// The month names of the month boxes, "JAN" ... "DEC".
+const QStringList& monthNames();
+// 1 ... 12 for "JAN" ... "DEC", 0 for anything else.
+int monthNumber(const QString& name);
+// The entries of the year boxes: 1990 up to next year.
+QStringList searchYears(const QDate& today);
+// The boxes standing at a date.
+DateBoxes dateBoxesOf(const QDate& date);
+
+// The range of a Search, or the message that refuses it.
+struct SearchRange {
+    QDate from;
+    QDate to;
+    QString refusal; // empty when the range stands
+};
+
+// Checks the two dates in the panel's order: each box filled, each day inside its
+// month (29 February in leap years only), then the to-date not before the from-date.
+SearchRange checkSearchRange(const DateBoxes& from, const DateBoxes& to);
+
+// A date for the printed lists' formulas, "#month/day/year#": the month as its
+// number in the selection formula, as its name in the heading formulas. Day and
+// year are read as numbers, so nothing typed there reaches the formula as text.
+QString formulaDate(const DateBoxes& boxes, bool monthAsName, int monthOfEmptyBox);
+
+} // namespace halvern

@@ -1,0 +1,466 @@
+// The invoice store on both engines: what a save and a change write, the numbering,
+// the nine slots, one transaction per save, the search and its pages, the patient
+// search, and two workstations saving at the same time.
+#include "InvoiceFixture.h"
+#include "TestDatabase.h"
+
+#include "billing/InvoiceNumber.h"
+#include "billing/InvoiceStore.h"
+#include "data/Database.h"
+#include "data/DbError.h"
+#include "data/Sql.h"
+
+#include <QMutex>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTest>
+#include <QThread>
+
+using namespace halvern;
+using Clinic = test::InvoiceClinic;
+
+namespace {
+
+QVariantMap row(const QSqlDatabase& db, const QString& statement, const QVariantList& params = {})
+{
+    QSqlQuery q = sql::exec(db, statement, params);
+    QVariantMap m;
+    if (q.next()) {
+        const QSqlRecord r = q.record();
+        for (int i = 0; i < r.count(); ++i)
+            m.insert(r.fieldName(i).toLower(), q.value(i));
+    }
+    return m;
+}
+
+qint64 count(const QSqlDatabase& db, const QString& statement, const QVariantList& params = {})
+{
+    return sql::scalar(db, statement, params).toLongLong();
+}
+
+QString money(const QVariant& v) { return Money::fromVariant(v).value_or(Money()).toString(); }
+
+qint64 addAppointment(const QSqlDatabase& db, qint64 patient, qint64 doctor)
+{
+    return sql::insert(db,
+        QStringLiteral(
+            "INSERT INTO APPOINTMENTS (app_patientId, app_doctor, app_time_from, app_time_to, app_date, app_status)"
+            " VALUES (?, ?, 1, 2, ?, 1)"),
+        {patient, doctor, QDate(2026, 12, 5)}, QStringLiteral("appId"));
+}
+
+QString ids(std::initializer_list<qint64> list)
+{
+    QStringList s;
+    for (qint64 id : list)
+        s << QString::number(id);
+    return u'|' + s.join(u'|') + u'|';
+}
+
+} // namespace
+
+class TestInvoiceStore : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void insertWritesInvoiceAndSlots_data() { test::addEngineRows(); }
+    void insertWritesInvoiceAndSlots()
+    {
+        HALVERN_FRESH_DB(t);
+        const Clinic c = Clinic::add(t.db());
+        InvoiceStore store(t.db());
+        InvoiceDraft d = c.draft({c.filling, c.scaling}, "300.10");
+        d.discount = Percent::leading("10");
+        d.paid = *Money::parse("100");
+        const QDate today(2026, 12, 13);
+        const SavedInvoice saved = store.insert(d, today);
+        QCOMPARE(saved.number, QStringLiteral("INV001"));
+
+        const QVariantMap inv = row(t.db(), "SELECT * FROM INVOICES WHERE invId = ?", {saved.id});
+        QCOMPARE(inv.value("inv_no").toString(), QStringLiteral("INV001"));
+        QCOMPARE(inv.value("inv_patient").toLongLong(), c.smith);
+        QCOMPARE(inv.value("inv_doctor").toLongLong(), c.karim);
+        QCOMPARE(inv.value("inv_treatments").toString(), ids({c.filling, c.scaling}));
+        QCOMPARE(inv.value("inv_insurance").toLongLong(), 0);
+        QCOMPARE(inv.value("inv_insurance_no").toString(), QStringLiteral("0"));
+        QCOMPARE(money(inv.value("inv_fees")), QStringLiteral("300.10"));
+        QCOMPARE(inv.value("inv_discount").toDouble(), 10.0);
+        QCOMPARE(money(inv.value("inv_charge")), QStringLiteral("270.09"));
+        QCOMPARE(money(inv.value("inv_paid")), QStringLiteral("100.00"));
+        QCOMPARE(money(inv.value("inv_balance")), QStringLiteral("170.09"));
+        QVERIFY(inv.value("inv_ins_premium").isNull());
+        QCOMPARE(inv.value("inv_spare15").toInt(), 0);
+        QCOMPARE(inv.value("inv_payment_type").toInt(), 1);
+        QCOMPARE(inv.value("inv_status").toInt(), 2);
+        QCOMPARE(inv.value("inv_record_state").toInt(), 1);
+        QCOMPARE(inv.value("inv_madeby").toLongLong(), c.nora);
+        QCOMPARE(inv.value("inv_date").toDate(), QDate(2026, 12, 5));
+        QCOMPARE(inv.value("inv_notes").toString(), QStringLiteral("Thank You!"));
+        QVERIFY(inv.value("inv_spare22").isNull());
+        QCOMPARE(inv.value("inv_date_created").toDate(), today);
+        QCOMPARE(inv.value("inv_date_modified").toDate(), today);
+
+        const TreatmentSlots slots = store.storedSlots(saved.id);
+        QCOMPARE(slots.names[0], QStringLiteral("Filling"));
+        QCOMPARE(slots.prices[0].toString(), QStringLiteral("200.10"));
+        QCOMPARE(slots.names[1], QStringLiteral("Scaling"));
+        QCOMPARE(slots.prices[1].toString(), QStringLiteral("100.00"));
+        QCOMPARE(slots.names[2], QString());
+        QCOMPARE(slots.prices[8], Money());
+    }
+
+    // The number follows the largest id present, six-digit ids included.
+    void numberFollowsLargestId_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<qint64>("largest");
+        QTest::addColumn<QString>("number");
+        for (const QString engine : {"sqlite", "postgresql"}) {
+            QTest::newRow(qPrintable(engine + "/9")) << engine << qint64(9) << "INV000010";
+            QTest::newRow(qPrintable(engine + "/999")) << engine << qint64(999) << "INV001000";
+            QTest::newRow(qPrintable(engine + "/123456")) << engine << qint64(123456) << "INV123457";
+        }
+    }
+    void numberFollowsLargestId()
+    {
+        HALVERN_FRESH_DB(t);
+        QFETCH(qint64, largest);
+        QFETCH(QString, number);
+        const Clinic c = Clinic::add(t.db());
+        sql::exec(t.db(), "INSERT INTO INVOICES (invId, inv_no, inv_date) VALUES (?, 'OLD', ?)",
+            {largest, QDate(2026, 1, 1)});
+        if (t.engine() == Engine::PostgreSQL)
+            sql::exec(t.db(), "SELECT setval(pg_get_serial_sequence('invoices', 'invid'), ?)", {largest});
+        const SavedInvoice saved = InvoiceStore(t.db()).insert(c.draft({}, "50"));
+        QCOMPARE(saved.number, number);
+        QCOMPARE(saved.id, largest + 1);
+        QCOMPARE(sql::scalar(t.db(), "SELECT inv_no FROM INVOICES WHERE invId = ?", {saved.id}).toString(), number);
+    }
+
+    // Slots by list position; a treatment the company has no price for leaves its
+    // slot empty, and without a first slot no INV_TREATMENTS row is written.
+    void slotsAndIdList_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<bool>("insured");
+        QTest::addColumn<QStringList>("treatments");
+        QTest::addColumn<QString>("idList");
+        QTest::addColumn<QStringList>("slots");
+        for (const QString engine : {"sqlite", "postgresql"}) {
+            auto row = [&](const char* tag) -> QTestData& {
+                return QTest::newRow(qPrintable(engine + u'/' + tag)) << engine;
+            };
+            row("none selected") << false << QStringList {} << "0" << QStringList {};
+            row("clinic prices") << false << QStringList {"Filling", "Whitening"} << "filling whitening"
+                                 << QStringList {"Filling 200.10", "Whitening 0.20"};
+            row("company prices, a gap") << true << QStringList {"Filling", "Whitening", "Scaling"} << "filling scaling"
+                                         << QStringList {"Filling 180.55", "", "Scaling 120.00"};
+            row("first unpriced: no row")
+                << true << QStringList {"Whitening", "Scaling"} << "scaling" << QStringList {};
+        }
+    }
+    void slotsAndIdList()
+    {
+        HALVERN_FRESH_DB(t);
+        QFETCH(bool, insured);
+        QFETCH(QStringList, treatments);
+        QFETCH(QString, idList);
+        QFETCH(QStringList, slots);
+        const Clinic c = Clinic::add(t.db());
+        const QHash<QString, qint64> byName {
+            {"Filling", c.filling}, {"Whitening", c.whitening}, {"Scaling", c.scaling}};
+        QList<qint64> chosen;
+        for (const QString& n : treatments)
+            chosen << byName.value(n);
+        QStringList expectedIds;
+        for (const QString& n : idList.split(u' ', Qt::SkipEmptyParts))
+            expectedIds << (n == "0" ? QStringLiteral("0")
+                                     : QString::number(byName.value(n.at(0).toUpper() + n.mid(1))));
+        InvoiceStore store(t.db());
+        const SavedInvoice saved = store.insert(c.draft(chosen, "10", insured ? c.axa : 0));
+        const QString stored
+            = sql::scalar(t.db(), "SELECT inv_treatments FROM INVOICES WHERE invId = ?", {saved.id}).toString();
+        QCOMPARE(stored, idList == "0" ? QStringLiteral("0") : u'|' + expectedIds.join(u'|') + u'|');
+        QCOMPARE(count(t.db(), "SELECT COUNT(*) FROM INV_TREATMENTS WHERE treat_invId = ?", {saved.id}),
+            slots.isEmpty() ? 0 : 1);
+        const TreatmentSlots s = store.storedSlots(saved.id);
+        for (int k = 0; k < slots.size(); ++k)
+            QCOMPARE(s.names[k].isEmpty() ? QString() : s.names[k] + u' ' + s.prices[k].toString(), slots.at(k));
+    }
+
+    void tenthTreatmentIsRefused_data() { test::addEngineRows(); }
+    void tenthTreatmentIsRefused()
+    {
+        HALVERN_FRESH_DB(t);
+        const Clinic c = Clinic::add(t.db());
+        InvoiceStore store(t.db());
+        QVERIFY_THROWS_EXCEPTION(DbError, store.insert(c.draft(c.dentistry.mid(0, 10), "10")));
+        QCOMPARE(count(t.db(), "SELECT COUNT(*) FROM INVOICES"), 0);
+        const SavedInvoice nine = store.insert(c.draft(c.dentistry.mid(0, 9), "10"));
+        QVERIFY(!store.storedSlots(nine.id).names[8].isEmpty());
+        QVERIFY_THROWS_EXCEPTION(DbError, store.update(nine.id, c.draft(c.dentistry.mid(0, 10), "10")));
+    }
+
+    // The appointment is marked invoiced in the save's own transaction; a save that
+    // fails half-way leaves no invoice behind.
+    void saveIsOneTransaction_data() { test::addEngineRows(); }
+    void saveIsOneTransaction()
+    {
+        HALVERN_FRESH_DB(t);
+        const Clinic c = Clinic::add(t.db());
+        InvoiceStore store(t.db());
+        const qint64 app = addAppointment(t.db(), c.smith, c.karim);
+        InvoiceDraft d = c.draft({c.scaling}, "100");
+        d.appointmentId = app;
+        // A stray slot row for the id the next invoice gets makes its second insert fail.
+        sql::exec(t.db(), "INSERT INTO INV_TREATMENTS (treat_invId, treat_name1) VALUES (1, 'stray')");
+        QVERIFY_THROWS_EXCEPTION(DbError, store.insert(d));
+        QCOMPARE(count(t.db(), "SELECT COUNT(*) FROM INVOICES"), 0);
+        QCOMPARE(count(t.db(), "SELECT app_status FROM APPOINTMENTS WHERE appId = ?", {app}), 1);
+
+        sql::exec(t.db(), "DELETE FROM INV_TREATMENTS");
+        const SavedInvoice saved = store.insert(d);
+        QCOMPARE(count(t.db(), "SELECT app_status FROM APPOINTMENTS WHERE appId = ?", {app}), 4);
+        QCOMPARE(count(t.db(), "SELECT COUNT(*) FROM INV_TREATMENTS WHERE treat_invId = ?", {saved.id}), 1);
+    }
+
+    // A change keeps number and creation date, marks the row changed and writes the
+    // slots as they now stand.
+    void updateRewritesInvoice_data() { test::addEngineRows(); }
+    void updateRewritesInvoice()
+    {
+        HALVERN_FRESH_DB(t);
+        const Clinic c = Clinic::add(t.db());
+        InvoiceStore store(t.db());
+        const SavedInvoice saved = store.insert(c.draft({}, "100"), QDate(2026, 12, 1));
+        QCOMPARE(count(t.db(), "SELECT COUNT(*) FROM INV_TREATMENTS"), 0);
+
+        InvoiceDraft d = c.draft({c.filling, c.scaling}, "300.65", c.axa);
+        d.paid = *Money::parse("350");
+        d.date = QDate(2026, 12, 2);
+        store.update(saved.id, d, QDate(2026, 12, 13));
+        const std::optional<StoredInvoice> s = store.find(saved.id);
+        QVERIFY(s);
+        QCOMPARE(s->number, QStringLiteral("INV001"));
+        QCOMPARE(s->created, QDate(2026, 12, 1));
+        QCOMPARE(s->modified, QDate(2026, 12, 13));
+        QCOMPARE(s->recordState, 2);
+        QCOMPARE(s->insuranceId, c.axa);
+        QCOMPARE(s->insuranceName, QStringLiteral("Axa"));
+        QCOMPARE(s->insuranceNo, QStringLiteral("AXA-77"));
+        QCOMPARE(s->balance.toString(), QStringLiteral("-49.35"));
+        QCOMPARE(s->status, 4);
+        QCOMPARE(s->date, QDate(2026, 12, 2));
+        QCOMPARE(count(t.db(), "SELECT inv_spare22 FROM INVOICES WHERE invId = ?", {saved.id}), 0);
+        QVERIFY(!sql::scalar(t.db(), "SELECT inv_spare22 FROM INVOICES WHERE invId = ?", {saved.id}).isNull());
+        TreatmentSlots slots = store.storedSlots(saved.id);
+        QCOMPARE(slots.names[0] + ' ' + slots.prices[0].toString(), QStringLiteral("Filling 180.55"));
+        QCOMPARE(slots.names[1] + ' ' + slots.prices[1].toString(), QStringLiteral("Scaling 120.00"));
+
+        store.update(saved.id, c.draft({}, "100"));
+        QCOMPARE(count(t.db(), "SELECT COUNT(*) FROM INV_TREATMENTS"), 0);
+        QCOMPARE(store.find(saved.id)->treatments, QStringLiteral("0"));
+
+        QVERIFY_THROWS_EXCEPTION(DbError, store.update(saved.id + 100, d));
+    }
+
+    // Search by range and criteria, newest first, page by page without gaps or repeats.
+    void listFiltersAndPages_data() { test::addEngineRows(); }
+    void listFiltersAndPages()
+    {
+        HALVERN_FRESH_DB(t);
+        const Clinic c = Clinic::add(t.db());
+        InvoiceStore store(t.db());
+        for (int i = 0; i < 25; ++i) {
+            InvoiceDraft d = c.draft({}, "10");
+            d.date = QDate(2026, 11, 1).addDays(i % 30);
+            d.patientId = i % 3 == 0 ? c.obrien : c.smith;
+            d.doctorId = i % 2 ? c.lewis : c.karim;
+            d.insuranceId = i % 5 == 0 ? c.axa : 0;
+            d.paymentModeId = i % 4 == 0 ? 2 : 1;
+            d.paid = i % 7 == 0 ? Money() : d.fee;
+            store.insert(d);
+        }
+        // Missing patient: listed nowhere.
+        InvoiceDraft orphan = c.draft({}, "10");
+        orphan.patientId = 99;
+        store.insert(orphan);
+
+        InvoiceFilter all;
+        all.from = QDate(2026, 11, 1);
+        all.to = QDate(2026, 12, 31);
+        QList<InvoiceRow> rows;
+        std::optional<InvoiceCursor> after;
+        while (true) {
+            const QList<InvoiceRow> page = store.list(all, after, 4);
+            if (page.isEmpty())
+                break;
+            rows += page;
+            after = InvoiceCursor {page.last().date, page.last().id};
+        }
+        QCOMPARE(rows.size(), 25);
+        for (int i = 1; i < rows.size(); ++i) {
+            QVERIFY(
+                rows[i - 1].date > rows[i].date || (rows[i - 1].date == rows[i].date && rows[i - 1].id > rows[i].id));
+        }
+        const InvoiceRow& first = rows.first();
+        QCOMPARE(first.date, QDate(2026, 11, 25));
+        QCOMPARE(first.paymentMode, QStringLiteral("Card"));
+        QCOMPARE(first.status, QStringLiteral("Paid"));
+        QCOMPARE(first.insurance, QStringLiteral("None"));
+        QCOMPARE(first.doctorFirstName, QStringLiteral("Ahmed"));
+
+        auto counted = [&](const InvoiceFilter& f) { return int(store.list(f, std::nullopt, 1000).size()); };
+        InvoiceFilter f = all;
+        f.from = f.to = QDate(2026, 11, 3);
+        QCOMPARE(counted(f), 1);
+        f = all;
+        f.patientFirstName = "Mary";
+        f.patientLastName = "O'Brien";
+        QCOMPARE(counted(f), 9);
+        f = all;
+        f.doctorId = c.lewis;
+        QCOMPARE(counted(f), 12);
+        f = all;
+        f.insuranceId = c.axa;
+        QCOMPARE(counted(f), 5);
+        f = all;
+        f.paymentModeId = 2;
+        QCOMPARE(counted(f), 7);
+        f = all;
+        f.statusId = 3;
+        QCOMPARE(counted(f), 4);
+        f.doctorId = c.karim;
+        QCOMPARE(counted(f), 2);
+    }
+
+    // What is typed is found as typed: apostrophes and LIKE's wildcards included.
+    void patientSearch_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("found");
+        for (const QString engine : {"sqlite", "postgresql"}) {
+            auto row = [&](const char* tag) -> QTestData& {
+                return QTest::newRow(qPrintable(engine + u'/' + tag)) << engine;
+            };
+            row("empty: all") << "" << QStringList {"Ann", "John", "Mary"};
+            row("apostrophe") << "o'b" << QStringList {"Mary"};
+            row("percent is literal") << "%" << QStringList {"Ann"};
+            row("underscore is literal") << "_" << QStringList {"Ann"};
+            row("any case") << "SMITH" << QStringList {"John"};
+            row("mobile") << "3334" << QStringList {"Mary"};
+            row("file number") << "F-000" << QStringList {"Ann", "John", "Mary"};
+            row("nothing") << "zzz" << QStringList {};
+        }
+    }
+    void patientSearch()
+    {
+        HALVERN_FRESH_DB(t);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, found);
+        const Clinic c = Clinic::add(t.db());
+        QStringList names;
+        for (const InvoicePatient& p : InvoiceStore(t.db()).patientsMatching(typed))
+            names << p.firstName;
+        QCOMPARE(names, found);
+        const std::optional<InvoicePatient> smith = InvoiceStore(t.db()).patient(c.smith);
+        QVERIFY(smith);
+        QCOMPARE(smith->insuranceName, QStringLiteral("Axa"));
+        QCOMPARE(smith->insuranceNo, QStringLiteral("AXA-77"));
+    }
+
+    void patientSearchStopsAtAHundred_data() { test::addEngineRows(); }
+    void patientSearchStopsAtAHundred()
+    {
+        HALVERN_FRESH_DB(t);
+        Clinic::add(t.db());
+        for (int i = 0; i < 120; ++i)
+            Clinic::patient(t.db(), 100 + i, QStringLiteral("Zed%1").arg(i, 3, 10, QChar(u'0')), "Many", "", "", 0, "");
+        const QList<InvoicePatient> rows = InvoiceStore(t.db()).patientsMatching("zed");
+        QCOMPARE(rows.size(), 100);
+        QCOMPARE(rows.first().firstName, QStringLiteral("Zed000"));
+    }
+
+    void listsForTheForm_data() { test::addEngineRows(); }
+    void listsForTheForm()
+    {
+        HALVERN_FRESH_DB(t);
+        const Clinic c = Clinic::add(t.db());
+        InvoiceStore store(t.db());
+        QStringList doctors;
+        for (const InvoicePerson& p : store.doctors())
+            doctors << p.name;
+        QCOMPARE(doctors, (QStringList {"Ahmed Karim", "Sara Lewis"}));
+        QCOMPARE(store.doctors(c.lewis).size(), 1);
+        QCOMPARE(store.doctors(c.lewis).first().deptId, Clinic::cardiologyId);
+        QCOMPARE(store.doctors(c.gone).size(), 0);
+        QStringList staff;
+        for (const InvoicePerson& p : store.employees())
+            staff << p.name;
+        QCOMPARE(staff, (QStringList {"Ahmed Karim", "Clinic Administrator", "Nora Hale", "Old Doctor", "Sara Lewis"}));
+        QCOMPARE(store.paymentModes().first().name, QStringLiteral("Cash"));
+        QCOMPARE(store.paymentStates().size(), 4);
+        QStringList axa;
+        for (const OfferedTreatment& o : store.offeredTreatments(c.axa, Clinic::dentistryId))
+            axa << o.name + u' ' + o.price->toString();
+        QCOMPARE(axa, (QStringList {"Filling 180.55", "Scaling 120.00"}));
+        QCOMPARE(store.offeredTreatments(0, Clinic::dentistryId).size(), 11);
+        QVERIFY(store.specialityHasTreatments(Clinic::cardiologyId));
+        QVERIFY(!store.specialityHasTreatments(5));
+        const qint64 app = addAppointment(t.db(), c.obrien, c.lewis);
+        const std::optional<InvoiceAppointment> a = store.appointment(app);
+        QVERIFY(a);
+        QCOMPARE(a->doctorId, c.lewis);
+        QCOMPARE(a->patientLastName, QStringLiteral("O'Brien"));
+        QVERIFY(!store.appointment(app + 1));
+    }
+
+    // Two workstations saving at once: every save lands whole, with its own id and
+    // its own number, and the numbers follow the ids.
+    void twoWorkstationsSaveAtOnce_data() { test::addEngineRows(); }
+    void twoWorkstationsSaveAtOnce()
+    {
+        HALVERN_FRESH_DB(t);
+        const Clinic c = Clinic::add(t.db());
+        const InvoiceDraft d = c.draft({c.scaling, c.filling}, "300.10");
+        constexpr int perStation = 25;
+        QStringList errors;
+        QMutex errorsLock;
+        QList<QThread*> stations;
+        for (int s = 0; s < 2; ++s) {
+            stations << QThread::create([&, s] {
+                const QString name = QStringLiteral("station_%1_%2").arg(s).arg(quintptr(QThread::currentThreadId()));
+                try {
+                    QSqlDatabase db = Database::open(DatabaseUrl::parse(t.url(), {}), name);
+                    InvoiceStore store(db);
+                    for (int i = 0; i < perStation; ++i)
+                        store.insert(d);
+                } catch (const std::exception& e) {
+                    QMutexLocker lock(&errorsLock);
+                    errors << QString::fromStdString(e.what());
+                }
+                Database::close(name);
+            });
+        }
+        for (QThread* th : stations)
+            th->start();
+        for (QThread* th : stations) {
+            QVERIFY(th->wait(120000));
+            delete th;
+        }
+        QCOMPARE(errors, QStringList());
+        QCOMPARE(count(t.db(), "SELECT COUNT(*) FROM INVOICES"), 2 * perStation);
+        QCOMPARE(count(t.db(), "SELECT COUNT(DISTINCT inv_no) FROM INVOICES"), 2 * perStation);
+        QCOMPARE(count(t.db(), "SELECT COUNT(*) FROM INV_TREATMENTS T, INVOICES I WHERE T.treat_invId = I.invId"),
+            2 * perStation);
+        QSqlQuery q = sql::exec(t.db(), "SELECT invId, inv_no FROM INVOICES ORDER BY invId");
+        std::optional<qint64> previous;
+        while (q.next()) {
+            QCOMPARE(q.value(1).toString(), invoiceNumberAfter(previous));
+            previous = q.value(0).toLongLong();
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestInvoiceStore)
+#include "tst_invoicestore.moc"
