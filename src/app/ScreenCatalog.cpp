@@ -1,5 +1,6 @@
 #include "app/ScreenCatalog.h"
 
+#include "appointments/PlannerScreen.h"
 #include "backup/FRM_BACK_UP.h"
 #include "backup/FRM_RESTORE.h"
 #include "billing/frm_Insprice.h"
@@ -55,6 +56,7 @@ const QList<ScreenEntry>& screenCatalog()
         {keys::treatments, make<frm_treatments>, 1, mainScreensExcept(keys::treatments)},
         {keys::insurances, make<frm_insurance>, 1, mainScreensExcept(keys::insurances)},
         {keys::insurancePrices, make<frm_Insprice>, 1, mainScreensExcept(keys::insurancePrices)},
+        {keys::planner, make<PlannerScreen>, 3, mainScreensExcept(keys::planner), ScreenWindow::Maximised},
         {keys::backup, make<FRM_BACK_UP>, 0, {}},
         {keys::restore, make<FRM_RESTORE>, 0, {}},
     };
