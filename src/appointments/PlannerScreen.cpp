@@ -82,8 +82,9 @@ void PlannerScreen::connectSignals()
     connect(m_grid, &PlannerView::doctorHeaderClicked, this, &PlannerScreen::grd_Apps_doctorClicked);
     // Typing a date or stepping it with the arrows does not rebuild; Enter and
     // closing the calendar do.
+    m_calendar = m_dateEdit->calendarWidget();
     m_dateEdit->installEventFilter(this);
-    m_dateEdit->calendarWidget()->installEventFilter(this);
+    m_calendar->installEventFilter(this);
 }
 
 bool PlannerScreen::eventFilter(QObject* watched, QEvent* event)
@@ -94,7 +95,7 @@ bool PlannerScreen::eventFilter(QObject* watched, QEvent* event)
             guardedHere([&] { rebuild(); });
             return true;
         }
-    } else if (watched == m_dateEdit->calendarWidget() && event->type() == QEvent::Hide) {
+    } else if (watched == m_calendar && m_calendar && event->type() == QEvent::Hide) {
         guardedHere([&] { rebuild(); });
     }
     return Screen::eventFilter(watched, event);

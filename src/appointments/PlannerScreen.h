@@ -61,6 +61,7 @@ private:
     BookingOpener m_openBooking;
 
     QDateEdit* m_dateEdit;
+    QWidget* m_calendar = nullptr; // the date's drop-down calendar
     QPushButton* m_todayButton;
     QPushButton* m_refreshButton;
     QPushButton* m_printButton;

@@ -97,6 +97,8 @@ void PlannerView::mouseReleaseEvent(QMouseEvent* event)
 void PlannerView::updateGeometries()
 {
     QTableView::updateGeometries();
+    if (!m_corner)
+        return; // while the view is being made
     m_corner->setGeometry(frameWidth(), frameWidth(), verticalHeader()->width(), horizontalHeader()->height());
     m_corner->raise();
 }

@@ -36,7 +36,7 @@ protected:
 
 private:
     PlannerModel* m_model;
-    QLabel* m_corner;
+    QLabel* m_corner = nullptr;
     QModelIndex m_anchor;
     bool m_merging = false;
 };
