@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -95,7 +96,10 @@ void AppointmentDialog::createLayout()
     const int listColumn = listColumnTwips * logicalDpiX() / 1440;
     for (int c = 2; c <= 5; ++c)
         m_patientGrid->setColumnWidth(c, listColumn);
-    m_patientGrid->setMinimumHeight(160);
+    m_patientGrid->verticalHeader()->setDefaultSectionSize(m_patientGrid->fontMetrics().height() + 6);
+    m_patientGrid->horizontalHeader()->setStretchLastSection(true);
+    m_patientGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_patientGrid->setMinimumSize(40 + 4 * listColumn + m_patientGrid->verticalScrollBar()->sizeHint().width() + 4, 160);
     m_patientGrid->hide();
 
     m_dateEdit = new QDateEdit;

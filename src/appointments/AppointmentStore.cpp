@@ -6,7 +6,9 @@
 #include "data/Sql.h"
 #include "data/Transaction.h"
 
+#include <QHash>
 #include <QSqlQuery>
+#include <algorithm>
 
 namespace halvern {
 
@@ -56,14 +58,15 @@ QList<PlannerDoctor> AppointmentStore::doctorsOf(const QDate& date) const
 
 QList<PlannerAppointment> AppointmentStore::appointmentsOf(const QDate& date) const
 {
+    // The day's rows come from the app_date index; their patients are then read by
+    // id in a few look-ups, so no engine is tempted to scan the whole patient table
+    // to join 1,500 rows.
     QSqlQuery q = sql::exec(m_db, QStringLiteral(
-        "SELECT A.appId, A.app_doctor, A.app_time_from, A.app_time_to, A.app_status,"
-        " P.patient_firstname, P.patient_lastname, P.patient_mobileno"
-        " FROM APPOINTMENTS A JOIN PATIENT_DETAILS P ON P.patientId = A.app_patientId"
-        " WHERE A.app_date >= ? AND A.app_date < ?"
-        " ORDER BY A.appId"),
+        "SELECT appId, app_doctor, app_time_from, app_time_to, app_status, app_patientId"
+        " FROM APPOINTMENTS WHERE app_date >= ? AND app_date < ? ORDER BY appId"),
         {date, date.addDays(1)});
     QList<PlannerAppointment> rows;
+    QList<qint64> patientOf;
     while (q.next()) {
         PlannerAppointment a;
         a.id = q.value(0).toLongLong();
@@ -71,12 +74,47 @@ QList<PlannerAppointment> AppointmentStore::appointmentsOf(const QDate& date) co
         a.timeFrom = q.value(2).toLongLong();
         a.timeTo = q.value(3).toLongLong();
         a.status = q.value(4).toInt();
-        a.patientFirstName = q.value(5).toString();
-        a.patientLastName = q.value(6).toString();
-        a.patientMobile = q.value(7).toString();
         rows.append(a);
+        patientOf.append(q.value(5).toLongLong());
     }
-    return rows;
+
+    struct Names {
+        QString first, last, mobile;
+    };
+    QHash<qint64, Names> patients;
+    QList<qint64> ids(patientOf.begin(), patientOf.end());
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    constexpr int chunk = 500;
+    for (qsizetype from = 0; from < ids.size(); from += chunk) {
+        const qsizetype n = std::min<qsizetype>(chunk, ids.size() - from);
+        QVariantList params;
+        params.reserve(n);
+        for (qsizetype i = 0; i < n; ++i)
+            params << ids.at(from + i);
+        QString marks = QStringLiteral("?");
+        marks += QStringLiteral(",?").repeated(n - 1);
+        QSqlQuery p = sql::exec(m_db, QStringLiteral(
+            "SELECT patientId, patient_firstname, patient_lastname, patient_mobileno FROM PATIENT_DETAILS"
+            " WHERE patientId IN (%1)").arg(marks), params);
+        while (p.next())
+            patients.insert(p.value(0).toLongLong(), {p.value(1).toString(), p.value(2).toString(), p.value(3).toString()});
+    }
+
+    // An appointment whose patient is gone is not shown.
+    QList<PlannerAppointment> shown;
+    shown.reserve(rows.size());
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const auto patient = patients.constFind(patientOf.at(i));
+        if (patient == patients.cend())
+            continue;
+        PlannerAppointment a = rows.at(i);
+        a.patientFirstName = patient->first;
+        a.patientLastName = patient->last;
+        a.patientMobile = patient->mobile;
+        shown.append(a);
+    }
+    return shown;
 }
 
 PlannerDayData AppointmentStore::day(const QDate& date) const

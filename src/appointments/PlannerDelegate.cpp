@@ -1,5 +1,6 @@
 #include "appointments/PlannerDelegate.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 
 namespace halvern {
@@ -21,7 +22,18 @@ void PlannerDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
         if (font.isValid())
             painter->setFont(font.value<QFont>());
         painter->setPen(option.palette.text().color());
-        painter->drawText(r.adjusted(3, 1, -3, -1), Qt::AlignCenter | Qt::TextWordWrap, text);
+        const QRect box = r.adjusted(3, 1, -3, -1);
+        const QFontMetrics fm(painter->font());
+        const int flags = Qt::AlignCenter | Qt::TextWordWrap;
+        if (fm.boundingRect(box, flags, text).height() <= box.height()) {
+            painter->drawText(box, flags, text);
+        } else {
+            // Too long for the cell wrapped: each line on its own, shortened.
+            QStringList lines = text.split(u'\n');
+            for (QString& line : lines)
+                line = fm.elidedText(line, Qt::ElideRight, box.width());
+            painter->drawText(box, Qt::AlignCenter, lines.join(u'\n'));
+        }
     }
     painter->restore();
 }

@@ -87,6 +87,7 @@ private Q_SLOTS:
         const qint64 a2 = addAppointment(db, 2, zaid, 4, 5, day, 3);
         addAppointment(db, 2, zaid, 1, 2, day.addDays(1));          // the next day
         addAppointment(db, 1, amal, 2, 3, day.addDays(-1));         // the day before
+        addAppointment(db, 99, amal, 5, 6, day);                    // its patient is gone: counted, not shown
         // A stored date carrying a clock time still belongs to its day.
         if (t.engine() == Engine::SQLite)
             sql::exec(db, "UPDATE APPOINTMENTS SET app_date = ? WHERE appId = ?", {QStringLiteral("2026-03-14 08:30:00"), a2});
@@ -100,7 +101,7 @@ private Q_SLOTS:
         QCOMPARE(d.doctors.at(0).id, amal);
         QCOMPARE(d.doctors.at(0).lastName, QStringLiteral("O'Hara"));
         QCOMPARE(d.doctors.at(0).department, QStringLiteral("Cardiology"));
-        QCOMPARE(d.doctors.at(0).appointmentCount, 0);
+        QCOMPARE(d.doctors.at(0).appointmentCount, 1);
         QCOMPARE(d.doctors.at(1).id, zaid);
         QCOMPARE(d.doctors.at(1).appointmentCount, 2);
         QCOMPARE(d.appointments.size(), 2);
@@ -111,6 +112,31 @@ private Q_SLOTS:
         QCOMPARE(d.appointments.at(1).status, 3);
         QCOMPARE(d.appointments.at(1).patientLastName, QStringLiteral("D'Souza"));
         QCOMPARE(store.day(day.addDays(2)).appointments.size(), 0);
+    }
+
+    // Patients are read in chunks of ids: every appointment of a busy day still
+    // gets its own patient.
+    void aBusyDayReadsEveryPatient_data() { addEngineRows(); }
+    void aBusyDayReadsEveryPatient()
+    {
+        HALVERN_FRESH_DB(t);
+        const QSqlDatabase db = t.db();
+        const qint64 doctor = addEmployee(db, "Zaid", "Karim");
+        {
+            Transaction tx(db);
+            for (int i = 1; i <= 1100; ++i) {
+                addPatient(db, 5000 - i, QStringLiteral("P%1").arg(5000 - i), "Lee", QString::number(i));
+                addAppointment(db, 5000 - i, doctor, i % 90 + 1, i % 90 + 2, day);
+            }
+            tx.commit();
+        }
+        const QList<PlannerAppointment> rows = AppointmentStore(db).appointmentsOf(day);
+        QCOMPARE(rows.size(), 1100);
+        for (int i = 1; i <= 1100; ++i) {
+            const PlannerAppointment& a = rows.at(i - 1);
+            QCOMPARE(a.patientFirstName, QStringLiteral("P%1").arg(5000 - i));
+            QCOMPARE(a.patientMobile, QString::number(i));
+        }
     }
 
     void patientSearchTakesTextLiterally_data() { addEngineRows(); }
