@@ -58,9 +58,32 @@ QList<PlannerDoctor> AppointmentStore::doctorsOf(const QDate& date) const
 
 QList<PlannerAppointment> AppointmentStore::appointmentsOf(const QDate& date) const
 {
-    // The day's rows come from the app_date index; their patients are then read by
-    // id in a few look-ups, so no engine is tempted to scan the whole patient table
-    // to join 1,500 rows.
+    if (Dialect::of(m_db).isSQLite()) {
+        // SQLite joins row by row through the patients' primary key.
+        QSqlQuery q = sql::exec(m_db, QStringLiteral(
+            "SELECT A.appId, A.app_doctor, A.app_time_from, A.app_time_to, A.app_status,"
+            " P.patient_firstname, P.patient_lastname, P.patient_mobileno"
+            " FROM APPOINTMENTS A JOIN PATIENT_DETAILS P ON P.patientId = A.app_patientId"
+            " WHERE A.app_date >= ? AND A.app_date < ? ORDER BY A.appId"),
+            {date, date.addDays(1)});
+        QList<PlannerAppointment> rows;
+        while (q.next()) {
+            PlannerAppointment a;
+            a.id = q.value(0).toLongLong();
+            a.doctorId = q.value(1).toLongLong();
+            a.timeFrom = q.value(2).toLongLong();
+            a.timeTo = q.value(3).toLongLong();
+            a.status = q.value(4).toInt();
+            a.patientFirstName = q.value(5).toString();
+            a.patientLastName = q.value(6).toString();
+            a.patientMobile = q.value(7).toString();
+            rows.append(a);
+        }
+        return rows;
+    }
+
+    // PostgreSQL would join a busy day by scanning the whole patient table; the
+    // day's rows come from the app_date index and their patients by id instead.
     QSqlQuery q = sql::exec(m_db, QStringLiteral(
         "SELECT appId, app_doctor, app_time_from, app_time_to, app_status, app_patientId"
         " FROM APPOINTMENTS WHERE app_date >= ? AND app_date < ? ORDER BY appId"),
