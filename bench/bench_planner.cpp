@@ -27,8 +27,8 @@ using namespace halvern;
 namespace {
 
 constexpr int doctorCount = 30;
-constexpr int slotCount = 97;   // 7:00 to 23:00, ten minutes each
-constexpr int perDay = 1500;    // 50 appointments per doctor
+constexpr int slotCount = 97; // 7:00 to 23:00, ten minutes each
+constexpr int perDay = 1500; // 50 appointments per doctor
 constexpr int patientCount = 50000;
 
 QTextStream out(stdout);
@@ -37,7 +37,7 @@ QTextStream out(stdout);
 // clock also counts their turns.
 double cpuMilliseconds()
 {
-    rusage usage{};
+    rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0
         + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
@@ -52,7 +52,11 @@ double median(QList<double> v)
 // Rows go in as multi-row INSERTs of generated numbers, in one transaction.
 class BulkInsert {
 public:
-    BulkInsert(QSqlDatabase db, QString head) : m_db(std::move(db)), m_head(std::move(head)) {}
+    BulkInsert(QSqlDatabase db, QString head)
+        : m_db(std::move(db))
+        , m_head(std::move(head))
+    {
+    }
     ~BulkInsert() { flush(); }
     void add(const QString& values)
     {
@@ -87,27 +91,34 @@ void fill(const QSqlDatabase& db, qint64 appointments, const QDate& target)
     for (int i = 0; i < slotCount; ++i) {
         const int minutes = 7 * 60 + 10 * i;
         sql::exec(db, QStringLiteral("INSERT INTO TIMINGS (timeId, time_value) VALUES (?, ?)"),
-                  {i + 1, QStringLiteral("%1:%2").arg(minutes / 60).arg(minutes % 60, 2, 10, QLatin1Char('0'))});
+            {i + 1, QStringLiteral("%1:%2").arg(minutes / 60).arg(minutes % 60, 2, 10, QLatin1Char('0'))});
     }
     const QDate today = QDate::currentDate();
     QList<qint64> doctors;
     const char* const first[] = {"Ahmed", "Sara", "John", "Mary", "Liam", "Fatima", "Omar", "Aisha", "Noah", "Layla"};
-    const char* const last[] = {"Karim", "Lewis", "Smith", "Jones", "O'Brien", "Haddad", "Rahman", "Patel", "Khan", "Nasser"};
+    const char* const last[]
+        = {"Karim", "Lewis", "Smith", "Jones", "O'Brien", "Haddad", "Rahman", "Patel", "Khan", "Nasser"};
     for (int d = 0; d < doctorCount; ++d) {
-        doctors << sql::insert(db, QStringLiteral(
-            "INSERT INTO EMPLOYEES (emp_loginname, emp_password, emp_firstname, emp_lastname, emp_designation, emp_degree,"
-            " emp_dob, emp_doj, emp_salary, emp_housing, emp_transport, emp_total, emp_sex, emp_nationality, emp_phoneno,"
-            " emp_mobileno, emp_fax, emp_email, emp_address, emp_pobox, emp_city, emp_status, emp_flag, emp_dept,"
-            " emp_date_created, emp_date_modified) VALUES ('', '', ?, ?, 'D', 'MD', ?, ?, 0, 0, 0, 0, 4, 203, '', '', '',"
-            " '', '', '', '', 1, 0, ?, ?, ?)"),
+        doctors << sql::insert(db,
+            QStringLiteral(
+                "INSERT INTO EMPLOYEES (emp_loginname, emp_password, emp_firstname, emp_lastname, emp_designation, "
+                "emp_degree,"
+                " emp_dob, emp_doj, emp_salary, emp_housing, emp_transport, emp_total, emp_sex, emp_nationality, "
+                "emp_phoneno,"
+                " emp_mobileno, emp_fax, emp_email, emp_address, emp_pobox, emp_city, emp_status, emp_flag, emp_dept,"
+                " emp_date_created, emp_date_modified) VALUES ('', '', ?, ?, 'D', 'MD', ?, ?, 0, 0, 0, 0, 4, 203, '', "
+                "'', '',"
+                " '', '', '', '', 1, 0, ?, ?, ?)"),
             {QString::fromLatin1(first[d % 10]), QString::fromLatin1(last[(d / 10 + d) % 10]), today, today, 1 + d % 9,
-             today, today},
+                today, today},
             QStringLiteral("empId"));
     }
     {
-        BulkInsert patients(db, QStringLiteral(
-            "INSERT INTO PATIENT_DETAILS (patientId, patient_firstname, patient_lastname, patient_regno, patient_doctor,"
-            " patient_insurance, patient_mobileno, patient_status, patient_date_created, patient_date_modified) VALUES "));
+        BulkInsert patients(db,
+            QStringLiteral("INSERT INTO PATIENT_DETAILS (patientId, patient_firstname, patient_lastname, "
+                           "patient_regno, patient_doctor,"
+                           " patient_insurance, patient_mobileno, patient_status, patient_date_created, "
+                           "patient_date_modified) VALUES "));
         for (int p = 1; p <= patientCount; ++p) {
             patients.add(QStringLiteral("(%1,'%2','%3 %4','%1',0,0,'05%5',1,'%6','%6')")
                              .arg(p)
@@ -121,9 +132,10 @@ void fill(const QSqlDatabase& db, qint64 appointments, const QDate& target)
     {
         // Each doctor's day: appointments of one or two slots, one after another,
         // every status; the days run backwards from the target.
-        BulkInsert rows(db, QStringLiteral(
-            "INSERT INTO APPOINTMENTS (app_patientId, app_doctor, app_time_from, app_time_to, app_date, app_status,"
-            " app_date_created, app_date_modified) VALUES "));
+        BulkInsert rows(db,
+            QStringLiteral(
+                "INSERT INTO APPOINTMENTS (app_patientId, app_doctor, app_time_from, app_time_to, app_date, app_status,"
+                " app_date_created, app_date_modified) VALUES "));
         quint64 seed = 12345;
         auto next = [&seed] {
             seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
@@ -174,15 +186,18 @@ int main(int argc, char** argv)
     const QString pg = option(QStringLiteral("--pg"), QString());
 
     QTemporaryDir dir;
-    const QString keep = option(QStringLiteral("--keep"), QString()); // SQLite: the folder to leave the file in; PostgreSQL: keep the database
+    const QString keep = option(
+        QStringLiteral("--keep"), QString()); // SQLite: the folder to leave the file in; PostgreSQL: keep the database
     if (!keep.isEmpty())
         dir.setAutoRemove(false);
     QString pgName;
     QSqlDatabase db;
     try {
         if (pg.isEmpty()) {
-            db = Database::open(DatabaseUrl::parse(QStringLiteral("sqlite:") + (keep.isEmpty() ? dir.path() : keep) + QStringLiteral("/clinic.db"), {}),
-                                QStringLiteral("bench"));
+            db = Database::open(DatabaseUrl::parse(QStringLiteral("sqlite:") + (keep.isEmpty() ? dir.path() : keep)
+                                        + QStringLiteral("/clinic.db"),
+                                    {}),
+                QStringLiteral("bench"));
         } else {
             QSqlDatabase admin = Database::open(DatabaseUrl::parse(pg, {}), QStringLiteral("bench_admin"));
             pgName = QStringLiteral("halvern_bench_planner_%1").arg(QCoreApplication::applicationPid());

@@ -28,20 +28,14 @@ namespace {
 // Column widths of the patient list, in twips.
 constexpr int listColumnTwips = 1500;
 
-QComboBox* list(const QString& name)
-{
-    auto* c = new QComboBox;
-    c->setObjectName(name);
-    c->setEditable(false);
-    c->setMinimumWidth(180);
-    c->setMaxVisibleItems(20);
-    return c;
-}
-
 // Raises a flag for the length of a scope, whichever way it ends.
 class FlagUp {
 public:
-    explicit FlagUp(bool& flag) : m_flag(flag) { m_flag = true; }
+    explicit FlagUp(bool& flag)
+        : m_flag(flag)
+    {
+        m_flag = true;
+    }
     ~FlagUp() { m_flag = false; }
 
 private:
@@ -51,7 +45,10 @@ private:
 } // namespace
 
 AppointmentDialog::AppointmentDialog(AppContext& ctx, AppointmentHandover& handover, QWidget* parent)
-    : QDialog(parent), m_ctx(ctx), m_handover(handover), m_store(ctx.db())
+    : QDialog(parent)
+    , m_ctx(ctx)
+    , m_handover(handover)
+    , m_store(ctx.db())
 {
     setObjectName(QStringLiteral("frm_appointments"));
     setWindowTitle(QStringLiteral("Appointments"));
@@ -61,8 +58,7 @@ AppointmentDialog::AppointmentDialog(AppContext& ctx, AppointmentHandover& hando
     load();
 }
 
-template <class F>
-void AppointmentDialog::guarded(F&& body)
+template <class F> void AppointmentDialog::guarded(F&& body)
 {
     try {
         body();
@@ -76,14 +72,14 @@ void AppointmentDialog::information(const QString& text) { m_ctx.messenger().inf
 
 void AppointmentDialog::createLayout()
 {
-    m_nameEdit = new QLineEdit;
-    m_nameEdit->setObjectName(QStringLiteral("app_patient_name"));
+    m_nameEdit = form::lineEdit(QStringLiteral("app_patient_name"));
     m_nameEdit->setMinimumWidth(320);
     m_nameEdit->setPlaceholderText(QStringLiteral("Type the patient's name"));
 
-    m_patients = new RecordTableModel({QStringLiteral("No"), QStringLiteral("Patient Id"), QStringLiteral("First Name"),
-                                       QStringLiteral("Last name"), QStringLiteral("Mobile No"), QStringLiteral("RegNo")},
-                                      this);
+    m_patients
+        = new RecordTableModel({QStringLiteral("No"), QStringLiteral("Patient Id"), QStringLiteral("First Name"),
+                                   QStringLiteral("Last name"), QStringLiteral("Mobile No"), QStringLiteral("RegNo")},
+            this);
     m_patientGrid = new QTableView;
     m_patientGrid->setObjectName(QStringLiteral("patient_grid"));
     m_patientGrid->setModel(m_patients);
@@ -99,19 +95,20 @@ void AppointmentDialog::createLayout()
     m_patientGrid->verticalHeader()->setDefaultSectionSize(m_patientGrid->fontMetrics().height() + 6);
     m_patientGrid->horizontalHeader()->setStretchLastSection(true);
     m_patientGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_patientGrid->setMinimumSize(40 + 4 * listColumn + m_patientGrid->verticalScrollBar()->sizeHint().width() + 4, 160);
+    m_patientGrid->setMinimumSize(
+        40 + 4 * listColumn + m_patientGrid->verticalScrollBar()->sizeHint().width() + 4, 160);
     m_patientGrid->hide();
 
     m_dateEdit = new QDateEdit;
     m_dateEdit->setObjectName(QStringLiteral("app_date"));
     m_dateEdit->setCalendarPopup(true);
     m_dateEdit->setDisplayFormat(QStringLiteral("dd MMM yyyy"));
-    m_timeFrom = list(QStringLiteral("app_time_from"));
-    m_timeTo = list(QStringLiteral("app_time_to"));
-    m_doctor = list(QStringLiteral("cmb_Doctor"));
-    m_status = list(QStringLiteral("cmb_Status"));
-    m_status->addItems({QStringLiteral("Select"), QStringLiteral("Booked"), QStringLiteral("Waiting"),
-                        QStringLiteral("Cancelled")});
+    m_timeFrom = form::comboBox(QStringLiteral("app_time_from"), 180);
+    m_timeTo = form::comboBox(QStringLiteral("app_time_to"), 180);
+    m_doctor = form::comboBox(QStringLiteral("cmb_Doctor"), 180);
+    m_status = form::comboBox(QStringLiteral("cmb_Status"), 180);
+    m_status->addItems(
+        {QStringLiteral("Select"), QStringLiteral("Booked"), QStringLiteral("Waiting"), QStringLiteral("Cancelled")});
 
     m_saveButton = form::button(QStringLiteral("Save"), QStringLiteral("cmd_save"));
     m_followUpButton = form::button(QStringLiteral("Follow Up"), QStringLiteral("cmd_followup"));
@@ -122,8 +119,8 @@ void AppointmentDialog::createLayout()
         b->setAutoDefault(false);
     }
 
-    auto* fields = new QGridLayout;
-    fields->setHorizontalSpacing(10);
+    auto* panel = form::panel();
+    auto* fields = form::fieldGrid(panel);
     fields->setVerticalSpacing(8);
     fields->addWidget(form::label(QStringLiteral("Patient name"), m_nameEdit, true), 0, 0);
     fields->addWidget(m_nameEdit, 0, 1, 1, 3);
@@ -139,18 +136,8 @@ void AppointmentDialog::createLayout()
     fields->addWidget(form::label(QStringLiteral("Status"), m_status), 4, 0);
     fields->addWidget(m_status, 4, 1);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_saveButton);
-    buttons->addWidget(m_followUpButton);
-    buttons->addWidget(m_editButton);
-    buttons->addWidget(m_invoiceButton);
+    fields->addLayout(form::buttonRow({m_saveButton, m_followUpButton, m_editButton, m_invoiceButton}), 5, 0, 1, 4);
 
-    auto* panel = form::panel();
-    auto* inner = new QVBoxLayout(panel);
-    inner->setContentsMargins(16, 12, 16, 12);
-    inner->addLayout(fields);
-    inner->addLayout(buttons);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);
     layout->addWidget(panel);
@@ -168,7 +155,7 @@ void AppointmentDialog::connectSignals()
 {
     connect(m_nameEdit, &QLineEdit::textChanged, this, &AppointmentDialog::app_patient_name_changed);
     connect(m_patientGrid, &QTableView::clicked, this,
-            [this](const QModelIndex& index) { patient_grid_chosen(index.row()); });
+        [this](const QModelIndex& index) { patient_grid_chosen(index.row()); });
     connect(m_doctor, &QComboBox::currentIndexChanged, this, &AppointmentDialog::cmb_Doctor_changed);
     connect(m_timeFrom, &QComboBox::currentIndexChanged, this, &AppointmentDialog::app_time_from_changed);
     connect(m_timeTo, &QComboBox::currentIndexChanged, this, &AppointmentDialog::app_time_to_changed);
@@ -305,8 +292,8 @@ void AppointmentDialog::app_patient_name_changed(const QString& text)
         if (!text.isEmpty()) {
             int n = 0;
             for (const PatientCandidate& c : m_store.patientsMatching(text)) {
-                rows.append({c.id, {QString::number(++n), QString::number(c.id), c.firstName, c.lastName, c.mobile,
-                                    c.regNo}});
+                rows.append(
+                    {c.id, {QString::number(++n), QString::number(c.id), c.firstName, c.lastName, c.mobile, c.regNo}});
             }
         }
         m_patients->setRows(rows);
@@ -372,10 +359,18 @@ bool AppointmentDialog::writeAppointment(bool update)
         else
             information(f.text);
         switch (f.focus) {
-        case BookingRules::Field::PatientName: m_nameEdit->setFocus(); break;
-        case BookingRules::Field::TimeFrom: m_timeFrom->setFocus(); break;
-        case BookingRules::Field::TimeTo: m_timeTo->setFocus(); break;
-        case BookingRules::Field::Status: m_status->setFocus(); break;
+        case BookingRules::Field::PatientName:
+            m_nameEdit->setFocus();
+            break;
+        case BookingRules::Field::TimeFrom:
+            m_timeFrom->setFocus();
+            break;
+        case BookingRules::Field::TimeTo:
+            m_timeTo->setFocus();
+            break;
+        case BookingRules::Field::Status:
+            m_status->setFocus();
+            break;
         }
     };
     if (failure) {
@@ -389,8 +384,8 @@ bool AppointmentDialog::writeAppointment(bool update)
     in.timeTo = m_timeTo->currentData().toLongLong();
     in.date = m_dateEdit->date();
     in.status = m_status->currentIndex();
-    const AppointmentStore::Outcome outcome =
-        update ? m_store.update(m_handover.appointmentId, in) : m_store.insert(in);
+    const AppointmentStore::Outcome outcome
+        = update ? m_store.update(m_handover.appointmentId, in) : m_store.insert(in);
     if (outcome == AppointmentStore::Outcome::Overlaps) {
         show(BookingRules::overlapFailure());
         return false;

@@ -52,8 +52,7 @@ private:
     bool writeAppointment(bool update);
     void warning(const QString& text);
     void information(const QString& text);
-    template <class F>
-    void guarded(F&& body);
+    template <class F> void guarded(F&& body);
 
     AppContext& m_ctx;
     AppointmentHandover& m_handover;

@@ -18,8 +18,8 @@ const QString appointmentsTable = QStringLiteral("APPOINTMENTS");
 
 // The end an overlap test uses: an appointment stored with its end not after its
 // start still holds its start slot.
-const QString storedEnd =
-    QStringLiteral("CASE WHEN app_time_to > app_time_from THEN app_time_to ELSE app_time_from + 1 END");
+const QString storedEnd
+    = QStringLiteral("CASE WHEN app_time_to > app_time_from THEN app_time_to ELSE app_time_from + 1 END");
 
 } // namespace
 
@@ -35,13 +35,13 @@ QList<TimeSlot> AppointmentStore::timeSlots() const
 QList<PlannerDoctor> AppointmentStore::doctorsOf(const QDate& date) const
 {
     // The count runs per doctor on the (app_doctor, app_date) index.
-    QSqlQuery q = sql::exec(m_db, QStringLiteral(
-        "SELECT E.empId, E.emp_firstname, E.emp_lastname, D.dept_name,"
-        " (SELECT COUNT(*) FROM APPOINTMENTS A"
-        "   WHERE A.app_doctor = E.empId AND A.app_date >= ? AND A.app_date < ?)"
-        " FROM EMPLOYEES E JOIN DEPARTMENTS D ON D.deptId = E.emp_dept"
-        " WHERE E.emp_designation = 'D' AND E.emp_status = 1"
-        " ORDER BY E.emp_firstname, E.emp_lastname, E.empId"),
+    QSqlQuery q = sql::exec(m_db,
+        QStringLiteral("SELECT E.empId, E.emp_firstname, E.emp_lastname, D.dept_name,"
+                       " (SELECT COUNT(*) FROM APPOINTMENTS A"
+                       "   WHERE A.app_doctor = E.empId AND A.app_date >= ? AND A.app_date < ?)"
+                       " FROM EMPLOYEES E JOIN DEPARTMENTS D ON D.deptId = E.emp_dept"
+                       " WHERE E.emp_designation = 'D' AND E.emp_status = 1"
+                       " ORDER BY E.emp_firstname, E.emp_lastname, E.empId"),
         {date, date.addDays(1)});
     QList<PlannerDoctor> doctors;
     while (q.next()) {
@@ -60,11 +60,11 @@ QList<PlannerAppointment> AppointmentStore::appointmentsOf(const QDate& date) co
 {
     if (Dialect::of(m_db).isSQLite()) {
         // SQLite joins row by row through the patients' primary key.
-        QSqlQuery q = sql::exec(m_db, QStringLiteral(
-            "SELECT A.appId, A.app_doctor, A.app_time_from, A.app_time_to, A.app_status,"
-            " P.patient_firstname, P.patient_lastname, P.patient_mobileno"
-            " FROM APPOINTMENTS A JOIN PATIENT_DETAILS P ON P.patientId = A.app_patientId"
-            " WHERE A.app_date >= ? AND A.app_date < ? ORDER BY A.appId"),
+        QSqlQuery q = sql::exec(m_db,
+            QStringLiteral("SELECT A.appId, A.app_doctor, A.app_time_from, A.app_time_to, A.app_status,"
+                           " P.patient_firstname, P.patient_lastname, P.patient_mobileno"
+                           " FROM APPOINTMENTS A JOIN PATIENT_DETAILS P ON P.patientId = A.app_patientId"
+                           " WHERE A.app_date >= ? AND A.app_date < ? ORDER BY A.appId"),
             {date, date.addDays(1)});
         QList<PlannerAppointment> rows;
         while (q.next()) {
@@ -84,9 +84,9 @@ QList<PlannerAppointment> AppointmentStore::appointmentsOf(const QDate& date) co
 
     // PostgreSQL would join a busy day by scanning the whole patient table; the
     // day's rows come from the app_date index and their patients by id instead.
-    QSqlQuery q = sql::exec(m_db, QStringLiteral(
-        "SELECT appId, app_doctor, app_time_from, app_time_to, app_status, app_patientId"
-        " FROM APPOINTMENTS WHERE app_date >= ? AND app_date < ? ORDER BY appId"),
+    QSqlQuery q = sql::exec(m_db,
+        QStringLiteral("SELECT appId, app_doctor, app_time_from, app_time_to, app_status, app_patientId"
+                       " FROM APPOINTMENTS WHERE app_date >= ? AND app_date < ? ORDER BY appId"),
         {date, date.addDays(1)});
     QList<PlannerAppointment> rows;
     QList<qint64> patientOf;
@@ -117,11 +117,15 @@ QList<PlannerAppointment> AppointmentStore::appointmentsOf(const QDate& date) co
             params << ids.at(from + i);
         QString marks = QStringLiteral("?");
         marks += QStringLiteral(",?").repeated(n - 1);
-        QSqlQuery p = sql::exec(m_db, QStringLiteral(
-            "SELECT patientId, patient_firstname, patient_lastname, patient_mobileno FROM PATIENT_DETAILS"
-            " WHERE patientId IN (%1)").arg(marks), params);
+        QSqlQuery p = sql::exec(m_db,
+            QStringLiteral(
+                "SELECT patientId, patient_firstname, patient_lastname, patient_mobileno FROM PATIENT_DETAILS"
+                " WHERE patientId IN (%1)")
+                .arg(marks),
+            params);
         while (p.next())
-            patients.insert(p.value(0).toLongLong(), {p.value(1).toString(), p.value(2).toString(), p.value(3).toString()});
+            patients.insert(
+                p.value(0).toLongLong(), {p.value(1).toString(), p.value(2).toString(), p.value(3).toString()});
     }
 
     // An appointment whose patient is gone is not shown.
@@ -152,9 +156,9 @@ PlannerDayData AppointmentStore::day(const QDate& date) const
 
 QList<ListEntry> AppointmentStore::activeEmployees() const
 {
-    QSqlQuery q = sql::exec(m_db, QStringLiteral(
-        "SELECT empId, COALESCE(emp_firstname, '') || ' ' || COALESCE(emp_lastname, '') AS name"
-        " FROM EMPLOYEES WHERE emp_status = 1 ORDER BY name, empId"));
+    QSqlQuery q = sql::exec(m_db,
+        QStringLiteral("SELECT empId, COALESCE(emp_firstname, '') || ' ' || COALESCE(emp_lastname, '') AS name"
+                       " FROM EMPLOYEES WHERE emp_status = 1 ORDER BY name, empId"));
     QList<ListEntry> rows;
     while (q.next())
         rows.append({q.value(0).toLongLong(), q.value(1).toString()});
@@ -163,11 +167,12 @@ QList<ListEntry> AppointmentStore::activeEmployees() const
 
 std::optional<Appointment> AppointmentStore::find(qint64 id) const
 {
-    QSqlQuery q = sql::exec(m_db, QStringLiteral(
-        "SELECT A.appId, A.app_patientId, A.app_doctor, A.app_time_from, A.app_time_to, A.app_date, A.app_status,"
-        " P.patient_firstname, P.patient_lastname"
-        " FROM APPOINTMENTS A JOIN PATIENT_DETAILS P ON P.patientId = A.app_patientId"
-        " WHERE A.appId = ?"),
+    QSqlQuery q = sql::exec(m_db,
+        QStringLiteral(
+            "SELECT A.appId, A.app_patientId, A.app_doctor, A.app_time_from, A.app_time_to, A.app_date, A.app_status,"
+            " P.patient_firstname, P.patient_lastname"
+            " FROM APPOINTMENTS A JOIN PATIENT_DETAILS P ON P.patientId = A.app_patientId"
+            " WHERE A.appId = ?"),
         {id});
     if (!q.next())
         return std::nullopt;
@@ -188,10 +193,10 @@ std::optional<qint64> AppointmentStore::patientNamed(const QString& typed) const
 {
     // Both sides are folded by the database itself, so the comparison agrees with
     // the index on the folded name whatever letters the name holds.
-    const QVariant id = sql::scalar(m_db, QStringLiteral(
-        "SELECT patientId FROM PATIENT_DETAILS"
-        " WHERE (UPPER(patient_firstname) || ' ' || UPPER(patient_lastname)) = UPPER(?)"
-        " ORDER BY patientId LIMIT 1"),
+    const QVariant id = sql::scalar(m_db,
+        QStringLiteral("SELECT patientId FROM PATIENT_DETAILS"
+                       " WHERE (UPPER(patient_firstname) || ' ' || UPPER(patient_lastname)) = UPPER(?)"
+                       " ORDER BY patientId LIMIT 1"),
         {typed});
     if (!id.isValid() || id.isNull())
         return std::nullopt;
@@ -201,28 +206,29 @@ std::optional<qint64> AppointmentStore::patientNamed(const QString& typed) const
 QList<PatientCandidate> AppointmentStore::patientsMatching(const QString& typed) const
 {
     const Dialect d = Dialect::of(m_db);
-    QSqlQuery q = sql::exec(m_db, QStringLiteral(
-        "SELECT patientId, patient_firstname, patient_lastname, patient_mobileno, patient_regno"
-        " FROM PATIENT_DETAILS WHERE patientId > 0 AND patient_status = 1 AND %1"
-        " ORDER BY patient_firstname, patientId LIMIT %2")
-        .arg(d.likeInsensitive(QStringLiteral("(patient_firstname || ' ' || patient_lastname)")))
-        .arg(candidateLimit),
+    QSqlQuery q = sql::exec(m_db,
+        QStringLiteral("SELECT patientId, patient_firstname, patient_lastname, patient_mobileno, patient_regno"
+                       " FROM PATIENT_DETAILS WHERE patientId > 0 AND patient_status = 1 AND %1"
+                       " ORDER BY patient_firstname, patientId LIMIT %2")
+            .arg(d.likeInsensitive(QStringLiteral("(patient_firstname || ' ' || patient_lastname)")))
+            .arg(candidateLimit),
         {sql::containsPattern(typed)});
     QList<PatientCandidate> rows;
     while (q.next()) {
         rows.append({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
-                     q.value(4).toString()});
+            q.value(4).toString()});
     }
     return rows;
 }
 
-bool AppointmentStore::overlaps(qint64 doctorId, const QDate& date, qint64 timeFrom, qint64 timeTo,
-                                qint64 exceptId) const
+bool AppointmentStore::overlaps(
+    qint64 doctorId, const QDate& date, qint64 timeFrom, qint64 timeTo, qint64 exceptId) const
 {
-    return sql::exists(m_db, QStringLiteral(
-        "SELECT appId FROM APPOINTMENTS"
-        " WHERE app_doctor = ? AND app_date >= ? AND app_date < ?"
-        " AND app_time_from < ? AND ? < %1 AND appId <> ?").arg(storedEnd),
+    return sql::exists(m_db,
+        QStringLiteral("SELECT appId FROM APPOINTMENTS"
+                       " WHERE app_doctor = ? AND app_date >= ? AND app_date < ?"
+                       " AND app_time_from < ? AND ? < %1 AND appId <> ?")
+            .arg(storedEnd),
         {doctorId, date, date.addDays(1), BookingRules::effectiveEnd(timeFrom, timeTo), timeFrom, exceptId});
 }
 
@@ -233,11 +239,11 @@ AppointmentStore::Outcome AppointmentStore::insert(const AppointmentInput& in, q
     if (overlaps(in.doctorId, in.date, in.timeFrom, in.timeTo))
         return Outcome::Overlaps;
     const QDate today = QDate::currentDate();
-    const qint64 id = sql::insert(m_db, QStringLiteral(
-        "INSERT INTO APPOINTMENTS (app_patientId, app_doctor, app_time_from, app_time_to, app_date, app_status,"
-        " app_date_created, app_date_modified) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-        {in.patientId, in.doctorId, in.timeFrom, in.timeTo, in.date, in.status, today, today},
-        QStringLiteral("appId"));
+    const qint64 id = sql::insert(m_db,
+        QStringLiteral(
+            "INSERT INTO APPOINTMENTS (app_patientId, app_doctor, app_time_from, app_time_to, app_date, app_status,"
+            " app_date_created, app_date_modified) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+        {in.patientId, in.doctorId, in.timeFrom, in.timeTo, in.date, in.status, today, today}, QStringLiteral("appId"));
     tx.commit();
     if (newId)
         *newId = id;
@@ -254,10 +260,12 @@ AppointmentStore::Outcome AppointmentStore::update(qint64 id, const AppointmentI
         return Outcome::Overlaps;
     // An invoiced appointment shows as "Booked"; saved as "Booked" it stays invoiced,
     // so it cannot be invoiced a second time.
-    sql::exec(m_db, QStringLiteral(
-        "UPDATE APPOINTMENTS SET app_patientId = ?, app_doctor = ?, app_time_from = ?, app_time_to = ?,"
-        " app_date = ?, app_status = CASE WHEN app_status = %1 AND ? = %2 THEN %1 ELSE ? END WHERE appId = ?")
-        .arg(BookingRules::Invoiced).arg(BookingRules::Booked),
+    sql::exec(m_db,
+        QStringLiteral(
+            "UPDATE APPOINTMENTS SET app_patientId = ?, app_doctor = ?, app_time_from = ?, app_time_to = ?,"
+            " app_date = ?, app_status = CASE WHEN app_status = %1 AND ? = %2 THEN %1 ELSE ? END WHERE appId = ?")
+            .arg(BookingRules::Invoiced)
+            .arg(BookingRules::Booked),
         {in.patientId, in.doctorId, in.timeFrom, in.timeTo, in.date, in.status, in.status, id});
     tx.commit();
     return Outcome::Saved;

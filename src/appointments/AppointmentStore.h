@@ -38,8 +38,8 @@ struct PlannerAppointment {
 // What one rebuild of the planner reads.
 struct PlannerDayData {
     QDate date;
-    QList<TimeSlot> slots;             // in timeId order
-    QList<PlannerDoctor> doctors;      // by first name, then last name
+    QList<TimeSlot> slots; // in timeId order
+    QList<PlannerDoctor> doctors; // by first name, then last name
     QList<PlannerAppointment> appointments;
 };
 
@@ -91,7 +91,10 @@ public:
 
     enum class Outcome { Saved, Overlaps };
 
-    explicit AppointmentStore(QSqlDatabase db) : m_db(std::move(db)) {}
+    explicit AppointmentStore(QSqlDatabase db)
+        : m_db(std::move(db))
+    {
+    }
 
     QList<TimeSlot> timeSlots() const;
     // Active doctors (designation "D", status 1) whose speciality exists, with

@@ -14,15 +14,15 @@ bool overlap(qint64 from1, qint64 to1, qint64 from2, qint64 to2)
 std::optional<CheckFailure> check(const CheckInput& in)
 {
     if (in.patientId <= 0)
-        return CheckFailure{QStringLiteral("Select the patient!!!"), true, Field::PatientName};
+        return CheckFailure {QStringLiteral("Select the patient!!!"), true, Field::PatientName};
     if (in.timeFromIndex < 0)
-        return CheckFailure{QStringLiteral("Select the from time!!!"), true, Field::TimeFrom};
+        return CheckFailure {QStringLiteral("Select the from time!!!"), true, Field::TimeFrom};
     if (in.timeToIndex < 0)
-        return CheckFailure{QStringLiteral("Select the to time!!!"), true, Field::TimeTo};
+        return CheckFailure {QStringLiteral("Select the to time!!!"), true, Field::TimeTo};
     if (in.timeToIndex < in.timeFromIndex)
-        return CheckFailure{QStringLiteral("Time From should be lower than the Time To!!!"), false, Field::TimeTo};
+        return CheckFailure {QStringLiteral("Time From should be lower than the Time To!!!"), false, Field::TimeTo};
     if (in.statusIndex <= 0)
-        return CheckFailure{QStringLiteral("Select the Appointment Status"), false, Field::Status};
+        return CheckFailure {QStringLiteral("Select the Appointment Status"), false, Field::Status};
     return std::nullopt;
 }
 
@@ -47,7 +47,7 @@ std::optional<Correction> afterTimeFromChosen(int from, int to, int count)
 {
     if (from < to)
         return std::nullopt;
-    Correction c{QStringLiteral("The Time From should be earlier than Time To!!!"), {from, to}};
+    Correction c {QStringLiteral("The Time From should be earlier than Time To!!!"), {from, to}};
     if (count < 2)
         return c;
     if (to <= 0)
@@ -60,7 +60,7 @@ std::optional<Correction> afterTimeToChosen(int from, int to, int count)
 {
     if (from < to)
         return std::nullopt;
-    Correction c{QStringLiteral("The Time To should be later than Time From!!!"), {from, to}};
+    Correction c {QStringLiteral("The Time To should be later than Time From!!!"), {from, to}};
     if (count < 2)
         return c;
     if (from >= count - 1)

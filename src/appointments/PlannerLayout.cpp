@@ -9,11 +9,16 @@ namespace halvern {
 std::optional<QColor> PlannerLayout::statusColour(int status)
 {
     switch (status) {
-    case BookingRules::Booked: return QColor(128, 255, 128);
-    case BookingRules::Waiting: return QColor(128, 255, 255);
-    case BookingRules::Cancelled: return QColor(255, 128, 128);
-    case BookingRules::Invoiced: return QColor(255, 192, 128);
-    default: return std::nullopt;
+    case BookingRules::Booked:
+        return QColor(128, 255, 128);
+    case BookingRules::Waiting:
+        return QColor(128, 255, 255);
+    case BookingRules::Cancelled:
+        return QColor(255, 128, 128);
+    case BookingRules::Invoiced:
+        return QColor(255, 192, 128);
+    default:
+        return std::nullopt;
     }
 }
 
@@ -39,7 +44,8 @@ QString PlannerLayout::appointmentText(const PlannerAppointment& a)
     return a.patientFirstName + u' ' + a.patientLastName + QStringLiteral("\n Mob:") + a.patientMobile;
 }
 
-PlannerLayout::PlannerLayout(const PlannerDayData& day) : m_day(day)
+PlannerLayout::PlannerLayout(const PlannerDayData& day)
+    : m_day(day)
 {
     m_rows = int(day.slots.size()) + 1;
     m_columns = std::max(2, int(day.doctors.size()) + 1);

@@ -37,7 +37,7 @@ public:
     PlannerLayout() = default;
     explicit PlannerLayout(const PlannerDayData& day);
 
-    int rowCount() const { return m_rows; }       // header row included
+    int rowCount() const { return m_rows; } // header row included
     int columnCount() const { return m_columns; } // time column included
     qint64 slotMap(int row, int column) const;
 

@@ -16,7 +16,10 @@ QFont boldFont()
 
 } // namespace
 
-PlannerModel::PlannerModel(QObject* parent) : QAbstractTableModel(parent) {}
+PlannerModel::PlannerModel(QObject* parent)
+    : QAbstractTableModel(parent)
+{
+}
 
 void PlannerModel::setLayout(PlannerLayout layout)
 {
@@ -25,10 +28,7 @@ void PlannerModel::setLayout(PlannerLayout layout)
     endResetModel();
 }
 
-int PlannerModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : m_layout.rowCount() - 1;
-}
+int PlannerModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_layout.rowCount() - 1; }
 
 int PlannerModel::columnCount(const QModelIndex& parent) const
 {

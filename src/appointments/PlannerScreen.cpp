@@ -4,6 +4,7 @@
 #include "appointments/PlannerModel.h"
 #include "appointments/PlannerView.h"
 #include "core/Navigator.h"
+#include "core/ReportFormula.h"
 #include "core/ReportRequest.h"
 #include "core/ScreenKeys.h"
 #include "ui/widgets/FormKit.h"
@@ -19,20 +20,9 @@
 
 namespace halvern {
 
-namespace {
-
-// A text value in the report engine's formula language: between apostrophes,
-// an apostrophe inside doubled.
-QString formulaText(const QString& value)
-{
-    QString v = value;
-    v.replace(u'\'', QLatin1String("''"));
-    return u'\'' + v + u'\'';
-}
-
-} // namespace
-
-PlannerScreen::PlannerScreen(AppContext& ctx, QWidget* parent) : Screen(ctx, keys::planner, parent), m_store(ctx.db())
+PlannerScreen::PlannerScreen(AppContext& ctx, QWidget* parent)
+    : Screen(ctx, keys::planner, parent)
+    , m_store(ctx.db())
 {
     setObjectName(QStringLiteral("frm_apps"));
     setWindowTitle(QStringLiteral("Appointments"));
@@ -108,7 +98,7 @@ void PlannerScreen::rebuild()
         PlannerLayout layout(m_store.day(m_dateEdit->date()));
         m_model->setLayout(std::move(layout));
         m_grid->applyLayout();
-        m_handover = AppointmentHandover{};
+        m_handover = AppointmentHandover {};
         m_handover.appointmentDate = QDate::currentDate();
     });
 }
@@ -137,8 +127,8 @@ void PlannerScreen::cmd_applist_clicked()
         const QDate d = m_dateEdit->date();
         ReportRequest request;
         request.templateName = QStringLiteral("CRT_APP.rpt");
-        request.formulas = {QStringLiteral("clinic_name=") + formulaText(m_ctx.globals().clinicName)};
-        request.selection = QStringLiteral("{Appointments.app_date}=date(%1,%2,%3)").arg(d.year()).arg(d.month()).arg(d.day());
+        request.formulas = {formula::assignText(QStringLiteral("clinic_name"), m_ctx.globals().clinicName)};
+        request.selection = QStringLiteral("{Appointments.app_date}=") + formula::date(d);
         request.maximised = true;
         request.zoom = 100;
         showReport(request);
@@ -153,7 +143,7 @@ void PlannerScreen::grd_Apps_released(int anchorRow, int anchorColumn, int endRo
             return;
         if (click.kind == PlannerLayout::Click::Overlap) {
             m_ctx.messenger().warning(QStringLiteral("The doctor already have an appointment at this time!!!"),
-                                      Messenger::applicationTitle());
+                Messenger::applicationTitle());
             return;
         }
         m_handover.appointmentId = click.appointmentId;
@@ -166,7 +156,7 @@ void PlannerScreen::grd_Apps_released(int anchorRow, int anchorColumn, int endRo
         if (m_handover.invoiceRequested == 1) {
             // The invoice screen takes over; the grid stays as it is.
             if (Navigator* nav = m_ctx.navigator())
-                nav->openScreen(keys::invoices, QVariant::fromValue(InvoiceHandover{{}, m_handover.appointmentId}));
+                nav->openScreen(keys::invoices, QVariant::fromValue(InvoiceHandover {{}, m_handover.appointmentId}));
             return;
         }
         rebuild();
@@ -180,7 +170,7 @@ void PlannerScreen::grd_Apps_doctorClicked(int column)
         if (doctor <= 0)
             return;
         if (Navigator* nav = m_ctx.navigator())
-            nav->openScreen(keys::employees, QVariant::fromValue(EmployeeHandover{doctor}));
+            nav->openScreen(keys::employees, QVariant::fromValue(EmployeeHandover {doctor}));
     });
 }
 

@@ -46,8 +46,7 @@ private:
     void grd_Apps_doctorClicked(int column);
 
     // Handlers of this screen show errors titled with the application title.
-    template <class F>
-    void guardedHere(F&& body)
+    template <class F> void guardedHere(F&& body)
     {
         try {
             body();

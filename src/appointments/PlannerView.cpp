@@ -9,7 +9,9 @@
 
 namespace halvern {
 
-PlannerView::PlannerView(PlannerModel* model, QWidget* parent) : QTableView(parent), m_model(model)
+PlannerView::PlannerView(PlannerModel* model, QWidget* parent)
+    : QTableView(parent)
+    , m_model(model)
 {
     setModel(model);
     setItemDelegate(new PlannerDelegate(this));

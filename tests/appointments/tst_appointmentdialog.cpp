@@ -26,7 +26,8 @@ const QDate day(2026, 3, 14);
 // Nine slots 9:00 .. 11:00, doctors Zaid (Dentistry) and Amal (Cardiology), a nurse,
 // and patients of whom two share a name, one has an apostrophe and one is inactive.
 struct Clinic {
-    explicit Clinic(const TestDatabase& t) : db(t.db())
+    explicit Clinic(const TestDatabase& t)
+        : db(t.db())
     {
         addSlots(db, 9);
         zaid = addEmployee(db, "Zaid", "Karim", 2);
@@ -55,12 +56,17 @@ AppointmentHandover handoverFor(qint64 doctor, qint64 from, qint64 to, qint64 ap
 
 struct Controls {
     explicit Controls(const AppointmentDialog& d)
-        : name(child<QLineEdit>(&d, "app_patient_name")), grid(child<QTableView>(&d, "patient_grid")),
-          date(child<QDateEdit>(&d, "app_date")), from(child<QComboBox>(&d, "app_time_from")),
-          to(child<QComboBox>(&d, "app_time_to")), doctor(child<QComboBox>(&d, "cmb_Doctor")),
-          status(child<QComboBox>(&d, "cmb_Status")), save(child<QPushButton>(&d, "cmd_save")),
-          followUp(child<QPushButton>(&d, "cmd_followup")), edit(child<QPushButton>(&d, "cmd_modify")),
-          invoice(child<QPushButton>(&d, "cmd_invoice"))
+        : name(child<QLineEdit>(&d, "app_patient_name"))
+        , grid(child<QTableView>(&d, "patient_grid"))
+        , date(child<QDateEdit>(&d, "app_date"))
+        , from(child<QComboBox>(&d, "app_time_from"))
+        , to(child<QComboBox>(&d, "app_time_to"))
+        , doctor(child<QComboBox>(&d, "cmb_Doctor"))
+        , status(child<QComboBox>(&d, "cmb_Status"))
+        , save(child<QPushButton>(&d, "cmd_save"))
+        , followUp(child<QPushButton>(&d, "cmd_followup"))
+        , edit(child<QPushButton>(&d, "cmd_modify"))
+        , invoice(child<QPushButton>(&d, "cmd_invoice"))
     {
     }
     QLineEdit* name;
@@ -99,11 +105,12 @@ struct Row {
 QList<Row> appointments(const QSqlDatabase& db)
 {
     QList<Row> rows;
-    QSqlQuery q = sql::exec(db, "SELECT app_patientId, app_doctor, app_time_from, app_time_to, app_status, app_date"
-                                " FROM APPOINTMENTS ORDER BY appId");
+    QSqlQuery q = sql::exec(db,
+        "SELECT app_patientId, app_doctor, app_time_from, app_time_to, app_status, app_date"
+        " FROM APPOINTMENTS ORDER BY appId");
     while (q.next())
         rows.append({q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toLongLong(), q.value(3).toLongLong(),
-                     q.value(4).toInt(), q.value(5).toDate()});
+            q.value(4).toInt(), q.value(5).toDate()});
     return rows;
 }
 
@@ -160,9 +167,12 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("to");
         QTest::addColumn<QString>("shownFrom");
         QTest::addColumn<QString>("shownTo");
-        QTest::newRow("a range of three slots") << qint64(2) << qint64(5) << "9:15" << "10:00";
-        QTest::newRow("the last slot alone") << qint64(9) << qint64(9) << "10:45" << "11:00";
-        QTest::newRow("nothing handed over") << qint64(0) << qint64(0) << "" << "9:00";
+        QTest::newRow("a range of three slots") << qint64(2) << qint64(5) << "9:15"
+                                                << "10:00";
+        QTest::newRow("the last slot alone") << qint64(9) << qint64(9) << "10:45"
+                                             << "11:00";
+        QTest::newRow("nothing handed over") << qint64(0) << qint64(0) << ""
+                                             << "9:00";
     }
     void proposedRanges()
     {
@@ -188,24 +198,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("warning");
         QTest::addColumn<QString>("focus");
-        QTest::newRow("no patient") << "" << qint64(3) << qint64(4) << "Booked" << "Select the patient!!!" << true
-                                    << "app_patient_name";
-        QTest::newRow("a name of no patient") << "Mon" << qint64(3) << qint64(4) << "Booked" << "Select the patient!!!"
-                                              << true << "app_patient_name";
-        QTest::newRow("no from time") << "Monty Lane" << qint64(0) << qint64(4) << "Booked" << "Select the from time!!!"
-                                      << true << "app_time_from";
-        QTest::newRow("no to time") << "Monty Lane" << qint64(3) << qint64(42) << "Booked" << "Select the to time!!!"
-                                    << true << "app_time_to";
+        QTest::newRow("no patient") << "" << qint64(3) << qint64(4) << "Booked"
+                                    << "Select the patient!!!" << true << "app_patient_name";
+        QTest::newRow("a name of no patient") << "Mon" << qint64(3) << qint64(4) << "Booked"
+                                              << "Select the patient!!!" << true << "app_patient_name";
+        QTest::newRow("no from time") << "Monty Lane" << qint64(0) << qint64(4) << "Booked"
+                                      << "Select the from time!!!" << true << "app_time_from";
+        QTest::newRow("no to time") << "Monty Lane" << qint64(3) << qint64(42) << "Booked"
+                                    << "Select the to time!!!" << true << "app_time_to";
         QTest::newRow("to before from") << "Monty Lane" << qint64(5) << qint64(3) << "Booked"
                                         << "Time From should be lower than the Time To!!!" << false << "app_time_to";
         QTest::newRow("no status") << "Monty Lane" << qint64(3) << qint64(4) << "Select"
                                    << "Select the Appointment Status" << false << "cmb_Status";
         QTest::newRow("overlap") << "Monty Lane" << qint64(6) << qint64(8) << "Waiting" << overlapText << true
                                  << "app_time_from";
-        QTest::newRow("overlap with a cancelled one") << "Monty Lane" << qint64(1) << qint64(2) << "Booked"
-                                                      << overlapText << true << "app_time_from";
-        QTest::newRow("starting where another ends") << "Monty Lane" << qint64(8) << qint64(9) << "Booked" << ""
-                                                     << false << "";
+        QTest::newRow("overlap with a cancelled one")
+            << "Monty Lane" << qint64(1) << qint64(2) << "Booked" << overlapText << true << "app_time_from";
+        QTest::newRow("starting where another ends") << "Monty Lane" << qint64(8) << qint64(9) << "Booked"
+                                                     << "" << false << "";
     }
     void saveChecks()
     {
@@ -234,7 +244,7 @@ private Q_SLOTS:
             QCOMPARE(appointmentCount(c.db), 3);
             return;
         }
-        QCOMPARE(f.messenger.texts(), QStringList{text});
+        QCOMPARE(f.messenger.texts(), QStringList {text});
         QCOMPARE(f.messenger.last()->title, windowTitle);
         QFETCH(bool, warning);
         QCOMPARE(f.messenger.last()->icon, warning ? Messenger::Icon::Warning : Messenger::Icon::Information);
@@ -355,10 +365,10 @@ private Q_SLOTS:
         Controls w(d);
         // To Amal, where she is busy: refused, nothing written, the dialog stays.
         w.doctor->setCurrentIndex(w.doctor->findText("Amal Haddad"));
-        w.to->setCurrentIndex(7);   // 10:45
+        w.to->setCurrentIndex(7); // 10:45
         w.from->setCurrentIndex(6); // 10:30
         QTest::mouseClick(w.edit, Qt::LeftButton);
-        QCOMPARE(f.messenger.texts(), QStringList{overlapText});
+        QCOMPARE(f.messenger.texts(), QStringList {overlapText});
         QCOMPARE(appointments(c.db).first().doctor, c.zaid);
         // Later on the same day it fits; the status chosen is stored.
         f.messenger.clear();
@@ -390,7 +400,7 @@ private Q_SLOTS:
         Controls w(d);
         // At the same time as the appointment shown: refused.
         QTest::mouseClick(w.followUp, Qt::LeftButton);
-        QCOMPARE(f.messenger.texts(), QStringList{overlapText});
+        QCOMPARE(f.messenger.texts(), QStringList {overlapText});
         QCOMPARE(appointmentCount(c.db), 1);
         // A week later: a second appointment for the same patient; the first stays.
         f.messenger.clear();
@@ -448,7 +458,7 @@ private Q_SLOTS:
         QCOMPARE(h.timeFromId, 2);
         // From at To: warned, From moves before To.
         w.from->setCurrentIndex(4);
-        QCOMPARE(f.messenger.texts(), QStringList{"The Time From should be earlier than Time To!!!"});
+        QCOMPARE(f.messenger.texts(), QStringList {"The Time From should be earlier than Time To!!!"});
         QCOMPARE(f.messenger.last()->icon, Messenger::Icon::Warning);
         QCOMPARE(w.from->currentIndex(), 3);
         QCOMPARE(w.to->currentIndex(), 4);
@@ -457,7 +467,7 @@ private Q_SLOTS:
         // To before From: warned, To moves after From.
         f.messenger.clear();
         w.to->setCurrentIndex(0);
-        QCOMPARE(f.messenger.texts(), QStringList{"The Time To should be later than Time From!!!"});
+        QCOMPARE(f.messenger.texts(), QStringList {"The Time To should be later than Time From!!!"});
         QCOMPARE(w.from->currentIndex(), 3);
         QCOMPARE(w.to->currentIndex(), 4);
         QCOMPARE(h.timeToId, 5);

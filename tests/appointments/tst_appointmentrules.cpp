@@ -104,11 +104,11 @@ private Q_SLOTS:
     {
         PlannerDayData d = sampleDay();
         d.appointments = {
-            {1, 42, 12, 14, 1, "No", "Column", ""},  // doctor without a column
-            {2, 7, 99, 100, 1, "No", "Row", ""},     // start without a row
+            {1, 42, 12, 14, 1, "No", "Column", ""}, // doctor without a column
+            {2, 7, 99, 100, 1, "No", "Row", ""}, // start without a row
             {3, 7, 14, 14, 1, "Empty", "Range", ""}, // end not after start
             {4, 9, 12, 14, 1, "First", "One", ""},
-            {5, 9, 13, 15, 2, "Later", "One", ""},   // drawn over the first where they meet
+            {5, 9, 13, 15, 2, "Later", "One", ""}, // drawn over the first where they meet
         };
         const PlannerLayout l(d);
         for (int r = 1; r < l.rowCount(); ++r)
@@ -157,27 +157,45 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("from");
         QTest::addColumn<qint64>("to");
         // Free cells: a selection of N rows books exactly those N slots.
-        QTest::newRow("free cell") << 1 << 1 << 1 << int(Click::Book) << qint64(0) << qint64(7) << qint64(11) << qint64(12);
-        QTest::newRow("free cell of the second doctor") << 3 << 2 << 3 << int(Click::Book) << qint64(0) << qint64(9) << qint64(13) << qint64(14);
-        QTest::newRow("three free rows") << 3 << 2 << 5 << int(Click::Book) << qint64(0) << qint64(9) << qint64(13) << qint64(16);
-        QTest::newRow("dragged upwards") << 5 << 2 << 3 << int(Click::Book) << qint64(0) << qint64(9) << qint64(13) << qint64(16);
-        QTest::newRow("free row under a cancelled one") << 7 << 1 << 7 << int(Click::Book) << qint64(0) << qint64(7) << qint64(17) << qint64(18);
+        QTest::newRow("free cell") << 1 << 1 << 1 << int(Click::Book) << qint64(0) << qint64(7) << qint64(11)
+                                   << qint64(12);
+        QTest::newRow("free cell of the second doctor")
+            << 3 << 2 << 3 << int(Click::Book) << qint64(0) << qint64(9) << qint64(13) << qint64(14);
+        QTest::newRow("three free rows") << 3 << 2 << 5 << int(Click::Book) << qint64(0) << qint64(9) << qint64(13)
+                                         << qint64(16);
+        QTest::newRow("dragged upwards") << 5 << 2 << 3 << int(Click::Book) << qint64(0) << qint64(9) << qint64(13)
+                                         << qint64(16);
+        QTest::newRow("free row under a cancelled one")
+            << 7 << 1 << 7 << int(Click::Book) << qint64(0) << qint64(7) << qint64(17) << qint64(18);
         // The last row can only end an appointment.
-        QTest::newRow("last row alone") << 8 << 1 << 8 << int(Click::Book) << qint64(0) << qint64(7) << qint64(17) << qint64(18);
-        QTest::newRow("down to the last row") << 7 << 1 << 8 << int(Click::Book) << qint64(0) << qint64(7) << qint64(17) << qint64(18);
+        QTest::newRow("last row alone") << 8 << 1 << 8 << int(Click::Book) << qint64(0) << qint64(7) << qint64(17)
+                                        << qint64(18);
+        QTest::newRow("down to the last row")
+            << 7 << 1 << 8 << int(Click::Book) << qint64(0) << qint64(7) << qint64(17) << qint64(18);
         // An appointment opens with its stored range, wherever it is clicked.
-        QTest::newRow("appointment, top row") << 2 << 1 << 2 << int(Click::Book) << qint64(100) << qint64(7) << qint64(12) << qint64(15);
-        QTest::newRow("appointment, bottom row") << 4 << 1 << 4 << int(Click::Book) << qint64(100) << qint64(7) << qint64(12) << qint64(15);
-        QTest::newRow("appointment and free rows") << 3 << 1 << 5 << int(Click::Book) << qint64(100) << qint64(7) << qint64(12) << qint64(15);
-        QTest::newRow("cancelled appointment") << 6 << 1 << 6 << int(Click::Book) << qint64(101) << qint64(7) << qint64(16) << qint64(17);
-        QTest::newRow("appointment past the last row") << 8 << 2 << 8 << int(Click::Book) << qint64(103) << qint64(9) << qint64(17) << qint64(19);
+        QTest::newRow("appointment, top row")
+            << 2 << 1 << 2 << int(Click::Book) << qint64(100) << qint64(7) << qint64(12) << qint64(15);
+        QTest::newRow("appointment, bottom row")
+            << 4 << 1 << 4 << int(Click::Book) << qint64(100) << qint64(7) << qint64(12) << qint64(15);
+        QTest::newRow("appointment and free rows")
+            << 3 << 1 << 5 << int(Click::Book) << qint64(100) << qint64(7) << qint64(12) << qint64(15);
+        QTest::newRow("cancelled appointment")
+            << 6 << 1 << 6 << int(Click::Book) << qint64(101) << qint64(7) << qint64(16) << qint64(17);
+        QTest::newRow("appointment past the last row")
+            << 8 << 2 << 8 << int(Click::Book) << qint64(103) << qint64(9) << qint64(17) << qint64(19);
         // Running into another appointment of the doctor is refused.
-        QTest::newRow("free into appointment") << 1 << 1 << 2 << int(Click::Overlap) << qint64(0) << qint64(7) << qint64(0) << qint64(0);
-        QTest::newRow("free up into appointment") << 5 << 1 << 4 << int(Click::Overlap) << qint64(0) << qint64(7) << qint64(0) << qint64(0);
-        QTest::newRow("appointment into another") << 4 << 1 << 6 << int(Click::Overlap) << qint64(0) << qint64(7) << qint64(0) << qint64(0);
-        QTest::newRow("whole column") << 1 << 1 << 8 << int(Click::Overlap) << qint64(0) << qint64(7) << qint64(0) << qint64(0);
-        QTest::newRow("whole free column") << 1 << 2 << 6 << int(Click::Book) << qint64(0) << qint64(9) << qint64(11) << qint64(17);
-        QTest::newRow("time column") << 3 << 0 << 3 << int(Click::Nothing) << qint64(0) << qint64(0) << qint64(0) << qint64(0);
+        QTest::newRow("free into appointment")
+            << 1 << 1 << 2 << int(Click::Overlap) << qint64(0) << qint64(7) << qint64(0) << qint64(0);
+        QTest::newRow("free up into appointment")
+            << 5 << 1 << 4 << int(Click::Overlap) << qint64(0) << qint64(7) << qint64(0) << qint64(0);
+        QTest::newRow("appointment into another")
+            << 4 << 1 << 6 << int(Click::Overlap) << qint64(0) << qint64(7) << qint64(0) << qint64(0);
+        QTest::newRow("whole column") << 1 << 1 << 8 << int(Click::Overlap) << qint64(0) << qint64(7) << qint64(0)
+                                      << qint64(0);
+        QTest::newRow("whole free column")
+            << 1 << 2 << 6 << int(Click::Book) << qint64(0) << qint64(9) << qint64(11) << qint64(17);
+        QTest::newRow("time column") << 3 << 0 << 3 << int(Click::Nothing) << qint64(0) << qint64(0) << qint64(0)
+                                     << qint64(0);
     }
     void clickHandsOver()
     {
@@ -206,13 +224,18 @@ private Q_SLOTS:
         QTest::addColumn<bool>("warning");
         QTest::addColumn<int>("focus");
         using F = BookingRules::Field;
-        QTest::newRow("no patient") << qint64(0) << 1 << 2 << 1 << "Select the patient!!!" << true << int(F::PatientName);
-        QTest::newRow("no patient, nothing else") << qint64(0) << -1 << -1 << 0 << "Select the patient!!!" << true << int(F::PatientName);
+        QTest::newRow("no patient") << qint64(0) << 1 << 2 << 1 << "Select the patient!!!" << true
+                                    << int(F::PatientName);
+        QTest::newRow("no patient, nothing else")
+            << qint64(0) << -1 << -1 << 0 << "Select the patient!!!" << true << int(F::PatientName);
         QTest::newRow("no from") << qint64(5) << -1 << 2 << 1 << "Select the from time!!!" << true << int(F::TimeFrom);
         QTest::newRow("no to") << qint64(5) << 1 << -1 << 1 << "Select the to time!!!" << true << int(F::TimeTo);
-        QTest::newRow("to before from") << qint64(5) << 3 << 2 << 1 << "Time From should be lower than the Time To!!!" << false << int(F::TimeTo);
-        QTest::newRow("no status") << qint64(5) << 1 << 2 << 0 << "Select the Appointment Status" << false << int(F::Status);
-        QTest::newRow("nothing in status") << qint64(5) << 1 << 2 << -1 << "Select the Appointment Status" << false << int(F::Status);
+        QTest::newRow("to before from") << qint64(5) << 3 << 2 << 1 << "Time From should be lower than the Time To!!!"
+                                        << false << int(F::TimeTo);
+        QTest::newRow("no status") << qint64(5) << 1 << 2 << 0 << "Select the Appointment Status" << false
+                                   << int(F::Status);
+        QTest::newRow("nothing in status")
+            << qint64(5) << 1 << 2 << -1 << "Select the Appointment Status" << false << int(F::Status);
         QTest::newRow("equal positions pass") << qint64(5) << 2 << 2 << 3 << "" << false << 0;
         QTest::newRow("all good") << qint64(5) << 1 << 4 << 2 << "" << false << 0;
     }
@@ -253,7 +276,7 @@ private Q_SLOTS:
         QFETCH(int, count);
         QFETCH(int, wantFrom);
         QFETCH(int, wantTo);
-        QCOMPARE(BookingRules::proposedRange(from, to, count), (BookingRules::Range{wantFrom, wantTo}));
+        QCOMPARE(BookingRules::proposedRange(from, to, count), (BookingRules::Range {wantFrom, wantTo}));
     }
 
     void timeListCorrections()
@@ -264,14 +287,14 @@ private Q_SLOTS:
         auto c = afterTimeFromChosen(5, 5, 9);
         QVERIFY(c);
         QCOMPARE(c->warning, QStringLiteral("The Time From should be earlier than Time To!!!"));
-        QCOMPARE(c->range, (Range{4, 5}));
+        QCOMPARE(c->range, (Range {4, 5}));
         c = afterTimeFromChosen(6, 0, 9); // To at the first item moves to the second
-        QCOMPARE(c->range, (Range{0, 1}));
+        QCOMPARE(c->range, (Range {0, 1}));
         c = afterTimeToChosen(4, 2, 9);
         QCOMPARE(c->warning, QStringLiteral("The Time To should be later than Time From!!!"));
-        QCOMPARE(c->range, (Range{4, 5}));
+        QCOMPARE(c->range, (Range {4, 5}));
         c = afterTimeToChosen(8, 8, 9); // From at the last item moves to the second-to-last
-        QCOMPARE(c->range, (Range{7, 8}));
+        QCOMPARE(c->range, (Range {7, 8}));
     }
 };
 

@@ -37,9 +37,13 @@ AppointmentInput input(qint64 patient, qint64 doctor, int from, int to, const QD
 class Workstation : public QThread {
 public:
     Workstation(QString url, AppointmentInput in, QSemaphore* start = nullptr)
-        : m_url(std::move(url)), m_in(in), m_start(start) {}
+        : m_url(std::move(url))
+        , m_in(in)
+        , m_start(start)
+    {
+    }
 
-    std::atomic<int> outcome{-1}; // -1 not finished, 0 saved, 1 refused, 2 error
+    std::atomic<int> outcome {-1}; // -1 not finished, 0 saved, 1 refused, 2 error
     QString error;
 
 protected:
@@ -78,19 +82,20 @@ private Q_SLOTS:
         addSlots(db, 6);
         const qint64 zaid = addEmployee(db, "Zaid", "Karim", 2);
         const qint64 amal = addEmployee(db, "Amal", "O'Hara", 8);
-        addEmployee(db, "Inactive", "Doctor", 2, "D", 0);           // not active
-        addEmployee(db, "Nurse", "Joy", 0, "SA");                   // not a doctor
-        addEmployee(db, "Lost", "Speciality", 99);                  // no such speciality
+        addEmployee(db, "Inactive", "Doctor", 2, "D", 0); // not active
+        addEmployee(db, "Nurse", "Joy", 0, "SA"); // not a doctor
+        addEmployee(db, "Lost", "Speciality", 99); // no such speciality
         addPatient(db, 1, "Mona", "Saleh", "0501111111");
         addPatient(db, 2, "Ravi", "D'Souza", "0502222222");
         const qint64 a1 = addAppointment(db, 1, zaid, 1, 3, day, 1);
         const qint64 a2 = addAppointment(db, 2, zaid, 4, 5, day, 3);
-        addAppointment(db, 2, zaid, 1, 2, day.addDays(1));          // the next day
-        addAppointment(db, 1, amal, 2, 3, day.addDays(-1));         // the day before
-        addAppointment(db, 99, amal, 5, 6, day);                    // its patient is gone: counted, not shown
+        addAppointment(db, 2, zaid, 1, 2, day.addDays(1)); // the next day
+        addAppointment(db, 1, amal, 2, 3, day.addDays(-1)); // the day before
+        addAppointment(db, 99, amal, 5, 6, day); // its patient is gone: counted, not shown
         // A stored date carrying a clock time still belongs to its day.
         if (t.engine() == Engine::SQLite)
-            sql::exec(db, "UPDATE APPOINTMENTS SET app_date = ? WHERE appId = ?", {QStringLiteral("2026-03-14 08:30:00"), a2});
+            sql::exec(db, "UPDATE APPOINTMENTS SET app_date = ? WHERE appId = ?",
+                {QStringLiteral("2026-03-14 08:30:00"), a2});
 
         AppointmentStore store(db);
         const PlannerDayData d = store.day(day);
@@ -157,10 +162,10 @@ private Q_SLOTS:
                 r << c.id;
             return r;
         };
-        QCOMPARE(ids("o'bri"), QList<qint64>({1}));           // case ignored, apostrophe literal
+        QCOMPARE(ids("o'bri"), QList<qint64>({1})); // case ignored, apostrophe literal
         QCOMPARE(ids("obrien"), QList<qint64>({2}));
-        QCOMPARE(ids("100%_"), QList<qint64>({3}));           // wildcards typed match themselves
-        QCOMPARE(ids("n O"), QList<qint64>({2, 1}));          // across first and last name, by first name
+        QCOMPARE(ids("100%_"), QList<qint64>({3})); // wildcards typed match themselves
+        QCOMPARE(ids("n O"), QList<qint64>({2, 1})); // across first and last name, by first name
         QCOMPARE(ids("zzz"), QList<qint64>());
         const QList<PatientCandidate> one = store.patientsMatching("Siobhan");
         QCOMPARE(one.size(), 1);
@@ -240,7 +245,7 @@ private Q_SLOTS:
         QCOMPARE(store.overlaps(doctor, day, from, to), refused);
         qint64 id = 0;
         QCOMPARE(store.insert(input(1, doctor, from, to), &id),
-                 refused ? AppointmentStore::Outcome::Overlaps : AppointmentStore::Outcome::Saved);
+            refused ? AppointmentStore::Outcome::Overlaps : AppointmentStore::Outcome::Saved);
         QCOMPARE(appointmentCount(db), refused ? 1 : 2);
         QCOMPARE(id > 0, !refused);
     }

@@ -31,7 +31,8 @@ const QDate today = QDate::currentDate();
 // Eight slots; Amal (Cardiology) and Zaid (Dentistry); today Amal has Mona over
 // slots 2-4 and a cancelled Ravi on slot 6, Zaid has Siobhan waiting on slot 1.
 struct Clinic {
-    explicit Clinic(const TestDatabase& t) : db(t.db())
+    explicit Clinic(const TestDatabase& t)
+        : db(t.db())
     {
         addSlots(db, 8);
         zaid = addEmployee(db, "Zaid", "Karim", 2);
@@ -48,7 +49,8 @@ struct Clinic {
 };
 
 struct Planner {
-    explicit Planner(ScreenFixture& f) : screen(f.ctx)
+    explicit Planner(ScreenFixture& f)
+        : screen(f.ctx)
     {
         screen.resize(900, 700);
         screen.show();
@@ -132,7 +134,8 @@ private Q_SLOTS:
         for (int i = 0; i < 10; ++i)
             addAppointment(c.db, 1, c.zaid, 7, 8, today, 9); // not drawn, but counted
         Planner p(f);
-        QCOMPARE(p.grid->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Zaid Karim\n(Dentistry) (11)"));
+        QCOMPARE(
+            p.grid->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Zaid Karim\n(Dentistry) (11)"));
         QCOMPARE(p.grid->columnWidth(1), PlannerLayout::twipsToPixels(2350, p.grid->logicalDpiX()));
         QVERIFY(p.cell(7, 2).isEmpty());
     }
@@ -212,7 +215,7 @@ private Q_SLOTS:
         // Running into another appointment: the warning, and nothing opens.
         p.drag(5, 1, 7);
         QCOMPARE(p.handovers.size(), 5);
-        QCOMPARE(f.messenger.texts(), QStringList{"The doctor already have an appointment at this time!!!"});
+        QCOMPARE(f.messenger.texts(), QStringList {"The doctor already have an appointment at this time!!!"});
         QCOMPARE(f.messenger.last()->icon, Messenger::Icon::Warning);
         QCOMPARE(f.messenger.last()->title, QStringLiteral("Halvern Software"));
     }
@@ -235,7 +238,7 @@ private Q_SLOTS:
             h.invoiceRequested = 1;
         };
         p.drag(3, 1, 3);
-        QCOMPARE(f.navigator.opened, QStringList{"invoices"});
+        QCOMPARE(f.navigator.opened, QStringList {"invoices"});
         QVERIFY(f.navigator.arguments.first().canConvert<InvoiceHandover>());
         const InvoiceHandover handover = f.navigator.arguments.first().value<InvoiceHandover>();
         QCOMPARE(handover.appointmentId, c.mona);
@@ -282,8 +285,8 @@ private Q_SLOTS:
         Planner p(f);
         QHeaderView* header = p.grid->horizontalHeader();
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
-                          QPoint(header->sectionViewportPosition(1) + 20, header->height() / 2));
-        QCOMPARE(f.navigator.opened, QStringList{"employees"});
+            QPoint(header->sectionViewportPosition(1) + 20, header->height() / 2));
+        QCOMPARE(f.navigator.opened, QStringList {"employees"});
         QCOMPARE(f.navigator.arguments.first().value<EmployeeHandover>().employeeId, c.zaid);
         QVERIFY(p.handovers.isEmpty());
     }
@@ -300,14 +303,14 @@ private Q_SLOTS:
         QCOMPARE(f.reports.requests.size(), 1);
         const ReportRequest& r = f.reports.requests.first();
         QCOMPARE(r.templateName, QStringLiteral("CRT_APP.rpt"));
-        QCOMPARE(r.formulas, QStringList{"clinic_name='St. Mary''s Clinic'"});
+        QCOMPARE(r.formulas, QStringList {"clinic_name='St. Mary''s Clinic'"});
         QCOMPARE(r.selection, QStringLiteral("{Appointments.app_date}=date(2026,3,4)"));
         QCOMPARE(r.zoom, 100);
 
         f.ctx.globals().rightsString = QStringLiteral("1111110");
         QTest::mouseClick(child<QPushButton>(&p.screen, "cmd_applist"), Qt::LeftButton);
         QCOMPARE(f.reports.requests.size(), 1);
-        QCOMPARE(f.messenger.texts(), QStringList{"You are not authorised to open this module"});
+        QCOMPARE(f.messenger.texts(), QStringList {"You are not authorised to open this module"});
         QCOMPARE(f.messenger.last()->icon, Messenger::Icon::None);
         QCOMPARE(f.messenger.last()->title, QStringLiteral("Halvern Software"));
     }
