@@ -242,9 +242,11 @@ int main(int argc, char** argv)
         const PlannerLayout& l = model.layout();
         out << (pg.isEmpty() ? "SQLite" : "PostgreSQL") << ": " << appointments << " appointments, "
             << l.columnCount() - 1 << " doctors x " << l.rowCount() - 1 << " slots, " << drawn << " on the day\n";
-        out << "rebuild over " << times.size() << " runs: median " << times.at(times.size() / 2) << " ms, 90% "
-            << times.at(times.size() * 9 / 10) << " ms, max " << times.last() << " ms (goal 20 ms)\n";
-        out << "  CPU time of this process per rebuild: median " << median(cpuTimes) << " ms\n";
+        out << "rebuild over " << times.size() << " runs: min " << times.first() << " ms, median "
+            << times.at(times.size() / 2) << " ms, 90% " << times.at(times.size() * 9 / 10) << " ms, max "
+            << times.last() << " ms (goal 20 ms)\n";
+        out << "  CPU time of this process per rebuild: median " << median(cpuTimes) << " ms"
+            << " (the wall clock also counts other programs' turns on a busy machine)\n";
         out << "  wall time of the queries: median " << median(readTimes) << " ms; the layout: median "
             << median(layoutTimes) << " ms; the rest fills the view\n";
     } catch (const std::exception& e) {

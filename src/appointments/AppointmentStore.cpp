@@ -6,9 +6,8 @@
 #include "data/Sql.h"
 #include "data/Transaction.h"
 
-#include <QHash>
+#include <QSqlError>
 #include <QSqlQuery>
-#include <algorithm>
 
 namespace halvern {
 
@@ -32,10 +31,37 @@ QList<TimeSlot> AppointmentStore::timeSlots() const
     return slots;
 }
 
+QSqlQuery& AppointmentStore::dayQuery(DayStatement which, const QString& statement, const QVariantList& params) const
+{
+    // Prepared once per store: a rebuild then costs the server one round trip per
+    // statement and no planning.
+    std::optional<QSqlQuery>& q = m_dayQueries[which];
+    if (!q) {
+        q.emplace(m_db);
+        q->setForwardOnly(Dialect::of(m_db).isSQLite());
+        if (!q->prepare(statement)) {
+            const QString text = q->lastError().databaseText().trimmed();
+            q.reset();
+            throw DbError((text.isEmpty() ? QStringLiteral("The database did not answer.") : text)
+                + QStringLiteral("\n(") + statement.simplified() + u')');
+        }
+    }
+    for (int i = 0; i < params.size(); ++i)
+        q->bindValue(i, params.at(i));
+    if (!q->exec()) {
+        QString text = q->lastError().databaseText().trimmed();
+        if (text.isEmpty())
+            text = q->lastError().text().trimmed();
+        q.reset();
+        throw DbError(text + QStringLiteral("\n(") + statement.simplified() + u')');
+    }
+    return *q;
+}
+
 QList<PlannerDoctor> AppointmentStore::doctorsOf(const QDate& date) const
 {
     // The count runs per doctor on the (app_doctor, app_date) index.
-    QSqlQuery q = sql::exec(m_db,
+    QSqlQuery& q = dayQuery(DoctorsOfDay,
         QStringLiteral("SELECT E.empId, E.emp_firstname, E.emp_lastname, D.dept_name,"
                        " (SELECT COUNT(*) FROM APPOINTMENTS A"
                        "   WHERE A.app_doctor = E.empId AND A.app_date >= ? AND A.app_date < ?)"
@@ -53,43 +79,27 @@ QList<PlannerDoctor> AppointmentStore::doctorsOf(const QDate& date) const
         d.appointmentCount = q.value(4).toInt();
         doctors.append(d);
     }
+    q.finish(); // a statement left open would hold SQLite's read lock
     return doctors;
 }
 
 QList<PlannerAppointment> AppointmentStore::appointmentsOf(const QDate& date) const
 {
-    if (Dialect::of(m_db).isSQLite()) {
-        // SQLite joins row by row through the patients' primary key.
-        QSqlQuery q = sql::exec(m_db,
-            QStringLiteral("SELECT A.appId, A.app_doctor, A.app_time_from, A.app_time_to, A.app_status,"
-                           " P.patient_firstname, P.patient_lastname, P.patient_mobileno"
-                           " FROM APPOINTMENTS A JOIN PATIENT_DETAILS P ON P.patientId = A.app_patientId"
-                           " WHERE A.app_date >= ? AND A.app_date < ? ORDER BY A.appId"),
-            {date, date.addDays(1)});
-        QList<PlannerAppointment> rows;
-        while (q.next()) {
-            PlannerAppointment a;
-            a.id = q.value(0).toLongLong();
-            a.doctorId = q.value(1).toLongLong();
-            a.timeFrom = q.value(2).toLongLong();
-            a.timeTo = q.value(3).toLongLong();
-            a.status = q.value(4).toInt();
-            a.patientFirstName = q.value(5).toString();
-            a.patientLastName = q.value(6).toString();
-            a.patientMobile = q.value(7).toString();
-            rows.append(a);
-        }
-        return rows;
+    QString statement = QStringLiteral("SELECT A.appId, A.app_doctor, A.app_time_from, A.app_time_to, A.app_status,"
+                                       " P.patient_firstname, P.patient_lastname, P.patient_mobileno"
+                                       " FROM APPOINTMENTS A JOIN PATIENT_DETAILS P ON P.patientId = A.app_patientId"
+                                       " WHERE A.app_date >= ? AND A.app_date < ?");
+    QVariantList params {date, date.addDays(1)};
+    if (!Dialect::of(m_db).isSQLite()) {
+        // PostgreSQL would join a busy day by scanning the whole patient table;
+        // naming the day's patients lets it fetch them through the primary key.
+        statement += QStringLiteral(" AND P.patientId = ANY(ARRAY(SELECT app_patientId FROM APPOINTMENTS"
+                                    " WHERE app_date >= ? AND app_date < ?))");
+        params << date << date.addDays(1);
     }
-
-    // PostgreSQL would join a busy day by scanning the whole patient table; the
-    // day's rows come from the app_date index and their patients by id instead.
-    QSqlQuery q = sql::exec(m_db,
-        QStringLiteral("SELECT appId, app_doctor, app_time_from, app_time_to, app_status, app_patientId"
-                       " FROM APPOINTMENTS WHERE app_date >= ? AND app_date < ? ORDER BY appId"),
-        {date, date.addDays(1)});
+    statement += QStringLiteral(" ORDER BY A.appId");
+    QSqlQuery& q = dayQuery(AppointmentsOfDay, statement, params);
     QList<PlannerAppointment> rows;
-    QList<qint64> patientOf;
     while (q.next()) {
         PlannerAppointment a;
         a.id = q.value(0).toLongLong();
@@ -97,51 +107,13 @@ QList<PlannerAppointment> AppointmentStore::appointmentsOf(const QDate& date) co
         a.timeFrom = q.value(2).toLongLong();
         a.timeTo = q.value(3).toLongLong();
         a.status = q.value(4).toInt();
+        a.patientFirstName = q.value(5).toString();
+        a.patientLastName = q.value(6).toString();
+        a.patientMobile = q.value(7).toString();
         rows.append(a);
-        patientOf.append(q.value(5).toLongLong());
     }
-
-    struct Names {
-        QString first, last, mobile;
-    };
-    QHash<qint64, Names> patients;
-    QList<qint64> ids(patientOf.begin(), patientOf.end());
-    std::sort(ids.begin(), ids.end());
-    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-    constexpr int chunk = 500;
-    for (qsizetype from = 0; from < ids.size(); from += chunk) {
-        const qsizetype n = std::min<qsizetype>(chunk, ids.size() - from);
-        QVariantList params;
-        params.reserve(n);
-        for (qsizetype i = 0; i < n; ++i)
-            params << ids.at(from + i);
-        QString marks = QStringLiteral("?");
-        marks += QStringLiteral(",?").repeated(n - 1);
-        QSqlQuery p = sql::exec(m_db,
-            QStringLiteral(
-                "SELECT patientId, patient_firstname, patient_lastname, patient_mobileno FROM PATIENT_DETAILS"
-                " WHERE patientId IN (%1)")
-                .arg(marks),
-            params);
-        while (p.next())
-            patients.insert(
-                p.value(0).toLongLong(), {p.value(1).toString(), p.value(2).toString(), p.value(3).toString()});
-    }
-
-    // An appointment whose patient is gone is not shown.
-    QList<PlannerAppointment> shown;
-    shown.reserve(rows.size());
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        const auto patient = patients.constFind(patientOf.at(i));
-        if (patient == patients.cend())
-            continue;
-        PlannerAppointment a = rows.at(i);
-        a.patientFirstName = patient->first;
-        a.patientLastName = patient->last;
-        a.patientMobile = patient->mobile;
-        shown.append(a);
-    }
-    return shown;
+    q.finish();
+    return rows;
 }
 
 PlannerDayData AppointmentStore::day(const QDate& date) const

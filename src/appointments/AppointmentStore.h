@@ -3,7 +3,10 @@
 #include <QDate>
 #include <QList>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
+#include <QVariantList>
+#include <array>
 #include <optional>
 
 namespace halvern {
@@ -129,7 +132,12 @@ public:
     Outcome update(qint64 id, const AppointmentInput& in);
 
 private:
+    enum DayStatement { DoctorsOfDay, AppointmentsOfDay, DayStatementCount };
+    // Runs one of the planner's statements, prepared on first use. Throws DbError.
+    QSqlQuery& dayQuery(DayStatement which, const QString& statement, const QVariantList& params) const;
+
     QSqlDatabase m_db;
+    mutable std::array<std::optional<QSqlQuery>, DayStatementCount> m_dayQueries;
 };
 
 } // namespace halvern
