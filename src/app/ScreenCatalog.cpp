@@ -9,6 +9,7 @@
 #include "clinical/PhotoEntryScreen.h"
 #include "clinical/PhotoViewerScreen.h"
 #include "billing/InvoicesScreen.h"
+#include "appointments/PlannerScreen.h"
 #include "core/ScreenKeys.h"
 #include "figures/YearlyFiguresScreen.h"
 #include "expenses/ExpenseCategoriesScreen.h"
@@ -71,6 +72,7 @@ const QList<ScreenEntry>& screenCatalog()
         {keys::expenseCategories, make<ExpenseCategoriesScreen>, 1, mainScreensExcept(keys::expenseCategories)},
         {keys::expenses, make<ExpensesScreen>, 6, mainScreensExcept(keys::expenses)},
         {keys::invoices, make<InvoicesScreen>, 4, mainScreensExcept(keys::invoices), ScreenWindow::Resizable},
+        {keys::planner, make<PlannerScreen>, 3, mainScreensExcept(keys::planner), ScreenWindow::Maximised},
     };
     return entries;
 }

@@ -168,11 +168,22 @@ void migrateInvoiceSearch(const QSqlDatabase& db)
         sql::exec(db, QStringLiteral("CREATE INDEX invoices_date_id ON INVOICES (inv_date, invId)"));
 }
 
+// The planner and the booking dialog: a doctor's appointments of one day (the
+// overlap check and the planner's counts) and the exact look-up of a patient by
+// first and last name without regard to case.
+void migrateAppointmentLookups(const QSqlDatabase& db)
+{
+    sql::exec(db, QStringLiteral("CREATE INDEX appointments_doctor_date ON APPOINTMENTS (app_doctor, app_date)"));
+    sql::exec(db, QStringLiteral("CREATE INDEX patient_details_upper_name ON PATIENT_DETAILS"
+                                 " ((UPPER(patient_firstname) || ' ' || UPPER(patient_lastname)))"));
+}
+
 const std::function<void(const QSqlDatabase&)> migrations[] = {
     migrateTo1,
     migrateFiguresIndexes,
     migrateExpenseSearch,
     migrateInvoiceSearch,
+    migrateAppointmentLookups,
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "demo/DemoData.h"
 
+#include "appointments/AppointmentStore.h"
 #include "billing/InsurancePriceStore.h"
 #include "billing/InsuranceStore.h"
 #include "billing/InvoiceStore.h"
@@ -1009,17 +1010,15 @@ void DemoBuilder::writeVisits()
     }
 }
 
-// One day's appointments of every doctor. Appointments of one doctor keep a free
-// slot between them: the booking dialog counts an appointment that starts where
-// another ends as overlapping.
+// One day's appointments of every doctor, booked through the appointment store as
+// the booking dialog books them. One may start where the doctor's previous one
+// ends; now and then a slot or two stay free between them.
 void DemoBuilder::writeAppointmentsOfDay(int dayOffset, QList<Visit>& invoiced)
 {
     const QDate date = m_today.addDays(dayOffset);
     const int lastSlot = int(m_slots.size()); // can only end an appointment
     const int morningEnd = std::min(lastSlot, 13); // 9:00 to 11:45 with the demo's hours
-    const QString insert = QStringLiteral(
-        "INSERT INTO APPOINTMENTS (app_patientId, app_doctor, app_time_from, app_time_to, app_date, app_status,"
-        " app_date_created, app_date_modified) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+    AppointmentStore store(m_db);
     QSet<int> busy; // patients already booked that day
     for (int d = 0; d < m_doctors.size(); ++d) {
         const Doctor& doctor = m_doctors.at(d);
@@ -1049,12 +1048,18 @@ void DemoBuilder::writeAppointmentsOfDay(int dayOffset, QList<Visit>& invoiced)
 
             const int patient = choosePatient(d, busy);
             busy.insert(patient);
-            const QDate created = std::min(date, m_today).addDays(-m_rng.between(0, 10));
-            sql::exec(m_db, insert,
-                      {m_patients.at(patient).id, doctor.empId, from, to, date, status, created, created});
+            AppointmentInput in;
+            in.patientId = m_patients.at(patient).id;
+            in.doctorId = doctor.empId;
+            in.timeFrom = from;
+            in.timeTo = to;
+            in.date = date;
+            in.status = status;
+            if (store.insert(in) != AppointmentStore::Outcome::Saved)
+                throw DbError(QStringLiteral("A demo appointment overlaps another of its doctor."));
             if (status == 4)
                 invoiced.append({date, from, patient, d, true});
-            from = to + 1 + m_rng.below(2);
+            from = to + m_rng.below(3);
         }
     }
 }

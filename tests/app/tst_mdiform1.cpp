@@ -132,9 +132,12 @@ private Q_SLOTS:
     void emptyRightsRefuseEveryGatedEntry()
     {
         test::TestDatabase t("sqlite");
-        // A clinic that is set up, so the load opens no screen of its own.
+        // A clinic that is set up: the load opens the planner, whatever the rights.
         sql::exec(t.db(), "INSERT INTO setup (setup_clinic) VALUES ('Al Noor Clinic')");
         MainWindowFixture f(t);
+        const QList<Screen*> atLoad = f.window->openedScreens();
+        QCOMPARE(atLoad.size(), 1);
+        QCOMPARE(atLoad.first()->objectName(), QStringLiteral("frm_apps"));
         int tried = 0;
         for (const MenuDef& def : mainMenuTable()) {
             for (const MenuEntry& e : def.entries) {
@@ -151,7 +154,7 @@ private Q_SLOTS:
         }
         QVERIFY(tried >= 2); // designations and About at least
         QCOMPARE(f.window->currentScreenKey(), keys::planner);
-        QVERIFY(f.window->openedScreens().isEmpty());
+        QCOMPARE(f.window->openedScreens(), atLoad);
     }
 
     void rightsStringGatesByPosition_data()

@@ -3,6 +3,7 @@
 #include "backup/DatabaseBackup.h"
 #include "backup/BackupFileCodec.h"
 #include "data/Database.h"
+#include "data/Schema.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -178,8 +179,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("damage");
         QTest::addColumn<QString>("message");
         for (const char* engine : {"sqlite", "postgresql"}) {
-            auto row = [&](const char* damage, const char* message) {
-                QTest::addRow("%s %s", engine, damage) << QString(engine) << QString(damage) << QString(message);
+            auto row = [&](const char* damage, const QString& message) {
+                QTest::addRow("%s %s", engine, damage) << QString(engine) << QString(damage) << message;
             };
             row("missing", "Source file does not exist");
             row("empty", "The data either was not compressed with HE3 or is corrupt (identification string not found)");

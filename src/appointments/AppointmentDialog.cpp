@@ -1,0 +1,428 @@
+#include "appointments/AppointmentDialog.h"
+
+#include "appointments/BookingRules.h"
+#include "core/AppContext.h"
+#include "core/Messenger.h"
+#include "ui/widgets/FormKit.h"
+#include "ui/widgets/RecordTableModel.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <exception>
+
+namespace halvern {
+
+namespace {
+
+// Column widths of the patient list, in twips.
+constexpr int listColumnTwips = 1500;
+
+// Raises a flag for the length of a scope, whichever way it ends.
+class FlagUp {
+public:
+    explicit FlagUp(bool& flag)
+        : m_flag(flag)
+    {
+        m_flag = true;
+    }
+    ~FlagUp() { m_flag = false; }
+
+private:
+    bool& m_flag;
+};
+
+} // namespace
+
+AppointmentDialog::AppointmentDialog(AppContext& ctx, AppointmentHandover& handover, QWidget* parent)
+    : QDialog(parent)
+    , m_ctx(ctx)
+    , m_handover(handover)
+    , m_store(ctx.db())
+{
+    setObjectName(QStringLiteral("frm_appointments"));
+    setWindowTitle(QStringLiteral("Appointments"));
+    setModal(true);
+    createLayout();
+    connectSignals();
+    load();
+}
+
+template <class F> void AppointmentDialog::guarded(F&& body)
+{
+    try {
+        body();
+    } catch (const std::exception& e) {
+        information(QString::fromStdString(e.what()));
+    }
+}
+
+void AppointmentDialog::warning(const QString& text) { m_ctx.messenger().warning(text, m_ctx.title()); }
+void AppointmentDialog::information(const QString& text) { m_ctx.messenger().information(text, m_ctx.title()); }
+
+void AppointmentDialog::createLayout()
+{
+    m_nameEdit = form::lineEdit(QStringLiteral("app_patient_name"));
+    m_nameEdit->setMinimumWidth(320);
+    m_nameEdit->setPlaceholderText(QStringLiteral("Type the patient's name"));
+
+    m_patients
+        = new RecordTableModel({QStringLiteral("No"), QStringLiteral("Patient Id"), QStringLiteral("First Name"),
+                                   QStringLiteral("Last name"), QStringLiteral("Mobile No"), QStringLiteral("RegNo")},
+            this);
+    m_patientGrid = new QTableView;
+    m_patientGrid->setObjectName(QStringLiteral("patient_grid"));
+    m_patientGrid->setModel(m_patients);
+    m_patientGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_patientGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_patientGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_patientGrid->verticalHeader()->hide();
+    m_patientGrid->setColumnHidden(1, true);
+    m_patientGrid->setColumnWidth(0, 40);
+    const int listColumn = listColumnTwips * logicalDpiX() / 1440;
+    for (int c = 2; c <= 5; ++c)
+        m_patientGrid->setColumnWidth(c, listColumn);
+    m_patientGrid->verticalHeader()->setDefaultSectionSize(m_patientGrid->fontMetrics().height() + 6);
+    m_patientGrid->horizontalHeader()->setStretchLastSection(true);
+    m_patientGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_patientGrid->setMinimumSize(
+        40 + 4 * listColumn + m_patientGrid->verticalScrollBar()->sizeHint().width() + 4, 160);
+    m_patientGrid->hide();
+
+    m_dateEdit = new QDateEdit;
+    m_dateEdit->setObjectName(QStringLiteral("app_date"));
+    m_dateEdit->setCalendarPopup(true);
+    m_dateEdit->setDisplayFormat(QStringLiteral("dd MMM yyyy"));
+    m_timeFrom = form::comboBox(QStringLiteral("app_time_from"), 180);
+    m_timeTo = form::comboBox(QStringLiteral("app_time_to"), 180);
+    m_doctor = form::comboBox(QStringLiteral("cmb_Doctor"), 180);
+    m_status = form::comboBox(QStringLiteral("cmb_Status"), 180);
+    m_status->addItems(
+        {QStringLiteral("Select"), QStringLiteral("Booked"), QStringLiteral("Waiting"), QStringLiteral("Cancelled")});
+
+    m_saveButton = form::button(QStringLiteral("Save"), QStringLiteral("cmd_save"));
+    m_followUpButton = form::button(QStringLiteral("Follow Up"), QStringLiteral("cmd_followup"));
+    m_editButton = form::button(QStringLiteral("Edit"), QStringLiteral("cmd_modify"));
+    m_invoiceButton = form::button(QStringLiteral("Invoice"), QStringLiteral("cmd_invoice"));
+    for (QPushButton* b : {m_saveButton, m_followUpButton, m_editButton, m_invoiceButton}) {
+        b->setEnabled(false);
+        b->setAutoDefault(false);
+    }
+
+    auto* panel = form::panel();
+    auto* fields = form::fieldGrid(panel);
+    fields->setVerticalSpacing(8);
+    fields->addWidget(form::label(QStringLiteral("Patient name"), m_nameEdit, true), 0, 0);
+    fields->addWidget(m_nameEdit, 0, 1, 1, 3);
+    fields->addWidget(m_patientGrid, 1, 1, 1, 3);
+    fields->addWidget(form::label(QStringLiteral("Date"), m_dateEdit), 2, 0);
+    fields->addWidget(m_dateEdit, 2, 1);
+    fields->addWidget(form::label(QStringLiteral("Doctors"), m_doctor), 2, 2);
+    fields->addWidget(m_doctor, 2, 3);
+    fields->addWidget(form::label(QStringLiteral("Time From"), m_timeFrom), 3, 0);
+    fields->addWidget(m_timeFrom, 3, 1);
+    fields->addWidget(form::label(QStringLiteral("Time To"), m_timeTo), 3, 2);
+    fields->addWidget(m_timeTo, 3, 3);
+    fields->addWidget(form::label(QStringLiteral("Status"), m_status), 4, 0);
+    fields->addWidget(m_status, 4, 1);
+
+    fields->addLayout(form::buttonRow({m_saveButton, m_followUpButton, m_editButton, m_invoiceButton}), 5, 0, 1, 4);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(10, 10, 10, 10);
+    layout->addWidget(panel);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    setTabOrder(m_nameEdit, m_dateEdit);
+    setTabOrder(m_dateEdit, m_doctor);
+    setTabOrder(m_doctor, m_timeFrom);
+    setTabOrder(m_timeFrom, m_timeTo);
+    setTabOrder(m_timeTo, m_status);
+    setTabOrder(m_status, m_saveButton);
+}
+
+void AppointmentDialog::connectSignals()
+{
+    connect(m_nameEdit, &QLineEdit::textChanged, this, &AppointmentDialog::app_patient_name_changed);
+    connect(m_patientGrid, &QTableView::clicked, this,
+        [this](const QModelIndex& index) { patient_grid_chosen(index.row()); });
+    connect(m_doctor, &QComboBox::currentIndexChanged, this, &AppointmentDialog::cmb_Doctor_changed);
+    connect(m_timeFrom, &QComboBox::currentIndexChanged, this, &AppointmentDialog::app_time_from_changed);
+    connect(m_timeTo, &QComboBox::currentIndexChanged, this, &AppointmentDialog::app_time_to_changed);
+    connect(m_saveButton, &QPushButton::clicked, this, &AppointmentDialog::cmd_save_clicked);
+    connect(m_followUpButton, &QPushButton::clicked, this, &AppointmentDialog::cmd_followup_clicked);
+    connect(m_editButton, &QPushButton::clicked, this, &AppointmentDialog::cmd_modify_clicked);
+    connect(m_invoiceButton, &QPushButton::clicked, this, &AppointmentDialog::cmd_invoice_clicked);
+    // Down moves from the name into the list of candidates; Enter there chooses one.
+    m_nameEdit->installEventFilter(this);
+    m_patientGrid->installEventFilter(this);
+}
+
+bool AppointmentDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (watched == m_nameEdit && key == Qt::Key_Down && m_patientGrid->isVisible() && m_patients->rowCount() > 0) {
+            m_patientGrid->setFocus();
+            m_patientGrid->setCurrentIndex(m_patients->index(0, 2));
+            return true;
+        }
+        if (watched == m_patientGrid && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+            if (m_patientGrid->currentIndex().isValid())
+                patient_grid_chosen(m_patientGrid->currentIndex().row());
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void AppointmentDialog::load()
+{
+    guarded([&] {
+        const FlagUp loading(m_loading);
+        m_handover.invoiceRequested = 0;
+        placeOverParent();
+
+        {
+            const QSignalBlocker a(m_doctor);
+            const QSignalBlocker b(m_timeFrom);
+            const QSignalBlocker c(m_timeTo);
+            for (const ListEntry& e : m_store.activeEmployees())
+                m_doctor->addItem(e.name, e.id);
+            for (const TimeSlot& s : m_store.timeSlots()) {
+                m_timeFrom->addItem(s.value, s.id);
+                m_timeTo->addItem(s.value, s.id);
+            }
+            m_doctor->setCurrentIndex(-1);
+            m_timeFrom->setCurrentIndex(-1);
+            m_timeTo->setCurrentIndex(-1);
+        }
+
+        std::optional<Appointment> shown;
+        if (m_handover.appointmentId > 0)
+            shown = m_store.find(m_handover.appointmentId);
+        if (shown) {
+            m_mode = Mode::Edit;
+            m_nameEdit->setText(shown->patientFirstName + u' ' + shown->patientLastName);
+            // The appointment keeps its own patient, even when another has the same name.
+            m_patientId = shown->patientId;
+            updateButtons();
+            switch (shown->status) {
+            case BookingRules::Invoiced:
+                m_status->setCurrentIndex(BookingRules::Booked);
+                m_invoiceButton->setEnabled(false);
+                break;
+            case BookingRules::Booked:
+            case BookingRules::Waiting:
+                m_status->setCurrentIndex(shown->status);
+                m_invoiceButton->setEnabled(true);
+                break;
+            default:
+                m_status->setCurrentIndex(shown->status >= 0 && shown->status < m_status->count() ? shown->status : -1);
+                m_invoiceButton->setEnabled(false);
+                break;
+            }
+            m_patientGrid->hide();
+        } else {
+            m_mode = Mode::Add;
+            m_status->setCurrentIndex(m_handover.appointmentId > 0 ? 0 : int(BookingRules::Booked));
+        }
+
+        m_dateEdit->setDate(m_handover.appointmentDate.isValid() ? m_handover.appointmentDate : QDate::currentDate());
+        m_doctor->setCurrentIndex(m_doctor->findData(m_handover.doctorId));
+        const BookingRules::Range range = BookingRules::proposedRange(
+            m_timeFrom->findData(m_handover.timeFromId), m_timeTo->findData(m_handover.timeToId), m_timeFrom->count());
+        setTimes(range.from, range.to);
+    });
+}
+
+void AppointmentDialog::placeOverParent()
+{
+    QWidget* planner = parentWidget();
+    if (!planner)
+        return;
+    adjustSize();
+    const QRect p(planner->mapToGlobal(QPoint(0, 0)), planner->size());
+    // A little below the middle of the planner, as the grid's header takes the top.
+    const int below = 1200 * logicalDpiY() / 1440;
+    move(p.left() + p.width() / 2 - width() / 2, std::max(0, p.top() + below + p.height() / 2 - height() / 2));
+}
+
+void AppointmentDialog::setTimes(int from, int to)
+{
+    {
+        const QSignalBlocker a(m_timeFrom);
+        const QSignalBlocker b(m_timeTo);
+        m_timeFrom->setCurrentIndex(from);
+        m_timeTo->setCurrentIndex(to);
+    }
+    if (from >= 0)
+        m_handover.timeFromId = m_timeFrom->itemData(from).toLongLong();
+    if (to >= 0)
+        m_handover.timeToId = m_timeTo->itemData(to).toLongLong();
+}
+
+void AppointmentDialog::updateButtons()
+{
+    const bool patient = m_patientId > 0;
+    const bool adding = m_mode == Mode::Add;
+    m_saveButton->setEnabled(patient && adding);
+    m_editButton->setEnabled(patient && !adding);
+    m_followUpButton->setEnabled(patient && !adding);
+    m_invoiceButton->setEnabled(patient && !adding);
+}
+
+void AppointmentDialog::app_patient_name_changed(const QString& text)
+{
+    guarded([&] {
+        m_patientGrid->setVisible(!text.isEmpty());
+        m_patientId = m_store.patientNamed(text).value_or(0);
+        updateButtons();
+        QList<GridRow> rows;
+        if (!text.isEmpty()) {
+            int n = 0;
+            for (const PatientCandidate& c : m_store.patientsMatching(text)) {
+                rows.append(
+                    {c.id, {QString::number(++n), QString::number(c.id), c.firstName, c.lastName, c.mobile, c.regNo}});
+            }
+        }
+        m_patients->setRows(rows);
+    });
+}
+
+void AppointmentDialog::patient_grid_chosen(int row)
+{
+    guarded([&] {
+        if (row < 0 || row >= m_patients->rowCount())
+            return;
+        const qint64 id = m_patients->keyAt(row).toLongLong();
+        const QString name = m_patients->cell(row, 2) + u' ' + m_patients->cell(row, 3);
+        m_nameEdit->setText(name);
+        m_patientId = id;
+        updateButtons();
+        m_patientGrid->hide();
+        m_nameEdit->setFocus();
+    });
+}
+
+void AppointmentDialog::cmb_Doctor_changed(int index)
+{
+    if (index >= 0)
+        m_handover.doctorId = m_doctor->itemData(index).toLongLong();
+}
+
+void AppointmentDialog::app_time_from_changed(int index)
+{
+    if (m_loading)
+        return;
+    const auto correction = BookingRules::afterTimeFromChosen(index, m_timeTo->currentIndex(), m_timeFrom->count());
+    if (!correction) {
+        m_handover.timeFromId = m_timeFrom->itemData(index).toLongLong();
+        return;
+    }
+    warning(correction->warning);
+    setTimes(correction->range.from, correction->range.to);
+    m_timeFrom->setFocus();
+}
+
+void AppointmentDialog::app_time_to_changed(int index)
+{
+    if (m_loading)
+        return;
+    const auto correction = BookingRules::afterTimeToChosen(m_timeFrom->currentIndex(), index, m_timeTo->count());
+    if (!correction) {
+        m_handover.timeToId = m_timeTo->itemData(index).toLongLong();
+        return;
+    }
+    warning(correction->warning);
+    setTimes(correction->range.from, correction->range.to);
+    m_timeTo->setFocus();
+}
+
+bool AppointmentDialog::writeAppointment(bool update)
+{
+    const auto failure = BookingRules::check(
+        {m_patientId, m_timeFrom->currentIndex(), m_timeTo->currentIndex(), m_status->currentIndex()});
+    auto show = [&](const BookingRules::CheckFailure& f) {
+        if (f.warning)
+            warning(f.text);
+        else
+            information(f.text);
+        switch (f.focus) {
+        case BookingRules::Field::PatientName:
+            m_nameEdit->setFocus();
+            break;
+        case BookingRules::Field::TimeFrom:
+            m_timeFrom->setFocus();
+            break;
+        case BookingRules::Field::TimeTo:
+            m_timeTo->setFocus();
+            break;
+        case BookingRules::Field::Status:
+            m_status->setFocus();
+            break;
+        }
+    };
+    if (failure) {
+        show(*failure);
+        return false;
+    }
+    AppointmentInput in;
+    in.patientId = m_patientId;
+    in.doctorId = m_handover.doctorId;
+    in.timeFrom = m_timeFrom->currentData().toLongLong();
+    in.timeTo = m_timeTo->currentData().toLongLong();
+    in.date = m_dateEdit->date();
+    in.status = m_status->currentIndex();
+    const AppointmentStore::Outcome outcome
+        = update ? m_store.update(m_handover.appointmentId, in) : m_store.insert(in);
+    if (outcome == AppointmentStore::Outcome::Overlaps) {
+        show(BookingRules::overlapFailure());
+        return false;
+    }
+    return true;
+}
+
+void AppointmentDialog::cmd_save_clicked()
+{
+    guarded([&] {
+        if (writeAppointment(false))
+            accept();
+    });
+}
+
+void AppointmentDialog::cmd_followup_clicked()
+{
+    // A second appointment for the patient from the values on the screen; the
+    // appointment shown stays as it is.
+    guarded([&] {
+        if (writeAppointment(false))
+            accept();
+    });
+}
+
+void AppointmentDialog::cmd_modify_clicked()
+{
+    guarded([&] {
+        if (writeAppointment(true))
+            accept();
+    });
+}
+
+void AppointmentDialog::cmd_invoice_clicked()
+{
+    m_handover.invoiceRequested = 1;
+    accept();
+}
+
+} // namespace halvern

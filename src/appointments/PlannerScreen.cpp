@@ -1,0 +1,177 @@
+#include "appointments/PlannerScreen.h"
+
+#include "appointments/AppointmentDialog.h"
+#include "appointments/PlannerModel.h"
+#include "appointments/PlannerView.h"
+#include "core/Navigator.h"
+#include "core/ReportFormula.h"
+#include "core/ReportRequest.h"
+#include "core/ScreenKeys.h"
+#include "ui/widgets/FormKit.h"
+
+#include <QCalendarWidget>
+#include <QDateEdit>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace halvern {
+
+PlannerScreen::PlannerScreen(AppContext& ctx, QWidget* parent)
+    : Screen(ctx, keys::planner, parent)
+    , m_store(ctx.db())
+{
+    setObjectName(QStringLiteral("frm_apps"));
+    setWindowTitle(QStringLiteral("Appointments"));
+    m_openBooking = [this](AppointmentHandover& h) { openBookingDialog(h); };
+    createLayout();
+    connectSignals();
+    m_dateEdit->setDate(QDate::currentDate());
+    rebuild();
+}
+
+void PlannerScreen::createLayout()
+{
+    m_dateEdit = new QDateEdit;
+    m_dateEdit->setObjectName(QStringLiteral("s_app_date"));
+    m_dateEdit->setCalendarPopup(true);
+    m_dateEdit->setDisplayFormat(QStringLiteral("dddd, dd MMM yyyy"));
+    m_dateEdit->setMinimumWidth(200);
+    m_todayButton = form::button(QStringLiteral("Today"), QStringLiteral("cmd_today"));
+    m_refreshButton = form::button(QStringLiteral("Refresh"), QStringLiteral("cmd_Refresh"));
+    m_printButton = form::button(QStringLiteral("Print List"), QStringLiteral("cmd_applist"));
+
+    m_model = new PlannerModel(this);
+    m_grid = new PlannerView(m_model);
+
+    auto* bar = new QHBoxLayout;
+    bar->addWidget(form::label(QStringLiteral("Date"), m_dateEdit));
+    bar->addWidget(m_dateEdit);
+    bar->addWidget(m_todayButton);
+    bar->addWidget(m_refreshButton);
+    bar->addStretch();
+    bar->addWidget(m_printButton);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->setSpacing(6);
+    layout->addLayout(bar);
+    layout->addWidget(m_grid, 1);
+    resize(1000, 640);
+}
+
+void PlannerScreen::connectSignals()
+{
+    connect(m_todayButton, &QPushButton::clicked, this, &PlannerScreen::cmd_today_clicked);
+    connect(m_refreshButton, &QPushButton::clicked, this, &PlannerScreen::cmd_Refresh_clicked);
+    connect(m_printButton, &QPushButton::clicked, this, &PlannerScreen::cmd_applist_clicked);
+    connect(m_grid, &PlannerView::selectionReleased, this, &PlannerScreen::grd_Apps_released);
+    connect(m_grid, &PlannerView::doctorHeaderClicked, this, &PlannerScreen::grd_Apps_doctorClicked);
+    // Typing a date or stepping it with the arrows does not rebuild; Enter and
+    // closing the calendar do.
+    m_calendar = m_dateEdit->calendarWidget();
+    m_dateEdit->installEventFilter(this);
+    m_calendar->installEventFilter(this);
+}
+
+bool PlannerScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_dateEdit && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            guardedHere([&] { rebuild(); });
+            return true;
+        }
+    } else if (watched == m_calendar && m_calendar && event->type() == QEvent::Hide) {
+        guardedHere([&] { rebuild(); });
+    }
+    return Screen::eventFilter(watched, event);
+}
+
+void PlannerScreen::rebuild()
+{
+    guardedHere([&] {
+        // Read first: an error leaves the grid as it was drawn.
+        PlannerLayout layout(m_store.day(m_dateEdit->date()));
+        m_model->setLayout(std::move(layout));
+        m_grid->applyLayout();
+        m_handover = AppointmentHandover {};
+        m_handover.appointmentDate = QDate::currentDate();
+    });
+}
+
+void PlannerScreen::openBookingDialog(AppointmentHandover& handover)
+{
+    AppointmentDialog dialog(m_ctx, handover, this);
+    dialog.exec();
+}
+
+void PlannerScreen::cmd_today_clicked()
+{
+    m_dateEdit->setDate(QDate::currentDate());
+    rebuild();
+}
+
+void PlannerScreen::cmd_Refresh_clicked() { rebuild(); }
+
+void PlannerScreen::cmd_applist_clicked()
+{
+    guardedHere([&] {
+        if (!allowed(Right::Reports)) {
+            m_ctx.messenger().show(Messenger::Icon::None, notAuthorisedMessage(), Messenger::applicationTitle());
+            return;
+        }
+        const QDate d = m_dateEdit->date();
+        ReportRequest request;
+        request.templateName = QStringLiteral("CRT_APP.rpt");
+        request.formulas = {formula::assignText(QStringLiteral("clinic_name"), m_ctx.globals().clinicName)};
+        request.selection = QStringLiteral("{Appointments.app_date}=") + formula::date(d);
+        request.maximised = true;
+        request.zoom = 100;
+        showReport(request);
+    });
+}
+
+void PlannerScreen::grd_Apps_released(int anchorRow, int anchorColumn, int endRow)
+{
+    guardedHere([&] {
+        const PlannerLayout::Click click = m_model->layout().clickAt(anchorRow, anchorColumn, endRow);
+        if (click.kind == PlannerLayout::Click::Nothing)
+            return;
+        if (click.kind == PlannerLayout::Click::Overlap) {
+            m_ctx.messenger().warning(QStringLiteral("The doctor already have an appointment at this time!!!"),
+                Messenger::applicationTitle());
+            return;
+        }
+        m_handover.appointmentId = click.appointmentId;
+        m_handover.doctorId = click.doctorId;
+        m_handover.appointmentDate = m_dateEdit->date();
+        m_handover.timeFromId = click.timeFromId;
+        m_handover.timeToId = click.timeToId;
+        m_handover.invoiceRequested = 0;
+        m_openBooking(m_handover);
+        if (m_handover.invoiceRequested == 1) {
+            // The invoice screen takes over; the grid stays as it is.
+            if (Navigator* nav = m_ctx.navigator())
+                nav->openScreen(keys::invoices, QVariant::fromValue(InvoiceHandover {{}, m_handover.appointmentId}));
+            return;
+        }
+        rebuild();
+    });
+}
+
+void PlannerScreen::grd_Apps_doctorClicked(int column)
+{
+    guardedHere([&] {
+        const qint64 doctor = m_model->layout().slotMap(0, column);
+        if (doctor <= 0)
+            return;
+        if (Navigator* nav = m_ctx.navigator())
+            nav->openScreen(keys::employees, QVariant::fromValue(EmployeeHandover {doctor}));
+    });
+}
+
+} // namespace halvern

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "appointments/AppointmentStore.h"
+#include "core/Handovers.h"
+#include "core/Screen.h"
+
+#include <functional>
+
+class QDateEdit;
+class QPushButton;
+
+namespace halvern {
+
+class PlannerModel;
+class PlannerView;
+
+// "Appointments" (`frm_apps`): the appointments of one day, one row per time
+// slot and one column per active doctor. A click books a free slot or opens an
+// appointment in the booking dialog; a doctor's header opens that doctor.
+class PlannerScreen : public Screen {
+    Q_OBJECT
+public:
+    explicit PlannerScreen(AppContext& ctx, QWidget* parent = nullptr);
+
+    // Opens the booking dialog for the choice in `handover` and waits until it
+    // closes. Tests put a recorder in its place.
+    using BookingOpener = std::function<void(AppointmentHandover&)>;
+    void setBookingOpener(BookingOpener opener) { m_openBooking = std::move(opener); }
+
+    const PlannerModel* model() const { return m_model; }
+
+private:
+    void createLayout();
+    void connectSignals();
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // The one procedure behind loading, the date events, Today, Refresh and the
+    // return from the booking dialog.
+    void rebuild();
+    void openBookingDialog(AppointmentHandover& handover);
+
+    void cmd_today_clicked();
+    void cmd_Refresh_clicked();
+    void cmd_applist_clicked();
+    void grd_Apps_released(int anchorRow, int anchorColumn, int endRow);
+    void grd_Apps_doctorClicked(int column);
+
+    // Handlers of this screen show errors titled with the application title.
+    template <class F> void guardedHere(F&& body)
+    {
+        try {
+            body();
+        } catch (const std::exception& e) {
+            m_ctx.messenger().information(QString::fromStdString(e.what()), Messenger::applicationTitle());
+        }
+    }
+
+    AppointmentStore m_store;
+    AppointmentHandover m_handover;
+    BookingOpener m_openBooking;
+
+    QDateEdit* m_dateEdit;
+    QWidget* m_calendar = nullptr; // the date's drop-down calendar
+    QPushButton* m_todayButton;
+    QPushButton* m_refreshButton;
+    QPushButton* m_printButton;
+    PlannerModel* m_model;
+    PlannerView* m_grid;
+};
+
+} // namespace halvern
