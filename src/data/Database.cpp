@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
@@ -18,6 +19,10 @@ const QStringList allowedPgOptions = {
     QStringLiteral("sslkey"), QStringLiteral("connect_timeout"), QStringLiteral("application_name"),
     QStringLiteral("passfile"), QStringLiteral("target_session_attrs"),
 };
+
+// Letters, digits and the few signs paths, host lists and numbers need; nothing libpq reads as
+// syntax (blank, quote, backslash, '=', ';').
+const QRegularExpression plainOptionValue(QStringLiteral("^[A-Za-z0-9_.,:/@+~-]+$"));
 
 } // namespace
 
@@ -53,7 +58,9 @@ DatabaseUrl DatabaseUrl::parse(const QString& url, const QString& baseFolder)
             } else if (key == QLatin1String("host")) {
                 r.host = value;
             } else if (allowedPgOptions.contains(key)) {
-                if (value.contains(u';'))
+                // The driver hands the options to libpq as "key=value" words split at blanks, so a
+                // blank, quote or separator in a value would start a keyword of its own.
+                if (!plainOptionValue.match(value).hasMatch())
                     throw DbError(QStringLiteral("The database URL option %1 is not valid.").arg(key));
                 options << key + u'=' + value;
             } else {

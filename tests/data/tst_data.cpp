@@ -7,6 +7,7 @@
 #include "data/Sql.h"
 #include "data/Transaction.h"
 
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -167,11 +168,15 @@ private Q_SLOTS:
     void failedStatementNamesTheError()
     {
         HALVERN_FRESH_DB(t);
+        // Staff are shown the database's description; the statement goes to the log only.
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("SELECT no_such_column FROM TITLES WHERE titleId = \\?"));
         try {
-            sql::exec(t.db(), "SELECT no_such_column FROM TITLES");
+            sql::exec(t.db(), "SELECT no_such_column FROM TITLES WHERE titleId = ?", {1});
             QFAIL("no error raised");
         } catch (const DbError& e) {
             QVERIFY2(e.message().contains("no_such_column"), qPrintable(e.message()));
+            QVERIFY2(!e.message().contains("SELECT", Qt::CaseInsensitive), qPrintable(e.message()));
+            QVERIFY2(!e.message().contains("TITLES", Qt::CaseInsensitive), qPrintable(e.message()));
         }
     }
 
@@ -302,6 +307,12 @@ private Q_SLOTS:
         QTest::newRow("password refused") << "postgresql://staff:secret@db.local/clinic" << false << "";
         QTest::newRow("password option refused") << "postgresql://db.local/clinic?password=x" << false << "";
         QTest::newRow("option injection refused") << "postgresql://db.local/clinic?sslmode=disable;password=x" << false << "";
+        QTest::newRow("blank starts a keyword") << "postgresql://db.local/clinic?application_name=x%20password=y" << false << "";
+        QTest::newRow("quoted keyword") << "postgresql://db.local/clinic?sslmode=require'%20password='y" << false << "";
+        QTest::newRow("equals in value") << "postgresql://db.local/clinic?connect_timeout=5=password" << false << "";
+        QTest::newRow("empty value") << "postgresql://db.local/clinic?sslmode=" << false << "";
+        QTest::newRow("plain options") << "postgresql://db.local/clinic?sslmode=verify-full&sslrootcert=/etc/ssl/ca.pem&connect_timeout=5"
+                                       << true << "postgresql://db.local:5432/clinic";
         QTest::newRow("no database") << "postgresql://db.local/" << false << "";
         QTest::newRow("unknown scheme") << "mysql://x/y" << false << "";
         QTest::newRow("empty sqlite") << "sqlite:" << false << "";
