@@ -13,6 +13,11 @@
 #include <QSqlRecord>
 #include <QTest>
 
+#include <atomic>
+#include <latch>
+#include <thread>
+#include <vector>
+
 using namespace halvern;
 
 namespace {
@@ -292,6 +297,57 @@ private Q_SLOTS:
         Database::close("other_workstation");
         QCOMPARE(sql::scalar(db, "SELECT ins_name FROM PATIENT_INSURANCES WHERE insId = 1").toString(), QStringLiteral("Mine"));
         QCOMPARE(sql::nextId(db, "PATIENT_INSURANCES", "insId"), 2LL);
+    }
+
+    // Programs starting together on one new database: exactly one makes the clinic, the others
+    // find it made, and nothing is made twice.
+    void concurrentCreationMakesOneClinic_data() { test::addEngineRows(); }
+    void concurrentCreationMakesOneClinic()
+    {
+        HALVERN_FRESH_DB(t);
+        QString url;
+        if (t.engine() == Engine::SQLite) {
+            url = "sqlite:" + t.folder() + "/fresh.db";
+        } else {
+            sql::exec(t.db(), "DROP SCHEMA public CASCADE");
+            sql::exec(t.db(), "CREATE SCHEMA public");
+            url = t.url();
+        }
+        constexpr int programs = 4;
+        std::atomic<int> created{0};
+        std::atomic<int> failed{0};
+        std::latch ready(programs);
+        std::vector<std::thread> threads;
+        for (int i = 0; i < programs; ++i) {
+            threads.emplace_back([&, i] {
+                const QString name = QStringLiteral("race_%1").arg(i);
+                {
+                    QSqlDatabase db = Database::open(DatabaseUrl::parse(url, {}), name);
+                    ready.arrive_and_wait();
+                    try {
+                        if (Schema::migrate(db))
+                            ++created;
+                    } catch (const std::exception& e) {
+                        qWarning() << e.what();
+                        ++failed;
+                    }
+                }
+                Database::close(name);
+            });
+        }
+        for (auto& th : threads)
+            th.join();
+        QCOMPARE(failed.load(), 0);
+        QCOMPARE(created.load(), 1);
+        const QString check = QStringLiteral("race_check");
+        {
+            QSqlDatabase db = Database::open(DatabaseUrl::parse(url, {}), check);
+            QCOMPARE(count(db, "SELECT COUNT(*) FROM schema_version"), Schema::latestVersion());
+            QCOMPARE(count(db, "SELECT COUNT(*) FROM DESIGNATIONS"), 2);
+            QCOMPARE(count(db, "SELECT COUNT(*) FROM EMPLOYEES"), 1);
+            QCOMPARE(count(db, "SELECT COUNT(*) FROM PATIENT_INSURANCES"), 1);
+        }
+        Database::close(check);
     }
 
     void urls_data()
