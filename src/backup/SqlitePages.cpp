@@ -1,6 +1,7 @@
 #include "backup/SqlitePages.h"
 
 #include "data/DbError.h"
+#include "data/PrivateFiles.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -84,7 +85,13 @@ void copyPages(sqlite3* from, sqlite3* to, const QString& what)
 void SqlitePages::copyToFile(const QSqlDatabase& source, const QString& file)
 {
     sqlite3* from = handleOf(source);
+    const QString problem = files::outputProblem(file);
+    if (!problem.isEmpty())
+        throw DbError(problem);
     QFile::remove(file);
+    // A copy of the clinic is the owner's alone from its first byte.
+    if (!files::createPrivate(file))
+        throw DbError(QStringLiteral("Cannot create %1.").arg(file));
     RawConnection to(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     copyPages(from, to.get(), QStringLiteral("the database into %1").arg(file));
 }

@@ -1,5 +1,7 @@
 #include "backup/clsHuffman.h"
 
+#include "data/PrivateFiles.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -300,13 +302,18 @@ bool clsHuffman::DecodeFile(const QString &SourceFile, const QString &DestFile)
 bool clsHuffman::streamFile(bool encoding, const QString &SourceFile, const QString &DestFile,
                             const QString &source)
 {
+    // A device or pipe named as the destination would be replaced by a file holding the result.
+    const QString notRegular = halvern::files::outputProblem(DestFile);
+    if (!notRegular.isEmpty())
+        return fail(FileAccessNumber, source, QStringLiteral("Path/File access error (") + notRegular + QLatin1Char(')'));
     FileBuffer in;
     if (!readWhole(SourceFile, source, in))
         return false;
     QSaveFile file(DestFile);
-    const bool opened = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    QString openWhy;
+    errno = 0;
+    const bool opened = halvern::files::openPrivate(file, &openWhy, QIODevice::WriteOnly | QIODevice::Unbuffered);
     const int openErrno = errno;
-    const QString openWhy = opened ? QString() : file.errorString();
     SaveWriter writer(file, opened);
     Observer observer(this);
     const HuffmanCodec::Status status = encoding

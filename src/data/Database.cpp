@@ -1,5 +1,6 @@
 #include "data/Database.h"
 #include "data/DbError.h"
+#include "data/PrivateFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -88,6 +89,11 @@ QSqlDatabase Database::open(const DatabaseUrl& url, const QString& name)
         close(name);
     QSqlDatabase db;
     if (url.engine == Engine::SQLite) {
+        // A new database file is the owner's alone; SQLite's journals copy the file's mode.
+        if (!QFileInfo::exists(url.sqliteFile)) {
+            files::makePrivateFolder(QFileInfo(url.sqliteFile).absolutePath());
+            files::createPrivate(url.sqliteFile);
+        }
         db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(url.sqliteFile);
         // Another workstation's write makes us wait, not fail at once.
