@@ -3,15 +3,18 @@
 #include "backup/SqlitePages.h"
 #include "backup/TableCopier.h"
 #include "data/DbError.h"
+#include "data/PrivateFiles.h"
 #include "data/Schema.h"
 
 #include <QAtomicInt>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QTemporaryDir>
 
 #include <exception>
+#include <memory>
 
 namespace halvern {
 
@@ -26,7 +29,7 @@ public:
         : m_name(QStringLiteral("halvern_backup_%1").arg(connectionCounter.fetchAndAddRelaxed(1)))
     {
         if (url.engine == Engine::SQLite)
-            QDir().mkpath(QFileInfo(url.sqliteFile).absolutePath());
+            files::makePrivateFolder(QFileInfo(url.sqliteFile).absolutePath());
         m_db = Database::open(url, m_name);
     }
     ~OwnConnection()
@@ -50,6 +53,30 @@ DatabaseUrl sqliteFileUrl(const QString& file)
     url.sqliteFile = file;
     return url;
 }
+
+// A working folder holds this lock for as long as its program runs: a folder whose lock can be
+// taken (its program is gone) is stale.
+const QString workLockName = QStringLiteral(".owner.lock");
+
+// Makes a working folder next to the database and takes its lock at once.
+class WorkFolder {
+public:
+    WorkFolder(const QString& base, const QString& prefix) : m_dir(base + u'/' + prefix + QStringLiteral("-XXXXXX"))
+    {
+        if (!m_dir.isValid())
+            throw DbError(QStringLiteral("Cannot create a working folder: %1").arg(m_dir.errorString()));
+        m_lock = std::make_unique<QLockFile>(m_dir.filePath(workLockName));
+        // Only a dead owner makes a lock stale, however long the work takes.
+        m_lock->setStaleLockTime(0);
+        m_lock->tryLock(0);
+    }
+    ~WorkFolder() { m_lock->unlock(); }
+    QString filePath(const QString& name) const { return m_dir.filePath(name); }
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<QLockFile> m_lock;
+};
 
 bool sameDatabase(const DatabaseUrl& a, const DatabaseUrl& b)
 {
@@ -88,6 +115,34 @@ DatabaseUrl DatabaseBackup::urlOf(const QSqlDatabase& db)
     return url;
 }
 
+int DatabaseBackup::removeStaleWork(const DataFolder& folder)
+{
+    if (folder.root().isEmpty())
+        return 0;
+    const QDir base(folder.databaseFolder());
+    int removed = 0;
+    const QStringList names = base.entryList({QStringLiteral(".backup-*"), QStringLiteral(".restore-*")},
+                                             QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    for (const QString& name : names) {
+        QDir work(base.filePath(name));
+        const QString lockFile = work.filePath(workLockName);
+        if (QFileInfo::exists(lockFile)) {
+            QLockFile lock(lockFile);
+            lock.setStaleLockTime(0);
+            // Taken only when its owner is gone (a stale lock is removed by tryLock).
+            if (!lock.tryLock(0))
+                continue;
+            lock.unlock();
+        } else if (QFileInfo(work.path()).lastModified().secsTo(QDateTime::currentDateTime()) < 60) {
+            // Made an instant ago by a program that has yet to take its lock.
+            continue;
+        }
+        if (work.removeRecursively())
+            ++removed;
+    }
+    return removed;
+}
+
 QString DatabaseBackup::previousDatabaseName(const QString& databaseFolder, const QDateTime& when)
 {
     const QString stem = QStringLiteral("clinic_before_restore_") + when.toString(QStringLiteral("yyyy-MM-dd_HHmmss"));
@@ -110,7 +165,7 @@ bool DatabaseBackup::liveExists() const
 QString DatabaseBackup::workFolder() const
 {
     const QString base = m_folder.root().isEmpty() ? QDir::tempPath() : m_folder.databaseFolder();
-    if (!QDir().mkpath(base))
+    if (!files::makePrivateFolder(base))
         throw DbError(QStringLiteral("Cannot create the folder %1.").arg(base));
     return base;
 }
@@ -137,9 +192,7 @@ DatabaseBackup::Outcome DatabaseBackup::backup(const QString& folder)
     clsHuffman codec;
     connect(&codec, &clsHuffman::Progress, this, &DatabaseBackup::Progress, Qt::DirectConnection);
     try {
-        QTemporaryDir work(workFolder() + QStringLiteral("/.backup-XXXXXX"));
-        if (!work.isValid())
-            throw DbError(QStringLiteral("Cannot create a working folder: %1").arg(work.errorString()));
+        const WorkFolder work(workFolder(), QStringLiteral(".backup"));
         const QString snapshot = work.filePath(QStringLiteral("snapshot.db"));
         makeSnapshot(snapshot);
         out.file = QDir(folder).filePath(backupFileName());
@@ -209,9 +262,7 @@ DatabaseBackup::Outcome DatabaseBackup::restore(const QString& file)
     clsHuffman codec;
     connect(&codec, &clsHuffman::Progress, this, &DatabaseBackup::Progress, Qt::DirectConnection);
     try {
-        QTemporaryDir work(workFolder() + QStringLiteral("/.restore-XXXXXX"));
-        if (!work.isValid())
-            throw DbError(QStringLiteral("Cannot create a working folder: %1").arg(work.errorString()));
+        const WorkFolder work(workFolder(), QStringLiteral(".restore"));
         const QString decoded = work.filePath(QStringLiteral("clinic_bk.db"));
         if (!codec.DecodeFile(file, decoded)) {
             out.description = codec.lastError().description;

@@ -4,9 +4,15 @@
 #include "backup/clsHuffman.h"
 #include "data/Database.h"
 
+#include <QLockFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace halvern;
 using namespace halvern::test;
@@ -284,6 +290,50 @@ private Q_SLOTS:
         QCOMPARE(o.message.text, o.description);
         QVERIFY(!QFile::exists(live.sqliteFile));
         QVERIFY(!QFile::exists(dir.path() + "/clinic_backup.bk"));
+    }
+
+    // Working folders of a killed backup or restore (each a full plain copy of the clinic) go at
+    // the next start; one whose program still runs stays.
+    void staleWorkFoldersAreRemoved()
+    {
+        QTemporaryDir dir;
+        const DataFolder folder(dir.path());
+        folder.ensureLayout();
+        const QDir base(folder.databaseFolder());
+        auto makeWork = [&](const QString& name) {
+            base.mkdir(name);
+            writeBytes(base.filePath(name + "/clinic_bk.db"), QByteArray(4096, 'p'));
+            return base.filePath(name);
+        };
+        // Killed: its lock names a process that is gone.
+        const QString killed = makeWork(".restore-dead01");
+        const pid_t child = fork();
+        if (child == 0) {
+            QLockFile lock(killed + "/.owner.lock");
+            lock.setStaleLockTime(0);
+            _exit(lock.tryLock(0) ? 0 : 1);
+        }
+        int status = 0;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        QCOMPARE(WEXITSTATUS(status), 0);
+        QVERIFY(QFile::exists(killed + "/.owner.lock"));
+        // Left by a program without locks, long ago.
+        const QString old = makeWork(".backup-old001");
+        const timespec longAgo[2] = {{time(nullptr) - 2 * 86400, 0}, {time(nullptr) - 2 * 86400, 0}};
+        QCOMPARE(utimensat(AT_FDCWD, QFile::encodeName(old).constData(), longAgo, 0), 0);
+        // Running: this process holds its lock.
+        const QString running = makeWork(".backup-live01");
+        QLockFile held(running + "/.owner.lock");
+        held.setStaleLockTime(0);
+        QVERIFY(held.tryLock(0));
+        // Not a working folder at all.
+        const QString other = makeWork("keep-me");
+
+        QCOMPARE(DatabaseBackup::removeStaleWork(folder), 2);
+        QVERIFY(!QFileInfo::exists(killed));
+        QVERIFY(!QFileInfo::exists(old));
+        QVERIFY(QFileInfo::exists(running + "/clinic_bk.db"));
+        QVERIFY(QFileInfo::exists(other));
     }
 
     void previousDatabaseNamesAreDatedAndUnique()
