@@ -59,6 +59,7 @@ Q_SIGNALS:
 private:
     void makeSnapshot(const QString& file) const;
     void checkBackup(const QString& file) const;
+    static void checkStructure(const QSqlDatabase& backup);
     QString keepPrevious() const;
     void replaceLive(const QString& file) const;
     bool liveExists() const;

@@ -103,6 +103,26 @@ void SqlitePages::copyFromFile(const QString& file, const QSqlDatabase& target)
     copyPages(from.get(), to, QStringLiteral("%1 into the database").arg(file));
 }
 
+QString SqlitePages::journalMode(const QSqlDatabase& db)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("PRAGMA journal_mode")) || !q.next())
+        throw DbError(q.lastError().databaseText().isEmpty() ? q.lastError().text() : q.lastError().databaseText());
+    return q.value(0).toString().toLower();
+}
+
+void SqlitePages::setJournalMode(const QString& file, const QString& mode)
+{
+    static const QStringList known = {QStringLiteral("delete"), QStringLiteral("truncate"), QStringLiteral("persist"),
+                                      QStringLiteral("memory"), QStringLiteral("wal"), QStringLiteral("off")};
+    if (!known.contains(mode))
+        throw DbError(QStringLiteral("Unknown journal mode %1.").arg(mode));
+    RawConnection db(file, SQLITE_OPEN_READWRITE);
+    const QByteArray statement = "PRAGMA journal_mode = " + mode.toLatin1();
+    if (sqlite3_exec(db.get(), statement.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw DbError(QStringLiteral("Cannot set the journal mode of %1: %2").arg(file, messageOf(db.get())));
+}
+
 void SqlitePages::checkIntegrity(const QSqlDatabase& db)
 {
     QSqlQuery q(db);
