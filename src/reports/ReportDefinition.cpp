@@ -1,5 +1,7 @@
 #include "reports/ReportDefinition.h"
 #include "reports/ReportError.h"
+
+#include "data/DbError.h"
 #include "reports/ReportFormat.h"
 
 #include "data/Sql.h"
@@ -355,7 +357,14 @@ ReportData ReportDefinition::fetch(const QSqlDatabase& db, const QString& select
     }
 
     QVariantList params;
-    QSqlQuery q = sql::exec(db, statement(selection, &params), params);
+    QSqlQuery q;
+    try {
+        q = sql::exec(db, statement(selection, &params), params);
+    } catch (const DbError& e) {
+        // The statement went to the log; the user hears about the formula.
+        throw ReportError(QStringLiteral("The selection formula cannot be used: the database refused it (%1).")
+                              .arg(e.message()));
+    }
     const size_t nf = m_fields.size();
     const QString& df = m_layout.dateFormat;
     const QString& dtf = m_layout.dateTimeFormat;

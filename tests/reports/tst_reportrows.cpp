@@ -213,6 +213,53 @@ private Q_SLOTS:
         }
     }
 
+    // Whatever the compiler accepts, both engines run: the deepest nesting of and / or / not and
+    // the longest chain of comparisons select rows; one level or one comparison more is refused
+    // by the compiler with a formula message.
+    void acceptedFormulasRunOnBothEngines_data() { test::addEngineRows(); }
+    void acceptedFormulasRunOnBothEngines()
+    {
+        HALVERN_FRESH_DB(tdb);
+        test::fillClinic(tdb.db());
+        const ReportEngine reports(tdb.db(), DataFolder());
+        // Brackets alternating or / and, `levels` deep, under a run of three nots.
+        auto nested = [](int levels) {
+            QString f = "{Patient_Details.patientId} > 0";
+            for (int i = 0; i < levels; ++i) {
+                f = QStringLiteral("({Patient_Details.patientId} > %1 %2 %3)")
+                        .arg(i % 2 ? 0 : -1)
+                        .arg(i % 2 ? "and" : "or")
+                        .arg(f);
+            }
+            return "not not not " + f;
+        };
+        auto chain = [](int comparisons, const char* op) {
+            QStringList terms;
+            for (int i = 0; i < comparisons; ++i)
+                terms << QStringLiteral("{Patient_Details.patientId} <> %1").arg(-1 - i);
+            return terms.join(QLatin1String(op));
+        };
+        const QStringList accepted = {nested(15), chain(200, " and "), chain(200, " or "),
+                                      QString(15, u'(') + "{Patient_Details.patientId} > 0" + QString(15, u')')};
+        for (const QString& formula : accepted) {
+            try {
+                const auto r = reports.prepare(request(QStringLiteral("CRT_patients.rpt"), formula));
+                QCOMPARE(int(r->data().rows.size()), formula.startsWith("not") ? 0 : 3);
+            } catch (const std::exception& e) {
+                QFAIL(e.what());
+            }
+        }
+        for (const QString& formula : {nested(16), chain(201, " and ")}) {
+            try {
+                reports.prepare(request(QStringLiteral("CRT_patients.rpt"), formula));
+                QFAIL("refused formula accepted");
+            } catch (const ReportError& e) {
+                QVERIFY2(e.message().startsWith("The selection formula cannot be used: "), qPrintable(e.message()));
+                QVERIFY2(!e.message().contains("SELECT"), qPrintable(e.message()));
+            }
+        }
+    }
+
     // Templates are plain names of the Reports folder or the built-in reports.
     void templateNames_data()
     {
