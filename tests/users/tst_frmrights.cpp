@@ -256,7 +256,8 @@ private Q_SLOTS:
         for (const QString engine : {"sqlite", "postgresql"}) {
             auto row = [&](const char* tag) -> QTestData& { return QTest::newRow(qPrintable(engine + u'/' + tag)) << engine; };
             row("both empty keep it") << "" << "" << "old-pw";
-            row("both filled replace it") << "n3w pw" << " n3w pw" << "n3w pw";
+            // Trailing blanks go, as at the login; a leading blank is part of the password.
+            row("both filled replace it") << "n3w pw" << "n3w pw  " << "n3w pw";
         }
     }
     void editKeepsOrReplacesThePassword()
