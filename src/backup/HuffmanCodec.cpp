@@ -450,7 +450,10 @@ namespace {
 
 // The coded data of a streamed encode passes through this window: whenever a full stretch is
 // packed it goes to the writer and packing goes on from the window's start.
-constexpr size_t kWindow = size_t(1) << 20;
+#ifndef HALVERN_HUFFMAN_WINDOW_BYTES
+#define HALVERN_HUFFMAN_WINDOW_BYTES (size_t(1) << 20) // a fuzz build makes it tiny to flush often
+#endif
+constexpr size_t kWindow = HALVERN_HUFFMAN_WINDOW_BYTES;
 
 // Both encoders in one: `Out` is HuffmanCodec::Buffer (the whole result in one block) or
 // HuffmanCodec::Writer (streamed through the window).
