@@ -4,6 +4,7 @@
 #   fuzz/build.sh [OUTDIR]            default OUTDIR: build-fuzz beside the source tree
 # Run one, at most one core, e.g.:
 #   OUTDIR/huffman_decode_fuzzer -max_total_time=1800 -max_len=24000 WORK_CORPUS_DIR fuzz/seeds/decode
+#   OUTDIR/report_template_fuzzer -max_total_time=1800 -max_len=8000 WORK_CORPUS_DIR resources/datafolder/Reports
 # (libFuzzer writes new inputs into the first folder: keep the seeds second.)
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
