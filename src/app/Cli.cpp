@@ -8,6 +8,7 @@
 #include "demo/DemoData.h"
 #include "reports/ReportCommand.h"
 #include "backup/BackupCommand.h"
+#include "backup/DatabaseBackup.h"
 #include "backup/CodecCommand.h"
 #include "figures/ExportCommand.h"
 
@@ -52,12 +53,19 @@ int runInit(const CliOptions& o, const DataFolder& folder, QTextStream& out, QTe
         settings.setInstallationName(name);
     settings.setDatabaseUrl(settings.databaseUrl()); // written out, so the file shows where the data lives
     settings.sync();
+    bool created = false;
     {
-        QSqlDatabase db = openClinicDatabase(folder, settings, QLatin1String(connectionName));
-        if (demo)
+        QSqlDatabase db = openClinicDatabase(folder, settings, QLatin1String(connectionName), MissingDatabase::Create,
+                                             &created);
+        // Another program may have made the clinic since the look above: only the maker fills it.
+        if (created && demo)
             DemoData::fill(db, folder);
     }
     Database::close(QLatin1String(connectionName));
+    if (!created) {
+        err << "init: " << folder.root() << " already holds a clinic database; nothing was changed.\n";
+        return 1;
+    }
     out << "Created the clinic data folder " << folder.root() << (demo ? " with demo data" : "") << ".\n";
     return 0;
 }
@@ -156,6 +164,14 @@ int runCommand(const CliOptions& o, QTextStream& out, QTextStream& err)
 {
     const DataFolder folder = DataFolder::resolve(o.home);
     try {
+        if (o.command != QLatin1String("codec")) {
+            if (folder.openToOthers()) {
+                err << "halvern: warning: the data folder " << folder.root()
+                    << " can be read by other accounts of this computer, and it holds patient data; "
+                       "make it private (chmod 700).\n";
+            }
+            DatabaseBackup::removeStaleWork(folder);
+        }
         if (o.command == QLatin1String("init"))
             return runInit(o, folder, out, err);
         if (o.command == QLatin1String("report")) {

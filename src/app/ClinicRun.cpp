@@ -2,6 +2,7 @@
 
 #include "app/MDIForm1.h"
 #include "app/frmSplash.h"
+#include "backup/DatabaseBackup.h"
 #include "core/AppContext.h"
 #include "core/ClinicDatabase.h"
 #include "core/Messenger.h"
@@ -21,33 +22,59 @@
 
 namespace halvern {
 
-ClinicRun::ClinicRun(const CliOptions& options)
-    : m_options(options), m_folder(DataFolder::resolve(options.home)), m_messenger(std::make_unique<DialogMessenger>())
+ClinicRun::ClinicRun(const CliOptions& options, Messenger* messenger)
+    : m_options(options), m_folder(DataFolder::resolve(options.home)), m_messenger(messenger)
 {
+    if (!m_messenger) {
+        m_ownMessenger = std::make_unique<DialogMessenger>();
+        m_messenger = m_ownMessenger.get();
+    }
+    // The run ends by Escape on the splash, Cancel on the login, a database that cannot be
+    // opened, or the main window closing.
+    connect(this, &ClinicRun::ended, qApp, [](int code) { QApplication::exit(code); });
 }
 
 ClinicRun::~ClinicRun()
 {
+    delete m_login;
     m_main.reset();
     m_ctx.reset();
     if (QSqlDatabase::contains(QString::fromLatin1(Database::sharedConnectionName)))
         Database::close();
 }
 
-bool ClinicRun::start()
+void ClinicRun::end(int code) { Q_EMIT ended(code); }
+
+bool ClinicRun::prepare()
 {
+    // Only a folder that has never held anything may get a new, empty clinic.
+    m_newFolder = m_folder.isUnused();
     try {
         m_folder.ensureLayout();
     } catch (const std::exception& e) {
         m_messenger->information(QString::fromStdString(e.what()), {});
         return false;
     }
+    if (m_folder.openToOthers()) {
+        m_messenger->warning(QStringLiteral("The data folder %1 can be read by other accounts of this computer, "
+                                            "and it holds patient data. Make it private to the clinic's account "
+                                            "(for example: chmod 700 \"%1\").")
+                                 .arg(m_folder.root()),
+                             {});
+    }
+    DatabaseBackup::removeStaleWork(m_folder);
     m_settings = std::make_unique<Settings>(m_folder.settingsFile());
-    // Windows come and go between the splash and the main window; the run ends
-    // by Escape on the splash, Cancel on the login, or the main window closing.
+    return true;
+}
+
+bool ClinicRun::start()
+{
+    if (!prepare())
+        return false;
+    // Windows come and go between the splash and the main window.
     QApplication::setQuitOnLastWindowClosed(false);
     m_splash = new frmSplash;
-    connect(m_splash, &frmSplash::escaped, qApp, [] { QApplication::exit(0); });
+    connect(m_splash, &frmSplash::escaped, this, [this] { end(0); });
     m_splash->setAttribute(Qt::WA_DeleteOnClose);
     connect(m_splash, &frmSplash::timeUp, this, [this] {
         // Let the splash go before the next window opens.
@@ -63,13 +90,15 @@ void ClinicRun::startRouting()
     QSqlDatabase db;
     bool created = false;
     try {
-        db = openClinicDatabase(m_folder, *m_settings, QString::fromLatin1(Database::sharedConnectionName), &created);
+        db = openClinicDatabase(m_folder, *m_settings, QString::fromLatin1(Database::sharedConnectionName),
+                                m_newFolder ? MissingDatabase::Create : MissingDatabase::Refuse, &created);
         if (created && m_options.demo)
             DemoData::fill(db, m_folder);
     } catch (const std::exception& e) {
-        // A database that cannot be opened ends the run with its description.
+        // A database that cannot be found or opened ends the run with its description; it is
+        // never replaced by a new, empty clinic.
         m_messenger->information(QString::fromStdString(e.what()), {});
-        QApplication::exit(1);
+        end(1);
         return;
     }
     m_ctx = std::make_unique<AppContext>(db, *m_messenger, m_folder);
@@ -79,16 +108,16 @@ void ClinicRun::startRouting()
 
     try {
         if (RightsStore(db).hasAnyAccount()) {
-            auto* login = new frmlogin(*m_ctx, *m_settings);
-            login->setAttribute(Qt::WA_DeleteOnClose);
-            connect(login, &QDialog::accepted, this, &ClinicRun::showMainWindow);
-            connect(login, &QDialog::rejected, qApp, [] { QApplication::exit(0); });
-            login->show();
+            m_login = new frmlogin(*m_ctx, *m_settings);
+            m_login->setAttribute(Qt::WA_DeleteOnClose);
+            connect(m_login, &QDialog::accepted, this, &ClinicRun::showMainWindow);
+            connect(m_login, &QDialog::rejected, this, [this] { end(0); });
+            m_login->show();
             return;
         }
     } catch (const std::exception& e) {
         m_messenger->information(QString::fromStdString(e.what()), {});
-        QApplication::exit(1);
+        end(1);
         return;
     }
     // No account yet: nobody logs in, and the rights string stays empty.
@@ -103,7 +132,7 @@ void ClinicRun::showMainWindow()
     m_main->showMaximized();
     QApplication::setQuitOnLastWindowClosed(true);
     // With the main window gone the run ends, whatever other window is open.
-    connect(m_main.get(), &MDIForm1::closed, qApp, [] { QApplication::exit(0); });
+    connect(m_main.get(), &MDIForm1::closed, this, [this] { end(0); });
 }
 
 } // namespace halvern

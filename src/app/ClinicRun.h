@@ -2,15 +2,17 @@
 
 #include "app/Cli.h"
 #include "core/DataFolder.h"
+#include "users/frmlogin.h"
 
 #include <QObject>
+#include <QPointer>
 #include <memory>
 
 namespace halvern {
 
 class AppContext;
-class DialogMessenger;
 class MDIForm1;
+class Messenger;
 class ReportLauncher;
 class Settings;
 class frmSplash;
@@ -20,23 +22,39 @@ class frmSplash;
 class ClinicRun : public QObject {
     Q_OBJECT
 public:
-    explicit ClinicRun(const CliOptions& options);
+    // `messenger` shows the run's messages; without one, real message boxes.
+    explicit ClinicRun(const CliOptions& options, Messenger* messenger = nullptr);
     ~ClinicRun() override;
 
-    // Shows the splash; returns false when the data folder cannot be prepared.
+    // Prepares the data folder and shows the splash; returns false when the folder cannot be prepared.
     bool start();
+    // The data folder and settings, without the splash (start() runs it first).
+    bool prepare();
+    // Opens the database and shows the login or, with no account yet, the main window. A
+    // database that cannot be found or opened is named in a message and ends the run.
+    void startRouting();
+
+    MDIForm1* mainWindow() const { return m_main.get(); }
+    frmlogin* loginWindow() const { return m_login; }
+
+Q_SIGNALS:
+    // The run is over, with the process exit code.
+    void ended(int code);
 
 private:
-    void startRouting();
     void showMainWindow();
+    void end(int code);
 
     CliOptions m_options;
     DataFolder m_folder;
+    bool m_newFolder = false;
     std::unique_ptr<Settings> m_settings;
-    std::unique_ptr<DialogMessenger> m_messenger;
+    std::unique_ptr<Messenger> m_ownMessenger;
+    Messenger* m_messenger = nullptr;
     std::unique_ptr<AppContext> m_ctx;
     std::unique_ptr<ReportLauncher> m_reports;
     std::unique_ptr<MDIForm1> m_main;
+    QPointer<frmlogin> m_login;
     frmSplash* m_splash = nullptr;
 };
 

@@ -5,9 +5,13 @@
 #include <QIcon>
 #include <QTextStream>
 #include <cstdio>
+#include <sys/stat.h>
 
 int main(int argc, char** argv)
 {
+    // Everything the program writes holds or may hold patient data: folders 0700, files 0600.
+    umask(077);
+
     // Commands that open no window run without a display.
     if (halvern::isHeadless(argc, argv) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

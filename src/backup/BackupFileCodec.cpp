@@ -1,5 +1,7 @@
 #include "backup/BackupFileCodec.h"
 
+#include "data/PrivateFiles.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -302,13 +304,18 @@ bool BackupFileCodec::decodeFile(const QString &sourceFile, const QString &desti
 bool BackupFileCodec::streamFile(bool encoding, const QString &sourceFile, const QString &destinationFile,
                             const QString &source)
 {
+    // A device or pipe named as the destination would be replaced by a file holding the result.
+    const QString notRegular = halvern::files::outputProblem(destinationFile);
+    if (!notRegular.isEmpty())
+        return fail(FileAccessNumber, source, QStringLiteral("Path/File access error (") + notRegular + QLatin1Char(')'));
     FileBuffer in;
     if (!readWhole(sourceFile, source, in))
         return false;
     QSaveFile file(destinationFile);
-    const bool opened = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    QString openWhy;
+    errno = 0;
+    const bool opened = halvern::files::openPrivate(file, &openWhy, QIODevice::WriteOnly | QIODevice::Unbuffered);
     const int openErrno = errno;
-    const QString openWhy = opened ? QString() : file.errorString();
     SaveWriter writer(file, opened);
     Observer observer(this);
     const HuffmanCodec::Status status = encoding

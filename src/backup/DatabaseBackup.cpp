@@ -1,17 +1,24 @@
 #include "backup/DatabaseBackup.h"
 
+#include "backup/BackupDigest.h"
 #include "backup/SqlitePages.h"
 #include "backup/TableCopier.h"
 #include "data/DbError.h"
+#include "data/PrivateFiles.h"
 #include "data/Schema.h"
+#include "data/Sql.h"
 
 #include <QAtomicInt>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QLockFile>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <exception>
+#include <memory>
 
 namespace halvern {
 
@@ -26,7 +33,7 @@ public:
         : m_name(QStringLiteral("halvern_backup_%1").arg(connectionCounter.fetchAndAddRelaxed(1)))
     {
         if (url.engine == Engine::SQLite)
-            QDir().mkpath(QFileInfo(url.sqliteFile).absolutePath());
+            files::makePrivateFolder(QFileInfo(url.sqliteFile).absolutePath());
         m_db = Database::open(url, m_name);
     }
     ~OwnConnection()
@@ -51,6 +58,30 @@ DatabaseUrl sqliteFileUrl(const QString& file)
     return url;
 }
 
+// A working folder holds this lock for as long as its program runs: a folder whose lock can be
+// taken (its program is gone) is stale.
+const QString workLockName = QStringLiteral(".owner.lock");
+
+// Makes a working folder next to the database and takes its lock at once.
+class WorkFolder {
+public:
+    WorkFolder(const QString& base, const QString& prefix) : m_dir(base + u'/' + prefix + QStringLiteral("-XXXXXX"))
+    {
+        if (!m_dir.isValid())
+            throw DbError(QStringLiteral("Cannot create a working folder: %1").arg(m_dir.errorString()));
+        m_lock = std::make_unique<QLockFile>(m_dir.filePath(workLockName));
+        // Only a dead owner makes a lock stale, however long the work takes.
+        m_lock->setStaleLockTime(0);
+        m_lock->tryLock(0);
+    }
+    ~WorkFolder() { m_lock->unlock(); }
+    QString filePath(const QString& name) const { return m_dir.filePath(name); }
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<QLockFile> m_lock;
+};
+
 bool sameDatabase(const DatabaseUrl& a, const DatabaseUrl& b)
 {
     if (a.engine != b.engine)
@@ -64,7 +95,87 @@ bool sameDatabase(const DatabaseUrl& a, const DatabaseUrl& b)
     return a.host.compare(b.host, Qt::CaseInsensitive) == 0 && a.port == b.port && a.databaseName == b.databaseName;
 }
 
+// The tables, columns, indexes, triggers and views of a database, one line each, to compare with
+// those the schema makes: a backup may carry nothing the program did not make.
+QStringList structureOf(const QSqlDatabase& db)
+{
+    QStringList lines;
+    QSqlQuery objects = sql::exec(db, QStringLiteral("SELECT type, lower(name), lower(tbl_name), sql FROM sqlite_master"
+                                                     " WHERE name NOT LIKE 'sqlite_autoindex_%'"));
+    QStringList tables;
+    while (objects.next()) {
+        const QString type = objects.value(0).toString();
+        if (type == QLatin1String("table")) {
+            tables << objects.value(1).toString();
+            lines << QStringLiteral("table %1").arg(objects.value(1).toString());
+        } else {
+            lines << QStringLiteral("%1 %2 on %3: %4")
+                         .arg(type, objects.value(1).toString(), objects.value(2).toString(),
+                              objects.value(3).toString().simplified());
+        }
+    }
+    for (const QString& table : tables) {
+        QSqlQuery columns = sql::exec(db, QStringLiteral("SELECT cid, lower(name), upper(type), \"notnull\", dflt_value, pk"
+                                                         " FROM pragma_table_info(?)"),
+                                      {table});
+        while (columns.next()) {
+            QStringList cells;
+            for (int i = 0; i < 6; ++i)
+                cells << (columns.value(i).isNull() ? QStringLiteral("<null>") : columns.value(i).toString());
+            lines << QStringLiteral("column %1: %2").arg(table, cells.join(u' '));
+        }
+    }
+    lines.sort();
+    return lines;
+}
+
+// The structure a new clinic database has, made once by the schema's own migrations.
+const QStringList& schemaStructure()
+{
+    static const QStringList structure = [] {
+        QStringList result;
+        const QString name = QStringLiteral("halvern_schema_reference_%1").arg(connectionCounter.fetchAndAddRelaxed(1));
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(QStringLiteral(":memory:"));
+            if (!db.open())
+                throw DbError(db.lastError().text());
+            Schema::migrate(db);
+            result = structureOf(db);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+        return result;
+    }();
+    return structure;
+}
+
 } // namespace
+
+void DatabaseBackup::checkStructure(const QSqlDatabase& backup)
+{
+    const QStringList expected = schemaStructure();
+    const QStringList found = structureOf(backup);
+    if (found == expected)
+        return;
+    QStringList extra, missing;
+    for (const QString& line : found)
+        if (!expected.contains(line))
+            extra << line;
+    for (const QString& line : expected)
+        if (!found.contains(line))
+            missing << line;
+    // A whole table, trigger, view or index says more than one of its columns.
+    auto telling = [](const QStringList& lines) {
+        for (const QString& line : lines)
+            if (!line.startsWith(QLatin1String("column ")))
+                return line.section(u':', 0, 0);
+        return lines.first().section(u':', 0, 0);
+    };
+    const QString first = !extra.isEmpty() ? QStringLiteral("it has %1").arg(telling(extra))
+                                           : QStringLiteral("it lacks %1").arg(telling(missing));
+    throw DbError(QStringLiteral("The backup's tables do not match this program's (%1); nothing was restored.").arg(first));
+}
 
 DatabaseBackup::DatabaseBackup(const DatabaseUrl& live, const DataFolder& folder, QObject* parent)
     : QObject(parent), m_live(live), m_folder(folder)
@@ -86,6 +197,34 @@ DatabaseUrl DatabaseBackup::urlOf(const QSqlDatabase& db)
         url.sqliteFile = QFileInfo(db.databaseName()).absoluteFilePath();
     }
     return url;
+}
+
+int DatabaseBackup::removeStaleWork(const DataFolder& folder)
+{
+    if (folder.root().isEmpty())
+        return 0;
+    const QDir base(folder.databaseFolder());
+    int removed = 0;
+    const QStringList names = base.entryList({QStringLiteral(".backup-*"), QStringLiteral(".restore-*")},
+                                             QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    for (const QString& name : names) {
+        QDir work(base.filePath(name));
+        const QString lockFile = work.filePath(workLockName);
+        if (QFileInfo::exists(lockFile)) {
+            QLockFile lock(lockFile);
+            lock.setStaleLockTime(0);
+            // Taken only when its owner is gone (a stale lock is removed by tryLock).
+            if (!lock.tryLock(0))
+                continue;
+            lock.unlock();
+        } else if (QFileInfo(work.path()).lastModified().secsTo(QDateTime::currentDateTime()) < 60) {
+            // Made an instant ago by a program that has yet to take its lock.
+            continue;
+        }
+        if (work.removeRecursively())
+            ++removed;
+    }
+    return removed;
 }
 
 QString DatabaseBackup::previousDatabaseName(const QString& databaseFolder, const QDateTime& when)
@@ -110,7 +249,7 @@ bool DatabaseBackup::liveExists() const
 QString DatabaseBackup::workFolder() const
 {
     const QString base = m_folder.root().isEmpty() ? QDir::tempPath() : m_folder.databaseFolder();
-    if (!QDir().mkpath(base))
+    if (!files::makePrivateFolder(base))
         throw DbError(QStringLiteral("Cannot create the folder %1.").arg(base));
     return base;
 }
@@ -137,11 +276,10 @@ DatabaseBackup::Outcome DatabaseBackup::backup(const QString& folder)
     BackupFileCodec codec;
     connect(&codec, &BackupFileCodec::progress, this, &DatabaseBackup::progress, Qt::DirectConnection);
     try {
-        QTemporaryDir work(workFolder() + QStringLiteral("/.backup-XXXXXX"));
-        if (!work.isValid())
-            throw DbError(QStringLiteral("Cannot create a working folder: %1").arg(work.errorString()));
+        const WorkFolder work(workFolder(), QStringLiteral(".backup"));
         const QString snapshot = work.filePath(QStringLiteral("snapshot.db"));
         makeSnapshot(snapshot);
+        BackupDigest::seal(snapshot);
         out.file = QDir(folder).filePath(backupFileName());
         out.ok = codec.encodeFile(snapshot, out.file);
         out.description = codec.lastError().description;
@@ -156,12 +294,20 @@ DatabaseBackup::Outcome DatabaseBackup::backup(const QString& folder)
 
 void DatabaseBackup::checkBackup(const QString& file) const
 {
-    OwnConnection backup(sqliteFileUrl(file));
-    try {
-        SqlitePages::checkIntegrity(backup.db());
-    } catch (const DbError& e) {
-        throw DbError(QStringLiteral("The backup file does not hold a sound database (%1).").arg(e.message()));
+    {
+        OwnConnection backup(sqliteFileUrl(file));
+        try {
+            SqlitePages::checkIntegrity(backup.db());
+        } catch (const DbError& e) {
+            throw DbError(QStringLiteral("The backup file does not hold a sound database (%1).").arg(e.message()));
+        }
     }
+    try {
+        BackupDigest::verifyAndRemove(file);
+    } catch (const DbError& e) {
+        throw DbError(QStringLiteral("The backup cannot be restored: %1").arg(e.message()));
+    }
+    OwnConnection backup(sqliteFileUrl(file));
     const int version = Schema::currentVersion(backup.db());
     if (version == 0 || !Schema::looksLikeClinicDatabase(backup.db()))
         throw DbError(QStringLiteral("The backup file does not hold a clinic database."));
@@ -172,6 +318,7 @@ void DatabaseBackup::checkBackup(const QString& file) const
                           .arg(Schema::latestVersion()));
     // An older backup is brought up to date here, on the decoded copy, before it goes live.
     Schema::migrate(backup.db());
+    checkStructure(backup.db());
 }
 
 QString DatabaseBackup::keepPrevious() const
@@ -194,6 +341,8 @@ void DatabaseBackup::replaceLive(const QString& file) const
 {
     OwnConnection live(m_live);
     if (m_live.engine == Engine::SQLite) {
+        // The page copy carries the backup's journal mode in its header; the live database keeps its own.
+        SqlitePages::setJournalMode(file, SqlitePages::journalMode(live.db()));
         SqlitePages::copyFromFile(file, live.db());
         return;
     }
@@ -209,9 +358,7 @@ DatabaseBackup::Outcome DatabaseBackup::restore(const QString& file)
     BackupFileCodec codec;
     connect(&codec, &BackupFileCodec::progress, this, &DatabaseBackup::progress, Qt::DirectConnection);
     try {
-        QTemporaryDir work(workFolder() + QStringLiteral("/.restore-XXXXXX"));
-        if (!work.isValid())
-            throw DbError(QStringLiteral("Cannot create a working folder: %1").arg(work.errorString()));
+        const WorkFolder work(workFolder(), QStringLiteral(".restore"));
         const QString decoded = work.filePath(QStringLiteral("clinic_bk.db"));
         if (!codec.decodeFile(file, decoded)) {
             out.description = codec.lastError().description;

@@ -44,6 +44,11 @@ public:
     // Refuses a target that already holds clinic data, or the source itself. Throws DbError.
     static void migrate(const DatabaseUrl& from, const DatabaseUrl& to);
 
+    // Removes the working folders (.backup-*, .restore-*) that a killed backup or restore left in
+    // the data folder's Database folder: each holds a full plain copy of the clinic. A folder whose
+    // program still runs is left alone. Returns how many were removed.
+    static int removeStaleWork(const DataFolder& folder);
+
     // The dated name the previous database gets in `databaseFolder` at `when`.
     static QString previousDatabaseName(const QString& databaseFolder, const QDateTime& when);
 
@@ -54,6 +59,7 @@ Q_SIGNALS:
 private:
     void makeSnapshot(const QString& file) const;
     void checkBackup(const QString& file) const;
+    static void checkStructure(const QSqlDatabase& backup);
     QString keepPrevious() const;
     void replaceLive(const QString& file) const;
     bool liveExists() const;

@@ -30,6 +30,8 @@ inline uint64_t load64(const uint8_t *p)
 inline void store64(uint8_t *p, uint64_t v) { std::memcpy(p, &v, 8); }
 
 // num / den rounded to the nearest integer, halves to the even neighbour, in exact arithmetic.
+// A percent with an offset (index / n * 5 + 7) is rounded as a whole, so the offset goes into num:
+// adding an odd offset after rounding would move every half to the wrong neighbour.
 inline int roundRatio(uint64_t num, uint64_t den)
 {
     const uint64_t q = num / den;
@@ -450,7 +452,10 @@ namespace {
 
 // The coded data of a streamed encode passes through this window: whenever a full stretch is
 // packed it goes to the writer and packing goes on from the window's start.
-constexpr size_t kWindow = size_t(1) << 20;
+#ifndef HALVERN_HUFFMAN_WINDOW_BYTES
+#define HALVERN_HUFFMAN_WINDOW_BYTES (size_t(1) << 20) // a fuzz build makes it tiny to flush often
+#endif
+constexpr size_t kWindow = HALVERN_HUFFMAN_WINDOW_BYTES;
 
 // Both encoders in one: `Out` is HuffmanCodec::Buffer (the whole result in one block) or
 // HuffmanCodec::Writer (streamed through the window).
@@ -501,7 +506,7 @@ Status encodeTo(const uint8_t *in, size_t n, Out &out, HuffmanCodec::Observer *o
         return writeStored(in, n, out);
 
     for (size_t base = 0; base < n; base += kStep) {
-        reporter.report(roundRatio(uint64_t(base) * 5, n) + 7);
+        reporter.report(roundRatio(uint64_t(base) * 5 + uint64_t(n) * 7, n));
         if (reporter.cancelled())
             return Status::Cancelled;
     }
@@ -569,7 +574,7 @@ Status encodeTo(const uint8_t *in, size_t n, Out &out, HuffmanCodec::Observer *o
                 sink.out = dst;
             }
         }
-        reporter.report(roundRatio(uint64_t(base) * 88, n) + 12);
+        reporter.report(roundRatio(uint64_t(base) * 88 + uint64_t(n) * 12, n));
         if (reporter.cancelled())
             return Status::Cancelled;
         const size_t len = std::min(kStep, n - base);
@@ -861,7 +866,7 @@ Status decodeTo(const uint8_t *in, size_t n, Out &out, HuffmanCodec::Observer *o
 
     uint8_t x = 0;
     for (uint64_t base = 0; base < outLength; base += kStep) {
-        reporter.report(roundRatio(base * 11, outLength) + 89);
+        reporter.report(roundRatio(base * 11 + outLength * 89, outLength));
         if (reporter.cancelled())
             return Status::Cancelled;
         if constexpr (!streamed)

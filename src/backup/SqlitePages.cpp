@@ -1,6 +1,7 @@
 #include "backup/SqlitePages.h"
 
 #include "data/DbError.h"
+#include "data/PrivateFiles.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -84,7 +85,13 @@ void copyPages(sqlite3* from, sqlite3* to, const QString& what)
 void SqlitePages::copyToFile(const QSqlDatabase& source, const QString& file)
 {
     sqlite3* from = handleOf(source);
+    const QString problem = files::outputProblem(file);
+    if (!problem.isEmpty())
+        throw DbError(problem);
     QFile::remove(file);
+    // A copy of the clinic is the owner's alone from its first byte.
+    if (!files::createPrivate(file))
+        throw DbError(QStringLiteral("Cannot create %1.").arg(file));
     RawConnection to(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     copyPages(from, to.get(), QStringLiteral("the database into %1").arg(file));
 }
@@ -94,6 +101,26 @@ void SqlitePages::copyFromFile(const QString& file, const QSqlDatabase& target)
     sqlite3* to = handleOf(target);
     RawConnection from(file, SQLITE_OPEN_READONLY);
     copyPages(from.get(), to, QStringLiteral("%1 into the database").arg(file));
+}
+
+QString SqlitePages::journalMode(const QSqlDatabase& db)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("PRAGMA journal_mode")) || !q.next())
+        throw DbError(q.lastError().databaseText().isEmpty() ? q.lastError().text() : q.lastError().databaseText());
+    return q.value(0).toString().toLower();
+}
+
+void SqlitePages::setJournalMode(const QString& file, const QString& mode)
+{
+    static const QStringList known = {QStringLiteral("delete"), QStringLiteral("truncate"), QStringLiteral("persist"),
+                                      QStringLiteral("memory"), QStringLiteral("wal"), QStringLiteral("off")};
+    if (!known.contains(mode))
+        throw DbError(QStringLiteral("Unknown journal mode %1.").arg(mode));
+    RawConnection db(file, SQLITE_OPEN_READWRITE);
+    const QByteArray statement = "PRAGMA journal_mode = " + mode.toLatin1();
+    if (sqlite3_exec(db.get(), statement.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw DbError(QStringLiteral("Cannot set the journal mode of %1: %2").arg(file, messageOf(db.get())));
 }
 
 void SqlitePages::checkIntegrity(const QSqlDatabase& db)

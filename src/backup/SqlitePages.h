@@ -19,6 +19,10 @@ public:
     // Runs SQLite's integrity check; throws DbError with SQLite's findings when it fails or when
     // the file is no database at all.
     static void checkIntegrity(const QSqlDatabase& db);
+    // The journal mode of the database open on `db` (lower case: "delete", "wal", ...).
+    static QString journalMode(const QSqlDatabase& db);
+    // Gives the database in `file` the journal mode `mode` (as journalMode() names it). Throws DbError.
+    static void setJournalMode(const QString& file, const QString& mode);
 };
 
 } // namespace halvern

@@ -2,6 +2,7 @@
 
 #include "core/Settings.h"
 #include "data/Database.h"
+#include "data/DbError.h"
 #include "data/Schema.h"
 
 #include <QFileInfo>
@@ -9,14 +10,32 @@
 namespace halvern {
 
 QSqlDatabase openClinicDatabase(const DataFolder& folder, const Settings& settings, const QString& connectionName,
-                                bool* created)
+                                MissingDatabase ifMissing, bool* created)
 {
     const DatabaseUrl url = DatabaseUrl::parse(settings.databaseUrl(), folder.root());
+    const bool refuse = ifMissing == MissingDatabase::Refuse;
+    if (refuse && url.engine == Engine::SQLite) {
+        // Opening a missing file would make a new, empty one in its place.
+        const QFileInfo file(url.sqliteFile);
+        if (!file.exists())
+            throw DbError(QStringLiteral("The clinic database %1 cannot be found.").arg(url.sqliteFile));
+        if (!file.isFile() || !file.isReadable())
+            throw DbError(QStringLiteral("The clinic database %1 cannot be read.").arg(url.sqliteFile));
+    }
     QSqlDatabase db = Database::open(url, connectionName);
-    const bool isNew = Schema::currentVersion(db) == 0 && !Schema::looksLikeClinicDatabase(db);
-    Schema::migrate(db);
-    if (created)
-        *created = isNew;
+    try {
+        if (refuse && Schema::currentVersion(db) == 0 && !Schema::looksLikeClinicDatabase(db))
+            throw DbError(QStringLiteral("%1 holds no clinic database.").arg(url.display()));
+        const bool isNew = Schema::migrate(db);
+        if (created)
+            *created = isNew;
+    } catch (const DbError& e) {
+        db = QSqlDatabase();
+        Database::close(connectionName);
+        if (e.message().contains(url.display()))
+            throw;
+        throw DbError(QStringLiteral("The clinic database %1 cannot be opened: %2").arg(url.display(), e.message()));
+    }
     return db;
 }
 

@@ -1,5 +1,7 @@
 #include "core/DataFolder.h"
 
+#include "data/PrivateFiles.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -33,10 +35,19 @@ QString DataFolder::imagesFolder() const { return m_root + QStringLiteral("/Imag
 QString DataFolder::helpFile() const { return m_root + QStringLiteral("/Help/index.html"); }
 QString DataFolder::settingsFile() const { return m_root + QStringLiteral("/halvern.conf"); }
 
+bool DataFolder::isUnused() const
+{
+    const QDir dir(m_root);
+    return !dir.exists() || dir.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+}
+
+bool DataFolder::openToOthers() const { return files::openToOthers(m_root); }
+
 void DataFolder::ensureLayout() const
 {
+    // Folders made here are the owner's alone; one that exists keeps the access it was given.
     for (const QString& dir : {m_root, databaseFolder(), reportsFolder(), imagesFolder()}) {
-        if (!QDir().mkpath(dir))
+        if (!files::makePrivateFolder(dir))
             throw std::runtime_error(QStringLiteral("Cannot create the folder %1").arg(dir).toStdString());
     }
     QDirIterator it(shippedRoot, QDir::Files, QDirIterator::Subdirectories);
@@ -45,11 +56,11 @@ void DataFolder::ensureLayout() const
         const QString target = m_root + source.mid(shippedRoot.size());
         if (QFile::exists(target))
             continue;
-        QDir().mkpath(QFileInfo(target).absolutePath());
+        files::makePrivateFolder(QFileInfo(target).absolutePath());
         if (!QFile::copy(source, target))
             throw std::runtime_error(QStringLiteral("Cannot copy %1").arg(target).toStdString());
         // Resource files come read-only; the clinic may adapt its copies.
-        QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        QFile::setPermissions(target, files::ownerOnly);
     }
 }
 

@@ -26,8 +26,14 @@ public:
 
     // Creates the folder layout and copies the shipped files (report templates,
     // reference text, help) that are not there yet. Never overwrites a file.
+    // What it makes is the owner's alone (folders 0700, files 0600).
     // Throws std::runtime_error when a folder cannot be made.
     void ensureLayout() const;
+
+    // True when the folder does not exist or holds nothing: it has never held a clinic.
+    bool isUnused() const;
+    // True when other accounts of the machine may read or enter the folder.
+    bool openToOthers() const;
 
 private:
     QString m_root;

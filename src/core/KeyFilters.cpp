@@ -26,9 +26,11 @@ bool KeyFilter::eventFilter(QObject* watched, QEvent* event)
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->matches(QKeySequence::Paste) || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
         return false;
+    // Editing and moving keys (Delete, Backspace, arrows, Home/End, Tab, Enter) carry control
+    // characters or no text at all: they are not typed characters and always pass.
     const QString text = key->text();
-    if (text.size() != 1 || text.at(0).unicode() < 32)
-        return key->key() == Qt::Key_Backspace ? m_rule(8) == 0 : false;
+    if (text.size() != 1 || !text.at(0).isPrint())
+        return false;
     return m_rule(text.at(0).unicode()) == 0;
 }
 

@@ -1,8 +1,10 @@
 #include "data/Database.h"
 #include "data/DbError.h"
+#include "data/PrivateFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
@@ -18,6 +20,10 @@ const QStringList allowedPgOptions = {
     QStringLiteral("sslkey"), QStringLiteral("connect_timeout"), QStringLiteral("application_name"),
     QStringLiteral("passfile"), QStringLiteral("target_session_attrs"),
 };
+
+// Letters, digits and the few signs paths, host lists and numbers need; nothing libpq reads as
+// syntax (blank, quote, backslash, '=', ';').
+const QRegularExpression plainOptionValue(QStringLiteral("^[A-Za-z0-9_.,:/@+~-]+$"));
 
 } // namespace
 
@@ -53,7 +59,9 @@ DatabaseUrl DatabaseUrl::parse(const QString& url, const QString& baseFolder)
             } else if (key == QLatin1String("host")) {
                 r.host = value;
             } else if (allowedPgOptions.contains(key)) {
-                if (value.contains(u';'))
+                // The driver hands the options to libpq as "key=value" words split at blanks, so a
+                // blank, quote or separator in a value would start a keyword of its own.
+                if (!plainOptionValue.match(value).hasMatch())
                     throw DbError(QStringLiteral("The database URL option %1 is not valid.").arg(key));
                 options << key + u'=' + value;
             } else {
@@ -81,6 +89,11 @@ QSqlDatabase Database::open(const DatabaseUrl& url, const QString& name)
         close(name);
     QSqlDatabase db;
     if (url.engine == Engine::SQLite) {
+        // A new database file is the owner's alone; SQLite's journals copy the file's mode.
+        if (!QFileInfo::exists(url.sqliteFile)) {
+            files::makePrivateFolder(QFileInfo(url.sqliteFile).absolutePath());
+            files::createPrivate(url.sqliteFile);
+        }
         db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(url.sqliteFile);
         // Another workstation's write makes us wait, not fail at once.

@@ -48,6 +48,15 @@ QString Dialect::beginWrite() const
     return isSQLite() ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN");
 }
 
+QString Dialect::lockSchema() const
+{
+    // SQLite's BEGIN IMMEDIATE already holds the one write lock; a server locks per table, and a
+    // table that does not exist yet cannot be locked, so one transaction-wide advisory lock serves.
+    if (isSQLite())
+        return {};
+    return QStringLiteral("SELECT pg_advisory_xact_lock(72616823)");
+}
+
 QString Dialect::lockForNewId(const QString& table) const
 {
     if (isSQLite())

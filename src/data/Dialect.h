@@ -37,6 +37,8 @@ public:
     // Statement to run inside the transaction before reading max(id) of table,
     // or empty when beginWrite() already serialises writers.
     QString lockForNewId(const QString& table) const;
+    // Statement that makes schema changes wait for each other (empty when beginWrite() does).
+    QString lockSchema() const;
 
 private:
     Engine m_engine;

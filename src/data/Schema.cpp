@@ -198,11 +198,23 @@ int Schema::currentVersion(const QSqlDatabase& db)
     return v.isNull() ? 0 : v.toInt();
 }
 
-void Schema::migrate(const QSqlDatabase& db)
+bool Schema::migrate(const QSqlDatabase& db)
 {
+    // Up to date already: nothing to lock. Versions only ever grow.
+    if (currentVersion(db) == latestVersion())
+        return false;
+    // Everything from the look at the tables to the last step runs under the write lock, so two
+    // programs starting on one new database cannot both find it empty and both fill it.
+    Transaction tx(db);
+    const QString lock = Dialect::of(db).lockSchema();
+    if (!lock.isEmpty())
+        sql::exec(db, lock);
+    bool created = false;
     if (!db.tables().contains(QStringLiteral("schema_version"), Qt::CaseInsensitive)) {
-        if (!db.tables().isEmpty() && !looksLikeClinicDatabase(db))
+        const bool empty = db.tables().isEmpty();
+        if (!empty && !looksLikeClinicDatabase(db))
             throw DbError(QStringLiteral("The database holds tables of another program; it was left untouched."));
+        created = empty;
         sql::exec(db, QStringLiteral("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER PRIMARY KEY, applied %1)")
                           .arg(Dialect::of(db).dateType()));
     }
@@ -213,12 +225,14 @@ void Schema::migrate(const QSqlDatabase& db)
                           .arg(current)
                           .arg(latestVersion()));
     for (int v = current + 1; v <= latestVersion(); ++v) {
-        Transaction tx(db);
+        Transaction step(db);
         migrations[v - 1](db);
         sql::exec(db, QStringLiteral("INSERT INTO schema_version (version, applied) VALUES (?, ?)"),
                   {v, QDate::currentDate()});
-        tx.commit();
+        step.commit();
     }
+    tx.commit();
+    return created;
 }
 
 QStringList Schema::tableNames()

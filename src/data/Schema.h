@@ -13,9 +13,11 @@ public:
     static int latestVersion();
     // The version the database is at; 0 for an empty database.
     static int currentVersion(const QSqlDatabase& db);
-    // Brings the database to the latest version, each step in its own transaction.
-    // Throws DbError; a database newer than this program is refused.
-    static void migrate(const QSqlDatabase& db);
+    // Brings the database to the latest version in one transaction that holds the write lock
+    // from the first look at the tables to the last step. Returns true when this call made the
+    // clinic's tables in an empty database. Throws DbError; a database newer than this program
+    // or one with tables of another program is refused.
+    static bool migrate(const QSqlDatabase& db);
     // Every table of the system, in creation order (lower case).
     static QStringList tableNames();
     // True when the database holds this program's tables (used before restoring a file).

@@ -2,20 +2,30 @@
 #include "data/DbError.h"
 #include "data/Dialect.h"
 
+#include <QLoggingCategory>
 #include <QSqlError>
+
+Q_LOGGING_CATEGORY(lcSql, "halvern.sql")
 
 namespace halvern::sql {
 
 namespace {
 
+// Staff see the database's description only; the statement is for whoever reads the program's
+// log (standard error). Values are always bound, so the statement holds no patient data.
 [[noreturn]] void fail(const QSqlQuery& q, const QString& statement)
 {
-    QString text = q.lastError().databaseText().trimmed();
-    if (text.isEmpty())
-        text = q.lastError().text().trimmed();
+    QString full = q.lastError().databaseText().trimmed();
+    if (full.isEmpty())
+        full = q.lastError().text().trimmed();
+    qCWarning(lcSql).noquote() << "Statement failed:" << full.simplified() << "--" << statement.simplified();
+    // PostgreSQL follows its description with the statement line and a caret: keep the first line.
+    QString text = full.section(u'\n', 0, 0).trimmed();
+    if (text.startsWith(QLatin1String("ERROR:")))
+        text = text.mid(6).trimmed();
     if (text.isEmpty())
         text = QStringLiteral("The database did not answer.");
-    throw DbError(text + QStringLiteral("\n(") + statement.simplified() + u')');
+    throw DbError(text);
 }
 
 QString escapeLike(const QString& typed)

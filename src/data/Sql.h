@@ -9,7 +9,7 @@
 namespace halvern::sql {
 
 // Prepares `statement`, binds `params` in order to its ? placeholders and runs it.
-// Throws DbError with the database's own description (and the statement) on failure.
+// Throws DbError with the database's own description on failure; the statement goes to the log.
 QSqlQuery exec(const QSqlDatabase& db, const QString& statement, const QVariantList& params = {});
 
 // The first column of the first row, or an invalid QVariant when no row comes back.

@@ -30,4 +30,12 @@ QString firstUpper(const QString& text)
     return text.left(1).toUpper() + text.mid(1);
 }
 
+QString withoutTrailingBlanks(const QString& text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1) == u' ')
+        --end;
+    return text.left(end);
+}
+
 } // namespace halvern

@@ -19,4 +19,8 @@ int nameKeyFilter(int keyCode);
 // diseases, treatments, employees ...).
 QString firstUpper(const QString& text);
 
+// A typed login name or password as the login compares it: trailing blanks go, leading blanks
+// stay. Saving an account stores the same, so every password that can be saved can log in.
+QString withoutTrailingBlanks(const QString& text);
+
 } // namespace halvern

@@ -501,6 +501,9 @@ struct Patient {
     qint64 doctorId = 0;
 };
 
+// How far back the demo clinic's invoices and expenses go.
+constexpr int historyDays = 730;
+
 struct Visit {
     QDate date;
     int slot = 0;      // timeId the visit started at
@@ -978,12 +981,16 @@ void DemoBuilder::writeVisits()
     for (const Doctor& d : m_doctors)
         doctorWeights << d.weight;
 
-    // Two months of invoices before the week of appointments, in date order so
-    // invoice ids and numbers follow the calendar.
+    // Two years of invoices before the week of appointments, so the yearly figures
+    // can set a year beside the one before; the last year is the busier one. In
+    // date order so invoice ids and numbers follow the calendar.
     QList<Visit> older;
-    for (int i = 0; i < 170; ++i) {
+    for (int i = 0; i < 1200; ++i) {
         Visit v;
-        v.date = m_today.addDays(-m_rng.between(4, 60));
+        int back = m_rng.between(4, historyDays);
+        if (back > 365 && m_rng.chance(35))
+            back = m_rng.between(4, 365);
+        v.date = m_today.addDays(-back);
         v.doctor = m_rng.weighted(doctorWeights);
         v.patient = m_rng.pick(m_eligible.at(v.doctor));
         v.slot = m_rng.between(1, int(m_slots.size()) - 1);
@@ -994,7 +1001,7 @@ void DemoBuilder::writeVisits()
     });
     for (const Visit& v : older) {
         writeInvoice(v);
-        if (m_rng.chance(15))
+        if (m_rng.chance(v.date > m_today.addDays(-60) ? 15 : 2))
             writeMedicalRecord(v, v.date, slotTime(v.slot));
     }
 
@@ -1227,12 +1234,12 @@ void DemoBuilder::writeExpenses()
         QString supplier;
     };
     QList<Planned> expenses;
-    const QDate from = m_today.addDays(-60);
+    const QDate from = m_today.addDays(-historyDays);
     const qint64 accountant = m_staffIds.value(QStringLiteral("AC"));
     const qint64 nurse = m_staffIds.value(QStringLiteral("N"));
     const QLocale english(QLocale::English);
 
-    // The monthly bills of the months the two months touch.
+    // The monthly bills of the two years.
     for (QDate month(from.year(), from.month(), 1); month <= m_today; month = month.addMonths(1)) {
         const QString name = english.toString(month, QStringLiteral("MMMM yyyy"));
         auto add = [&](const QDate& date, const char* category, const QString& details, double quantity, Money price,
@@ -1257,14 +1264,14 @@ void DemoBuilder::writeExpenses()
             Money::fromUnits(7500), "Bank Transfer", "");
     }
 
-    // Day-to-day purchases up to sixty expenses, the first of them today.
+    // Day-to-day purchases over the two years, the first of them today.
     QList<int> weights;
     for (const ExpenseItem& e : occasionalExpenses)
         weights << e.weight;
     bool first = true;
-    while (expenses.size() < 60) {
+    for (int purchase = 0; purchase < 180; ++purchase) {
         const ExpenseItem& e = occasionalExpenses[m_rng.weighted(weights)];
-        const QDate date = first ? m_today : m_today.addDays(-m_rng.between(0, 60));
+        const QDate date = first ? m_today : m_today.addDays(-m_rng.between(0, historyDays));
         const double quantity = e.quantity >= 10 && m_rng.chance(50) ? e.quantity * 2 : e.quantity;
         const int m = m_rng.weighted({35, 45, 20});
         const int status = !first && date > m_today.addDays(-7) && m_rng.chance(40) ? 2 : 1;

@@ -39,7 +39,11 @@ bool isNumeric(ColumnKind kind)
 
 bool isDateKind(ColumnKind kind) { return kind == ColumnKind::Date || kind == ColumnKind::DateTime; }
 
-ColumnCatalogue::ColumnCatalogue(const QSqlDatabase& db) : m_db(db), m_tables(Schema::tableNames()) {}
+ColumnCatalogue::ColumnCatalogue(const QSqlDatabase& db) : m_db(db), m_tables(Schema::tableNames())
+{
+    // The accounts' login names and password hashes are no report's business.
+    m_tables.removeAll(QStringLiteral("rights"));
+}
 
 QString ColumnCatalogue::tableName(const QString& anyCase) const
 {

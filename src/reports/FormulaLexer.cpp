@@ -63,8 +63,13 @@ bool FormulaLexer::parseDate(const QString& text, QDate* date, QString* why)
     }
     if (parts[2].trimmed().size() <= 2)
         year += year < 30 ? 2000 : 1900;
+    // The database's dates end with the year 9999: a later one would silently select nothing.
+    if (year < 1 || year > 9999) {
+        *why = QStringLiteral("the year of #%1# is not 1 to 9999").arg(text);
+        return false;
+    }
     const QDate d(year, month, day);
-    if (!d.isValid() || year < 1) {
+    if (!d.isValid()) {
         *why = QStringLiteral("#%1# is not a day of the calendar").arg(text);
         return false;
     }

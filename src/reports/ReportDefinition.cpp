@@ -1,5 +1,7 @@
 #include "reports/ReportDefinition.h"
 #include "reports/ReportError.h"
+
+#include "data/DbError.h"
 #include "reports/ReportFormat.h"
 
 #include "data/Sql.h"
@@ -365,7 +367,14 @@ void ReportDefinition::addClinicFormulas(const QSqlDatabase& db, FormulaValues& 
 void ReportDefinition::readRows(const QSqlDatabase& db, const CompiledSelection& selection, ReportData& data) const
 {
     QVariantList params;
-    QSqlQuery q = sql::exec(db, statement(selection, &params), params);
+    QSqlQuery q;
+    try {
+        q = sql::exec(db, statement(selection, &params), params);
+    } catch (const DbError& e) {
+        // The statement went to the log; the user hears about the formula.
+        throw ReportError(QStringLiteral("The selection formula cannot be used: the database refused it (%1).")
+                              .arg(e.message()));
+    }
     data.all.sums.resize(m_totals.size());
     QHash<QString, QString> dates;
     QString lastGroup;

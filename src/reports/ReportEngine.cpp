@@ -8,6 +8,7 @@
 #include "reports/ReportTemplate.h"
 
 #include "data/Dialect.h"
+#include "data/PrivateFiles.h"
 
 #include <QFileInfo>
 #include <QPagedPaintDevice>
@@ -49,8 +50,9 @@ int PreparedReport::windowPercent() const { return layout().windowPercent; }
 int PrintableReport::writePdf(const QString& path) const
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw ReportError(QStringLiteral("%1 cannot be written: %2").arg(QFileInfo(path).absoluteFilePath(), file.errorString()));
+    QString why;
+    if (!files::openPrivate(file, &why))
+        throw ReportError(QStringLiteral("%1 cannot be written: %2").arg(QFileInfo(path).absoluteFilePath(), why));
     int pages = 0;
     {
         QPdfWriter writer(&file);

@@ -3,6 +3,9 @@
 #include "reports/ReportScope.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QRawFont>
@@ -10,6 +13,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QTextDocument>
+#include <QUrl>
 #include <array>
 #include <cmath>
 #include <memory>
@@ -27,6 +31,24 @@ const QColor groupFill(0xea, 0xef, 0xf4);
 const QColor softRule(0x9a, 0xa6, 0xb2);
 
 enum class RowStyle { Caption, Detail, GroupHeader, GroupFooter, Footer };
+
+// A band's document: pictures and style sheets come through bandResource() only.
+class BandDocument : public QTextDocument {
+public:
+    explicit BandDocument(const QString& templateFolder) : m_folder(templateFolder) {}
+
+protected:
+    QVariant loadResource(int type, const QUrl& name) override
+    {
+        if (type != QTextDocument::ImageResource && type != QTextDocument::StyleSheetResource)
+            return {};
+        const QByteArray bytes = ReportRenderer::bandResource(m_folder, name);
+        return bytes.isEmpty() ? QVariant() : QVariant(bytes);
+    }
+
+private:
+    QString m_folder;
+};
 
 struct Block {
     enum class Type { Html, Row, Break };
@@ -166,7 +188,7 @@ public:
 
     std::unique_ptr<QTextDocument> html(const TextTemplate& band) const
     {
-        auto doc = std::make_unique<QTextDocument>();
+        auto doc = std::make_unique<BandDocument>(m_def.layout().folder);
         doc->documentLayout()->setPaintDevice(m_device);
         doc->setDefaultFont(m_font);
         doc->setDefaultStyleSheet(m_styleSheet);
@@ -283,7 +305,7 @@ public:
 
         if (m_data.rows.empty()) {
             // Say so rather than hand over an empty page.
-            auto doc = std::make_unique<QTextDocument>();
+            auto doc = std::make_unique<BandDocument>(QString());
             doc->documentLayout()->setPaintDevice(m_device);
             doc->setDefaultFont(m_font);
             doc->setDefaultStyleSheet(m_styleSheet);
@@ -614,6 +636,36 @@ int ReportRenderer::print(QPagedPaintDevice* device) const
     layout.build();
     layout.paginate();
     return layout.paint();
+}
+
+QByteArray ReportRenderer::bandResource(const QString& templateFolder, const QUrl& name)
+{
+    constexpr qint64 maxBytes = 8 * 1024 * 1024;
+    QString path;
+    if (name.scheme() == QLatin1String("qrc"))
+        path = u':' + name.path();
+    else if (name.isLocalFile())
+        path = name.toLocalFile();
+    else if (name.scheme().isEmpty())
+        path = name.path();
+    else
+        return {};
+    if (path.startsWith(u':')) {
+        if (!path.startsWith(QLatin1String(":/halvern/")))
+            return {};
+    } else {
+        if (templateFolder.isEmpty() || templateFolder.startsWith(u':'))
+            return {};
+        const QFileInfo info(QDir(templateFolder).absoluteFilePath(path));
+        const QString inside = QFileInfo(templateFolder).canonicalFilePath() + u'/';
+        if (!info.isFile() || !info.canonicalFilePath().startsWith(inside) || info.size() > maxBytes)
+            return {};
+        path = info.canonicalFilePath();
+    }
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.read(maxBytes);
 }
 
 QString ReportRenderer::defaultStyleSheet()

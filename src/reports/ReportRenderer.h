@@ -3,7 +3,9 @@
 #include "reports/ReportData.h"
 #include "reports/ReportDefinition.h"
 
+#include <QByteArray>
 #include <QString>
+#include <QUrl>
 
 class QPagedPaintDevice;
 
@@ -23,6 +25,11 @@ public:
 
     // The style sheet every HTML band starts from (a template may add its own <style>).
     static QString defaultStyleSheet();
+
+    // The bytes of a picture or style sheet an HTML band names, or nothing: only the program's own
+    // resources (:/halvern/...) and regular files of `templateFolder` (links followed, at most
+    // 8 MB) are read; anything else, another folder, a device or a web address, loads nothing.
+    static QByteArray bandResource(const QString& templateFolder, const QUrl& name);
 
 private:
     const ReportDefinition& m_def;

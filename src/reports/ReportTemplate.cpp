@@ -5,7 +5,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
+
+#include <cmath>
 
 namespace halvern {
 
@@ -14,6 +17,10 @@ namespace {
 const char* const builtIns[] = {"EMPLOYEES", "INSURANCES", "DISEASES"};
 
 const QString shippedReports = QStringLiteral(":/halvern/datafolder/Reports");
+
+constexpr qint64 maxTemplateBytes = 1024 * 1024;
+constexpr int maxHtmlDepth = 32;
+constexpr double maxColumnWidth = 1000;
 
 enum class Section {
     None, Report, Data, Header, PageHeader, PageFooter, GroupHeader, Detail, GroupFooter, Footer,
@@ -86,7 +93,7 @@ public:
             for (const QString& p : parts) {
                 bool ok = false;
                 const double d = QString(p).remove(QStringLiteral("mm")).toDouble(&ok);
-                if (!ok || d < 0 || d > 100)
+                if (!ok || !std::isfinite(d) || d < 0 || d > 100)
                     fail(line, QStringLiteral("margins are four numbers in millimetres: left top right bottom"));
                 mm << d;
             }
@@ -96,7 +103,7 @@ public:
         } else if (key == QLatin1String("font size")) {
             bool ok = false;
             m_t.fontSize = v.toDouble(&ok);
-            if (!ok || m_t.fontSize < 4 || m_t.fontSize > 48)
+            if (!ok || !std::isfinite(m_t.fontSize) || m_t.fontSize < 4 || m_t.fontSize > 48)
                 fail(line, QStringLiteral("font size must be a number of points from 4 to 48"));
         } else if (key == QLatin1String("font")) {
             m_t.fontFamily = v;
@@ -244,8 +251,8 @@ public:
         c.caption = parts[0].trimmed();
         bool ok = false;
         c.width = QString(parts[1]).remove(u'%').trimmed().toDouble(&ok);
-        if (!ok || c.width <= 0)
-            fail(line, QStringLiteral("a column's width is a number above 0"));
+        if (!ok || !std::isfinite(c.width) || c.width <= 0 || c.width > maxColumnWidth)
+            fail(line, QStringLiteral("a column's width is a number above 0 and up to %1").arg(maxColumnWidth));
         const QString align = parts[2].trimmed().toLower();
         if (align == QLatin1String("left"))
             c.align = Qt::AlignLeft;
@@ -324,6 +331,9 @@ public:
                 break;
             }
         }
+        for (ReportTemplate::Line* b : {&m_t.header, &m_t.pageHeader, &m_t.pageFooter, &m_t.groupHeader, &m_t.detail,
+                                        &m_t.groupFooter, &m_t.footer})
+            checkNesting(*b);
         if (m_t.from.isEmpty())
             fail(1, QStringLiteral("the [data] section must name the table the rows come from (from = TABLE)"));
         if (m_t.columns.isEmpty() && m_t.detail.text.trimmed().isEmpty())
@@ -332,6 +342,44 @@ public:
     }
 
 private:
+    // The HTML of a band is nested at most maxHtmlDepth elements deep: the document reader
+    // recurses on nesting, and a template is no place for thousands of levels.
+    void checkNesting(const ReportTemplate::Line& band) const
+    {
+        static const QStringList empty = {"br", "hr", "img", "meta", "link", "input", "col", "area", "base", "wbr"};
+        const QString& t = band.text;
+        int depth = 0;
+        int line = band.line;
+        for (qsizetype i = 0; i < t.size(); ++i) {
+            if (t[i] == u'\n')
+                ++line;
+            if (t[i] != u'<' || i + 1 >= t.size())
+                continue;
+            if (t.mid(i, 4) == QLatin1String("<!--")) {
+                const qsizetype end = t.indexOf(QLatin1String("-->"), i + 4);
+                if (end < 0)
+                    break;
+                line += int(QStringView(t).mid(i, end - i).count(u'\n'));
+                i = end + 2;
+                continue;
+            }
+            const bool closing = t[i + 1] == u'/';
+            qsizetype j = i + (closing ? 2 : 1);
+            const qsizetype nameStart = j;
+            while (j < t.size() && (t[j].isLetterOrNumber()))
+                ++j;
+            if (j == nameStart)
+                continue;
+            const QString name = t.mid(nameStart, j - nameStart).toLower();
+            const qsizetype end = t.indexOf(u'>', j);
+            const bool selfClosing = end > 0 && t[end - 1] == u'/';
+            if (closing)
+                depth = std::max(0, depth - 1);
+            else if (!selfClosing && !empty.contains(name) && ++depth > maxHtmlDepth)
+                fail(line, QStringLiteral("the band's HTML is nested more than %1 elements deep").arg(maxHtmlDepth));
+        }
+    }
+
     ReportTemplate::Line* bandOf(Section s)
     {
         switch (s) {
@@ -358,21 +406,36 @@ private:
     ReportTemplate m_t;
 };
 
-QString readText(const QString& path, const QString& name)
+// Reads a template that `path` names inside `folder`: a regular file (no device or pipe, which
+// would never end), within the folder once links are followed, and of a template's size.
+QString readText(const QString& path, const QString& name, const QString& folder)
 {
+    const QFileInfo info(path);
+    if (!path.startsWith(u':')) {
+        const QString inside = QFileInfo(folder).canonicalFilePath() + u'/';
+        if (!info.canonicalFilePath().startsWith(inside))
+            throw ReportError(QStringLiteral("The report template %1 lies outside the Reports folder.").arg(name));
+        if (!info.isFile())
+            throw ReportError(QStringLiteral("The report template %1 is not a regular file.").arg(name));
+    }
+    if (info.size() > maxTemplateBytes)
+        throw ReportError(QStringLiteral("The report template %1 is larger than %2 KB.").arg(name).arg(maxTemplateBytes / 1024));
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         throw ReportError(QStringLiteral("The report template %1 cannot be read: %2").arg(name, f.errorString()));
-    return QString::fromUtf8(f.readAll());
+    const QByteArray bytes = f.read(maxTemplateBytes + 1);
+    if (bytes.size() > maxTemplateBytes)
+        throw ReportError(QStringLiteral("The report template %1 is larger than %2 KB.").arg(name).arg(maxTemplateBytes / 1024));
+    return QString::fromUtf8(bytes);
 }
 
 // A file of `dir` whose name equals `name` without regard to case.
 QString findIn(const QString& dir, const QString& name)
 {
     const QString exact = dir + u'/' + name;
-    if (QFile::exists(exact))
+    if (QFileInfo(exact).exists() || QFileInfo(exact).isSymLink())
         return exact;
-    const QStringList entries = QDir(dir).entryList(QDir::Files);
+    const QStringList entries = QDir(dir).entryList(QDir::Files | QDir::System);
     for (const QString& e : entries) {
         if (e.compare(name, Qt::CaseInsensitive) == 0)
             return dir + u'/' + e;
@@ -399,7 +462,9 @@ ReportTemplate ReportTemplate::load(const QString& requested, const DataFolder& 
     const QString name = requested.trimmed();
     if (isBuiltIn(name)) {
         const QString upper = name.toUpper();
-        return parse(readText(QStringLiteral(":/halvern/reports/%1.rpt").arg(upper), upper), upper);
+        ReportTemplate t = parse(readText(QStringLiteral(":/halvern/reports/%1.rpt").arg(upper), upper, {}), upper);
+        t.folder = QStringLiteral(":/halvern/reports");
+        return t;
     }
     // Only a plain file name of the Reports folder: never a path elsewhere.
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_][A-Za-z0-9_ .-]*\\.rpt$"), QRegularExpression::CaseInsensitiveOption);
@@ -407,12 +472,17 @@ ReportTemplate ReportTemplate::load(const QString& requested, const DataFolder& 
         throw ReportError(QStringLiteral("\"%1\" is not a report: give a template of the Reports folder (NAME.rpt) "
                                          "or one of the built-in reports %2.")
                               .arg(name, builtInNames().join(QStringLiteral(", "))));
-    QString path = folder.root().isEmpty() ? QString() : findIn(folder.reportsFolder(), name);
-    if (path.isEmpty())
-        path = findIn(shippedReports, name); // a clinic that lost its copy still prints
+    QString dir = folder.root().isEmpty() ? QString() : folder.reportsFolder();
+    QString path = dir.isEmpty() ? QString() : findIn(dir, name);
+    if (path.isEmpty()) {
+        dir = shippedReports; // a clinic that lost its copy still prints
+        path = findIn(dir, name);
+    }
     if (path.isEmpty())
         throw ReportError(QStringLiteral("The report template %1 was not found in %2.").arg(name, folder.reportsFolder()));
-    return parse(readText(path, name), name);
+    ReportTemplate t = parse(readText(path, name, dir), name);
+    t.folder = dir;
+    return t;
 }
 
 } // namespace halvern

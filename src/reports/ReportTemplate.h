@@ -41,6 +41,9 @@ struct ReportTemplate {
     enum class NewPage { None, Group, Detail };
 
     QString name;
+    // The folder the template was read from; pictures of its bands come only from there or the
+    // program's own resources.
+    QString folder;
 
     // [report]
     QString title;
@@ -87,6 +90,7 @@ struct ReportTemplate {
     static ReportTemplate parse(const QString& text, const QString& name);
     // Loads a built-in report (EMPLOYEES, INSURANCES, DISEASES) or a NAME.rpt from
     // the data folder's Reports, falling back to the copy shipped with the program.
+    // A template must be a regular file inside Reports (links followed) of at most 1 MB.
     static ReportTemplate load(const QString& name, const DataFolder& folder);
     static QStringList builtInNames();
     static bool isBuiltIn(const QString& name);

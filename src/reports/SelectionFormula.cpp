@@ -12,7 +12,11 @@ namespace {
 
 using T = FormulaToken::Type;
 
-constexpr int maxDepth = 64;
+// What both engines take: SQLite's parser gives up ("parser stack overflow") at about 30 levels of
+// brackets mixing and / or, and its expression tree at 1000 terms. Chains of one operator are
+// emitted flat and runs of not collapse, so these limits are what a formula can reach.
+constexpr int maxDepth = 16;
+constexpr int maxComparisons = 200;
 constexpr int maxLength = 20000;
 
 struct Operand {
@@ -111,24 +115,25 @@ private:
         }
     }
 
+    // a or b or c is one bracket, not one per or.
     QString parseOr(int depth)
     {
-        QString sql = parseAnd(depth);
+        QStringList terms{parseAnd(depth)};
         while (isWord(peek(), "or")) {
             take();
-            sql = QStringLiteral("(%1 OR %2)").arg(sql, parseAnd(depth));
+            terms << parseAnd(depth);
         }
-        return sql;
+        return terms.size() == 1 ? terms.first() : u'(' + terms.join(QStringLiteral(" OR ")) + u')';
     }
 
     QString parseAnd(int depth)
     {
-        QString sql = parseUnary(depth);
+        QStringList terms{parseUnary(depth)};
         while (isWord(peek(), "and")) {
             take();
-            sql = QStringLiteral("(%1 AND %2)").arg(sql, parseUnary(depth));
+            terms << parseUnary(depth);
         }
-        return sql;
+        return terms.size() == 1 ? terms.first() : u'(' + terms.join(QStringLiteral(" AND ")) + u')';
     }
 
     QString parseUnary(int depth)
@@ -136,8 +141,14 @@ private:
         if (depth > maxDepth)
             fail(peek().position, QStringLiteral("the brackets are nested too deeply"));
         if (isWord(peek(), "not")) {
-            take();
-            return QStringLiteral("(NOT %1)").arg(parseUnary(depth + 1));
+            // not not x is x, in SQL's three-valued logic too: a run of nots is one NOT or none.
+            bool negate = false;
+            while (isWord(peek(), "not")) {
+                take();
+                negate = !negate;
+            }
+            const QString inner = parseUnary(depth + 1);
+            return negate ? QStringLiteral("(NOT %1)").arg(inner) : inner;
         }
         if (peek().type == T::LeftParen) {
             const int open = take().position;
@@ -154,6 +165,8 @@ private:
 
     QString parseComparison()
     {
+        if (++m_comparisons > maxComparisons)
+            fail(peek().position, QStringLiteral("a formula may hold at most %1 comparisons").arg(maxComparisons));
         const Operand left = parseOperand();
         const FormulaToken& op = peek();
         if (op.type != T::Operator)
@@ -325,6 +338,7 @@ private:
     QString m_what;
     QList<FormulaToken> m_tokens;
     int m_pos = 0;
+    int m_comparisons = 0;
     QVariantList m_params;
 };
 

@@ -44,7 +44,19 @@ TextTemplate TextTemplate::compile(const QString& text, const Binder& bind, Esca
     };
     std::vector<Open> stack;
     std::vector<Node>* current = &t.m_nodes;
-    auto lineAt = [&](qsizetype pos) { return firstLine + int(text.left(pos).count(u'\n')); };
+    // Lines are counted as the scan goes: counting from the top for every section would make a
+    // long template take quadratic time.
+    qsizetype countedTo = 0;
+    int countedLines = 0;
+    auto lineAt = [&](qsizetype pos) {
+        if (pos < countedTo) {
+            countedTo = 0;
+            countedLines = 0;
+        }
+        countedLines += int(QStringView(text).mid(countedTo, pos - countedTo).count(u'\n'));
+        countedTo = pos;
+        return firstLine + countedLines;
+    };
     auto fail = [&](qsizetype pos, const QString& problem) {
         throw ReportError(QStringLiteral("%1, line %2: %3").arg(where).arg(lineAt(pos)).arg(problem));
     };

@@ -3,6 +3,7 @@
 #include "core/Settings.h"
 
 #include <QByteArray>
+#include <algorithm>
 #include <array>
 #include <mutex>
 #include <sodium.h>
@@ -49,7 +50,10 @@ PasswordHash::WorkFactor PasswordHash::minimum()
 
 PasswordHash::WorkFactor PasswordHash::fromSettings(const Settings& settings)
 {
-    return {settings.passwordOpsLimit(), settings.passwordMemLimit()};
+    // The settings may raise the work factor, never lower it below the interactive level: a
+    // weaker one would make stolen hashes cheap to try.
+    const WorkFactor floor = interactive();
+    return {std::max(settings.passwordOpsLimit(), floor.opsLimit), std::max(settings.passwordMemLimit(), floor.memLimit)};
 }
 
 QString PasswordHash::make(const QString& password, WorkFactor work)

@@ -21,6 +21,7 @@ public:
     static WorkFactor interactive();
     // The smallest level libsodium allows; for tests only.
     static WorkFactor minimum();
+    // The settings' work factor, never below the interactive level.
     static WorkFactor fromSettings(const Settings& settings);
 
     // A new hash of `password` (its UTF-8 bytes) with a fresh salt. Throws

@@ -3,6 +3,7 @@
 #include "core/AppContext.h"
 #include "core/Messenger.h"
 #include "core/Settings.h"
+#include "data/TextRules.h"
 #include "ui/widgets/FormKit.h"
 #include "users/RightsStore.h"
 #include "users/Scrambler.h"
@@ -22,15 +23,6 @@ namespace halvern {
 namespace {
 
 const QString adminLogin = QStringLiteral("admin");
-
-// VB's RTrim: trailing blanks go, leading blanks stay.
-QString withoutTrailingBlanks(const QString& text)
-{
-    qsizetype end = text.size();
-    while (end > 0 && text.at(end - 1) == u' ')
-        --end;
-    return text.left(end);
-}
 
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "users/frmrights.h"
 
+#include "data/TextRules.h"
+
 #include "core/KeyFilters.h"
 #include "core/ScreenKeys.h"
 #include "core/Settings.h"
@@ -355,7 +357,7 @@ bool frmrights::checksPass()
         txtlogin->setFocus();
         return false;
     }
-    if (txtconf->text().trimmed() != txtpassword->text().trimmed()) {
+    if (withoutTrailingBlanks(txtconf->text()) != withoutTrailingBlanks(txtpassword->text())) {
         information(QStringLiteral("Confirm password; Both must be same"));
         txtconf->setFocus();
         return false;
@@ -369,7 +371,7 @@ void frmrights::cmdsave_clicked()
         const QString rights = buildrights();
         if (!checksPass())
             return;
-        const QString login = txtlogin->text().trimmed();
+        const QString login = withoutTrailingBlanks(txtlogin->text());
         bool taken = false;
         try {
             taken = m_store.loginTaken(login, 0);
@@ -384,7 +386,7 @@ void frmrights::cmdsave_clicked()
             return;
         }
         // Both boxes empty stores the empty password, which the login accepts.
-        m_store.insertAccount(chosenEmployee(), login, txtpassword->text().trimmed(), discountValue(), rights);
+        m_store.insertAccount(chosenEmployee(), login, withoutTrailingBlanks(txtpassword->text()), discountValue(), rights);
         m_ctx.messenger().warning(QStringLiteral("Employee Rights Saved"));
         resetScreen();
     } catch (const std::exception& e) {
@@ -398,7 +400,7 @@ void frmrights::cmdedit_clicked()
         const QString rights = buildrights();
         if (!checksPass())
             return;
-        const QString login = txtlogin->text().trimmed();
+        const QString login = withoutTrailingBlanks(txtlogin->text());
         const qint64 empid = chosenEmployee();
         if (m_store.loginTaken(login, empid)) {
             m_ctx.messenger().warning(QStringLiteral("The user name already exists!!!"));
@@ -406,7 +408,7 @@ void frmrights::cmdedit_clicked()
             return;
         }
         // The stored password is never shown: both boxes empty keep it.
-        const QString password = txtpassword->text().trimmed();
+        const QString password = withoutTrailingBlanks(txtpassword->text());
         const std::optional<QString> newPassword =
             password.isEmpty() ? std::nullopt : std::optional<QString>(password);
         if (m_store.updateAccount(empid, login, newPassword, discountValue(), rights) == 0)

@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QTextStream>
 
+#include <sys/stat.h>
+
 using namespace halvern;
 
 class TestCli : public QObject {
@@ -92,6 +94,39 @@ private Q_SLOTS:
                  1);
         QVERIFY(!QFile::exists(bad));
         QVERIFY(!errText.isEmpty());
+
+        // The PDF holds patient data: private whatever the umask.
+        const mode_t old = umask(022);
+        const QString privatePdf = dir.filePath("private.pdf");
+        QCOMPARE(runCommand(parseCli({"halvern", "--home", dir.path(), "report", "EMPLOYEES", "-o", privatePdf}), out, err), 0);
+        QCOMPARE(QFileInfo(privatePdf).permissions(), QFileDevice::Permissions(0x6600));
+        umask(old);
+
+        // An output that exists and is no regular file (here a link to a pipe) is refused, untouched.
+        const QString fifo = dir.filePath("pipe");
+        QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        const QString link = dir.filePath("link.pdf");
+        QVERIFY(QFile::link(fifo, link));
+        errText.clear();
+        QCOMPARE(runCommand(parseCli({"halvern", "--home", dir.path(), "report", "EMPLOYEES", "-o", link}), out, err), 1);
+        QVERIFY2(errText.contains("not a regular file"), qPrintable(errText));
+        QVERIFY(QFileInfo(link).isSymLink());
+        QVERIFY(!QFileInfo(fifo).isFile());
+    }
+
+    // A report of a data folder whose database went missing fails; no empty clinic is made.
+    void reportOfAMissingDatabaseFails()
+    {
+        QTemporaryDir dir;
+        DataFolder(dir.path()).ensureLayout();
+        QString outText, errText;
+        QTextStream out(&outText), err(&errText);
+        QCOMPARE(runCommand(parseCli({"halvern", "--home", dir.path(), "report", "EMPLOYEES", "-o", dir.filePath("x.pdf")}),
+                            out, err),
+                 1);
+        err.flush();
+        QVERIFY2(errText.contains(DataFolder(dir.path()).defaultDatabaseFile()), qPrintable(errText));
+        QVERIFY(!QFile::exists(DataFolder(dir.path()).defaultDatabaseFile()));
     }
 
     void shippedFilesAreNotOverwritten()

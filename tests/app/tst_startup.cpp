@@ -1,6 +1,10 @@
 #include "ScreenFixture.h"
 
+#include "app/ClinicRun.h"
 #include "app/MDIForm1.h"
+#include "core/ClinicDatabase.h"
+#include "core/DataFolder.h"
+#include "data/Database.h"
 #include "core/ScreenKeys.h"
 #include "core/Settings.h"
 #include "data/Sql.h"
@@ -11,9 +15,19 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace halvern;
+
+namespace {
+CliOptions homeOptions(const QString& home)
+{
+    CliOptions o;
+    o.home = home;
+    return o;
+}
+} // namespace
 
 // An account made straight in the database logs in with its password, and its
 // rights string then gates the main window's menus.
@@ -71,6 +85,101 @@ private Q_SLOTS:
         QVERIFY(store.hasAnyAccount());
         store.deleteAccount(admin);
         QVERIFY(!store.hasAnyAccount());
+    }
+
+    // Start routing on a real data folder: a folder that never held anything gets a new clinic
+    // and, with no account, the main window at once; an account means the login, whose Cancel
+    // ends the run.
+    void routingToMainWindowOrLogin()
+    {
+        QTemporaryDir dir;
+        const QString home = dir.filePath("clinic");
+        ScriptedMessenger messenger;
+        {
+            ClinicRun run(homeOptions(home), &messenger);
+            QSignalSpy ended(&run, &ClinicRun::ended);
+            QVERIFY(run.prepare());
+            run.startRouting();
+            QVERIFY(run.mainWindow());
+            QVERIFY(!run.loginWindow());
+            QCOMPARE(ended.count(), 0);
+            QVERIFY(QFile::exists(DataFolder(home).defaultDatabaseFile()));
+            const QSqlDatabase db = Database::shared();
+            const qint64 admin =
+                sql::scalar(db, "SELECT empId FROM EMPLOYEES WHERE emp_designation = 'SA'").toLongLong();
+            RightsStore(db, PasswordHash::minimum()).insertAccount(admin, "admin", "pw", 0, "1111111");
+        }
+        messenger.clear();
+        ClinicRun run(homeOptions(home), &messenger);
+        QSignalSpy ended(&run, &ClinicRun::ended);
+        QVERIFY(run.prepare());
+        run.startRouting();
+        QVERIFY(!run.mainWindow());
+        QVERIFY(run.loginWindow());
+        run.loginWindow()->cmdcancel->click();
+        QCOMPARE(ended.count(), 1);
+        QCOMPARE(ended.at(0).at(0).toInt(), 0);
+        QVERIFY(!run.mainWindow());
+        QVERIFY(messenger.messages().isEmpty());
+    }
+
+    // A folder that has held a clinic and lost its database, or whose database is not one, is
+    // named in a message and the run ends: no new, empty clinic takes its place.
+    void missingOrUnreadableDatabaseEndsTheRun_data()
+    {
+        QTest::addColumn<QByteArray>("content"); // empty: the file is gone
+        QTest::newRow("missing") << QByteArray();
+        QTest::newRow("not a database") << QByteArray(4096, 'x');
+    }
+    void missingOrUnreadableDatabaseEndsTheRun()
+    {
+        QFETCH(QByteArray, content);
+        QTemporaryDir dir;
+        const DataFolder folder(dir.path());
+        folder.ensureLayout();
+        const QString file = folder.defaultDatabaseFile();
+        if (!content.isEmpty()) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        }
+        ScriptedMessenger messenger;
+        ClinicRun run(homeOptions(dir.path()), &messenger);
+        QSignalSpy ended(&run, &ClinicRun::ended);
+        QVERIFY(run.prepare());
+        run.startRouting();
+        QCOMPARE(ended.count(), 1);
+        QCOMPARE(ended.at(0).at(0).toInt(), 1);
+        QVERIFY(!run.mainWindow());
+        QVERIFY(!run.loginWindow());
+        QCOMPARE(messenger.messages().size(), 1);
+        QVERIFY2(messenger.lastText().contains(file), qPrintable(messenger.lastText()));
+        if (content.isEmpty()) {
+            QVERIFY(!QFile::exists(file));
+        } else {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), content);
+        }
+    }
+
+    // A data folder open to other accounts is pointed out at start-up.
+    void folderOpenToOthersIsWarnedAbout()
+    {
+        QTemporaryDir dir;
+        ScriptedMessenger messenger;
+        QFile::setPermissions(dir.path(), QFileDevice::Permissions(0x7755));
+        {
+            ClinicRun run(homeOptions(dir.path()), &messenger);
+            QVERIFY(run.prepare());
+        }
+        QCOMPARE(messenger.messages().size(), 1);
+        QVERIFY(messenger.lastText().contains("can be read by other accounts"));
+        messenger.clear();
+        QFile::setPermissions(dir.path(), QFileDevice::Permissions(0x7700));
+        ClinicRun run(homeOptions(dir.path()), &messenger);
+        QVERIFY(run.prepare());
+        QVERIFY(messenger.messages().isEmpty());
     }
 };
 

@@ -160,7 +160,7 @@ inline Result encode(const Bytes &in)
     uint8_t check = 0;
     for (uint64_t i = 0; i < n; ++i) {
         if (i % 10000 == 0)
-            progress.raise(roundHalfEven(i * 5, n) + 7);
+            progress.raise(roundHalfEven(i * 5 + n * 7, n));
         check ^= in[i];
     }
 
@@ -187,7 +187,7 @@ inline Result encode(const Bytes &in)
     BitWriter dataBits;
     for (uint64_t i = 0; i < n; ++i) {
         if (i % 10000 == 0)
-            progress.raise(roundHalfEven(i * 88, n) + 12);
+            progress.raise(roundHalfEven(i * 88 + n * 12, n));
         for (bool b : codes[in[i]])
             dataBits.put(b);
     }
@@ -303,7 +303,7 @@ inline Result decode(const Bytes &in)
     uint8_t x = 0;
     for (uint64_t i = 0; i < out.size(); ++i) {
         if (i % 10000 == 0)
-            progress.raise(roundHalfEven(i * 11, out.size()) + 89);
+            progress.raise(roundHalfEven(i * 11 + out.size() * 89, out.size()));
         x ^= out[i];
     }
     if (x != check)

@@ -1,12 +1,15 @@
 #include "BackupFixture.h"
 
 #include "app/Cli.h"
+#include "core/DataFolder.h"
 #include "core/Settings.h"
 #include "data/Database.h"
 
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
+
+#include <sys/stat.h>
 
 using namespace halvern;
 using namespace halvern::test;
@@ -38,6 +41,8 @@ Run runHalvern(const QStringList& words)
 QString homeFor(const QString& root, const QString& url)
 {
     QDir().mkpath(root);
+    // A clinic's data folder is private (else every command warns that it is not).
+    QFile::setPermissions(root, QFileDevice::Permissions(0x7700));
     Settings settings(root + "/halvern.conf");
     settings.setDatabaseUrl(url);
     settings.sync();
@@ -120,6 +125,71 @@ private Q_SLOTS:
         QCOMPARE(none.rc, 1);
         QCOMPARE(none.err, "halvern backup: there is no clinic database in " + empty.path() + ".\n");
         QVERIFY(!QFile::exists(empty.path() + "/Database/clinic.db"));
+    }
+
+    // What the program writes holds patient data: the folders it makes are 0700 and its files 0600,
+    // whatever the umask.
+    void writtenFilesArePrivate()
+    {
+        const mode_t old = umask(022);
+        QTemporaryDir dir;
+        const QString home = dir.filePath("clinic");
+        QCOMPARE(runHalvern({"--home", home, "init", "--demo"}).rc, 0);
+        const DataFolder folder(home);
+        const auto folderMode = QFileDevice::Permissions(0x7700);
+        const auto fileMode = QFileDevice::Permissions(0x6600);
+        for (const QString& f : {home, folder.databaseFolder(), folder.reportsFolder(), folder.imagesFolder()})
+            QCOMPARE(QFileInfo(f).permissions(), folderMode);
+        QCOMPARE(QFileInfo(folder.defaultDatabaseFile()).permissions(), fileMode);
+        QCOMPARE(QFileInfo(folder.referenceTextFile()).permissions(), fileMode);
+
+        const QString out = dir.filePath("nightly");
+        QDir().mkpath(out);
+        QCOMPARE(runHalvern({"--home", home, "backup", out}).rc, 0);
+        QCOMPARE(QFileInfo(out + "/clinic_backup.bk").permissions(), fileMode);
+        // A backup over an earlier, world-readable one is private too.
+        QFile::setPermissions(out + "/clinic_backup.bk", QFileDevice::Permissions(0x6644));
+        QCOMPARE(runHalvern({"--home", home, "backup", out}).rc, 0);
+        QCOMPARE(QFileInfo(out + "/clinic_backup.bk").permissions(), fileMode);
+
+        const Run r = runHalvern({"--home", home, "restore", out + "/clinic_backup.bk"});
+        QCOMPARE(r.rc, 0);
+        const QStringList kept = QDir(folder.databaseFolder()).entryList({"clinic_before_restore_*"});
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(QFileInfo(folder.databaseFolder() + "/" + kept.first()).permissions(), fileMode);
+        QCOMPARE(QFileInfo(folder.defaultDatabaseFile()).permissions(), fileMode);
+
+        const QString decoded = dir.filePath("decoded.db");
+        QCOMPARE(runHalvern({"codec", "decode", out + "/clinic_backup.bk", decoded}).rc, 0);
+        QCOMPARE(QFileInfo(decoded).permissions(), fileMode);
+        umask(old);
+    }
+
+    // An output named by the user that exists and is not a regular file (a device, a pipe, a
+    // folder) is refused and left as it is, never replaced by a file of patient data.
+    void outputsThatAreNoRegularFileAreRefused()
+    {
+        QTemporaryDir dir;
+        const QString home = dir.filePath("clinic");
+        QCOMPARE(runHalvern({"--home", home, "init"}).rc, 0);
+        const QString out = dir.filePath("out");
+        QDir().mkpath(out);
+        const QString fifo = out + "/clinic_backup.bk";
+        QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+
+        const Run backup = runHalvern({"--home", home, "backup", out});
+        QCOMPARE(backup.rc, 1);
+        QVERIFY2(backup.err.contains("not a regular file"), qPrintable(backup.err));
+
+        const Run encode = runHalvern({"codec", "encode", DataFolder(home).defaultDatabaseFile(), fifo});
+        QCOMPARE(encode.rc, 1);
+        QVERIFY2(encode.err.contains("not a regular file"), qPrintable(encode.err));
+        const Run intoFolder = runHalvern({"codec", "encode", DataFolder(home).defaultDatabaseFile(), out});
+        QCOMPARE(intoFolder.rc, 1);
+        QVERIFY2(intoFolder.err.contains("not a regular file"), qPrintable(intoFolder.err));
+
+        QVERIFY(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile());
+        QVERIFY(QFileInfo(out).isDir());
     }
 
     void badUsage_data()

@@ -348,12 +348,17 @@ void TestBackupFileCodec::progressSteps_data()
     QTest::newRow("encode, stored layout") << true << QByteArray(20000, 'a')
                                            << QList<int>{1, 2, 3, 4, 5, 6, 7};
     QTest::newRow("encode, empty") << true << QByteArray() << QList<int>{};
-    // 12516 bytes in: position 10000 gives 71; the check pass 89 + round(i / 100000 * 11).
+    // 20,000 bytes: the check pass at 10000 gives round(10000 / 20000 * 5 + 7) = round(9.5) = 10
+    // (the whole value is rounded, not the fraction before 7 is added); the data pass 12, 56.
+    QTest::newRow("encode, offset rounded with the fraction") << true << ab100000.left(20000)
+                                                              << QList<int>{1, 2, 3, 4, 5, 6, 7, 10, 12, 56, 100};
+    // 12516 bytes in: position 10000 gives 71; the check pass round(i / 100000 * 11 + 89), where
+    // 50000 gives round(94.5) = 94.
     QByteArray encoded = ab100000;
     QVERIFY(BackupFileCodec().encode(encoded));
     QCOMPARE(encoded.size(), 12516);
     QTest::newRow("decode") << false << encoded
-                            << QList<int>{71, 89, 90, 91, 92, 93, 95, 96, 97, 98, 99, 100};
+                            << QList<int>{71, 89, 90, 91, 92, 93, 94, 96, 97, 98, 99, 100};
     QTest::newRow("decode, stored layout") << false << (QByteArray("HE0\r") + ab100000) << QList<int>{};
 }
 

@@ -1,13 +1,20 @@
 #include "BackupFixture.h"
 
+#include "backup/BackupDigest.h"
 #include "backup/DatabaseBackup.h"
 #include "backup/BackupFileCodec.h"
 #include "data/Database.h"
 #include "data/Schema.h"
 
+#include <QLockFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace halvern;
 using namespace halvern::test;
@@ -41,7 +48,7 @@ DatabaseBackup::Outcome restoreNow(const Place& p, const QString& file)
 
 // An SQLite file holding `tables` (a foreign program's database) or a clinic with a schema
 // version from the future.
-QString encodedSqlite(const QString& dir, const std::function<void(QSqlDatabase&)>& fill)
+QString encodedSqlite(const QString& dir, const std::function<void(QSqlDatabase&)>& fill, bool sealed = true)
 {
     const QString file = dir + "/made.db";
     {
@@ -52,6 +59,9 @@ QString encodedSqlite(const QString& dir, const std::function<void(QSqlDatabase&
         db.close();
     }
     QSqlDatabase::removeDatabase("made");
+    // Sealed as a backup is, so the checks after the digest's get their turn.
+    if (sealed)
+        BackupDigest::seal(file);
     BackupFileCodec codec;
     const QString bk = dir + "/made.bk";
     codec.encodeFile(file, bk);
@@ -196,6 +206,13 @@ private Q_SLOTS:
                                          .arg(Schema::latestVersion())
                                          .toUtf8();
             row("newer program", newer.constData());
+            row("no digest", "The backup cannot be restored: The backup carries no digest of its content");
+            row("wrong digest", "The backup cannot be restored: The backup is damaged: its content does not match its digest.");
+            row("trigger", "The backup's tables do not match this program's (it has trigger ");
+            row("view", "The backup's tables do not match this program's (it has view ");
+            row("extra table", "The backup's tables do not match this program's (it has table ");
+            row("column changed", "The backup's tables do not match this program's (it has column ");
+            row("index missing", "The backup's tables do not match this program's (it lacks index ");
         }
     }
     void badBackupsLeaveTheLiveDatabaseAlone()
@@ -244,6 +261,30 @@ private Q_SLOTS:
             file = encodedSqlite(scratch.path(), [](QSqlDatabase& db) {
                 QSqlQuery(db).exec("CREATE TABLE accounts (id INTEGER PRIMARY KEY, name TEXT)");
             });
+        } else if (damage == "no digest" || damage == "wrong digest" || damage == "trigger" || damage == "view"
+                   || damage == "extra table" || damage == "column changed" || damage == "index missing") {
+            const QString statement =
+                damage == "trigger"        ? "CREATE TRIGGER wipe AFTER INSERT ON APPOINTMENTS BEGIN DELETE FROM rights; END"
+                : damage == "view"         ? "CREATE VIEW secrets AS SELECT * FROM rights"
+                : damage == "extra table"  ? "CREATE TABLE notes (id INTEGER PRIMARY KEY, text TEXT)"
+                : damage == "column changed" ? "ALTER TABLE rights ADD COLUMN note TEXT"
+                : damage == "index missing"  ? "DROP INDEX invoices_inv_no"
+                                             : "";
+            file = encodedSqlite(scratch.path(), [&](QSqlDatabase& db) {
+                Schema::migrate(db);
+                if (!statement.isEmpty())
+                    QVERIFY(QSqlQuery(db).exec(statement));
+            }, damage != "no digest");
+            if (damage == "wrong digest") {
+                // The rows change after the digest was taken, as a corruption that SQLite accepts would.
+                BackupFileCodec codec;
+                QByteArray db = fileBytes(file);
+                QVERIFY(codec.decode(db));
+                const qsizetype at = db.indexOf("United Arab Emirates");
+                QVERIFY(at > 0);
+                db[at] = 'X';
+                writeBytes(file, QByteArray("HE0\r") + db);
+            }
         } else if (damage == "newer program") {
             file = encodedSqlite(scratch.path(), [](QSqlDatabase& db) {
                 Schema::migrate(db);
@@ -289,6 +330,124 @@ private Q_SLOTS:
         QCOMPARE(o.message.text, o.description);
         QVERIFY(!QFile::exists(live.sqliteFile));
         QVERIFY(!QFile::exists(dir.path() + "/clinic_backup.bk"));
+    }
+
+    // A corruption that the codec's check byte and SQLite's integrity check both let through is
+    // caught by the backup's digest: every single-byte change of a backup is refused, or restores
+    // exactly the content that was backed up.
+    void everySingleByteChangeIsRefusedOrHarmless()
+    {
+        // A clinic of small pages keeps the backup small, so every byte can be tried in seconds;
+        // in memory when the machine offers it, as each refused restore still writes its decoded copy.
+        QTemporaryDir dir(QFileInfo("/dev/shm").isWritable() ? "/dev/shm/halvern-XXXXXX" : QString());
+        const DataFolder folder(dir.path() + "/home");
+        folder.ensureLayout();
+        const DatabaseUrl live = DatabaseUrl::parse("sqlite:" + folder.defaultDatabaseFile(), {});
+        QSqlDatabase db = Database::open(live, "tiny");
+        sql::exec(db, "PRAGMA page_size = 512");
+        Schema::migrate(db);
+        fillSample(db);
+        const QString backups = dir.path() + "/backups";
+        QDir().mkpath(backups);
+        auto job = [&] { return DatabaseBackup(live, folder); };
+        QVERIFY(job().backup(backups).ok);
+        const ClinicDump backedUp = dumpClinic(db);
+        const QByteArray good = fileBytes(backups + "/clinic_backup.bk");
+        const QString file = backups + "/changed.bk";
+        int restored = 0, refusedLate = 0;
+        for (qsizetype i = 0; i < good.size(); ++i) {
+            QByteArray changed = good;
+            changed[i] = char(changed[i] ^ (1 << (i % 8)));
+            // Most changes fail the codec's own checks; only those that pass go the whole way.
+            QByteArray decoded = changed;
+            if (!BackupFileCodec().decode(decoded))
+                continue;
+            writeBytes(file, changed);
+            const DatabaseBackup::Outcome o = job().restore(file);
+            QCOMPARE(dumpClinic(db), backedUp);
+            ++(o.ok ? restored : refusedLate);
+        }
+        db = QSqlDatabase();
+        Database::close("tiny");
+        // The codec let some changes through: they were caught later, or changed nothing.
+        QVERIFY(restored + refusedLate > 0);
+        qInfo("%lld bytes; %d changes passed the codec: %d restored identical content, %d refused",
+              qint64(good.size()), restored + refusedLate, restored, refusedLate);
+    }
+
+    // The page copy carries the backup's journal mode; the live database keeps its own.
+    void restoreKeepsTheLiveJournalMode_data()
+    {
+        QTest::addColumn<QString>("backupMode");
+        QTest::addColumn<QString>("liveMode");
+        QTest::newRow("wal backup into a delete-mode clinic") << "wal" << "delete";
+        QTest::newRow("delete backup into a wal clinic") << "delete" << "wal";
+    }
+    void restoreKeepsTheLiveJournalMode()
+    {
+        QFETCH(QString, backupMode);
+        QFETCH(QString, liveMode);
+        auto modeOf = [](const QSqlDatabase& db) { return sql::scalar(db, "PRAGMA journal_mode").toString().toLower(); };
+        TestDatabase source("sqlite");
+        QCOMPARE(sql::scalar(source.db(), "PRAGMA journal_mode = " + backupMode).toString().toLower(), backupMode);
+        fillSample(source.db());
+        Place from(source);
+        QVERIFY(backupNow(from).ok);
+
+        TestDatabase target("sqlite");
+        QCOMPARE(sql::scalar(target.db(), "PRAGMA journal_mode = " + liveMode).toString().toLower(), liveMode);
+        Place to(target);
+        QVERIFY(restoreNow(to, from.backupFile()).ok);
+        QCOMPARE(dumpClinic(target.db()), dumpClinic(source.db()));
+        {
+            QSqlDatabase db = Database::open(to.live, "journal_check");
+            QCOMPARE(modeOf(db), liveMode);
+        }
+        Database::close("journal_check");
+    }
+
+    // Working folders of a killed backup or restore (each a full plain copy of the clinic) go at
+    // the next start; one whose program still runs stays.
+    void staleWorkFoldersAreRemoved()
+    {
+        QTemporaryDir dir;
+        const DataFolder folder(dir.path());
+        folder.ensureLayout();
+        const QDir base(folder.databaseFolder());
+        auto makeWork = [&](const QString& name) {
+            base.mkdir(name);
+            writeBytes(base.filePath(name + "/clinic_bk.db"), QByteArray(4096, 'p'));
+            return base.filePath(name);
+        };
+        // Killed: its lock names a process that is gone.
+        const QString killed = makeWork(".restore-dead01");
+        const pid_t child = fork();
+        if (child == 0) {
+            QLockFile lock(killed + "/.owner.lock");
+            lock.setStaleLockTime(0);
+            _exit(lock.tryLock(0) ? 0 : 1);
+        }
+        int status = 0;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        QCOMPARE(WEXITSTATUS(status), 0);
+        QVERIFY(QFile::exists(killed + "/.owner.lock"));
+        // Left by a program without locks, long ago.
+        const QString old = makeWork(".backup-old001");
+        const timespec longAgo[2] = {{time(nullptr) - 2 * 86400, 0}, {time(nullptr) - 2 * 86400, 0}};
+        QCOMPARE(utimensat(AT_FDCWD, QFile::encodeName(old).constData(), longAgo, 0), 0);
+        // Running: this process holds its lock.
+        const QString running = makeWork(".backup-live01");
+        QLockFile held(running + "/.owner.lock");
+        held.setStaleLockTime(0);
+        QVERIFY(held.tryLock(0));
+        // Not a working folder at all.
+        const QString other = makeWork("keep-me");
+
+        QCOMPARE(DatabaseBackup::removeStaleWork(folder), 2);
+        QVERIFY(!QFileInfo::exists(killed));
+        QVERIFY(!QFileInfo::exists(old));
+        QVERIFY(QFileInfo::exists(running + "/clinic_bk.db"));
+        QVERIFY(QFileInfo::exists(other));
     }
 
     void previousDatabaseNamesAreDatedAndUnique()

@@ -7,10 +7,16 @@
 #include "data/Sql.h"
 #include "data/Transaction.h"
 
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
+
+#include <atomic>
+#include <latch>
+#include <thread>
+#include <vector>
 
 using namespace halvern;
 
@@ -167,11 +173,15 @@ private Q_SLOTS:
     void failedStatementNamesTheError()
     {
         HALVERN_FRESH_DB(t);
+        // Staff are shown the database's description; the statement goes to the log only.
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("SELECT no_such_column FROM TITLES WHERE titleId = \\?"));
         try {
-            sql::exec(t.db(), "SELECT no_such_column FROM TITLES");
+            sql::exec(t.db(), "SELECT no_such_column FROM TITLES WHERE titleId = ?", {1});
             QFAIL("no error raised");
         } catch (const DbError& e) {
             QVERIFY2(e.message().contains("no_such_column"), qPrintable(e.message()));
+            QVERIFY2(!e.message().contains("SELECT", Qt::CaseInsensitive), qPrintable(e.message()));
+            QVERIFY2(!e.message().contains("TITLES", Qt::CaseInsensitive), qPrintable(e.message()));
         }
     }
 
@@ -289,6 +299,57 @@ private Q_SLOTS:
         QCOMPARE(sql::nextId(db, "PATIENT_INSURANCES", "insId"), 2LL);
     }
 
+    // Programs starting together on one new database: exactly one makes the clinic, the others
+    // find it made, and nothing is made twice.
+    void concurrentCreationMakesOneClinic_data() { test::addEngineRows(); }
+    void concurrentCreationMakesOneClinic()
+    {
+        HALVERN_FRESH_DB(t);
+        QString url;
+        if (t.engine() == Engine::SQLite) {
+            url = "sqlite:" + t.folder() + "/fresh.db";
+        } else {
+            sql::exec(t.db(), "DROP SCHEMA public CASCADE");
+            sql::exec(t.db(), "CREATE SCHEMA public");
+            url = t.url();
+        }
+        constexpr int programs = 4;
+        std::atomic<int> created{0};
+        std::atomic<int> failed{0};
+        std::latch ready(programs);
+        std::vector<std::thread> threads;
+        for (int i = 0; i < programs; ++i) {
+            threads.emplace_back([&, i] {
+                const QString name = QStringLiteral("race_%1").arg(i);
+                {
+                    QSqlDatabase db = Database::open(DatabaseUrl::parse(url, {}), name);
+                    ready.arrive_and_wait();
+                    try {
+                        if (Schema::migrate(db))
+                            ++created;
+                    } catch (const std::exception& e) {
+                        qWarning() << e.what();
+                        ++failed;
+                    }
+                }
+                Database::close(name);
+            });
+        }
+        for (auto& th : threads)
+            th.join();
+        QCOMPARE(failed.load(), 0);
+        QCOMPARE(created.load(), 1);
+        const QString check = QStringLiteral("race_check");
+        {
+            QSqlDatabase db = Database::open(DatabaseUrl::parse(url, {}), check);
+            QCOMPARE(count(db, "SELECT COUNT(*) FROM schema_version"), Schema::latestVersion());
+            QCOMPARE(count(db, "SELECT COUNT(*) FROM DESIGNATIONS"), 2);
+            QCOMPARE(count(db, "SELECT COUNT(*) FROM EMPLOYEES"), 1);
+            QCOMPARE(count(db, "SELECT COUNT(*) FROM PATIENT_INSURANCES"), 1);
+        }
+        Database::close(check);
+    }
+
     void urls_data()
     {
         QTest::addColumn<QString>("url");
@@ -302,6 +363,12 @@ private Q_SLOTS:
         QTest::newRow("password refused") << "postgresql://staff:secret@db.local/clinic" << false << "";
         QTest::newRow("password option refused") << "postgresql://db.local/clinic?password=x" << false << "";
         QTest::newRow("option injection refused") << "postgresql://db.local/clinic?sslmode=disable;password=x" << false << "";
+        QTest::newRow("blank starts a keyword") << "postgresql://db.local/clinic?application_name=x%20password=y" << false << "";
+        QTest::newRow("quoted keyword") << "postgresql://db.local/clinic?sslmode=require'%20password='y" << false << "";
+        QTest::newRow("equals in value") << "postgresql://db.local/clinic?connect_timeout=5=password" << false << "";
+        QTest::newRow("empty value") << "postgresql://db.local/clinic?sslmode=" << false << "";
+        QTest::newRow("plain options") << "postgresql://db.local/clinic?sslmode=verify-full&sslrootcert=/etc/ssl/ca.pem&connect_timeout=5"
+                                       << true << "postgresql://db.local:5432/clinic";
         QTest::newRow("no database") << "postgresql://db.local/" << false << "";
         QTest::newRow("unknown scheme") << "mysql://x/y" << false << "";
         QTest::newRow("empty sqlite") << "sqlite:" << false << "";

@@ -149,10 +149,10 @@ private Q_SLOTS:
         QVERIFY(todays.contains(1) && todays.contains(2) && todays.contains(3));
         QCOMPARE(count(db, "SELECT COUNT(*) FROM APPOINTMENTS WHERE app_date > ? AND app_status NOT IN (1, 3)", {today}), 0);
 
-        // Two months of invoices in every payment state the demo uses, today's among them.
-        QVERIFY(count(db, "SELECT COUNT(*) FROM INVOICES") >= 250);
-        QCOMPARE(count(db, "SELECT COUNT(*) FROM INVOICES WHERE inv_date < ? OR inv_date > ?", {today.addDays(-60), today}), 0);
-        QVERIFY(count(db, "SELECT COUNT(*) FROM INVOICES WHERE inv_date < ?", {today.addDays(-45)}) > 0);
+        // Two years of invoices in every payment state the demo uses, today's among them.
+        QVERIFY(count(db, "SELECT COUNT(*) FROM INVOICES") >= 1200);
+        QCOMPARE(count(db, "SELECT COUNT(*) FROM INVOICES WHERE inv_date < ? OR inv_date > ?", {today.addDays(-730), today}), 0);
+        QVERIFY(count(db, "SELECT COUNT(*) FROM INVOICES WHERE inv_date < ?", {today.addDays(-400)}) > 0);
         QVERIFY(count(db, "SELECT COUNT(*) FROM INVOICES WHERE inv_date = ?", {today}) > 0);
         for (int status = 1; status <= 3; ++status)
             QVERIFY(count(db, "SELECT COUNT(*) FROM INVOICES WHERE inv_status = ?", {status}) > 0);
@@ -175,8 +175,9 @@ private Q_SLOTS:
                            " AND P.exp_name = 'Utilities' AND C.exp_name IN ('Electricity', 'Water')"),
                  2);
         const qint64 expenses = count(db, "SELECT COUNT(*) FROM EXPENSES");
-        QVERIFY2(expenses >= 50 && expenses <= 70, qPrintable(QString::number(expenses)));
-        QCOMPARE(count(db, "SELECT COUNT(*) FROM EXPENSES WHERE exp_date < ? OR exp_date > ?", {today.addDays(-60), today}), 0);
+        QVERIFY2(expenses >= 280 && expenses <= 360, qPrintable(QString::number(expenses)));
+        QCOMPARE(count(db, "SELECT COUNT(*) FROM EXPENSES WHERE exp_date < ? OR exp_date > ?", {today.addDays(-730), today}), 0);
+        QVERIFY(count(db, "SELECT COUNT(*) FROM EXPENSES WHERE exp_date < ?", {today.addDays(-400)}) > 0);
         // The expenses screen opens on today's paid expenses.
         QVERIFY(count(db, "SELECT COUNT(*) FROM EXPENSES WHERE exp_date = ? AND exp_status = 1", {today}) > 0);
         QCOMPARE(count(db, "SELECT COUNT(*) FROM EXPENSES WHERE exp_quantity <= 0 OR exp_price <= 0"), 0);

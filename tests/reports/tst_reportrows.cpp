@@ -6,6 +6,7 @@
 #include "reports/ReportDefinition.h"
 #include "reports/ReportEngine.h"
 #include "reports/ReportError.h"
+#include "reports/ReportRenderer.h"
 #include "reports/ReportTemplate.h"
 
 #include "core/DataFolder.h"
@@ -14,6 +15,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace halvern;
 
@@ -213,6 +216,53 @@ private Q_SLOTS:
         }
     }
 
+    // Whatever the compiler accepts, both engines run: the deepest nesting of and / or / not and
+    // the longest chain of comparisons select rows; one level or one comparison more is refused
+    // by the compiler with a formula message.
+    void acceptedFormulasRunOnBothEngines_data() { test::addEngineRows(); }
+    void acceptedFormulasRunOnBothEngines()
+    {
+        HALVERN_FRESH_DB(tdb);
+        test::fillClinic(tdb.db());
+        const ReportEngine reports(tdb.db(), DataFolder());
+        // Brackets alternating or / and, `levels` deep, under a run of three nots.
+        auto nested = [](int levels) {
+            QString f = "{Patient_Details.patientId} > 0";
+            for (int i = 0; i < levels; ++i) {
+                f = QStringLiteral("({Patient_Details.patientId} > %1 %2 %3)")
+                        .arg(i % 2 ? 0 : -1)
+                        .arg(i % 2 ? "and" : "or")
+                        .arg(f);
+            }
+            return "not not not " + f;
+        };
+        auto chain = [](int comparisons, const char* op) {
+            QStringList terms;
+            for (int i = 0; i < comparisons; ++i)
+                terms << QStringLiteral("{Patient_Details.patientId} <> %1").arg(-1 - i);
+            return terms.join(QLatin1String(op));
+        };
+        const QStringList accepted = {nested(15), chain(200, " and "), chain(200, " or "),
+                                      QString(15, u'(') + "{Patient_Details.patientId} > 0" + QString(15, u')')};
+        for (const QString& formula : accepted) {
+            try {
+                const auto r = reports.prepare(request(QStringLiteral("CRT_patients.rpt"), formula));
+                QCOMPARE(int(r->data().rows.size()), formula.startsWith("not") ? 0 : 3);
+            } catch (const std::exception& e) {
+                QFAIL(e.what());
+            }
+        }
+        for (const QString& formula : {nested(16), chain(201, " and ")}) {
+            try {
+                reports.prepare(request(QStringLiteral("CRT_patients.rpt"), formula));
+                QFAIL("refused formula accepted");
+            } catch (const ReportError& e) {
+                QVERIFY2(e.message().startsWith("The selection formula cannot be used: "), qPrintable(e.message()));
+                QVERIFY2(!e.message().contains("SELECT"), qPrintable(e.message()));
+            }
+        }
+    }
+
     // Templates are plain names of the Reports folder or the built-in reports.
     void templateNames_data()
     {
@@ -253,6 +303,78 @@ private Q_SLOTS:
         QCOMPARE(ReportTemplate::load(QStringLiteral("employees"), folder).title, QStringLiteral("DOCTORS & STAFF"));
     }
 
+    // A template is a regular file inside Reports, of a template's size: no link out of the
+    // folder, no pipe or device (reading one would never end), nothing huge.
+    void templateFilesAreChecked()
+    {
+        QTemporaryDir dir;
+        const DataFolder folder(dir.path());
+        folder.ensureLayout();
+        const QString reports = folder.reportsFolder();
+        const QByteArray good = "[report]\ntitle = OURS\n[data]\nfrom = INVOICES\n[detail]\n<p>{{INVOICES.inv_no}}</p>\n";
+        QFile outside(dir.filePath("outside.rpt"));
+        QVERIFY(outside.open(QIODevice::WriteOnly));
+        outside.write(good);
+        outside.close();
+        QVERIFY(QFile::link(outside.fileName(), reports + "/CRT_LINKED.rpt"));
+        QCOMPARE(mkfifo(QFile::encodeName(reports + "/CRT_PIPE.rpt").constData(), 0600), 0);
+        QFile big(reports + "/CRT_BIG.rpt");
+        QVERIFY(big.open(QIODevice::WriteOnly));
+        big.write(good);
+        big.write(QByteArray(1100 * 1024, ' '));
+        big.close();
+        QFile inner(reports + "/CRT_INNER.rpt");
+        QVERIFY(inner.open(QIODevice::WriteOnly));
+        inner.write(good);
+        inner.close();
+        QVERIFY(QFile::link(inner.fileName(), reports + "/CRT_ALIAS.rpt"));
+
+        const QList<QPair<QString, QString>> refused = {
+            {"CRT_LINKED.rpt", "lies outside the Reports folder"},
+            {"CRT_PIPE.rpt", "is not a regular file"},
+            {"CRT_BIG.rpt", "is larger than 1024 KB"},
+        };
+        for (const auto& [name, message] : refused) {
+            try {
+                ReportTemplate::load(name, folder);
+                QFAIL(qPrintable(name + " was loaded"));
+            } catch (const ReportError& e) {
+                QVERIFY2(e.message().contains(message), qPrintable(e.message()));
+            }
+        }
+        // A link that stays inside the folder is the clinic's own affair.
+        QCOMPARE(ReportTemplate::load("CRT_ALIAS.rpt", folder).title, QStringLiteral("OURS"));
+        QCOMPARE(ReportTemplate::load("CRT_INNER.rpt", folder).folder, reports);
+    }
+
+    // Pictures of a band come from the program's resources or the template's own folder only.
+    void bandPicturesComeFromReportsOnly()
+    {
+        QTemporaryDir dir;
+        const DataFolder folder(dir.path());
+        folder.ensureLayout();
+        const QString reports = folder.reportsFolder();
+        auto write = [](const QString& path, const QByteArray& bytes) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        };
+        write(reports + "/logo.png", "logo");
+        write(dir.filePath("secret.txt"), "secret");
+        QVERIFY(QFile::link(dir.filePath("secret.txt"), reports + "/sneaky.png"));
+        QCOMPARE(mkfifo(QFile::encodeName(reports + "/pipe.png").constData(), 0600), 0);
+
+        QCOMPARE(ReportRenderer::bandResource(reports, QUrl("logo.png")), QByteArray("logo"));
+        QCOMPARE(ReportRenderer::bandResource(reports, QUrl::fromLocalFile(reports + "/logo.png")), QByteArray("logo"));
+        QVERIFY(!ReportRenderer::bandResource(reports, QUrl("qrc:/halvern/datafolder/Reports/CRT_APP.rpt")).isEmpty());
+        for (const QUrl& url : {QUrl::fromLocalFile(dir.filePath("secret.txt")), QUrl("../secret.txt"), QUrl("sneaky.png"),
+                                QUrl("pipe.png"), QUrl("/etc/passwd"), QUrl("http://example.com/x.png"),
+                                QUrl("qrc:/qt-project.org/qmime/packages/freedesktop.org.xml")})
+            QVERIFY2(ReportRenderer::bandResource(reports, url).isEmpty(), qPrintable(url.toString()));
+        // A shipped template (read from the resources) may name resources only.
+        QVERIFY(ReportRenderer::bandResource(":/halvern/datafolder/Reports", QUrl::fromLocalFile(reports + "/logo.png")).isEmpty());
+    }
+
     // Faults in a template are reported with the file and the line, before any row is read.
     void templateFaults_data()
     {
@@ -277,6 +399,20 @@ private Q_SLOTS:
              "this row has 2 cells but the report has 1 columns"},
             {"no rows band", head, "a report needs [columns] or a [detail] band"},
             {"bad where", head + "where = {INVOICES.inv_no} = 5\n[detail]\nx\n", "where setting of T.rpt (line 5)"},
+            {"accounts not reportable", "[data]\nfrom = rights\n[detail]\n{{rights.emp_password}}\n",
+             "T.rpt, line 2: rights is not a table"},
+            {"accounts not joinable", head + "join = rights on INVOICES.inv_madeby = rights.empid\n[detail]\nx\n",
+             "rights is not a table"},
+            {"margin not a number", "[report]\nmargins = 10 nan 10 10\n", "margins are four numbers"},
+            {"margin infinite", "[report]\nmargins = 10 10 inf 10\n", "margins are four numbers"},
+            {"font size not a number", "[report]\nfont size = nan\n", "font size must be a number of points from 4 to 48"},
+            {"width infinite", head + "[columns]\nNo | inf | left | {{INVOICES.inv_no}}\n", "a column's width is a number above 0"},
+            {"width not a number", head + "[columns]\nNo | nan | left | {{INVOICES.inv_no}}\n", "a column's width is a number above 0"},
+            {"width huge", head + "[columns]\nNo | 1e300 | left | {{INVOICES.inv_no}}\n", "a column's width is a number above 0"},
+            {"html nested too deep", head + "[detail]\n" + QString("<div>").repeated(33) + "x\n", "line 6: the band's HTML is nested more than 32"},
+            {"late section fault names its line",
+             head + "[detail]\n" + QString("{{#INVOICES.inv_notes}}x{{/INVOICES.inv_notes}}\n").repeated(3000) + "{{#INVOICES.inv_nr}}\n",
+             "T.rpt [detail], line 3006: {{INVOICES.inv_nr}} is not a field"},
         };
         for (const QString engine : {"sqlite", "postgresql"})
             for (const auto& [name, text, message] : cases)

@@ -70,8 +70,8 @@ private Q_SLOTS:
                " and ({PATIENT_DETAILS.patient_firstname} = 'John') and ({PATIENT_DETAILS.patient_lastname} = 'Smith')"
                " and {INVOICES.inv_doctor} = 3 and {INVOICES.inv_payment_type} =1 and {INVOICES.inv_status} = 2"
                " and {INVOICES.inv_insurance} = 0"
-            << "((((((((t.invid > ? AND t.inv_date >= ?) AND t.inv_date <= ?) AND t.patient_firstname = ?)"
-               " AND t.patient_lastname = ?) AND t.inv_doctor = ?) AND t.inv_payment_type = ?) AND t.inv_status = ?)"
+            << "(t.invid > ? AND t.inv_date >= ? AND t.inv_date <= ? AND t.patient_firstname = ?"
+               " AND t.patient_lastname = ? AND t.inv_doctor = ? AND t.inv_payment_type = ? AND t.inv_status = ?"
                " AND t.inv_insurance = ?)"
             << QStringList{"0", "2026-12-01", "2026-12-31", "John", "Smith", "3", "1", "2", "0"};
         QTest::newRow("treatments of a speciality") << "{TREATMENTS.treat_spec} = 'Dentistry'"
@@ -79,19 +79,19 @@ private Q_SLOTS:
         QTest::newRow("medical records") << "{PATIENT_DETAILS.patientid}=7" << "t.patientid = ?" << QStringList{"7"};
         QTest::newRow("patient list")
             << "{Patient_Details.patientId} > 0  and {patient_details.patient_doctor} = 2 and {patient_details.patient_insurance}=1"
-            << "((t.patientid > ? AND t.patient_doctor = ?) AND t.patient_insurance = ?)" << QStringList{"0", "2", "1"};
+            << "(t.patientid > ? AND t.patient_doctor = ? AND t.patient_insurance = ?)" << QStringList{"0", "2", "1"};
         QTest::newRow("day's appointments") << "{Appointments.app_date}=date(2026,12,5)" << "t.app_date = ?"
                                             << QStringList{"2026-12-05"};
         QTest::newRow("insurance prices")
             << "{departments.deptid}=2 and {treatments.treatid}=5 and {patient_insurances.insid}=1"
-            << "((t.deptid = ? AND t.treatid = ?) AND t.insid = ?)" << QStringList{"2", "5", "1"};
+            << "(t.deptid = ? AND t.treatid = ? AND t.insid = ?)" << QStringList{"2", "5", "1"};
         QTest::newRow("expenses")
             << " {EXPENSES.expId} > 0  and (({EXPENSE_CATEGORY.exp_name} = 'Rent') or ({EXPENSES.exp_details} = 'Rent')"
                " or ({EXPENSES.exp_supplier} = 'Rent')) and ({EXPENSES.exp_category} = 3)  and ({EXPENSES.exp_payment_type} = 1) "
                " and ({EXPENSES.exp_madeby} = 4)  and {EXPENSES.exp_date} >= #3/1/2026# and {EXPENSES.exp_date} <= #3/31/2026# "
                " and {EXPENSES.exp_status}=1"
-            << "(((((((t.expid > ? AND ((t.exp_name = ? OR t.exp_details = ?) OR t.exp_supplier = ?)) AND t.exp_category = ?)"
-               " AND t.exp_payment_type = ?) AND t.exp_madeby = ?) AND t.exp_date >= ?) AND t.exp_date <= ?) AND t.exp_status = ?)"
+            << "(t.expid > ? AND (t.exp_name = ? OR t.exp_details = ? OR t.exp_supplier = ?) AND t.exp_category = ?"
+               " AND t.exp_payment_type = ? AND t.exp_madeby = ? AND t.exp_date >= ? AND t.exp_date <= ? AND t.exp_status = ?)"
             << QStringList{"0", "Rent", "Rent", "Rent", "3", "1", "4", "2026-03-01", "2026-03-31", "1"};
         QTest::newRow("nothing selects all") << "   " << "" << QStringList{};
         QTest::newRow("apostrophe doubled stays text")
@@ -112,6 +112,9 @@ private Q_SLOTS:
                                                        << QStringList{"2026-12-05"};
         QTest::newRow("visit time compared by day") << "{rx.rx_visited_time} = #12/1/2026#" << "date(t.rx_visited_time) = ?"
                                                     << QStringList{"2026-12-01"};
+        QTest::newRow("not not is no not") << "not not {INVOICES.inv_status} = 1 and not not not {INVOICES.invId} = 2"
+                                           << "(t.inv_status = ? AND (NOT t.invid = ?))" << QStringList{"1", "2"};
+        QTest::newRow("year 9999") << "{INVOICES.inv_date} <= #12/31/9999#" << "t.inv_date <= ?" << QStringList{"9999-12-31"};
         QTest::newRow("words in any case") << "{INVOICES.invId} > 0 AND NOT {INVOICES.inv_status} = 3 Or {INVOICES.invId} = 1"
                                            << "((t.invid > ? AND (NOT t.inv_status = ?)) OR t.invid = ?)"
                                            << QStringList{"0", "3", "1"};
@@ -183,6 +186,13 @@ private Q_SLOTS:
         QTest::newRow("bare word") << "{INVOICES.invId} = rights" << "the word 'rights' has no meaning here at position 20";
         QTest::newRow("too deep") << QString(200, u'(') + "{INVOICES.invId} = 1" + QString(200, u')')
                                   << "the brackets are nested too deeply";
+        QTest::newRow("year above 9999") << "{INVOICES.inv_date} >= #1/1/10000#" << "the year of #1/1/10000# is not 1 to 9999";
+        QTest::newRow("year 0") << "{INVOICES.inv_date} >= #1/1/000#" << "the year of #1/1/000# is not 1 to 9999";
+        QTest::newRow("date() year above 9999") << "{Appointments.app_date}=date(10000,1,1)" << "whole numbers for year, month and day";
+        QStringList many;
+        for (int i = 0; i < 201; ++i)
+            many << "{INVOICES.invId} <> " + QString::number(i);
+        QTest::newRow("too many comparisons") << many.join(" and ") << "a formula may hold at most 200 comparisons";
     }
     void refused()
     {

@@ -25,7 +25,8 @@ namespace {
 const QString windowTitle = QStringLiteral("Halvern Software - Test Clinic");
 const QString appTitle = QStringLiteral("Halvern Software");
 
-// A screen's surroundings with the cheapest password hashing libsodium allows.
+// A screen's surroundings; the settings ask for the cheapest hashing, which the screen raises to
+// the interactive level, while the fixture's own store checks with the cheapest.
 struct RightsFixture {
     explicit RightsFixture(const test::TestDatabase& t)
         : fixture(t), settingsFile(t.folder() + QStringLiteral("/halvern.conf"))
@@ -171,6 +172,24 @@ private Q_SLOTS:
         QCOMPARE(s.grd_Rights->cell(0, 4), QStringLiteral("admin"));
     }
 
+    // A password is stored as the login compares it (trailing blanks go, leading ones stay), so
+    // one that starts with a blank logs in.
+    void aPasswordStartingWithABlankLogsIn()
+    {
+        test::TestDatabase t("sqlite");
+        RightsFixture f(t);
+        frmrights s(f.fixture.ctx);
+        s.show();
+        chooseName(s, "Clinic Administrator");
+        QTest::keyClicks(s.txtlogin, "desk");
+        QTest::keyClicks(s.txtpassword, "  open sesame ");
+        QTest::keyClicks(s.txtconf, "  open sesame");
+        s.cmdsave->click();
+        QCOMPARE(f.fixture.messenger.texts(), QStringList{"Employee Rights Saved"});
+        QVERIFY(f.store().chkuser("desk", "  open sesame"));
+        QVERIFY(!f.store().chkuser("desk", "open sesame"));
+    }
+
     void anEmptyPasswordIsAllowed()
     {
         test::TestDatabase t("sqlite");
@@ -234,7 +253,8 @@ private Q_SLOTS:
         for (const QString engine : {"sqlite", "postgresql"}) {
             auto row = [&](const char* tag) -> QTestData& { return QTest::newRow(qPrintable(engine + u'/' + tag)) << engine; };
             row("both empty keep it") << "" << "" << "old-pw";
-            row("both filled replace it") << "n3w pw" << " n3w pw" << "n3w pw";
+            // Trailing blanks go, as at the login; a leading blank is part of the password.
+            row("both filled replace it") << "n3w pw" << "n3w pw  " << "n3w pw";
         }
     }
     void editKeepsOrReplacesThePassword()

@@ -83,13 +83,23 @@ private Q_SLOTS:
         {
             QSettings raw(file, QSettings::IniFormat);
             raw.setValue(QStringLiteral("security/passwordOpsLimit"), 3);
-            raw.setValue(QStringLiteral("security/passwordMemLimit"), 1 << 20);
+            raw.setValue(QStringLiteral("security/passwordMemLimit"), quint64(crypto_pwhash_MEMLIMIT_INTERACTIVE));
         }
         const PasswordHash::WorkFactor w = PasswordHash::fromSettings(Settings(file));
         QCOMPARE(w.opsLimit, quint64(3));
-        QCOMPARE(w.memLimit, quint64(1 << 20));
+        QCOMPARE(w.memLimit, quint64(crypto_pwhash_MEMLIMIT_INTERACTIVE));
         // The hash records its own work factor (m in KiB, t passes).
-        QVERIFY(PasswordHash::make(QStringLiteral("x"), w).contains(QLatin1String("$m=1024,t=3,")));
+        QVERIFY(PasswordHash::make(QStringLiteral("x"), w).contains(
+            QStringLiteral("$m=%1,t=3,").arg(quint64(crypto_pwhash_MEMLIMIT_INTERACTIVE / 1024))));
+        // A work factor below the interactive level is raised to it.
+        {
+            QSettings raw(file, QSettings::IniFormat);
+            raw.setValue(QStringLiteral("security/passwordOpsLimit"), 1);
+            raw.setValue(QStringLiteral("security/passwordMemLimit"), 1 << 20);
+        }
+        const PasswordHash::WorkFactor weak = PasswordHash::fromSettings(Settings(file));
+        QCOMPARE(weak.opsLimit, quint64(crypto_pwhash_OPSLIMIT_INTERACTIVE));
+        QCOMPARE(weak.memLimit, quint64(crypto_pwhash_MEMLIMIT_INTERACTIVE));
     }
 
     void workFactorOutOfRangeIsRefused()
