@@ -291,7 +291,7 @@ void AppointmentDialog::app_patient_name_changed(const QString& text)
         QList<GridRow> rows;
         if (!text.isEmpty()) {
             int n = 0;
-            for (const PatientCandidate& c : m_store.patientsMatching(text)) {
+            for (const BookingPatient& c : m_store.patientsMatching(text)) {
                 rows.append(
                     {c.id, {QString::number(++n), QString::number(c.id), c.firstName, c.lastName, c.mobile, c.regNo}});
             }

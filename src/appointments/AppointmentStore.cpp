@@ -175,7 +175,7 @@ std::optional<qint64> AppointmentStore::patientNamed(const QString& typed) const
     return id.toLongLong();
 }
 
-QList<PatientCandidate> AppointmentStore::patientsMatching(const QString& typed) const
+QList<BookingPatient> AppointmentStore::patientsMatching(const QString& typed) const
 {
     const Dialect d = Dialect::of(m_db);
     QSqlQuery q = sql::exec(m_db,
@@ -185,7 +185,7 @@ QList<PatientCandidate> AppointmentStore::patientsMatching(const QString& typed)
             .arg(d.likeInsensitive(QStringLiteral("(patient_firstname || ' ' || patient_lastname)")))
             .arg(candidateLimit),
         {sql::containsPattern(typed)});
-    QList<PatientCandidate> rows;
+    QList<BookingPatient> rows;
     while (q.next()) {
         rows.append({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
             q.value(4).toString()});

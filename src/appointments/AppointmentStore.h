@@ -70,7 +70,7 @@ struct AppointmentInput {
 };
 
 // A patient offered by the booking dialog's search as the name is typed.
-struct PatientCandidate {
+struct BookingPatient {
     qint64 id = 0;
     QString firstName;
     QString lastName;
@@ -117,7 +117,7 @@ public:
     std::optional<qint64> patientNamed(const QString& typed) const;
     // Active patients whose "first last" holds `typed` literally, by first name;
     // at most candidateLimit.
-    QList<PatientCandidate> patientsMatching(const QString& typed) const;
+    QList<BookingPatient> patientsMatching(const QString& typed) const;
 
     // Whether `doctorId` has an appointment on `date` (any status, cancelled ones
     // included) sharing a slot with [timeFrom, timeTo); `exceptId` is left out.

@@ -84,14 +84,6 @@ InvoiceFigures figuresOf(Money fee, Percent discount, Money paid)
     return f;
 }
 
-QString amountText(Money amount)
-{
-    QString s = amount.toString(4);
-    while (s.endsWith(u'0') && s.indexOf(u'.') < s.size() - 3)
-        s.chop(1);
-    return s;
-}
-
 std::optional<Money> leadingAmount(const QString& text)
 {
     int i = 0;

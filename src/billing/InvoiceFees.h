@@ -59,9 +59,6 @@ Money netFee(Money fee, Percent discount);
 PaymentStatus paymentStatusOf(Money net, Money balance);
 InvoiceFigures figuresOf(Money fee, Percent discount, Money paid);
 
-// An amount as the payment boxes show it: two decimals ("1234.50"), more only
-// where the amount has them, so nothing shown is rounded away.
-QString amountText(Money amount);
 // The number at the start of a payment box's text; empty or other text gives 0,
 // a number too large to hold gives nothing.
 std::optional<Money> leadingAmount(const QString& text);

@@ -41,26 +41,9 @@ QString checkDate(const DateBoxes& b, const QString& side, QDate& date)
 
 } // namespace
 
-const QStringList& monthNames()
-{
-    static const QStringList names
-        = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
-    return names;
-}
-
-int monthNumber(const QString& name) { return int(monthNames().indexOf(name.trimmed())) + 1; }
-
-QStringList searchYears(const QDate& today)
-{
-    QStringList years;
-    for (int y = 1990; y <= today.year() + 1; ++y)
-        years << QString::number(y);
-    return years;
-}
-
 DateBoxes dateBoxesOf(const QDate& date)
 {
-    return {QString::number(date.day()), monthNames().at(date.month() - 1), QString::number(date.year())};
+    return {QString::number(date.day()), monthAbbreviations().at(date.month() - 1), QString::number(date.year())};
 }
 
 SearchRange checkSearchRange(const DateBoxes& from, const DateBoxes& to)
@@ -85,7 +68,7 @@ QString formulaDate(const DateBoxes& boxes, bool monthAsName, int monthOfEmptyBo
     int month = monthNumber(boxes.month);
     if (month == 0 && boxes.month.trimmed().isEmpty())
         month = monthOfEmptyBox;
-    const QString monthText = monthAsName && month >= 1 ? monthNames().at(month - 1) : QString::number(month);
+    const QString monthText = monthAsName && month >= 1 ? monthAbbreviations().at(month - 1) : QString::number(month);
     return QStringLiteral("#%1/%2/%3#")
         .arg(monthText)
         .arg(number(boxes.day).value_or(0))

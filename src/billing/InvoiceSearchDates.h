@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <optional>
 
+#include "core/SearchDates.h"
+
 namespace halvern {
 
 // The day, month and year boxes of the invoice search panel, as typed or chosen.
@@ -14,12 +16,6 @@ struct DateBoxes {
     QString year;
 };
 
-// The month names of the month boxes, "JAN" ... "DEC".
-const QStringList& monthNames();
-// 1 ... 12 for "JAN" ... "DEC", 0 for anything else.
-int monthNumber(const QString& name);
-// The entries of the year boxes: 1990 up to next year.
-QStringList searchYears(const QDate& today);
 // The boxes standing at a date.
 DateBoxes dateBoxesOf(const QDate& date);
 

@@ -402,7 +402,7 @@ void InvoicesScreen::loadScreen()
     }
     for (QComboBox* l : {m_fromMonthList, m_toMonthList}) {
         l->clear();
-        l->addItems(monthNames());
+        l->addItems(monthAbbreviations());
     }
     for (QComboBox* l : {m_fromYearList, m_toYearList}) {
         l->clear();

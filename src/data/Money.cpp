@@ -92,4 +92,12 @@ Money Money::times(double factor) const
     return fromRaw(static_cast<std::int64_t>(std::llroundl(r)));
 }
 
+QString amountText(Money amount)
+{
+    QString s = amount.toString(4);
+    while (s.endsWith(u'0') && s.indexOf(u'.') < s.size() - 3)
+        s.chop(1);
+    return s;
+}
+
 } // namespace halvern

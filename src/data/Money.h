@@ -43,4 +43,8 @@ private:
     std::int64_t m_raw = 0;
 };
 
+// An amount as screens show it: two decimals, more only where the amount has them
+// ("1234.50", "0.125"), so nothing shown is rounded away.
+QString amountText(Money amount);
+
 } // namespace halvern

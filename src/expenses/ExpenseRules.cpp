@@ -25,12 +25,6 @@ Money totalWhileTyping(const QString& units, const QString& unitPrice)
     return expenseTotal(*u, *p).value_or(Money());
 }
 
-QString amountText(Money amount)
-{
-    const bool finerThanCents = amount.raw() % 100 != 0;
-    return amount.toString(finerThanCents ? 4 : 2);
-}
-
 QString unitsText(double units) { return QString::number(units, 'g', 15); }
 
 std::optional<ExpenseRefusal> checkExpense(const ExpenseEntry& e)
@@ -62,27 +56,6 @@ std::optional<ExpenseRefusal> checkExpense(const ExpenseEntry& e)
     if (e.madeById <= 0)
         return ExpenseRefusal {QStringLiteral("Please select expense made by !!!"), ExpenseField::MadeBy};
     return std::nullopt;
-}
-
-const QStringList& monthAbbreviations()
-{
-    static const QStringList months
-        = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
-    return months;
-}
-
-int monthNumber(const QString& text)
-{
-    const QString t = text.trimmed().toUpper();
-    return int(monthAbbreviations().indexOf(t)) + 1;
-}
-
-QStringList yearList(const QDate& today)
-{
-    QStringList years;
-    for (int y = 1990; y <= today.year() + 1; ++y)
-        years << QString::number(y);
-    return years;
 }
 
 namespace {

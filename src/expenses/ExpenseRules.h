@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <optional>
 
+#include "core/SearchDates.h"
+
 namespace halvern {
 
 // The rules of an expense: its total, the checks of the entry form and the date
@@ -17,8 +19,6 @@ namespace halvern {
 std::optional<Money> expenseTotal(Money units, Money unitPrice);
 // The total shown while typing: text that is not a number counts as 0.
 Money totalWhileTyping(const QString& units, const QString& unitPrice);
-// An amount as the screen shows it: two decimals, or four when it has more.
-QString amountText(Money amount);
 // Units as the screen shows them: "2", "1.5".
 QString unitsText(double units);
 
@@ -43,12 +43,6 @@ struct ExpenseEntry {
 // The checks shared by Save and Edit, in their order; empty when the entry passes.
 std::optional<ExpenseRefusal> checkExpense(const ExpenseEntry& entry);
 
-// The month boxes: "JAN" ... "DEC".
-const QStringList& monthAbbreviations();
-// 1 to 12 for "JAN" to "DEC" (any case), 0 for anything else.
-int monthNumber(const QString& text);
-// The year boxes: 1990 up to the year after `today`.
-QStringList yearList(const QDate& today);
 
 // A date typed or chosen in the three boxes; empty when it is not a day of the
 // calendar (31 FEB, 29 FEB of a common year, a day or year that is not a number).

@@ -225,7 +225,7 @@ QWidget* ExpensesScreen::createSearchPanel()
         month = searchList(QStringLiteral("s_exp_month") + suffix, 0);
         month->addItems(monthAbbreviations());
         year = searchList(QStringLiteral("s_exp_year") + suffix, 0);
-        year->addItems(yearList(QDate::currentDate()));
+        year->addItems(searchYears(QDate::currentDate()));
         auto* row = new QHBoxLayout;
         row->setSpacing(4);
         row->addWidget(day);

@@ -158,7 +158,7 @@ private Q_SLOTS:
 
         auto ids = [&](const QString& typed) {
             QList<qint64> r;
-            for (const PatientCandidate& c : store.patientsMatching(typed))
+            for (const BookingPatient& c : store.patientsMatching(typed))
                 r << c.id;
             return r;
         };
@@ -167,7 +167,7 @@ private Q_SLOTS:
         QCOMPARE(ids("100%_"), QList<qint64>({3})); // wildcards typed match themselves
         QCOMPARE(ids("n O"), QList<qint64>({2, 1})); // across first and last name, by first name
         QCOMPARE(ids("zzz"), QList<qint64>());
-        const QList<PatientCandidate> one = store.patientsMatching("Siobhan");
+        const QList<BookingPatient> one = store.patientsMatching("Siobhan");
         QCOMPARE(one.size(), 1);
         QCOMPARE(one.first().regNo, QStringLiteral("1001"));
         QCOMPARE(one.first().mobile, QStringLiteral("0501234567"));
@@ -192,7 +192,7 @@ private Q_SLOTS:
                 addPatient(db, i, QStringLiteral("Anna%1").arg(i, 3, 10, QLatin1Char('0')), "Lee");
             tx.commit();
         }
-        const QList<PatientCandidate> rows = AppointmentStore(db).patientsMatching("anna");
+        const QList<BookingPatient> rows = AppointmentStore(db).patientsMatching("anna");
         QCOMPARE(rows.size(), AppointmentStore::candidateLimit);
         QCOMPARE(rows.first().firstName, QStringLiteral("Anna001"));
     }

@@ -194,7 +194,7 @@ private Q_SLOTS:
         QCOMPARE(f.fromYear->itemText(0), QStringLiteral("1990"));
         QCOMPARE(f.toYear->itemText(f.toYear->count() - 1), QString::number(today.year() + 1));
         QCOMPARE(f.fromDay->currentText(), QString::number(today.day()));
-        QCOMPARE(f.toMonth->currentText(), monthNames().at(today.month() - 1));
+        QCOMPARE(f.toMonth->currentText(), monthAbbreviations().at(today.month() - 1));
         QCOMPARE(f.toYear->currentText(), QString::number(today.year()));
         QCOMPARE(f.date->date(), today);
         QCOMPARE(f.notes->text(), QStringLiteral("Thank You!"));

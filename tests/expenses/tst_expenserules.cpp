@@ -60,7 +60,7 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("raw");
         QTest::addColumn<QString>("text");
         QTest::newRow("cents") << qint64(125000) << "12.50";
-        QTest::newRow("finer than cents") << qint64(1250) << "0.1250";
+        QTest::newRow("finer than cents") << qint64(1250) << "0.125";
         QTest::newRow("zero") << qint64(0) << "0.00";
     }
     void amounts()
@@ -172,7 +172,7 @@ private Q_SLOTS:
         QCOMPARE(monthNumber("JAN"), 1);
         QCOMPARE(monthNumber("DEC"), 12);
         QCOMPARE(monthNumber("December"), 0);
-        const QStringList years = yearList(QDate(2026, 12, 13));
+        const QStringList years = searchYears(QDate(2026, 12, 13));
         QCOMPARE(years.first(), QStringLiteral("1990"));
         QCOMPARE(years.last(), QStringLiteral("2027"));
         QCOMPARE(years.size(), 38);
