@@ -1,7 +1,7 @@
 #include "app/ClinicRun.h"
 
-#include "app/MDIForm1.h"
-#include "app/frmSplash.h"
+#include "app/MainWindow.h"
+#include "app/SplashScreen.h"
 #include "core/AppContext.h"
 #include "core/ClinicDatabase.h"
 #include "core/Messenger.h"
@@ -13,7 +13,7 @@
 #include "reports/PreviewReportLauncher.h"
 #include "reports/ReportPreviewDialog.h"
 #include "users/RightsStore.h"
-#include "users/frmlogin.h"
+#include "users/LoginDialog.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -46,10 +46,10 @@ bool ClinicRun::start()
     // Windows come and go between the splash and the main window; the run ends
     // by Escape on the splash, Cancel on the login, or the main window closing.
     QApplication::setQuitOnLastWindowClosed(false);
-    m_splash = new frmSplash;
-    connect(m_splash, &frmSplash::escaped, qApp, [] { QApplication::exit(0); });
+    m_splash = new SplashScreen;
+    connect(m_splash, &SplashScreen::escaped, qApp, [] { QApplication::exit(0); });
     m_splash->setAttribute(Qt::WA_DeleteOnClose);
-    connect(m_splash, &frmSplash::timeUp, this, [this] {
+    connect(m_splash, &SplashScreen::timeUp, this, [this] {
         // Let the splash go before the next window opens.
         QTimer::singleShot(0, this, &ClinicRun::startRouting);
     });
@@ -79,7 +79,7 @@ void ClinicRun::startRouting()
 
     try {
         if (RightsStore(db).hasAnyAccount()) {
-            auto* login = new frmlogin(*m_ctx, *m_settings);
+            auto* login = new LoginDialog(*m_ctx, *m_settings);
             login->setAttribute(Qt::WA_DeleteOnClose);
             connect(login, &QDialog::accepted, this, &ClinicRun::showMainWindow);
             connect(login, &QDialog::rejected, qApp, [] { QApplication::exit(0); });
@@ -97,13 +97,13 @@ void ClinicRun::startRouting()
 
 void ClinicRun::showMainWindow()
 {
-    m_main = std::make_unique<MDIForm1>(*m_ctx, m_settings.get());
+    m_main = std::make_unique<MainWindow>(*m_ctx, m_settings.get());
     m_main->setAttribute(Qt::WA_DeleteOnClose, false);
     m_main->load();
     m_main->showMaximized();
     QApplication::setQuitOnLastWindowClosed(true);
     // With the main window gone the run ends, whatever other window is open.
-    connect(m_main.get(), &MDIForm1::closed, qApp, [] { QApplication::exit(0); });
+    connect(m_main.get(), &MainWindow::closed, qApp, [] { QApplication::exit(0); });
 }
 
 } // namespace halvern

@@ -10,10 +10,10 @@ namespace halvern {
 
 class AppContext;
 class DialogMessenger;
-class MDIForm1;
+class MainWindow;
 class ReportLauncher;
 class Settings;
-class frmSplash;
+class SplashScreen;
 
 // One run of the application with its windows: the splash, the start routing
 // (login or straight to the main window), the main window, and the end of the run.
@@ -36,8 +36,8 @@ private:
     std::unique_ptr<DialogMessenger> m_messenger;
     std::unique_ptr<AppContext> m_ctx;
     std::unique_ptr<ReportLauncher> m_reports;
-    std::unique_ptr<MDIForm1> m_main;
-    frmSplash* m_splash = nullptr;
+    std::unique_ptr<MainWindow> m_main;
+    SplashScreen* m_splash = nullptr;
 };
 
 } // namespace halvern

@@ -6,11 +6,11 @@
 #include "billing/frm_insurance.h"
 #include "clinical/frm_diseases.h"
 #include "core/ScreenKeys.h"
-#include "setup/setup.h"
-#include "staff/frm_designations.h"
-#include "staff/frm_employees.h"
+#include "setup/ClinicSetupScreen.h"
+#include "staff/DesignationsScreen.h"
+#include "staff/EmployeesScreen.h"
 #include "treatments/frm_treatments.h"
-#include "users/frmrights.h"
+#include "users/AccessRightsScreen.h"
 
 namespace halvern {
 
@@ -45,11 +45,11 @@ QStringList mainScreensExcept(const QString& key) { return without(mainScreenKey
 const QList<ScreenEntry>& screenCatalog()
 {
     static const QList<ScreenEntry> entries = {
-        {keys::setup, make<setup>, 1, mainScreensExcept(keys::setup)},
-        {keys::employees, make<frm_employees>, 1, mainScreensExcept(keys::employees)},
-        {keys::rights, make<frmrights>, 1,
+        {keys::setup, make<ClinicSetupScreen>, 1, mainScreensExcept(keys::setup)},
+        {keys::employees, make<EmployeesScreen>, 1, mainScreensExcept(keys::employees)},
+        {keys::rights, make<AccessRightsScreen>, 1,
          without(mainScreensExcept(keys::rights), {keys::invoices, keys::photos}) << keys::photoViewer},
-        {keys::designations, make<frm_designations>, 1, mainScreensExcept(keys::medicalRecords),
+        {keys::designations, make<DesignationsScreen>, 1, mainScreensExcept(keys::medicalRecords),
          ScreenWindow::Maximised},
         {keys::diseases, make<frm_diseases>, 1, {}, ScreenWindow::Maximised},
         {keys::treatments, make<frm_treatments>, 1, mainScreensExcept(keys::treatments)},

@@ -1,11 +1,11 @@
 #include "ScreenFixture.h"
 
-#include "app/MDIForm1.h"
+#include "app/MainWindow.h"
 #include "core/ScreenKeys.h"
 #include "core/Settings.h"
 #include "data/Sql.h"
 #include "users/RightsStore.h"
-#include "users/frmlogin.h"
+#include "users/LoginDialog.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -29,7 +29,7 @@ private Q_SLOTS:
         const qint64 admin = sql::scalar(t.db(), "SELECT empId FROM EMPLOYEES WHERE emp_designation = 'SA'").toLongLong();
         RightsStore(t.db(), PasswordHash::minimum()).insertAccount(admin, "manager", "S3cret pass", 12.6, "1000001");
 
-        frmlogin login(f.ctx, QStringLiteral("7359"));
+        LoginDialog login(f.ctx, QStringLiteral("7359"));
         login.show();
         QSignalSpy accepted(&login, &QDialog::accepted);
         login.txtusr->setText("manager  ");
@@ -44,7 +44,7 @@ private Q_SLOTS:
         QCOMPARE(f.ctx.globals().discountLimit, qint16(13));
 
         Settings settings(t.folder() + "/halvern.conf");
-        MDIForm1 window(f.ctx, &settings);
+        MainWindow window(f.ctx, &settings);
         window.load();
         f.messenger.clear();
         window.action("mnu_designations")->trigger();

@@ -16,10 +16,10 @@ class RecordGrid;
 // modules the person may use and sets the discount limit. Login names are stored
 // scrambled; passwords only as hashes, so a shown account's password boxes stay
 // empty and Edit keeps the stored password unless a new one is typed twice.
-class frmrights : public Screen {
+class AccessRightsScreen : public Screen {
     Q_OBJECT
 public:
-    explicit frmrights(AppContext& ctx, QWidget* parent = nullptr);
+    explicit AccessRightsScreen(AppContext& ctx, QWidget* parent = nullptr);
 
     // "ADD" or "EDIT".
     const QString& mode() const { return m_mode; }

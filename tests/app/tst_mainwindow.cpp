@@ -1,6 +1,6 @@
 #include "ScreenFixture.h"
 
-#include "app/MDIForm1.h"
+#include "app/MainWindow.h"
 #include "app/ScreenCatalog.h"
 #include "core/Screen.h"
 #include "core/Handovers.h"
@@ -29,18 +29,18 @@ struct MainWindowFixture {
         settings.setInstallationName(name);
         screen.ctx.globals().windowTitle.clear();
         screen.ctx.globals().rightsString = rights;
-        window = std::make_unique<MDIForm1>(screen.ctx, &settings);
+        window = std::make_unique<MainWindow>(screen.ctx, &settings);
         window->load();
     }
     test::ScreenFixture screen;
     Settings settings;
-    std::unique_ptr<MDIForm1> window;
+    std::unique_ptr<MainWindow> window;
     ScriptedMessenger& messenger() { return screen.messenger; }
 };
 
 } // namespace
 
-class TestMDIForm1 : public QObject {
+class TestMainWindow : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void loadSetsTitleAndKey()
@@ -204,7 +204,7 @@ private Q_SLOTS:
         QVERIFY(!f.window->close());
         QVERIFY(f.window->backupWasOffered());
         f.messenger().clear();
-        QSignalSpy closed(f.window.get(), &MDIForm1::closed);
+        QSignalSpy closed(f.window.get(), &MainWindow::closed);
         f.messenger().answer({true});
         QVERIFY(f.window->close());
         QCOMPARE(f.messenger().texts(), QStringList{"Do you want to exit the program?"});
@@ -319,5 +319,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestMDIForm1)
-#include "tst_mdiform1.moc"
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

@@ -1,4 +1,4 @@
-#include "staff/frm_designations.h"
+#include "staff/DesignationsScreen.h"
 
 #include "core/ScreenKeys.h"
 #include "ui/widgets/FormKit.h"
@@ -13,7 +13,7 @@
 
 namespace halvern {
 
-frm_designations::frm_designations(AppContext& ctx, QWidget* parent)
+DesignationsScreen::DesignationsScreen(AppContext& ctx, QWidget* parent)
     : Screen(ctx, keys::designations, parent), m_store(ctx.db())
 {
     setWindowTitle(QStringLiteral("DESIGNATIONS"));
@@ -23,7 +23,7 @@ frm_designations::frm_designations(AppContext& ctx, QWidget* parent)
     reloadGrid();
 }
 
-void frm_designations::createLayout()
+void DesignationsScreen::createLayout()
 {
     desig_code = new QLineEdit;
     desig_code->setObjectName(QStringLiteral("desig_code"));
@@ -71,15 +71,15 @@ void frm_designations::createLayout()
     setTabOrder(cmd_modify, cmd_delete);
 }
 
-void frm_designations::connectSignals()
+void DesignationsScreen::connectSignals()
 {
-    connect(desig_datagrid, &RecordGrid::rowChosen, this, &frm_designations::desig_datagrid_rowChosen);
-    connect(cmd_save, &QPushButton::clicked, this, &frm_designations::cmd_save_clicked);
-    connect(cmd_modify, &QPushButton::clicked, this, &frm_designations::cmd_modify_clicked);
-    connect(cmd_delete, &QPushButton::clicked, this, &frm_designations::cmd_delete_clicked);
+    connect(desig_datagrid, &RecordGrid::rowChosen, this, &DesignationsScreen::desig_datagrid_rowChosen);
+    connect(cmd_save, &QPushButton::clicked, this, &DesignationsScreen::cmd_save_clicked);
+    connect(cmd_modify, &QPushButton::clicked, this, &DesignationsScreen::cmd_modify_clicked);
+    connect(cmd_delete, &QPushButton::clicked, this, &DesignationsScreen::cmd_delete_clicked);
 }
 
-void frm_designations::reloadGrid()
+void DesignationsScreen::reloadGrid()
 {
     QList<GridRow> rows;
     for (const Designation& d : m_store.all())
@@ -87,7 +87,7 @@ void frm_designations::reloadGrid()
     desig_datagrid->setRows(rows);
 }
 
-void frm_designations::emptyBoxes()
+void DesignationsScreen::emptyBoxes()
 {
     desig_code->clear();
     desig_name->clear();
@@ -97,7 +97,7 @@ void frm_designations::emptyBoxes()
     desig_code->setReadOnly(false);
 }
 
-void frm_designations::desig_datagrid_rowChosen(const QVariant& key)
+void DesignationsScreen::desig_datagrid_rowChosen(const QVariant& key)
 {
     guarded([&] {
         cmd_save->setEnabled(false);
@@ -113,7 +113,7 @@ void frm_designations::desig_datagrid_rowChosen(const QVariant& key)
     });
 }
 
-void frm_designations::cmd_save_clicked()
+void DesignationsScreen::cmd_save_clicked()
 {
     guarded([&] {
         cmd_modify->setEnabled(false);
@@ -131,7 +131,7 @@ void frm_designations::cmd_save_clicked()
     });
 }
 
-void frm_designations::cmd_modify_clicked()
+void DesignationsScreen::cmd_modify_clicked()
 {
     guarded([&] {
         cmd_save->setEnabled(true);
@@ -148,7 +148,7 @@ void frm_designations::cmd_modify_clicked()
     });
 }
 
-void frm_designations::cmd_delete_clicked()
+void DesignationsScreen::cmd_delete_clicked()
 {
     guarded([&] {
         if (desig_name->text().isEmpty()) {

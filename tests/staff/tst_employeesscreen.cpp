@@ -5,7 +5,7 @@
 
 #include "data/Sql.h"
 #include "staff/EmployeeStore.h"
-#include "staff/frm_employees.h"
+#include "staff/EmployeesScreen.h"
 #include "ui/widgets/RecordGrid.h"
 
 #include <QApplication>
@@ -38,7 +38,7 @@ void choose(QComboBox* c, const QString& text)
 }
 
 // Fills the form as a user would.
-void fill(frm_employees& s, const QString& titleText, const QString& first, const QString& last,
+void fill(EmployeesScreen& s, const QString& titleText, const QString& first, const QString& last,
           const QString& designation, const QString& speciality = {}, const QString& degree = {})
 {
     choose(s.cmb_emp_sex, titleText);
@@ -64,7 +64,7 @@ qint64 addDoctor(const QSqlDatabase& db, const QString& first, int dept = 2)
 
 int employeeCount(const QSqlDatabase& db) { return sql::scalar(db, "SELECT COUNT(*) FROM EMPLOYEES").toInt(); }
 
-void clickRowOf(frm_employees& s, const QString& firstName)
+void clickRowOf(EmployeesScreen& s, const QString& firstName)
 {
     for (int r = 0; r < s.emp_datagrid->rowCount(); ++r) {
         if (s.emp_datagrid->cell(r, 1) == firstName) {
@@ -75,7 +75,7 @@ void clickRowOf(frm_employees& s, const QString& firstName)
     QFAIL(qPrintable("no row for " + firstName));
 }
 
-void verifyEmpty(const frm_employees& s)
+void verifyEmpty(const EmployeesScreen& s)
 {
     QVERIFY(s.emp_firstname->text().isEmpty());
     QVERIFY(s.emp_lastname->text().isEmpty());
@@ -86,7 +86,7 @@ void verifyEmpty(const frm_employees& s)
 
 } // namespace
 
-class TestFrmEmployees : public QObject {
+class TestEmployeesScreen : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void opensWithListsAndGrid()
@@ -94,7 +94,7 @@ private Q_SLOTS:
         test::TestDatabase t("sqlite");
         test::ScreenFixture f(t);
         addDoctor(t.db(), "Zaid");
-        frm_employees s(f.ctx);
+        EmployeesScreen s(f.ctx);
         QCOMPARE(s.windowTitle(), QStringLiteral("Doctors & Staff"));
         QCOMPARE(s.objectName(), QStringLiteral("employees"));
         QVERIFY(s.cmd_save->isEnabled());
@@ -119,7 +119,7 @@ private Q_SLOTS:
     {
         test::TestDatabase t("sqlite");
         test::ScreenFixture f(t);
-        frm_employees s(f.ctx);
+        EmployeesScreen s(f.ctx);
         choose(s.cmb_emp_designation, "Doctor");
         QVERIFY(s.emp_dept->isEnabled());
         choose(s.emp_dept, "Dentistry");
@@ -167,7 +167,7 @@ private Q_SLOTS:
         QFETCH(bool, isWarning);
         QFETCH(QString, focus);
         const qint64 zaid = addDoctor(t.db(), "Zaid");
-        frm_employees s(f.ctx);
+        EmployeesScreen s(f.ctx);
         s.show();
         QApplication::setActiveWindow(&s);
         if (button == "cmd_modify") {
@@ -199,7 +199,7 @@ private Q_SLOTS:
     {
         test::TestDatabase t("sqlite");
         test::ScreenFixture f(t);
-        frm_employees s(f.ctx);
+        EmployeesScreen s(f.ctx);
         fill(s, "Mr.", "Tom", "Lee", "Super Administrator");
         // Only reachable when the list was set behind the designation's back.
         s.emp_dept->setCurrentIndex(2);
@@ -215,7 +215,7 @@ private Q_SLOTS:
     {
         HALVERN_FRESH_DB(t);
         test::ScreenFixture f(t);
-        frm_employees s(f.ctx);
+        EmployeesScreen s(f.ctx);
         s.show();
         fill(s, "Dr.", "sara", "o'hara", "Doctor", "Dentistry", "BDS");
         s.cmd_save->click();
@@ -255,7 +255,7 @@ private Q_SLOTS:
     {
         test::TestDatabase t("sqlite");
         test::ScreenFixture f(t);
-        frm_employees s(f.ctx);
+        EmployeesScreen s(f.ctx);
         fill(s, "Ms.", "lina", "Haddad", "Super Administrator");
         s.cmd_save->click();
         QCOMPARE(f.messenger.texts(), QStringList{added});
@@ -268,7 +268,7 @@ private Q_SLOTS:
         test::TestDatabase t("sqlite");
         test::ScreenFixture f(t);
         addDoctor(t.db(), "Zaid", 8);
-        frm_employees s(f.ctx);
+        EmployeesScreen s(f.ctx);
         s.show();
         // Another workstation adds an employee that sorts first.
         addDoctor(t.db(), "Adam");
@@ -295,7 +295,7 @@ private Q_SLOTS:
         HALVERN_FRESH_DB(t);
         test::ScreenFixture f(t);
         const qint64 zaid = addDoctor(t.db(), "Zaid");
-        frm_employees s(f.ctx);
+        EmployeesScreen s(f.ctx);
         s.show();
         clickRowOf(s, "Zaid");
         s.emp_lastname->setText("al-Karim");
@@ -323,7 +323,7 @@ private Q_SLOTS:
         test::TestDatabase t("sqlite");
         test::ScreenFixture f(t);
         const qint64 zaid = addDoctor(t.db(), "Zaid", 8);
-        frm_employees s(f.ctx);
+        EmployeesScreen s(f.ctx);
         s.handOver(QVariant::fromValue(EmployeeHandover{zaid}));
         QCOMPARE(s.emp_firstname->text(), QStringLiteral("Zaid"));
         QCOMPARE(s.emp_dept->currentText(), QStringLiteral("Cardiology"));
@@ -336,7 +336,7 @@ private Q_SLOTS:
         QCOMPARE(EmployeeStore(t.db()).find(zaid)->degree, QStringLiteral("FRCP"));
 
         // An id that is gone shows nothing and leaves the screen ready for a new employee.
-        frm_employees other(f.ctx);
+        EmployeesScreen other(f.ctx);
         other.handOver(QVariant::fromValue(EmployeeHandover{zaid + 50}));
         QVERIFY(other.emp_firstname->text().isEmpty());
         QVERIFY(other.cmd_save->isEnabled());
@@ -348,7 +348,7 @@ private Q_SLOTS:
         test::TestDatabase t("sqlite");
         test::ScreenFixture f(t);
         addDoctor(t.db(), "Zaid");
-        frm_employees s(f.ctx);
+        EmployeesScreen s(f.ctx);
         s.show();
         clickRowOf(s, "Zaid");
         addDoctor(t.db(), "Adam");
@@ -384,7 +384,7 @@ private Q_SLOTS:
         QFETCH(QString, rightsString);
         QFETCH(bool, shown);
         f.ctx.globals().rightsString = rightsString;
-        frm_employees s(f.ctx);
+        EmployeesScreen s(f.ctx);
         s.cmd_print->click();
         if (shown) {
             QCOMPARE(f.reports.requests.size(), 1);
@@ -399,5 +399,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestFrmEmployees)
-#include "tst_frm_employees.moc"
+QTEST_MAIN(TestEmployeesScreen)
+#include "tst_employeesscreen.moc"

@@ -1,4 +1,4 @@
-#include "app/frmSplash.h"
+#include "app/SplashScreen.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -22,7 +22,7 @@ QLabel* yellow(const QString& text, int pointSize = 10, bool bold = false)
 }
 } // namespace
 
-frmSplash::frmSplash(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint)
+SplashScreen::SplashScreen(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("frmSplash"));
     setWindowTitle(QStringLiteral("Halvern Software"));
@@ -55,7 +55,7 @@ frmSplash::frmSplash(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSWindo
     setFixedSize(sizeHint().expandedTo(QSize(420, 240)));
 }
 
-void frmSplash::keyPressEvent(QKeyEvent* event)
+void SplashScreen::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape) {
         Timer1->stop();

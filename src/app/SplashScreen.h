@@ -9,10 +9,10 @@ namespace halvern {
 
 // The window every run starts with. After two seconds it closes and asks for the
 // start routing; Escape closes it at once and ends the run.
-class frmSplash : public QDialog {
+class SplashScreen : public QDialog {
     Q_OBJECT
 public:
-    explicit frmSplash(QWidget* parent = nullptr);
+    explicit SplashScreen(QWidget* parent = nullptr);
 
     QTimer* Timer1;
     QPushButton* cmdContinue; // "Continue..." never shows and does nothing

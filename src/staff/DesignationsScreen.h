@@ -12,10 +12,10 @@ class RecordGrid;
 
 // "DESIGNATIONS": the job titles employees hold. The doctor ("D") and super
 // administrator ("SA") codes cannot be edited here.
-class frm_designations : public Screen {
+class DesignationsScreen : public Screen {
     Q_OBJECT
 public:
-    explicit frm_designations(AppContext& ctx, QWidget* parent = nullptr);
+    explicit DesignationsScreen(AppContext& ctx, QWidget* parent = nullptr);
 
 
     QLineEdit* desig_code;

@@ -8,7 +8,7 @@
 #include "users/PasswordHash.h"
 #include "users/RightsStore.h"
 #include "users/Scrambler.h"
-#include "users/frmrights.h"
+#include "users/AccessRightsScreen.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -61,14 +61,14 @@ qint64 adminId(const QSqlDatabase& db)
     return sql::scalar(db, "SELECT empId FROM EMPLOYEES WHERE emp_designation = 'SA'").toLongLong();
 }
 
-void chooseName(frmrights& s, const QString& name)
+void chooseName(AccessRightsScreen& s, const QString& name)
 {
     const int i = s.cmbname->findText(name);
     QVERIFY2(i >= 0, qPrintable(name));
     s.cmbname->setCurrentIndex(i);
 }
 
-void clickRowOf(frmrights& s, const QString& login)
+void clickRowOf(AccessRightsScreen& s, const QString& login)
 {
     for (int r = 0; r < s.grd_Rights->rowCount(); ++r) {
         if (s.grd_Rights->cell(r, 4) == login) {
@@ -86,7 +86,7 @@ QString storedHash(const QSqlDatabase& db, qint64 empid)
 
 int accountCount(const QSqlDatabase& db) { return sql::scalar(db, "SELECT COUNT(*) FROM rights").toInt(); }
 
-void verifyReset(const frmrights& s)
+void verifyReset(const AccessRightsScreen& s)
 {
     QCOMPARE(s.mode(), QStringLiteral("ADD"));
     QCOMPARE(s.cmbname->currentText(), QStringLiteral("Select"));
@@ -103,7 +103,7 @@ void verifyReset(const frmrights& s)
 
 } // namespace
 
-class TestFrmRights : public QObject {
+class TestAccessRightsScreen : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void opensReset()
@@ -111,7 +111,7 @@ private Q_SLOTS:
         test::TestDatabase t("sqlite");
         RightsFixture f(t);
         addEmployee(t.db(), "Amira", "Haddad");
-        frmrights s(f.fixture.ctx);
+        AccessRightsScreen s(f.fixture.ctx);
         QCOMPARE(s.windowTitle(), QStringLiteral("Access Rights"));
         QCOMPARE(s.objectName(), QStringLiteral("rights"));
         verifyReset(s);
@@ -130,7 +130,7 @@ private Q_SLOTS:
     {
         HALVERN_FRESH_DB(t);
         RightsFixture f(t);
-        frmrights s(f.fixture.ctx);
+        AccessRightsScreen s(f.fixture.ctx);
         s.show();
         chooseName(s, "Clinic Administrator");
         QCOMPARE(s.txtdesig->text(), QStringLiteral("Super Administrator"));
@@ -175,7 +175,7 @@ private Q_SLOTS:
     {
         test::TestDatabase t("sqlite");
         RightsFixture f(t);
-        frmrights s(f.fixture.ctx);
+        AccessRightsScreen s(f.fixture.ctx);
         s.show();
         chooseName(s, "Clinic Administrator");
         QTest::keyClicks(s.txtlogin, "desk");
@@ -194,7 +194,7 @@ private Q_SLOTS:
         RightsFixture f(t);
         const qint64 amira = addEmployee(t.db(), "Amira", "Haddad");
         f.store().insertAccount(amira, "Amira_H", "pw", 12.5, "0110100");
-        frmrights s(f.fixture.ctx);
+        AccessRightsScreen s(f.fixture.ctx);
         s.show();
         QCOMPARE(s.grd_Rights->cell(0, 1), QString::number(amira));
         clickRowOf(s, "Amira_H");
@@ -247,7 +247,7 @@ private Q_SLOTS:
         const qint64 amira = addEmployee(t.db(), "Amira", "Haddad");
         f.store().insertAccount(amira, "amira", "old-pw", 0, "1000000");
         const QString oldHash = storedHash(t.db(), amira);
-        frmrights s(f.fixture.ctx);
+        AccessRightsScreen s(f.fixture.ctx);
         s.show();
         clickRowOf(s, "amira");
         s.txtlogin->setText("amira_h");
@@ -309,7 +309,7 @@ private Q_SLOTS:
         addEmployee(t.db(), "Amira", "Haddad");
         f.store().insertAccount(admin, "desk", "pw", 0, "1111111");
         f.store().insertAccount(other, "amira_h", "pw", 0, "0100000");
-        frmrights s(f.fixture.ctx);
+        AccessRightsScreen s(f.fixture.ctx);
         s.show();
         QApplication::setActiveWindow(&s);
         if (button == "cmdsave")
@@ -341,7 +341,7 @@ private Q_SLOTS:
         RightsFixture f(t);
         const qint64 admin = adminId(t.db());
         f.store().insertAccount(admin, "dr.amira-2", "pw", 0, "1111111");
-        frmrights s(f.fixture.ctx);
+        AccessRightsScreen s(f.fixture.ctx);
         s.show();
         chooseName(s, "Clinic Administrator");
         s.cmdedit->click();
@@ -356,7 +356,7 @@ private Q_SLOTS:
         RightsFixture f(t);
         const qint64 amira = addEmployee(t.db(), "Amira", "Haddad");
         f.store().insertAccount(adminId(t.db()), "desk", "pw", 0, "1111111");
-        frmrights s(f.fixture.ctx);
+        AccessRightsScreen s(f.fixture.ctx);
         s.show();
         chooseName(s, "Amira Haddad");
         QTest::keyClicks(s.txtlogin, "Desk");
@@ -379,7 +379,7 @@ private Q_SLOTS:
         QFETCH(QString, button);
         const qint64 admin = adminId(t.db());
         f.store().insertAccount(admin, "desk", "pw", 0, "1111111");
-        frmrights s(f.fixture.ctx);
+        AccessRightsScreen s(f.fixture.ctx);
         s.show();
         chooseName(s, "Clinic Administrator");
         if (button == "cmdsave")
@@ -407,7 +407,7 @@ private Q_SLOTS:
     {
         test::TestDatabase t("sqlite");
         RightsFixture f(t);
-        frmrights s(f.fixture.ctx);
+        AccessRightsScreen s(f.fixture.ctx);
         s.show();
         QApplication::setActiveWindow(&s);
         QTest::keyClicks(s.txtDiscount, "12");
@@ -434,7 +434,7 @@ private Q_SLOTS:
         test::TestDatabase t("sqlite");
         RightsFixture f(t);
         f.store().insertAccount(adminId(t.db()), "desk", "pw", 0, "1111111");
-        frmrights s(f.fixture.ctx);
+        AccessRightsScreen s(f.fixture.ctx);
         s.show();
         QTest::keyClicks(s.txtlogin, "x");
         QVERIFY(s.cmdsave->isEnabled());
@@ -458,7 +458,7 @@ private Q_SLOTS:
         RightsFixture f(t);
         const qint64 admin = adminId(t.db());
         f.store().insertAccount(admin, "desk", "pw", 0, "1111111");
-        frmrights s(f.fixture.ctx);
+        AccessRightsScreen s(f.fixture.ctx);
         s.show();
         s.cmdadd->click();
         chooseName(s, "Clinic Administrator");
@@ -476,7 +476,7 @@ private Q_SLOTS:
         RightsFixture f(t);
         addEmployee(t.db(), "Zaid", "Karim");
         f.store().insertAccount(adminId(t.db()), "desk", "pw", 0, "1111111");
-        frmrights s(f.fixture.ctx);
+        AccessRightsScreen s(f.fixture.ctx);
         s.show();
         clickRowOf(s, "desk");
         // The mode stays "EDIT" when the next employee chosen has no account.
@@ -504,7 +504,7 @@ private Q_SLOTS:
         RightsFixture f(t);
         QFETCH(bool, answer);
         f.store().insertAccount(adminId(t.db()), "desk", "pw", 0, "1111111");
-        frmrights s(f.fixture.ctx);
+        AccessRightsScreen s(f.fixture.ctx);
         s.show();
         clickRowOf(s, "desk");
         f.fixture.messenger.answer({answer});
@@ -532,7 +532,7 @@ private Q_SLOTS:
         test::TestDatabase t("sqlite");
         RightsFixture f(t);
         f.store().insertAccount(adminId(t.db()), "desk", "pw", 0, "1111111");
-        frmrights s(f.fixture.ctx);
+        AccessRightsScreen s(f.fixture.ctx);
         s.show();
         clickRowOf(s, "desk");
         s.cmbname->setCurrentIndex(0);
@@ -559,7 +559,7 @@ private Q_SLOTS:
         QFETCH(QString, fragment);
         f.store().insertAccount(adminId(t.db()), "desk", "pw", 0, "1111111");
         const QString statement = column == "emp_rights" ? "UPDATE rights SET emp_rights = ?" : "UPDATE rights SET emp_login = ?";
-        frmrights s(f.fixture.ctx);
+        AccessRightsScreen s(f.fixture.ctx);
         s.show();
         sql::exec(t.db(), statement, {value});
         chooseName(s, "Clinic Administrator");
@@ -570,5 +570,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestFrmRights)
-#include "tst_frmrights.moc"
+QTEST_MAIN(TestAccessRightsScreen)
+#include "tst_accessrightsscreen.moc"

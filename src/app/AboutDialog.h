@@ -6,10 +6,10 @@ class QLabel;
 
 namespace halvern {
 
-class frmAbout : public QDialog {
+class AboutDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit frmAbout(QWidget* parent = nullptr);
+    explicit AboutDialog(QWidget* parent = nullptr);
 
     QLabel* lbl_halvern_title;
     QLabel* lbl_developed;

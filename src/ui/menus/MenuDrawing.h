@@ -11,7 +11,7 @@ class QPainter;
 
 // Painting primitives of the menu skin: colours from caption values, the side bar with its gradient and
 // vertical caption, etched lines, embossed text and icons, 3D frames around icons, the check mark.
-namespace modDrawing {
+namespace halvern::menudrawing {
 
 // A caption colour value is blue * 65536 + green * 256 + red.
 QColor colourFromBgr(int bgr);
@@ -45,4 +45,4 @@ void drawCheckMark(QPainter *p, const QRect &box, const QColor &colour);
 // A picture without an alpha channel is a bitmap: the colour of its top-left pixel becomes transparent.
 QPixmap transparentCorner(const QPixmap &bitmap);
 
-} // namespace modDrawing
+} // namespace halvern::menudrawing

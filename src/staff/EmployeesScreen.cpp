@@ -1,4 +1,4 @@
-#include "staff/frm_employees.h"
+#include "staff/EmployeesScreen.h"
 
 #include "core/Handovers.h"
 #include "core/ReportRequest.h"
@@ -54,7 +54,7 @@ QLineEdit* box(const QString& name, int maxLength)
 
 } // namespace
 
-frm_employees::frm_employees(AppContext& ctx, QWidget* parent)
+EmployeesScreen::EmployeesScreen(AppContext& ctx, QWidget* parent)
     : Screen(ctx, keys::employees, parent), m_store(ctx.db()), m_designations(ctx.db())
 {
     setWindowTitle(QStringLiteral("Doctors & Staff"));
@@ -64,7 +64,7 @@ frm_employees::frm_employees(AppContext& ctx, QWidget* parent)
 }
 
 // The planner opens this screen on one doctor.
-void frm_employees::handOver(const QVariant& argument)
+void EmployeesScreen::handOver(const QVariant& argument)
 {
     if (!argument.canConvert<EmployeeHandover>())
         return;
@@ -79,9 +79,9 @@ void frm_employees::handOver(const QVariant& argument)
     });
 }
 
-bool frm_employees::isDoctor(const QString& designation) { return designation == QLatin1String("Doctor"); }
+bool EmployeesScreen::isDoctor(const QString& designation) { return designation == QLatin1String("Doctor"); }
 
-void frm_employees::createLayout()
+void EmployeesScreen::createLayout()
 {
     cmb_emp_sex = list(QStringLiteral("cmb_emp_sex"), 120);
     emp_firstname = box(QStringLiteral("emp_firstname"), 50);
@@ -152,7 +152,7 @@ void frm_employees::createLayout()
     setTabOrder(cmd_modify, cmd_print);
 }
 
-void frm_employees::loadLists()
+void EmployeesScreen::loadLists()
 {
     {
         const QSignalBlocker block(cmb_emp_sex);
@@ -179,19 +179,19 @@ void frm_employees::loadLists()
     emp_dept->setEnabled(false);
 }
 
-void frm_employees::connectSignals()
+void EmployeesScreen::connectSignals()
 {
-    connect(emp_datagrid, &RecordGrid::rowChosen, this, &frm_employees::emp_datagrid_rowChosen);
-    connect(cmb_emp_sex, &QComboBox::currentIndexChanged, this, &frm_employees::cmb_emp_sex_changed);
-    connect(cmb_emp_designation, &QComboBox::currentIndexChanged, this, &frm_employees::cmb_emp_designation_changed);
-    connect(emp_dept, &QComboBox::currentIndexChanged, this, &frm_employees::emp_dept_changed);
-    connect(cmd_add, &QPushButton::clicked, this, &frm_employees::cmd_add_clicked);
-    connect(cmd_save, &QPushButton::clicked, this, &frm_employees::cmd_save_clicked);
-    connect(cmd_modify, &QPushButton::clicked, this, &frm_employees::cmd_modify_clicked);
-    connect(cmd_print, &QPushButton::clicked, this, &frm_employees::cmd_print_clicked);
+    connect(emp_datagrid, &RecordGrid::rowChosen, this, &EmployeesScreen::emp_datagrid_rowChosen);
+    connect(cmb_emp_sex, &QComboBox::currentIndexChanged, this, &EmployeesScreen::cmb_emp_sex_changed);
+    connect(cmb_emp_designation, &QComboBox::currentIndexChanged, this, &EmployeesScreen::cmb_emp_designation_changed);
+    connect(emp_dept, &QComboBox::currentIndexChanged, this, &EmployeesScreen::emp_dept_changed);
+    connect(cmd_add, &QPushButton::clicked, this, &EmployeesScreen::cmd_add_clicked);
+    connect(cmd_save, &QPushButton::clicked, this, &EmployeesScreen::cmd_save_clicked);
+    connect(cmd_modify, &QPushButton::clicked, this, &EmployeesScreen::cmd_modify_clicked);
+    connect(cmd_print, &QPushButton::clicked, this, &EmployeesScreen::cmd_print_clicked);
 }
 
-void frm_employees::openEmpty()
+void EmployeesScreen::openEmpty()
 {
     guarded([&] {
         FlagUp loading(m_loading);
@@ -209,7 +209,7 @@ void frm_employees::openEmpty()
     });
 }
 
-void frm_employees::reloadGrid()
+void EmployeesScreen::reloadGrid()
 {
     QList<GridRow> rows;
     for (const Employee& e : m_store.all())
@@ -217,7 +217,7 @@ void frm_employees::reloadGrid()
     emp_datagrid->setRows(rows);
 }
 
-bool frm_employees::showEmployee(qint64 id)
+bool EmployeesScreen::showEmployee(qint64 id)
 {
     const std::optional<Employee> e = m_store.find(id);
     if (!e)
@@ -243,7 +243,7 @@ bool frm_employees::showEmployee(qint64 id)
     return true;
 }
 
-void frm_employees::emptyFields(const QString& title)
+void EmployeesScreen::emptyFields(const QString& title)
 {
     emp_firstname->clear();
     emp_lastname->clear();
@@ -254,7 +254,7 @@ void frm_employees::emptyFields(const QString& title)
     m_deptId = 0;
 }
 
-void frm_employees::emp_datagrid_rowChosen(const QVariant& key)
+void EmployeesScreen::emp_datagrid_rowChosen(const QVariant& key)
 {
     guarded([&] {
         cmd_save->setEnabled(false);
@@ -263,14 +263,14 @@ void frm_employees::emp_datagrid_rowChosen(const QVariant& key)
     });
 }
 
-void frm_employees::cmb_emp_sex_changed()
+void EmployeesScreen::cmb_emp_sex_changed()
 {
     const int id = EmployeeStore::titleIdOf(cmb_emp_sex->currentText());
     if (id > 0)
         m_titleId = id;
 }
 
-void frm_employees::cmb_emp_designation_changed()
+void EmployeesScreen::cmb_emp_designation_changed()
 {
     if (m_loading || m_saving)
         return;
@@ -284,9 +284,9 @@ void frm_employees::cmb_emp_designation_changed()
     }
 }
 
-void frm_employees::emp_dept_changed() { m_deptId = emp_dept->currentData().toInt(); }
+void EmployeesScreen::emp_dept_changed() { m_deptId = emp_dept->currentData().toInt(); }
 
-bool frm_employees::checksPass()
+bool EmployeesScreen::checksPass()
 {
     const QString title = cmb_emp_sex->currentText();
     if (title.isEmpty() || title == selectText) {
@@ -326,9 +326,9 @@ bool frm_employees::checksPass()
     return true;
 }
 
-void frm_employees::cmd_add_clicked() { openEmpty(); }
+void EmployeesScreen::cmd_add_clicked() { openEmpty(); }
 
-void frm_employees::cmd_save_clicked()
+void EmployeesScreen::cmd_save_clicked()
 {
     guarded([&] {
         const FlagUp saving(m_saving);
@@ -358,7 +358,7 @@ void frm_employees::cmd_save_clicked()
     });
 }
 
-void frm_employees::cmd_modify_clicked()
+void EmployeesScreen::cmd_modify_clicked()
 {
     guarded([&] {
         const FlagUp saving(m_saving);
@@ -381,7 +381,7 @@ void frm_employees::cmd_modify_clicked()
     });
 }
 
-void frm_employees::cmd_print_clicked()
+void EmployeesScreen::cmd_print_clicked()
 {
     guarded([&] {
         if (!allowed(Right::Reports)) {

@@ -1,7 +1,7 @@
-#include "app/MDIForm1.h"
+#include "app/MainWindow.h"
 
 #include "app/ScreenCatalog.h"
-#include "app/frmAbout.h"
+#include "app/AboutDialog.h"
 #include "core/AppContext.h"
 #include "core/Handovers.h"
 #include "core/Messenger.h"
@@ -11,7 +11,7 @@
 #include "core/Settings.h"
 #include "setup/SetupStore.h"
 #include "users/RightsStore.h"
-#include "ui/menus/modMenus.h"
+#include "ui/menus/MenuSkinInstaller.h"
 
 #include <QAction>
 #include <QApplication>
@@ -57,7 +57,7 @@ QString plainCaption(const QString& caption, int* iconIndex)
 
 } // namespace
 
-MDIForm1::MDIForm1(AppContext& ctx, Settings* settings, QWidget* parent)
+MainWindow::MainWindow(AppContext& ctx, Settings* settings, QWidget* parent)
     : QMainWindow(parent), m_ctx(ctx), m_settings(settings)
 {
     setObjectName(QStringLiteral("MDIForm1"));
@@ -86,20 +86,20 @@ MDIForm1::MDIForm1(AppContext& ctx, Settings* settings, QWidget* parent)
     m_ctx.setNavigator(this);
 }
 
-MDIForm1::~MDIForm1()
+MainWindow::~MainWindow()
 {
     if (m_ctx.navigator() == this)
         m_ctx.setNavigator(nullptr);
 }
 
-QIcon MDIForm1::smallImage(int index) const
+QIcon MainWindow::smallImage(int index) const
 {
     if (index < 1 || index > SmallImages.size() || SmallImages.at(index - 1).isNull())
         return {};
     return QIcon(SmallImages.at(index - 1));
 }
 
-void MDIForm1::createMenus()
+void MainWindow::createMenus()
 {
     for (const MenuDef& def : mainMenuTable()) {
         QMenu* menu = menuBar()->addMenu(QString(def.caption).replace(QLatin1String("&&"), QLatin1String("&&")));
@@ -129,7 +129,7 @@ void MDIForm1::createMenus()
     }
 }
 
-void MDIForm1::createToolbar()
+void MainWindow::createToolbar()
 {
     Toolbar1 = addToolBar(QStringLiteral("Toolbar1"));
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
@@ -156,7 +156,7 @@ void MDIForm1::createToolbar()
 }
 
 // Entries whose screen is not part of this build stay disabled.
-void MDIForm1::updateAvailability()
+void MainWindow::updateAvailability()
 {
     auto available = [](const QString& key) { return findScreen(key) != nullptr; };
     for (const MenuDef& def : mainMenuTable()) {
@@ -183,11 +183,11 @@ void MDIForm1::updateAvailability()
     }
 }
 
-QAction* MDIForm1::action(const QString& objectName) const { return m_actions.value(objectName); }
+QAction* MainWindow::action(const QString& objectName) const { return m_actions.value(objectName); }
 
-void MDIForm1::load()
+void MainWindow::load()
 {
-    InstallMenuSkin(this, SmallImages);
+    installMenuSkin(this, SmallImages);
     try {
         const QSqlDatabase db = m_ctx.db();
         if (!db.isOpen())
@@ -208,7 +208,7 @@ void MDIForm1::load()
     }
 }
 
-void MDIForm1::menuEntryTriggered(const MenuEntry& entry)
+void MainWindow::menuEntryTriggered(const MenuEntry& entry)
 {
     switch (entry.kind) {
     case MenuEntry::Kind::Screen:
@@ -224,7 +224,7 @@ void MDIForm1::menuEntryTriggered(const MenuEntry& entry)
     }
 }
 
-void MDIForm1::gatedEntry(const MenuEntry& entry)
+void MainWindow::gatedEntry(const MenuEntry& entry)
 {
     if (!rightAllowed(m_ctx.globals().rightsString, Right(entry.right))) {
         m_ctx.messenger().information(notAuthorisedMessage(), m_ctx.title());
@@ -238,7 +238,7 @@ void MDIForm1::gatedEntry(const MenuEntry& entry)
     showScreen(entry.key, argument);
 }
 
-void MDIForm1::runAction(const QString& name)
+void MainWindow::runAction(const QString& name)
 {
     if (name == actions::exit) {
         close();
@@ -266,7 +266,7 @@ void MDIForm1::runAction(const QString& name)
             m_ctx.messenger().information(notAuthorisedMessage(), m_ctx.title());
             return;
         }
-        auto* about = new frmAbout;
+        auto* about = new AboutDialog;
         about->setAttribute(Qt::WA_DeleteOnClose);
         about->show();
     } else if (name == actions::accessRights) {
@@ -275,7 +275,7 @@ void MDIForm1::runAction(const QString& name)
 }
 
 // Access Rights opens while no account exists, so the first one can be made.
-void MDIForm1::accessRights()
+void MainWindow::accessRights()
 {
     try {
         const bool noAccount = !RightsStore(m_ctx.db()).hasAnyAccount();
@@ -291,7 +291,7 @@ void MDIForm1::accessRights()
 }
 
 // Closes the current screen and opens it again, so it reloads its lists.
-void MDIForm1::refresh()
+void MainWindow::refresh()
 {
     if (!mainScreenKeys().contains(file_name) || !findScreen(file_name))
         return;
@@ -304,7 +304,7 @@ void MDIForm1::refresh()
     showScreen(file_name);
 }
 
-void MDIForm1::startTool(const QStringList& candidates)
+void MainWindow::startTool(const QStringList& candidates)
 {
     for (const QString& program : candidates) {
         if (startProgram(program))
@@ -312,7 +312,7 @@ void MDIForm1::startTool(const QStringList& candidates)
     }
 }
 
-void MDIForm1::showScreen(const QString& key, const QVariant& argument)
+void MainWindow::showScreen(const QString& key, const QVariant& argument)
 {
     try {
         if (Screen* open = openedScreen(key)) {
@@ -359,10 +359,10 @@ void MDIForm1::showScreen(const QString& key, const QVariant& argument)
 
 // Screens opened by other screens leave the key Refresh reopens as it was: only
 // menu entries and toolbar buttons set it.
-void MDIForm1::openScreen(const QString& key, const QVariant& argument) { showScreen(key, argument); }
+void MainWindow::openScreen(const QString& key, const QVariant& argument) { showScreen(key, argument); }
 
 // After a restore every open screen is opened again, so none shows rows of the replaced database.
-void MDIForm1::reloadScreens()
+void MainWindow::reloadScreens()
 {
     QStringList keys;
     for (Screen* s : openedScreens()) {
@@ -374,7 +374,7 @@ void MDIForm1::reloadScreens()
         showScreen(key);
 }
 
-Screen* MDIForm1::openedScreen(const QString& key) const
+Screen* MainWindow::openedScreen(const QString& key) const
 {
     for (QMdiSubWindow* w : mdiArea->subWindowList()) {
         if (auto* s = qobject_cast<Screen*>(w->widget()); s && s->screenKey() == key)
@@ -383,7 +383,7 @@ Screen* MDIForm1::openedScreen(const QString& key) const
     return nullptr;
 }
 
-QList<Screen*> MDIForm1::openedScreens() const
+QList<Screen*> MainWindow::openedScreens() const
 {
     QList<Screen*> screens;
     for (QMdiSubWindow* w : mdiArea->subWindowList()) {
@@ -393,7 +393,7 @@ QList<Screen*> MDIForm1::openedScreens() const
     return screens;
 }
 
-void MDIForm1::closeScreens(const QStringList& keys)
+void MainWindow::closeScreens(const QStringList& keys)
 {
     for (QMdiSubWindow* w : mdiArea->subWindowList()) {
         auto* s = qobject_cast<Screen*>(w->widget());
@@ -405,7 +405,7 @@ void MDIForm1::closeScreens(const QStringList& keys)
     }
 }
 
-void MDIForm1::closeEvent(QCloseEvent* event)
+void MainWindow::closeEvent(QCloseEvent* event)
 {
     const QString title = m_ctx.title();
     if (!backupOffered) {
@@ -417,7 +417,7 @@ void MDIForm1::closeEvent(QCloseEvent* event)
         }
     }
     if (m_ctx.messenger().question(QStringLiteral("Do you want to exit the program?"), title)) {
-        RemoveMenuSkin(this);
+        removeMenuSkin(this);
         mdiArea->closeAllSubWindows();
         event->accept();
         Q_EMIT closed();

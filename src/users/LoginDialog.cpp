@@ -1,4 +1,4 @@
-#include "users/frmlogin.h"
+#include "users/LoginDialog.h"
 
 #include "core/AppContext.h"
 #include "core/Messenger.h"
@@ -34,12 +34,12 @@ QString withoutTrailingBlanks(const QString& text)
 
 } // namespace
 
-frmlogin::frmlogin(AppContext& ctx, const Settings& settings, QWidget* parent)
-    : frmlogin(ctx, settings.loginDefaultPassword(), parent)
+LoginDialog::LoginDialog(AppContext& ctx, const Settings& settings, QWidget* parent)
+    : LoginDialog(ctx, settings.loginDefaultPassword(), parent)
 {
 }
 
-frmlogin::frmlogin(AppContext& ctx, const QString& defaultPassword, QWidget* parent)
+LoginDialog::LoginDialog(AppContext& ctx, const QString& defaultPassword, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       m_ctx(ctx)
 {
@@ -50,7 +50,7 @@ frmlogin::frmlogin(AppContext& ctx, const QString& defaultPassword, QWidget* par
     Form_Load(defaultPassword);
 }
 
-void frmlogin::createLayout()
+void LoginDialog::createLayout()
 {
     setAutoFillBackground(true);
     QPalette pal = palette();
@@ -111,14 +111,14 @@ void frmlogin::createLayout()
     setTabOrder(cmdsave, cmdcancel);
 }
 
-void frmlogin::connectSignals()
+void LoginDialog::connectSignals()
 {
-    connect(cmdsave, &QPushButton::clicked, this, &frmlogin::cmdsave_Click);
-    connect(cmdcancel, &QPushButton::clicked, this, &frmlogin::cmdcancel_Click);
-    connect(txtpass, &QLineEdit::returnPressed, this, &frmlogin::cmdsave_Click);
+    connect(cmdsave, &QPushButton::clicked, this, &LoginDialog::cmdsave_Click);
+    connect(cmdcancel, &QPushButton::clicked, this, &LoginDialog::cmdcancel_Click);
+    connect(txtpass, &QLineEdit::returnPressed, this, &LoginDialog::cmdsave_Click);
 }
 
-void frmlogin::Form_Load(const QString& defaultPassword)
+void LoginDialog::Form_Load(const QString& defaultPassword)
 {
     // The name box offers "admin" and the password box the installation's default
     // text. A stored password is never shown: only its hash is kept.
@@ -141,7 +141,7 @@ void frmlogin::Form_Load(const QString& defaultPassword)
     }
 }
 
-void frmlogin::cmdsave_Click()
+void LoginDialog::cmdsave_Click()
 {
     const QString login = withoutTrailingBlanks(txtusr->text());
     const QString password = withoutTrailingBlanks(txtpass->text());
@@ -159,9 +159,9 @@ void frmlogin::cmdsave_Click()
     accept();
 }
 
-void frmlogin::cmdcancel_Click() { reject(); }
+void LoginDialog::cmdcancel_Click() { reject(); }
 
-void frmlogin::showEvent(QShowEvent* event)
+void LoginDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (m_centred || parentWidget())

@@ -12,10 +12,10 @@ namespace halvern {
 
 // "Clinic Data": the clinic's name and address, the patient file-number scheme
 // and the opening hours, from which the day's time slots are made.
-class setup : public Screen {
+class ClinicSetupScreen : public Screen {
     Q_OBJECT
 public:
-    explicit setup(AppContext& ctx, QWidget* parent = nullptr);
+    explicit ClinicSetupScreen(AppContext& ctx, QWidget* parent = nullptr);
 
 
     QLineEdit* setup_clinic;

@@ -14,10 +14,10 @@ class RecordGrid;
 
 // "Doctors & Staff": adds and changes employees (never deletes one). A doctor is
 // an employee of designation "Doctor" and the only one with a speciality.
-class frm_employees : public Screen {
+class EmployeesScreen : public Screen {
     Q_OBJECT
 public:
-    explicit frm_employees(AppContext& ctx, QWidget* parent = nullptr);
+    explicit EmployeesScreen(AppContext& ctx, QWidget* parent = nullptr);
     void handOver(const QVariant& argument) override;
 
 

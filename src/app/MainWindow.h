@@ -20,11 +20,11 @@ class Settings;
 
 // The main window: the frame every screen opens in, its menus and toolbar, the
 // rights test before each screen, Refresh, and the questions asked at closing.
-class MDIForm1 : public QMainWindow, public Navigator {
+class MainWindow : public QMainWindow, public Navigator {
     Q_OBJECT
 public:
-    MDIForm1(AppContext& ctx, Settings* settings, QWidget* parent = nullptr);
-    ~MDIForm1() override;
+    MainWindow(AppContext& ctx, Settings* settings, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // The window's load: reads the clinic name, sets the title and the current
     // screen key, and opens the first screen. A failure stops at that step with

@@ -1,4 +1,4 @@
-#include "ui/menus/modDrawing.h"
+#include "ui/menus/MenuDrawing.h"
 
 #include <QBitmap>
 #include <QFontMetrics>
@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-namespace modDrawing {
+namespace halvern::menudrawing {
 
 QColor colourFromBgr(int bgr)
 {
@@ -175,4 +175,4 @@ QPixmap transparentCorner(const QPixmap &bitmap)
     return out;
 }
 
-} // namespace modDrawing
+} // namespace halvern::menudrawing

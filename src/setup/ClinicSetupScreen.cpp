@@ -1,4 +1,4 @@
-#include "setup/setup.h"
+#include "setup/ClinicSetupScreen.h"
 
 #include "core/KeyFilters.h"
 #include "core/ScreenKeys.h"
@@ -50,7 +50,7 @@ const QString consultationMessage = QStringLiteral("Consultation time should be 
 
 } // namespace
 
-setup::setup(AppContext& ctx, QWidget* parent) : Screen(ctx, keys::setup, parent), m_store(ctx.db())
+ClinicSetupScreen::ClinicSetupScreen(AppContext& ctx, QWidget* parent) : Screen(ctx, keys::setup, parent), m_store(ctx.db())
 {
     setWindowTitle(QStringLiteral("Clinic Data"));
     createLayout();
@@ -58,7 +58,7 @@ setup::setup(AppContext& ctx, QWidget* parent) : Screen(ctx, keys::setup, parent
     loadRow();
 }
 
-void setup::createLayout()
+void ClinicSetupScreen::createLayout()
 {
     setup_clinic = box(QStringLiteral("setup_clinic"));
     setup_phone = box(QStringLiteral("setup_phone"), 30);
@@ -180,19 +180,19 @@ void setup::createLayout()
     setTabOrder(cmd_save, cmd_modify);
 }
 
-void setup::connectSignals()
+void ClinicSetupScreen::connectSignals()
 {
     connect(clinic_start_time, &QLineEdit::textChanged, this, [this] { hourBox_changed(clinic_start_time, m_loadedStart); });
     connect(clinic_end_time, &QLineEdit::textChanged, this, [this] { hourBox_changed(clinic_end_time, m_loadedEnd); });
     connect(consultation_time, &QLineEdit::textChanged, this,
             [this] { hourBox_changed(consultation_time, m_loadedConsultation); });
-    connect(optAutoFileNo, &QRadioButton::clicked, this, &setup::optLettersOff_clicked);
-    connect(optManualFileNo, &QRadioButton::clicked, this, &setup::optLettersOff_clicked);
-    connect(cmd_save, &QPushButton::clicked, this, &setup::cmd_save_clicked);
-    connect(cmd_modify, &QPushButton::clicked, this, &setup::cmd_modify_clicked);
+    connect(optAutoFileNo, &QRadioButton::clicked, this, &ClinicSetupScreen::optLettersOff_clicked);
+    connect(optManualFileNo, &QRadioButton::clicked, this, &ClinicSetupScreen::optLettersOff_clicked);
+    connect(cmd_save, &QPushButton::clicked, this, &ClinicSetupScreen::cmd_save_clicked);
+    connect(cmd_modify, &QPushButton::clicked, this, &ClinicSetupScreen::cmd_modify_clicked);
 }
 
-void setup::loadRow()
+void ClinicSetupScreen::loadRow()
 {
     m_loading = true;
     m_loadedStart = clinic_start_time->text();
@@ -238,14 +238,14 @@ void setup::loadRow()
     m_loading = false;
 }
 
-void setup::restore(QLineEdit* box, const QString& text)
+void ClinicSetupScreen::restore(QLineEdit* box, const QString& text)
 {
     m_loading = true;
     box->setText(text);
     m_loading = false;
 }
 
-void setup::hourBox_changed(QLineEdit* box, const QString& loadedText)
+void ClinicSetupScreen::hourBox_changed(QLineEdit* box, const QString& loadedText)
 {
     if (m_loading)
         return;
@@ -258,9 +258,9 @@ void setup::hourBox_changed(QLineEdit* box, const QString& loadedText)
     });
 }
 
-void setup::optLettersOff_clicked() { txtFileNumberText->clear(); }
+void ClinicSetupScreen::optLettersOff_clicked() { txtFileNumberText->clear(); }
 
-ClinicSetup setup::collect() const
+ClinicSetup ClinicSetupScreen::collect() const
 {
     ClinicSetup s;
     s.id = m_setupId;
@@ -284,7 +284,7 @@ ClinicSetup setup::collect() const
     return s;
 }
 
-void setup::cmd_save_clicked()
+void ClinicSetupScreen::cmd_save_clicked()
 {
     guarded([&] {
         auto refuse = [&](const QString& text, QLineEdit* focus) {
@@ -326,7 +326,7 @@ void setup::cmd_save_clicked()
     });
 }
 
-void setup::cmd_modify_clicked()
+void ClinicSetupScreen::cmd_modify_clicked()
 {
     guarded([&] {
         auto refuse = [&](const QString& text, QLineEdit* focus) {

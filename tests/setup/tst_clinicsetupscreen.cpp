@@ -2,7 +2,7 @@
 
 #include "data/Sql.h"
 #include "setup/SetupStore.h"
-#include "setup/setup.h"
+#include "setup/ClinicSetupScreen.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -26,7 +26,7 @@ QMap<QString, QString> validForm()
 }
 
 // Types each text into its box, replacing what the box held.
-void type(setup& s, const QMap<QString, QString>& texts)
+void type(ClinicSetupScreen& s, const QMap<QString, QString>& texts)
 {
     for (auto it = texts.cbegin(); it != texts.cend(); ++it) {
         auto* box = s.findChild<QLineEdit*>(it.key());
@@ -72,14 +72,14 @@ const QStringList nineToEleven{"9:00", "9:15", "9:30", "9:45", "10:00", "10:15",
 
 } // namespace
 
-class TestSetup : public QObject {
+class TestClinicSetupScreen : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void opensEmptyForSave()
     {
         test::TestDatabase t("sqlite");
         test::ScreenFixture f(t);
-        setup s(f.ctx);
+        ClinicSetupScreen s(f.ctx);
         QCOMPARE(s.windowTitle(), QStringLiteral("Clinic Data"));
         QCOMPARE(s.objectName(), QStringLiteral("setup"));
         QVERIFY(s.cmd_save->isEnabled());
@@ -100,7 +100,7 @@ private Q_SLOTS:
     {
         test::TestDatabase t("sqlite");
         test::ScreenFixture f(t);
-        setup s(f.ctx);
+        ClinicSetupScreen s(f.ctx);
         s.show();
         s.clinic_start_time->clear();
         QTest::keyClicks(s.clinic_start_time, "a9x");
@@ -116,7 +116,7 @@ private Q_SLOTS:
         test::TestDatabase t("sqlite");
         test::ScreenFixture f(t);
         storeRow(t.db(), "8", "20", "30");
-        setup s(f.ctx);
+        ClinicSetupScreen s(f.ctx);
         QCOMPARE(s.setup_clinic->text(), QStringLiteral("Palm Clinic"));
         QCOMPARE(s.setup_address->text(), QStringLiteral("1 Beach Road"));
         QCOMPARE(s.setup_admin_name->text(), QStringLiteral("Front Desk"));
@@ -135,7 +135,7 @@ private Q_SLOTS:
     {
         HALVERN_FRESH_DB(t);
         test::ScreenFixture f(t);
-        setup s(f.ctx);
+        ClinicSetupScreen s(f.ctx);
         s.show();
         type(s, validForm());
         QTest::keyClicks(s.setup_address, "12 O'Neil Street");
@@ -198,7 +198,7 @@ private Q_SLOTS:
         QFETCH(QString, message);
         QFETCH(bool, isWarning);
         QFETCH(QString, focus);
-        setup s(f.ctx);
+        ClinicSetupScreen s(f.ctx);
         s.show();
         QApplication::setActiveWindow(&s);
         QMap<QString, QString> texts = validForm();
@@ -243,7 +243,7 @@ private Q_SLOTS:
         QFETCH(QString, message);
         QFETCH(bool, isWarning);
         storeRow(t.db());
-        setup s(f.ctx);
+        ClinicSetupScreen s(f.ctx);
         s.show();
         type(s, changes);
         s.cmd_modify->click();
@@ -262,7 +262,7 @@ private Q_SLOTS:
         HALVERN_FRESH_DB(t);
         test::ScreenFixture f(t);
         storeRow(t.db());
-        setup s(f.ctx);
+        ClinicSetupScreen s(f.ctx);
         s.show();
         type(s, {{"clinic_start_time", "12"}, {"clinic_end_time", "12"}, {"consultation_time", "30"}});
         s.optManualFileNo->click();
@@ -297,7 +297,7 @@ private Q_SLOTS:
         QFETCH(QString, loaded);
         storeRow(t.db());
         addAppointment(t.db());
-        setup s(f.ctx);
+        ClinicSetupScreen s(f.ctx);
         s.show();
         QVERIFY(f.messenger.texts().isEmpty());
         auto* b = s.findChild<QLineEdit*>(box);
@@ -321,7 +321,7 @@ private Q_SLOTS:
         test::TestDatabase t("sqlite");
         test::ScreenFixture f(t);
         storeRow(t.db());
-        setup s(f.ctx);
+        ClinicSetupScreen s(f.ctx);
         s.show();
         QTest::keyClick(s.clinic_end_time, Qt::Key_Backspace);
         QTest::keyClick(s.clinic_end_time, Qt::Key_Backspace);
@@ -334,7 +334,7 @@ private Q_SLOTS:
     {
         test::TestDatabase t("sqlite");
         test::ScreenFixture f(t);
-        setup s(f.ctx);
+        ClinicSetupScreen s(f.ctx);
         s.show();
         s.optFileNumberText->click();
         QTest::keyClicks(s.txtFileNumberText, "ABCDEFG");
@@ -360,7 +360,7 @@ private Q_SLOTS:
         test::ScreenFixture f(t);
         sql::exec(t.db(), "CREATE TRIGGER refuse_slot BEFORE INSERT ON TIMINGS WHEN NEW.timeId = 5"
                           " BEGIN SELECT RAISE(ABORT, 'slot refused'); END");
-        setup s(f.ctx);
+        ClinicSetupScreen s(f.ctx);
         s.show();
         type(s, validForm());
         s.cmd_save->click();
@@ -375,5 +375,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestSetup)
-#include "tst_setup.moc"
+QTEST_MAIN(TestClinicSetupScreen)
+#include "tst_clinicsetupscreen.moc"

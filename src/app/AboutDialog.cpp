@@ -1,5 +1,5 @@
-#include "app/frmAbout.h"
-#include "app/frmSplash.h"
+#include "app/AboutDialog.h"
+#include "app/SplashScreen.h"
 
 #include <QDesktopServices>
 #include <QKeyEvent>
@@ -24,7 +24,7 @@ QLabel* yellow(const QString& name, const QString& text, int pointSize = 10, boo
 }
 } // namespace
 
-frmAbout::frmAbout(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral("Halvern Software"));
@@ -48,7 +48,7 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSWindows
     setFixedSize(sizeHint().expandedTo(QSize(420, 240)));
 }
 
-void frmAbout::keyPressEvent(QKeyEvent* event)
+void AboutDialog::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape) {
         close();
@@ -57,7 +57,7 @@ void frmAbout::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
-bool frmAbout::eventFilter(QObject* watched, QEvent* event)
+bool AboutDialog::eventFilter(QObject* watched, QEvent* event)
 {
     // Clicking the address opens it in the browser.
     if (watched == lbl_www && event->type() == QEvent::MouseButtonRelease) {

@@ -6,7 +6,7 @@
 #include "data/Sql.h"
 #include "users/PasswordHash.h"
 #include "users/RightsStore.h"
-#include "users/frmlogin.h"
+#include "users/LoginDialog.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -30,9 +30,9 @@ struct Fixture {
     QString settingsFile = dir.filePath(QStringLiteral("halvern.conf"));
 
     RightsStore store() const { return RightsStore(database.db(), PasswordHash::minimum()); }
-    std::unique_ptr<frmlogin> open()
+    std::unique_ptr<LoginDialog> open()
     {
-        auto dlg = std::make_unique<frmlogin>(ctx, Settings(settingsFile));
+        auto dlg = std::make_unique<LoginDialog>(ctx, Settings(settingsFile));
         dlg->show();
         if (!QTest::qWaitForWindowExposed(dlg.get()))
             qWarning("login window not exposed");
@@ -48,7 +48,7 @@ void retype(QLineEdit* box, const QString& text)
 
 } // namespace
 
-class TestFrmLogin : public QObject {
+class TestLoginDialog : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void controls()
@@ -256,5 +256,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestFrmLogin)
-#include "tst_frmlogin.moc"
+QTEST_MAIN(TestLoginDialog)
+#include "tst_logindialog.moc"

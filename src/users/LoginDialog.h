@@ -15,12 +15,12 @@ class Settings;
 // Accepted after a successful login (AppGlobals then holds the account's rights
 // string and discount limit and the shell opens the main window); rejected by
 // Cancel or by closing it, which ends the run.
-class frmlogin : public QDialog {
+class LoginDialog : public QDialog {
     Q_OBJECT
 public:
-    frmlogin(AppContext& ctx, const Settings& settings, QWidget* parent = nullptr);
+    LoginDialog(AppContext& ctx, const Settings& settings, QWidget* parent = nullptr);
     // The password box's initial text given directly (what the settings hold).
-    frmlogin(AppContext& ctx, const QString& defaultPassword, QWidget* parent = nullptr);
+    LoginDialog(AppContext& ctx, const QString& defaultPassword, QWidget* parent = nullptr);
 
     QLabel* Label1 = nullptr;
     QLineEdit* txtusr = nullptr;

@@ -2,7 +2,7 @@
 #include "Widgets.h"
 
 #include "data/Sql.h"
-#include "staff/frm_designations.h"
+#include "staff/DesignationsScreen.h"
 #include "ui/widgets/RecordGrid.h"
 
 #include <QLineEdit>
@@ -26,7 +26,7 @@ qint64 idOf(const QSqlDatabase& db, const QString& code)
 }
 
 // Clicks the grid row that shows this code.
-void clickRowOfCode(frm_designations& s, const QString& code)
+void clickRowOfCode(DesignationsScreen& s, const QString& code)
 {
     for (int r = 0; r < s.desig_datagrid->rowCount(); ++r) {
         if (s.desig_datagrid->cell(r, 0) == code) {
@@ -39,7 +39,7 @@ void clickRowOfCode(frm_designations& s, const QString& code)
 
 } // namespace
 
-class TestFrmDesignations : public QObject {
+class TestDesignationsScreen : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void opensEmptyWithEditDisabled_data() { test::addEngineRows(); }
@@ -47,7 +47,7 @@ private Q_SLOTS:
     {
         HALVERN_FRESH_DB(t);
         test::ScreenFixture f(t);
-        frm_designations s(f.ctx);
+        DesignationsScreen s(f.ctx);
         QVERIFY(s.cmd_save->isEnabled());
         QVERIFY(s.cmd_delete->isEnabled());
         QVERIFY(!s.cmd_modify->isEnabled());
@@ -61,7 +61,7 @@ private Q_SLOTS:
     {
         HALVERN_FRESH_DB(t);
         test::ScreenFixture f(t);
-        frm_designations s(f.ctx);
+        DesignationsScreen s(f.ctx);
         s.show();
         QTest::keyClicks(s.desig_name, "nurse");
         s.cmd_save->click();
@@ -93,7 +93,7 @@ private Q_SLOTS:
         QFETCH(QString, button);
         QFETCH(QString, name);
         QFETCH(QString, message);
-        frm_designations s(f.ctx);
+        DesignationsScreen s(f.ctx);
         s.show();
         QTest::keyClicks(s.desig_code, "SA");
         QTest::keyClicks(s.desig_name, name);
@@ -109,7 +109,7 @@ private Q_SLOTS:
         test::TestDatabase t("sqlite");
         test::ScreenFixture f(t);
         sql::exec(t.db(), "INSERT INTO DESIGNATIONS (desig_code, desig_name, desig_status) VALUES ('N', 'Nurse', 1)");
-        frm_designations s(f.ctx);
+        DesignationsScreen s(f.ctx);
         s.show();
         clickRowOfCode(s, "D");
         QCOMPARE(s.desig_name->text(), QStringLiteral("Doctor"));
@@ -128,7 +128,7 @@ private Q_SLOTS:
     {
         test::TestDatabase t("sqlite");
         test::ScreenFixture f(t);
-        frm_designations s(f.ctx);
+        DesignationsScreen s(f.ctx);
         s.show();
         // Another workstation adds a designation that sorts first.
         sql::exec(t.db(), "INSERT INTO DESIGNATIONS (desig_code, desig_name, desig_status) VALUES ('A', 'Accountant', 1)");
@@ -141,7 +141,7 @@ private Q_SLOTS:
     {
         HALVERN_FRESH_DB(t);
         test::ScreenFixture f(t);
-        frm_designations s(f.ctx);
+        DesignationsScreen s(f.ctx);
         s.show();
         clickRowOfCode(s, "D");
         s.desig_name->setText("physician");
@@ -159,7 +159,7 @@ private Q_SLOTS:
     {
         test::TestDatabase t("sqlite");
         test::ScreenFixture f(t);
-        frm_designations s(f.ctx);
+        DesignationsScreen s(f.ctx);
         s.show();
         clickRowOfCode(s, "D");
         s.desig_name->clear();
@@ -179,7 +179,7 @@ private Q_SLOTS:
         test::TestDatabase t("sqlite");
         test::ScreenFixture f(t);
         QFETCH(bool, answer);
-        frm_designations s(f.ctx);
+        DesignationsScreen s(f.ctx);
         s.show();
         // The doctor designation may be deleted; only the super administrator is kept.
         clickRowOfCode(s, "D");
@@ -202,7 +202,7 @@ private Q_SLOTS:
     {
         test::TestDatabase t("sqlite");
         test::ScreenFixture f(t);
-        frm_designations s(f.ctx);
+        DesignationsScreen s(f.ctx);
         s.show();
         QTest::keyClicks(s.desig_name, "Doctor");
         f.messenger.answer({true});
@@ -216,7 +216,7 @@ private Q_SLOTS:
         test::TestDatabase t("sqlite");
         test::ScreenFixture f(t);
         sql::exec(t.db(), "INSERT INTO DESIGNATIONS (desig_code, desig_name, desig_status) VALUES ('N', 'Nurse', 1)");
-        frm_designations s(f.ctx);
+        DesignationsScreen s(f.ctx);
         s.show();
         clickRowOfCode(s, "N");
         s.cmd_modify->click();
@@ -230,5 +230,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestFrmDesignations)
-#include "tst_frm_designations.moc"
+QTEST_MAIN(TestDesignationsScreen)
+#include "tst_designationsscreen.moc"

@@ -1,5 +1,5 @@
-#include "app/frmAbout.h"
-#include "app/frmSplash.h"
+#include "app/AboutDialog.h"
+#include "app/SplashScreen.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -9,19 +9,19 @@
 
 using namespace halvern;
 
-class TestSplash : public QObject {
+class TestSplashScreen : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void timerEndsTheSplashOnceAfterTwoSeconds()
     {
-        frmSplash splash;
+        SplashScreen splash;
         splash.show();
         QCOMPARE(splash.windowTitle(), QStringLiteral("Halvern Software"));
         QCOMPARE(splash.Timer1->interval(), 2000);
         QVERIFY(splash.Timer1->isActive());
         QVERIFY(!splash.cmdContinue->isVisible());
-        QSignalSpy timeUp(&splash, &frmSplash::timeUp);
-        QSignalSpy escaped(&splash, &frmSplash::escaped);
+        QSignalSpy timeUp(&splash, &SplashScreen::timeUp);
+        QSignalSpy escaped(&splash, &SplashScreen::escaped);
         QVERIFY(timeUp.wait(4000));
         QVERIFY(!splash.isVisible());
         QTest::qWait(2200);
@@ -31,10 +31,10 @@ private Q_SLOTS:
 
     void escapeEndsTheRunBeforeTheRouting()
     {
-        frmSplash splash;
+        SplashScreen splash;
         splash.show();
-        QSignalSpy timeUp(&splash, &frmSplash::timeUp);
-        QSignalSpy escaped(&splash, &frmSplash::escaped);
+        QSignalSpy timeUp(&splash, &SplashScreen::timeUp);
+        QSignalSpy escaped(&splash, &SplashScreen::escaped);
         QTest::keyClick(&splash, Qt::Key_Escape);
         QCOMPARE(escaped.count(), 1);
         QVERIFY(!splash.isVisible());
@@ -44,7 +44,7 @@ private Q_SLOTS:
 
     void aboutBoxClosesOnEscape()
     {
-        frmAbout about;
+        AboutDialog about;
         about.show();
         QCOMPARE(about.lbl_developed->text(), QStringLiteral("Developed & Managed"));
         QVERIFY(about.lbl_www->font().underline());
@@ -54,5 +54,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestSplash)
-#include "tst_splash.moc"
+QTEST_MAIN(TestSplashScreen)
+#include "tst_splashscreen.moc"

@@ -1,4 +1,4 @@
-#include "users/frmrights.h"
+#include "users/AccessRightsScreen.h"
 
 #include "core/KeyFilters.h"
 #include "core/ScreenKeys.h"
@@ -52,7 +52,7 @@ QCheckBox* check(const QString& caption, const QString& name)
 
 } // namespace
 
-frmrights::frmrights(AppContext& ctx, QWidget* parent)
+AccessRightsScreen::AccessRightsScreen(AppContext& ctx, QWidget* parent)
     : Screen(ctx, keys::rights, parent), m_store(ctx.db(), workFactor(ctx))
 {
     setWindowTitle(QStringLiteral("Access Rights"));
@@ -64,12 +64,12 @@ frmrights::frmrights(AppContext& ctx, QWidget* parent)
     });
 }
 
-QList<QCheckBox*> frmrights::rightsBoxes() const
+QList<QCheckBox*> AccessRightsScreen::rightsBoxes() const
 {
     return {chkMasters, chkPatients, chkAppointments, chkInvoices, chkDiscount, chkExpenses, chkReports};
 }
 
-void frmrights::createLayout()
+void AccessRightsScreen::createLayout()
 {
     cmbname = new QComboBox;
     cmbname->setObjectName(QStringLiteral("cmbname"));
@@ -185,7 +185,7 @@ void frmrights::createLayout()
     setTabOrder(cmdsave, cmddelete);
 }
 
-void frmrights::loadLists()
+void AccessRightsScreen::loadLists()
 {
     const QSignalBlocker block(cmbname);
     cmbname->clear();
@@ -194,20 +194,20 @@ void frmrights::loadLists()
         cmbname->addItem(name, empid);
 }
 
-void frmrights::connectSignals()
+void AccessRightsScreen::connectSignals()
 {
-    connect(cmbname, &QComboBox::currentIndexChanged, this, &frmrights::cmbname_changed);
-    connect(grd_Rights, &RecordGrid::rowChosen, this, &frmrights::grd_Rights_rowChosen);
-    connect(txtlogin, &QLineEdit::textChanged, this, &frmrights::txtlogin_changed);
-    connect(chkDiscount, &QCheckBox::toggled, this, &frmrights::chkDiscount_toggled);
-    connect(txtDiscount, &QLineEdit::textChanged, this, &frmrights::txtDiscount_changed);
-    connect(cmdadd, &QPushButton::clicked, this, &frmrights::cmdadd_clicked);
-    connect(cmdsave, &QPushButton::clicked, this, &frmrights::cmdsave_clicked);
-    connect(cmdedit, &QPushButton::clicked, this, &frmrights::cmdedit_clicked);
-    connect(cmddelete, &QPushButton::clicked, this, &frmrights::cmddelete_clicked);
+    connect(cmbname, &QComboBox::currentIndexChanged, this, &AccessRightsScreen::cmbname_changed);
+    connect(grd_Rights, &RecordGrid::rowChosen, this, &AccessRightsScreen::grd_Rights_rowChosen);
+    connect(txtlogin, &QLineEdit::textChanged, this, &AccessRightsScreen::txtlogin_changed);
+    connect(chkDiscount, &QCheckBox::toggled, this, &AccessRightsScreen::chkDiscount_toggled);
+    connect(txtDiscount, &QLineEdit::textChanged, this, &AccessRightsScreen::txtDiscount_changed);
+    connect(cmdadd, &QPushButton::clicked, this, &AccessRightsScreen::cmdadd_clicked);
+    connect(cmdsave, &QPushButton::clicked, this, &AccessRightsScreen::cmdsave_clicked);
+    connect(cmdedit, &QPushButton::clicked, this, &AccessRightsScreen::cmdedit_clicked);
+    connect(cmddelete, &QPushButton::clicked, this, &AccessRightsScreen::cmddelete_clicked);
 }
 
-void frmrights::resetScreen()
+void AccessRightsScreen::resetScreen()
 {
     guarded([&] {
         m_mode = addMode;
@@ -238,7 +238,7 @@ void frmrights::resetScreen()
     });
 }
 
-QString frmrights::buildrights() const
+QString AccessRightsScreen::buildrights() const
 {
     QString rights;
     for (const QCheckBox* c : rightsBoxes())
@@ -246,15 +246,15 @@ QString frmrights::buildrights() const
     return rights;
 }
 
-qint64 frmrights::chosenEmployee() const { return cmbname->currentData().toLongLong(); }
+qint64 AccessRightsScreen::chosenEmployee() const { return cmbname->currentData().toLongLong(); }
 
-double frmrights::discountValue() const
+double AccessRightsScreen::discountValue() const
 {
     // The box takes digits only; empty counts as 0.
     return txtDiscount->text().isEmpty() ? 0 : txtDiscount->text().toDouble();
 }
 
-void frmrights::cmbname_changed()
+void AccessRightsScreen::cmbname_changed()
 {
     guarded([&] {
         if (cmbname->currentIndex() <= 0)
@@ -292,7 +292,7 @@ void frmrights::cmbname_changed()
     });
 }
 
-void frmrights::grd_Rights_rowChosen(const QVariant& key)
+void AccessRightsScreen::grd_Rights_rowChosen(const QVariant& key)
 {
     const int i = cmbname->findData(key.toLongLong());
     if (i < 0)
@@ -303,7 +303,7 @@ void frmrights::grd_Rights_rowChosen(const QVariant& key)
         cmbname->setCurrentIndex(i);
 }
 
-void frmrights::txtlogin_changed()
+void AccessRightsScreen::txtlogin_changed()
 {
     const bool empty = txtlogin->text().trimmed().isEmpty();
     if (empty) {
@@ -318,14 +318,14 @@ void frmrights::txtlogin_changed()
     }
 }
 
-void frmrights::chkDiscount_toggled(bool ticked)
+void AccessRightsScreen::chkDiscount_toggled(bool ticked)
 {
     if (!ticked)
         txtDiscount->clear();
     txtDiscount->setReadOnly(!ticked);
 }
 
-void frmrights::txtDiscount_changed()
+void AccessRightsScreen::txtDiscount_changed()
 {
     if (discountValue() > 100) {
         information(QStringLiteral("The percentage value should not exceed to 100"));
@@ -334,7 +334,7 @@ void frmrights::txtDiscount_changed()
     }
 }
 
-void frmrights::cmdadd_clicked()
+void AccessRightsScreen::cmdadd_clicked()
 {
     resetScreen();
     cmdadd->setEnabled(true);
@@ -343,7 +343,7 @@ void frmrights::cmdadd_clicked()
     cmddelete->setEnabled(false);
 }
 
-bool frmrights::checksPass()
+bool AccessRightsScreen::checksPass()
 {
     if (cmbname->currentIndex() <= 0) {
         information(QStringLiteral("Select Name"));
@@ -363,7 +363,7 @@ bool frmrights::checksPass()
     return true;
 }
 
-void frmrights::cmdsave_clicked()
+void AccessRightsScreen::cmdsave_clicked()
 {
     try {
         const QString rights = buildrights();
@@ -392,7 +392,7 @@ void frmrights::cmdsave_clicked()
     }
 }
 
-void frmrights::cmdedit_clicked()
+void AccessRightsScreen::cmdedit_clicked()
 {
     guarded([&] {
         const QString rights = buildrights();
@@ -417,7 +417,7 @@ void frmrights::cmdedit_clicked()
     });
 }
 
-void frmrights::cmddelete_clicked()
+void AccessRightsScreen::cmddelete_clicked()
 {
     guarded([&] {
         if (cmbname->currentIndex() <= 0) {
