@@ -2,6 +2,7 @@
 
 #include "core/Screen.h"
 #include "setup/SetupStore.h"
+#include "setup/TimeSlots.h"
 
 class QLabel;
 class QLineEdit;
@@ -17,41 +18,41 @@ class ClinicSetupScreen : public Screen {
 public:
     explicit ClinicSetupScreen(AppContext& ctx, QWidget* parent = nullptr);
 
-
-    QLineEdit* setup_clinic;
-    QLineEdit* setup_phone;
-    QLineEdit* setup_fax;
-    QLineEdit* setup_address;
-    QLineEdit* setup_city;
-    QLineEdit* setup_mobile;
-    QLineEdit* setup_country;
-    QLineEdit* setup_pobox;
-    QLineEdit* setup_email;
-    QLineEdit* setup_admin_name;
-    QRadioButton* optAutoFileNo;
-    QRadioButton* optFileNumberText;
-    QLineEdit* txtFileNumberText;
-    QRadioButton* optManualFileNo;
-    QLineEdit* clinic_start_time;
-    QLineEdit* clinic_end_time;
-    QLineEdit* consultation_time;
-    QLabel* example;
-    QPushButton* cmd_modify;
-    QPushButton* cmd_save;
-
 private:
     void createLayout();
     void connectSignals();
     void loadRow();
     ClinicSetup collect() const;
     // Puts a box's text back without the appointment check seeing it.
-    void restore(QLineEdit* box, const QString& text);
+    void putBack(QLineEdit* box, const QString& text);
 
-    void hourBox_changed(QLineEdit* box, const QString& loadedText);
-    void optLettersOff_clicked();
-    void cmd_save_clicked();
-    void cmd_modify_clicked();
+    void keepHoursOnceBooked(QLineEdit* box, const QString& loadedText);
+    void clearLetters();
+    void saveClinic();
+    void updateClinic();
+    // Shows a problem of the hours and puts the focus on its box.
+    void refuseHours(const HoursProblem& problem, bool asWarning);
 
+    QLineEdit* m_clinicEdit;
+    QLineEdit* m_phoneEdit;
+    QLineEdit* m_faxEdit;
+    QLineEdit* m_addressEdit;
+    QLineEdit* m_cityEdit;
+    QLineEdit* m_stateEdit;
+    QLineEdit* m_countryEdit;
+    QLineEdit* m_postalCodeEdit;
+    QLineEdit* m_emailEdit;
+    QLineEdit* m_adminNameEdit;
+    QRadioButton* m_autoNumberOption;
+    QRadioButton* m_lettersOption;
+    QLineEdit* m_lettersEdit;
+    QRadioButton* m_manualOption;
+    QLineEdit* m_startHourEdit;
+    QLineEdit* m_closingHourEdit;
+    QLineEdit* m_consultationEdit;
+    QLabel* m_consultationHint;
+    QPushButton* m_editButton;
+    QPushButton* m_saveButton;
     SetupStore m_store;
     qint64 m_setupId = 0; // the row Edit writes: the one loaded or the one Save added
     bool m_loading = false;

@@ -16,46 +16,36 @@ namespace halvern {
 DesignationsScreen::DesignationsScreen(AppContext& ctx, QWidget* parent)
     : Screen(ctx, keys::designations, parent), m_store(ctx.db())
 {
-    setWindowTitle(QStringLiteral("DESIGNATIONS"));
+    setObjectName(QStringLiteral("frm_designations"));
+    setWindowTitle(tr("DESIGNATIONS"));
     createLayout();
     connectSignals();
-    cmd_modify->setEnabled(false);
+    m_editButton->setEnabled(false);
     reloadGrid();
 }
 
 void DesignationsScreen::createLayout()
 {
-    desig_code = new QLineEdit;
-    desig_code->setObjectName(QStringLiteral("desig_code"));
-    desig_code->setMaxLength(10);
-    desig_code->setMaximumWidth(120);
-    desig_name = new QLineEdit;
-    desig_name->setObjectName(QStringLiteral("desig_name"));
-    desig_name->setMaxLength(50);
-    desig_name->setMinimumWidth(280);
+    m_codeEdit = form::lineEdit(QStringLiteral("desig_code"), 10);
+    m_codeEdit->setMaximumWidth(120);
+    m_nameEdit = form::lineEdit(QStringLiteral("desig_name"), 50);
+    m_nameEdit->setMinimumWidth(280);
 
-    cmd_save = form::button(QStringLiteral("Save"), QStringLiteral("cmd_save"));
-    cmd_modify = form::button(QStringLiteral("Edit"), QStringLiteral("cmd_modify"));
-    cmd_delete = form::button(QStringLiteral("Delete"), QStringLiteral("cmd_delete"));
+    m_saveButton = form::button(tr("Save"), QStringLiteral("cmd_save"));
+    m_editButton = form::button(tr("Edit"), QStringLiteral("cmd_modify"));
+    m_deleteButton = form::button(tr("Delete"), QStringLiteral("cmd_delete"));
 
     auto* panel = form::panel();
-    auto* fields = new QGridLayout(panel);
-    fields->setContentsMargins(16, 12, 16, 12);
-    fields->setHorizontalSpacing(10);
-    fields->addWidget(form::label(QStringLiteral("Code"), desig_code), 0, 0);
-    fields->addWidget(desig_code, 0, 1, Qt::AlignLeft);
-    fields->addWidget(form::label(QStringLiteral("Name"), desig_name, true), 1, 0);
-    fields->addWidget(desig_name, 1, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmd_save);
-    buttons->addWidget(cmd_modify);
-    buttons->addWidget(cmd_delete);
-    fields->addLayout(buttons, 2, 0, 1, 2);
+    QGridLayout* fields = form::fieldGrid(panel);
+    fields->addWidget(form::label(tr("Code"), m_codeEdit), 0, 0);
+    fields->addWidget(m_codeEdit, 0, 1, Qt::AlignLeft);
+    fields->addWidget(form::label(tr("Name"), m_nameEdit, true), 1, 0);
+    fields->addWidget(m_nameEdit, 1, 1);
+    fields->addLayout(form::buttonRow({m_saveButton, m_editButton, m_deleteButton}), 2, 0, 1, 2);
     fields->setColumnStretch(1, 1);
 
-    desig_datagrid = new RecordGrid(QStringLiteral("DESIGNATIONS"), {QStringLiteral("Code"), QStringLiteral("Name")});
-    desig_datagrid->setObjectName(QStringLiteral("desig_datagrid"));
+    m_designationGrid = new RecordGrid(tr("DESIGNATIONS"), {tr("Code"), tr("Name")});
+    m_designationGrid->setObjectName(QStringLiteral("desig_datagrid"));
 
     auto* top = new QHBoxLayout;
     top->addWidget(panel);
@@ -63,20 +53,20 @@ void DesignationsScreen::createLayout()
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 12, 12, 12);
     layout->addLayout(top);
-    layout->addWidget(desig_datagrid, 1);
+    layout->addWidget(m_designationGrid, 1);
 
-    setTabOrder(desig_code, desig_name);
-    setTabOrder(desig_name, cmd_save);
-    setTabOrder(cmd_save, cmd_modify);
-    setTabOrder(cmd_modify, cmd_delete);
+    setTabOrder(m_codeEdit, m_nameEdit);
+    setTabOrder(m_nameEdit, m_saveButton);
+    setTabOrder(m_saveButton, m_editButton);
+    setTabOrder(m_editButton, m_deleteButton);
 }
 
 void DesignationsScreen::connectSignals()
 {
-    connect(desig_datagrid, &RecordGrid::rowChosen, this, &DesignationsScreen::desig_datagrid_rowChosen);
-    connect(cmd_save, &QPushButton::clicked, this, &DesignationsScreen::cmd_save_clicked);
-    connect(cmd_modify, &QPushButton::clicked, this, &DesignationsScreen::cmd_modify_clicked);
-    connect(cmd_delete, &QPushButton::clicked, this, &DesignationsScreen::cmd_delete_clicked);
+    connect(m_designationGrid, &RecordGrid::rowChosen, this, &DesignationsScreen::showChosenRow);
+    connect(m_saveButton, &QPushButton::clicked, this, &DesignationsScreen::saveDesignation);
+    connect(m_editButton, &QPushButton::clicked, this, &DesignationsScreen::updateDesignation);
+    connect(m_deleteButton, &QPushButton::clicked, this, &DesignationsScreen::deleteDesignation);
 }
 
 void DesignationsScreen::reloadGrid()
@@ -84,88 +74,88 @@ void DesignationsScreen::reloadGrid()
     QList<GridRow> rows;
     for (const Designation& d : m_store.all())
         rows.append({d.id, {d.code, d.name}});
-    desig_datagrid->setRows(rows);
+    m_designationGrid->setRows(rows);
 }
 
 void DesignationsScreen::emptyBoxes()
 {
-    desig_code->clear();
-    desig_name->clear();
+    m_codeEdit->clear();
+    m_nameEdit->clear();
     // The boxes no longer show a designation: a later Delete must not reach the
     // one shown before, and a new code can be typed again.
     m_desigId = 0;
-    desig_code->setReadOnly(false);
+    m_codeEdit->setReadOnly(false);
 }
 
-void DesignationsScreen::desig_datagrid_rowChosen(const QVariant& key)
+void DesignationsScreen::showChosenRow(const QVariant& key)
 {
     guarded([&] {
-        cmd_save->setEnabled(false);
-        cmd_modify->setEnabled(true);
-        cmd_delete->setEnabled(true);
+        m_saveButton->setEnabled(false);
+        m_editButton->setEnabled(true);
+        m_deleteButton->setEnabled(true);
         const auto d = m_store.find(key.toLongLong());
         if (!d)
             return;
         m_desigId = d->id;
-        desig_code->setText(d->code);
-        desig_code->setReadOnly(DesignationStore::isProtectedCode(d->code));
-        desig_name->setText(d->name);
+        m_codeEdit->setText(d->code);
+        m_codeEdit->setReadOnly(DesignationStore::isProtectedCode(d->code));
+        m_nameEdit->setText(d->name);
     });
 }
 
-void DesignationsScreen::cmd_save_clicked()
+void DesignationsScreen::saveDesignation()
 {
     guarded([&] {
-        cmd_modify->setEnabled(false);
-        if (desig_name->text().isEmpty()) {
-            warning(QStringLiteral("Please Enter Designation Name!!"));
-            desig_name->setFocus();
+        m_editButton->setEnabled(false);
+        if (m_nameEdit->text().isEmpty()) {
+            warning(tr("Please Enter Designation Name!!"));
+            m_nameEdit->setFocus();
             return;
         }
-        const qint64 id = m_store.insert(desig_code->text(), desig_name->text());
+        const qint64 id = m_store.insert(m_codeEdit->text(), m_nameEdit->text());
         // The new row shows at the end of the list until the screen is opened again.
-        desig_datagrid->appendRow({id, {DesignationStore::storedCode(desig_code->text()),
-                                        DesignationStore::storedName(desig_name->text())}});
+        m_designationGrid->appendRow({id, {DesignationStore::storedCode(m_codeEdit->text()),
+                                        DesignationStore::storedName(m_nameEdit->text())}});
         emptyBoxes();
-        warning(QStringLiteral("New Designation has been Added Successfully!!!"));
+        warning(tr("New Designation has been Added Successfully!!!"));
     });
 }
 
-void DesignationsScreen::cmd_modify_clicked()
+void DesignationsScreen::updateDesignation()
 {
     guarded([&] {
-        cmd_save->setEnabled(true);
-        cmd_modify->setEnabled(false);
-        if (desig_name->text().isEmpty()) {
-            warning(QStringLiteral("Please Enter Designation !!"));
-            desig_name->setFocus();
+        m_saveButton->setEnabled(true);
+        m_editButton->setEnabled(false);
+        if (m_nameEdit->text().isEmpty()) {
+            warning(tr("Please Enter Designation !!"));
+            m_nameEdit->setFocus();
             return;
         }
-        m_store.update(m_desigId, desig_code->text(), desig_name->text());
+        m_store.update(m_desigId, m_codeEdit->text(), m_nameEdit->text());
         emptyBoxes();
         reloadGrid();
-        warning(QStringLiteral("Selected Designation has been Updated Successfully!!!"));
+        warning(tr("Selected Designation has been Updated Successfully!!!"));
     });
 }
 
-void DesignationsScreen::cmd_delete_clicked()
+void DesignationsScreen::deleteDesignation()
 {
     guarded([&] {
-        if (desig_name->text().isEmpty()) {
-            warning(QStringLiteral("Please Enter Designation Name!!"));
-            desig_name->setFocus();
+        if (m_nameEdit->text().isEmpty()) {
+            warning(tr("Please Enter Designation Name!!"));
+            m_nameEdit->setFocus();
             return;
         }
-        if (desig_name->text() == QLatin1String("Super Administrator")) {
-            warning(QStringLiteral("You cannot delete Super Administrator!!!"));
-            desig_name->setFocus();
+        if (m_nameEdit->text() == QLatin1String("Super Administrator")) {
+            warning(tr("You cannot delete Super Administrator!!!"));
+            m_nameEdit->setFocus();
             return;
         }
-        if (!question(QStringLiteral("Are you sure you want to delete Designation ..."), QStringLiteral("Are you sure ?")))
+        if (!question(tr("Are you sure you want to delete Designation ..."), tr("Are you sure ?")))
             return;
-        cmd_save->setEnabled(true);
-        cmd_delete->setEnabled(false);
-        cmd_modify->setEnabled(false);
+        m_saveButton->setEnabled(true);
+        m_deleteButton->setEnabled(false);
+        m_editButton->setEnabled(false);
         if (m_desigId != 0 && m_store.remove(m_desigId)) {
             reloadGrid();
             emptyBoxes();

@@ -6,6 +6,7 @@
 #include "data/DbError.h"
 #include "ui/widgets/FormKit.h"
 #include "ui/widgets/RecordGrid.h"
+#include "users/PasswordBox.h"
 #include "users/Scrambler.h"
 
 #include <QCheckBox>
@@ -27,20 +28,10 @@ namespace {
 
 const QString addMode = QStringLiteral("ADD");
 const QString editMode = QStringLiteral("EDIT");
-const QString selectText = QStringLiteral("Select");
 
 PasswordHash::WorkFactor workFactor(const AppContext& ctx)
 {
     return ctx.settings() ? PasswordHash::fromSettings(*ctx.settings()) : PasswordHash::interactive();
-}
-
-QLineEdit* box(const QString& name, int maxLength)
-{
-    auto* b = new QLineEdit;
-    b->setObjectName(name);
-    b->setMaxLength(maxLength);
-    b->setMinimumWidth(240);
-    return b;
 }
 
 QCheckBox* check(const QString& caption, const QString& name)
@@ -55,7 +46,8 @@ QCheckBox* check(const QString& caption, const QString& name)
 AccessRightsScreen::AccessRightsScreen(AppContext& ctx, QWidget* parent)
     : Screen(ctx, keys::rights, parent), m_store(ctx.db(), workFactor(ctx))
 {
-    setWindowTitle(QStringLiteral("Access Rights"));
+    setObjectName(QStringLiteral("frmrights"));
+    setWindowTitle(tr("Access Rights"));
     createLayout();
     connectSignals();
     guarded([&] {
@@ -66,145 +58,135 @@ AccessRightsScreen::AccessRightsScreen(AppContext& ctx, QWidget* parent)
 
 QList<QCheckBox*> AccessRightsScreen::rightsBoxes() const
 {
-    return {chkMasters, chkPatients, chkAppointments, chkInvoices, chkDiscount, chkExpenses, chkReports};
+    return {m_mastersCheck, m_patientsCheck, m_appointmentsCheck, m_invoicesCheck, m_discountCheck, m_expensesCheck, m_reportsCheck};
 }
 
 void AccessRightsScreen::createLayout()
 {
-    cmbname = new QComboBox;
-    cmbname->setObjectName(QStringLiteral("cmbname"));
-    cmbname->setMinimumWidth(240);
-    cmbname->setMaxVisibleItems(20);
-    txtdesig = box(QStringLiteral("txtdesig"), 100);
-    txtdesig->setReadOnly(true);
-    txtdesig->setFocusPolicy(Qt::NoFocus);
-    txtlogin = box(QStringLiteral("txtlogin"), 50);
-    txtpassword = box(QStringLiteral("txtpassword"), 50);
-    txtconf = box(QStringLiteral("txtconf"), 50);
+    m_employeeCombo = form::comboBox(QStringLiteral("cmbname"), 240);
+    m_designationEdit = form::lineEdit(QStringLiteral("txtdesig"), 100);
+    m_designationEdit->setReadOnly(true);
+    m_designationEdit->setFocusPolicy(Qt::NoFocus);
+    m_loginEdit = form::lineEdit(QStringLiteral("txtlogin"), 50);
+    // Others at the desk must not read a password while it is typed.
+    m_passwordEdit = passwordEdit(QStringLiteral("txtpassword"), 50);
+    m_confirmEdit = passwordEdit(QStringLiteral("txtconf"), 50);
+    for (QLineEdit* box : {m_designationEdit, m_loginEdit, m_passwordEdit, m_confirmEdit})
+        box->setMinimumWidth(240);
 
-    chkMasters = check(QStringLiteral("Masters"), QStringLiteral("chkMasters"));
-    chkPatients = check(QStringLiteral("Patients"), QStringLiteral("chkPatients"));
-    chkAppointments = check(QStringLiteral("Appointments"), QStringLiteral("chkAppointments"));
-    chkInvoices = check(QStringLiteral("Invoices"), QStringLiteral("chkInvoices"));
-    chkDiscount = check(QStringLiteral("Discount"), QStringLiteral("chkDiscount"));
-    chkExpenses = check(QStringLiteral("Expenses"), QStringLiteral("chkExpenses"));
-    chkReports = check(QStringLiteral("Reports"), QStringLiteral("chkReports"));
-    txtDiscount = new QLineEdit;
-    txtDiscount->setObjectName(QStringLiteral("txtDiscount"));
-    txtDiscount->setReadOnly(true);
-    txtDiscount->setFixedWidth(56);
-    txtDiscount->setAlignment(Qt::AlignRight);
+    m_mastersCheck = check(tr("Masters"), QStringLiteral("chkMasters"));
+    m_patientsCheck = check(tr("Patients"), QStringLiteral("chkPatients"));
+    m_appointmentsCheck = check(tr("Appointments"), QStringLiteral("chkAppointments"));
+    m_invoicesCheck = check(tr("Invoices"), QStringLiteral("chkInvoices"));
+    m_discountCheck = check(tr("Discount"), QStringLiteral("chkDiscount"));
+    m_expensesCheck = check(tr("Expenses"), QStringLiteral("chkExpenses"));
+    m_reportsCheck = check(tr("Reports"), QStringLiteral("chkReports"));
+    m_discountEdit = form::lineEdit(QStringLiteral("txtDiscount"), 10);
+    m_discountEdit->setReadOnly(true);
+    m_discountEdit->setFixedWidth(56);
+    m_discountEdit->setAlignment(Qt::AlignRight);
     // Digits only, typed or pasted.
-    KeyFilter::attachDigits(txtDiscount);
-    txtDiscount->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), txtDiscount));
+    KeyFilter::attachDigits(m_discountEdit);
+    m_discountEdit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_discountEdit));
 
-    cmdadd = form::button(QStringLiteral("Add"), QStringLiteral("cmdadd"));
-    cmdedit = form::button(QStringLiteral("Edit"), QStringLiteral("cmdedit"));
-    cmdsave = form::button(QStringLiteral("Save"), QStringLiteral("cmdsave"));
-    cmddelete = form::button(QStringLiteral("Delete"), QStringLiteral("cmddelete"));
+    m_addButton = form::button(tr("Add"), QStringLiteral("cmdadd"));
+    m_editButton = form::button(tr("Edit"), QStringLiteral("cmdedit"));
+    m_saveButton = form::button(tr("Save"), QStringLiteral("cmdsave"));
+    m_deleteButton = form::button(tr("Delete"), QStringLiteral("cmddelete"));
 
     auto* panel = form::panel();
-    auto* fields = new QGridLayout(panel);
-    fields->setContentsMargins(16, 12, 16, 12);
-    fields->setHorizontalSpacing(10);
+    QGridLayout* fields = form::fieldGrid(panel);
     fields->setVerticalSpacing(8);
-    fields->addWidget(form::label(QStringLiteral("Employee Name"), cmbname, true), 0, 0);
-    fields->addWidget(cmbname, 0, 1);
+    fields->addWidget(form::label(tr("Employee Name"), m_employeeCombo, true), 0, 0);
+    fields->addWidget(m_employeeCombo, 0, 1);
     // The designation shows beside the name; its label stays hidden.
-    fields->addWidget(txtdesig, 0, 2);
-    fields->addWidget(form::label(QStringLiteral("Login Name"), txtlogin, true), 1, 0);
-    fields->addWidget(txtlogin, 1, 1);
-    fields->addWidget(form::label(QStringLiteral("Password"), txtpassword), 2, 0);
-    fields->addWidget(txtpassword, 2, 1);
-    fields->addWidget(form::label(QStringLiteral("Confirm Password"), txtconf), 3, 0);
-    fields->addWidget(txtconf, 3, 1);
+    fields->addWidget(m_designationEdit, 0, 2);
+    fields->addWidget(form::label(tr("Login Name"), m_loginEdit, true), 1, 0);
+    fields->addWidget(m_loginEdit, 1, 1);
+    fields->addWidget(form::label(tr("Password"), m_passwordEdit), 2, 0);
+    fields->addWidget(m_passwordEdit, 2, 1);
+    fields->addWidget(form::label(tr("Confirm Password"), m_confirmEdit), 3, 0);
+    fields->addWidget(m_confirmEdit, 3, 1);
 
     auto* modules = new QGridLayout;
     modules->setHorizontalSpacing(18);
     modules->setVerticalSpacing(6);
-    modules->addWidget(chkMasters, 0, 0);
-    modules->addWidget(chkPatients, 0, 1);
-    modules->addWidget(chkAppointments, 0, 2);
-    modules->addWidget(chkInvoices, 0, 3);
-    modules->addWidget(chkExpenses, 1, 0);
-    modules->addWidget(chkReports, 1, 1);
+    modules->addWidget(m_mastersCheck, 0, 0);
+    modules->addWidget(m_patientsCheck, 0, 1);
+    modules->addWidget(m_appointmentsCheck, 0, 2);
+    modules->addWidget(m_invoicesCheck, 0, 3);
+    modules->addWidget(m_expensesCheck, 1, 0);
+    modules->addWidget(m_reportsCheck, 1, 1);
     auto* discount = new QHBoxLayout;
     discount->setSpacing(6);
-    discount->addWidget(chkDiscount);
-    discount->addWidget(txtDiscount);
+    discount->addWidget(m_discountCheck);
+    discount->addWidget(m_discountEdit);
     discount->addWidget(new QLabel(QStringLiteral("%")));
     discount->addStretch();
     modules->addLayout(discount, 1, 2, 1, 2);
-    fields->addWidget(form::label(QStringLiteral("Rights"), chkMasters), 4, 0, Qt::AlignRight | Qt::AlignTop);
+    fields->addWidget(form::label(tr("Rights"), m_mastersCheck), 4, 0, Qt::AlignRight | Qt::AlignTop);
     fields->addLayout(modules, 4, 1, 1, 2);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdadd);
-    buttons->addWidget(cmdedit);
-    buttons->addWidget(cmdsave);
-    buttons->addWidget(cmddelete);
-    fields->addLayout(buttons, 5, 0, 1, 3);
+    fields->addLayout(form::buttonRow({m_addButton, m_editButton, m_saveButton, m_deleteButton}), 5, 0, 1, 3);
     fields->setColumnStretch(1, 1);
     fields->setColumnStretch(2, 1);
 
-    grd_Rights = new RecordGrid(QString(), {QStringLiteral("Sl"), QStringLiteral("Rights Id"), QStringLiteral("Employee Name"),
-                                            QStringLiteral("Designation"), QStringLiteral("Login")});
-    grd_Rights->setObjectName(QStringLiteral("grd_Rights"));
-    grd_Rights->captionLabel()->hide();
-    QTableView* t = grd_Rights->table();
+    m_accountGrid = new RecordGrid(QString(), {tr("Sl"), tr("Rights Id"), tr("Employee Name"), tr("Designation"), tr("Login")});
+    m_accountGrid->setObjectName(QStringLiteral("grd_Rights"));
+    m_accountGrid->captionLabel()->hide();
+    QTableView* t = m_accountGrid->table();
     // The hidden column holds the employee id of each account.
     t->setColumnHidden(1, true);
     t->setColumnWidth(0, 40);
     t->setColumnWidth(2, 200);
     t->setColumnWidth(3, 200);
     t->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    grd_Rights->setMinimumSize(660, 260);
+    m_accountGrid->setMinimumSize(660, 260);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 12, 12, 12);
     layout->setSpacing(10);
     layout->addWidget(panel);
-    layout->addWidget(grd_Rights, 1);
+    layout->addWidget(m_accountGrid, 1);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    setTabOrder(cmbname, txtlogin);
-    setTabOrder(txtlogin, txtpassword);
-    setTabOrder(txtpassword, txtconf);
-    setTabOrder(txtconf, chkMasters);
-    setTabOrder(chkMasters, chkPatients);
-    setTabOrder(chkPatients, chkAppointments);
-    setTabOrder(chkAppointments, chkInvoices);
-    setTabOrder(chkInvoices, chkExpenses);
-    setTabOrder(chkExpenses, chkReports);
-    setTabOrder(chkReports, chkDiscount);
-    setTabOrder(chkDiscount, txtDiscount);
-    setTabOrder(txtDiscount, cmdadd);
-    setTabOrder(cmdadd, cmdedit);
-    setTabOrder(cmdedit, cmdsave);
-    setTabOrder(cmdsave, cmddelete);
+    setTabOrder(m_employeeCombo, m_loginEdit);
+    setTabOrder(m_loginEdit, m_passwordEdit);
+    setTabOrder(m_passwordEdit, m_confirmEdit);
+    setTabOrder(m_confirmEdit, m_mastersCheck);
+    setTabOrder(m_mastersCheck, m_patientsCheck);
+    setTabOrder(m_patientsCheck, m_appointmentsCheck);
+    setTabOrder(m_appointmentsCheck, m_invoicesCheck);
+    setTabOrder(m_invoicesCheck, m_expensesCheck);
+    setTabOrder(m_expensesCheck, m_reportsCheck);
+    setTabOrder(m_reportsCheck, m_discountCheck);
+    setTabOrder(m_discountCheck, m_discountEdit);
+    setTabOrder(m_discountEdit, m_addButton);
+    setTabOrder(m_addButton, m_editButton);
+    setTabOrder(m_editButton, m_saveButton);
+    setTabOrder(m_saveButton, m_deleteButton);
 }
 
 void AccessRightsScreen::loadLists()
 {
-    const QSignalBlocker block(cmbname);
-    cmbname->clear();
-    cmbname->addItem(selectText, qint64(0));
+    const QSignalBlocker block(m_employeeCombo);
+    m_employeeCombo->clear();
+    m_employeeCombo->addItem(tr("Select"), qint64(0));
     for (const auto& [empid, name] : m_store.employeeChoices())
-        cmbname->addItem(name, empid);
+        m_employeeCombo->addItem(name, empid);
 }
 
 void AccessRightsScreen::connectSignals()
 {
-    connect(cmbname, &QComboBox::currentIndexChanged, this, &AccessRightsScreen::cmbname_changed);
-    connect(grd_Rights, &RecordGrid::rowChosen, this, &AccessRightsScreen::grd_Rights_rowChosen);
-    connect(txtlogin, &QLineEdit::textChanged, this, &AccessRightsScreen::txtlogin_changed);
-    connect(chkDiscount, &QCheckBox::toggled, this, &AccessRightsScreen::chkDiscount_toggled);
-    connect(txtDiscount, &QLineEdit::textChanged, this, &AccessRightsScreen::txtDiscount_changed);
-    connect(cmdadd, &QPushButton::clicked, this, &AccessRightsScreen::cmdadd_clicked);
-    connect(cmdsave, &QPushButton::clicked, this, &AccessRightsScreen::cmdsave_clicked);
-    connect(cmdedit, &QPushButton::clicked, this, &AccessRightsScreen::cmdedit_clicked);
-    connect(cmddelete, &QPushButton::clicked, this, &AccessRightsScreen::cmddelete_clicked);
+    connect(m_employeeCombo, &QComboBox::currentIndexChanged, this, &AccessRightsScreen::showChosenEmployee);
+    connect(m_accountGrid, &RecordGrid::rowChosen, this, &AccessRightsScreen::chooseAccountRow);
+    connect(m_loginEdit, &QLineEdit::textChanged, this, &AccessRightsScreen::updateButtonsForLogin);
+    connect(m_discountCheck, &QCheckBox::toggled, this, &AccessRightsScreen::enableDiscount);
+    connect(m_discountEdit, &QLineEdit::textChanged, this, &AccessRightsScreen::limitDiscount);
+    connect(m_addButton, &QPushButton::clicked, this, &AccessRightsScreen::startNewAccount);
+    connect(m_saveButton, &QPushButton::clicked, this, &AccessRightsScreen::saveAccount);
+    connect(m_editButton, &QPushButton::clicked, this, &AccessRightsScreen::updateAccount);
+    connect(m_deleteButton, &QPushButton::clicked, this, &AccessRightsScreen::deleteAccount);
 }
 
 void AccessRightsScreen::resetScreen()
@@ -218,27 +200,27 @@ void AccessRightsScreen::resetScreen()
             rows.append({a.empid, {QString::number(k), QString::number(a.empid), a.employeeName, a.designation,
                                    Decrypt(a.scrambledLogin)}});
         }
-        grd_Rights->setRows(rows);
+        m_accountGrid->setRows(rows);
 
         {
-            const QSignalBlocker block(cmbname);
-            cmbname->setCurrentIndex(0);
+            const QSignalBlocker block(m_employeeCombo);
+            m_employeeCombo->setCurrentIndex(0);
         }
-        txtlogin->clear();
-        txtdesig->clear();
-        txtpassword->clear();
-        txtconf->clear();
-        txtDiscount->clear();
+        m_loginEdit->clear();
+        m_designationEdit->clear();
+        m_passwordEdit->clear();
+        m_confirmEdit->clear();
+        m_discountEdit->clear();
         for (QCheckBox* c : rightsBoxes())
             c->setChecked(false);
-        cmdadd->setEnabled(true);
-        cmdedit->setEnabled(false);
-        cmdsave->setEnabled(false);
-        cmddelete->setEnabled(false);
+        m_addButton->setEnabled(true);
+        m_editButton->setEnabled(false);
+        m_saveButton->setEnabled(false);
+        m_deleteButton->setEnabled(false);
     });
 }
 
-QString AccessRightsScreen::buildrights() const
+QString AccessRightsScreen::rightsString() const
 {
     QString rights;
     for (const QCheckBox* c : rightsBoxes())
@@ -246,37 +228,37 @@ QString AccessRightsScreen::buildrights() const
     return rights;
 }
 
-qint64 AccessRightsScreen::chosenEmployee() const { return cmbname->currentData().toLongLong(); }
+qint64 AccessRightsScreen::chosenEmployee() const { return m_employeeCombo->currentData().toLongLong(); }
 
 double AccessRightsScreen::discountValue() const
 {
     // The box takes digits only; empty counts as 0.
-    return txtDiscount->text().isEmpty() ? 0 : txtDiscount->text().toDouble();
+    return m_discountEdit->text().isEmpty() ? 0 : m_discountEdit->text().toDouble();
 }
 
-void AccessRightsScreen::cmbname_changed()
+void AccessRightsScreen::showChosenEmployee()
 {
     guarded([&] {
-        if (cmbname->currentIndex() <= 0)
+        if (m_employeeCombo->currentIndex() <= 0)
             return;
         const qint64 empid = chosenEmployee();
-        txtdesig->setText(m_store.designationOfEmployee(empid));
+        m_designationEdit->setText(m_store.designationOfEmployee(empid));
         const std::optional<Account> account = m_store.accountOfEmployee(empid);
-        txtpassword->clear();
-        txtconf->clear();
+        m_passwordEdit->clear();
+        m_confirmEdit->clear();
         if (!account) {
-            txtlogin->clear();
-            txtDiscount->clear();
+            m_loginEdit->clear();
+            m_discountEdit->clear();
             for (QCheckBox* c : rightsBoxes())
                 c->setChecked(false);
             return;
         }
         m_mode = editMode;
         m_rightsId = account->rightsId;
-        txtlogin->setText(Decrypt(account->scrambledLogin));
+        m_loginEdit->setText(Decrypt(account->scrambledLogin));
         if (account->rights.size() < 7)
-            throw DbError(QStringLiteral("The rights of this account are incomplete (\"%1\"): tick its modules and "
-                                         "press Edit to store them again.")
+            throw DbError(tr("The rights of this account are incomplete (\"%1\"): tick its modules and "
+                             "press Edit to store them again.")
                               .arg(account->rights));
         const QList<QCheckBox*> boxes = rightsBoxes();
         for (int i = 0; i < boxes.size(); ++i) {
@@ -285,91 +267,91 @@ void AccessRightsScreen::cmbname_changed()
             else if (account->rights.at(i) == u'0')
                 boxes[i]->setChecked(false);
         }
-        if (chkDiscount->isChecked())
-            txtDiscount->setText(QString::number(account->discount));
+        if (m_discountCheck->isChecked())
+            m_discountEdit->setText(QString::number(account->discount));
         else
-            txtDiscount->clear();
+            m_discountEdit->clear();
     });
 }
 
-void AccessRightsScreen::grd_Rights_rowChosen(const QVariant& key)
+void AccessRightsScreen::chooseAccountRow(const QVariant& key)
 {
-    const int i = cmbname->findData(key.toLongLong());
+    const int i = m_employeeCombo->findData(key.toLongLong());
     if (i < 0)
         return;
-    if (i == cmbname->currentIndex())
-        cmbname_changed();
+    if (i == m_employeeCombo->currentIndex())
+        showChosenEmployee();
     else
-        cmbname->setCurrentIndex(i);
+        m_employeeCombo->setCurrentIndex(i);
 }
 
-void AccessRightsScreen::txtlogin_changed()
+void AccessRightsScreen::updateButtonsForLogin()
 {
-    const bool empty = txtlogin->text().trimmed().isEmpty();
+    const bool empty = m_loginEdit->text().trimmed().isEmpty();
     if (empty) {
-        cmdsave->setEnabled(false);
-        cmdedit->setEnabled(false);
-        cmddelete->setEnabled(false);
+        m_saveButton->setEnabled(false);
+        m_editButton->setEnabled(false);
+        m_deleteButton->setEnabled(false);
     } else if (m_mode == addMode) {
-        cmdsave->setEnabled(true);
+        m_saveButton->setEnabled(true);
     } else {
-        cmdedit->setEnabled(true);
-        cmddelete->setEnabled(true);
+        m_editButton->setEnabled(true);
+        m_deleteButton->setEnabled(true);
     }
 }
 
-void AccessRightsScreen::chkDiscount_toggled(bool ticked)
+void AccessRightsScreen::enableDiscount(bool ticked)
 {
     if (!ticked)
-        txtDiscount->clear();
-    txtDiscount->setReadOnly(!ticked);
+        m_discountEdit->clear();
+    m_discountEdit->setReadOnly(!ticked);
 }
 
-void AccessRightsScreen::txtDiscount_changed()
+void AccessRightsScreen::limitDiscount()
 {
     if (discountValue() > 100) {
-        information(QStringLiteral("The percentage value should not exceed to 100"));
-        txtDiscount->setText(QStringLiteral("100"));
-        txtDiscount->setFocus();
+        information(tr("The percentage value should not exceed to 100"));
+        m_discountEdit->setText(QStringLiteral("100"));
+        m_discountEdit->setFocus();
     }
 }
 
-void AccessRightsScreen::cmdadd_clicked()
+void AccessRightsScreen::startNewAccount()
 {
     resetScreen();
-    cmdadd->setEnabled(true);
-    cmdsave->setEnabled(true);
-    cmdedit->setEnabled(false);
-    cmddelete->setEnabled(false);
+    m_addButton->setEnabled(true);
+    m_saveButton->setEnabled(true);
+    m_editButton->setEnabled(false);
+    m_deleteButton->setEnabled(false);
 }
 
 bool AccessRightsScreen::checksPass()
 {
-    if (cmbname->currentIndex() <= 0) {
-        information(QStringLiteral("Select Name"));
-        cmbname->setFocus();
+    if (m_employeeCombo->currentIndex() <= 0) {
+        information(tr("Select Name"));
+        m_employeeCombo->setFocus();
         return false;
     }
-    if (txtlogin->text().trimmed().isEmpty()) {
-        m_ctx.messenger().warning(QStringLiteral("Type a valid login name!!!"));
-        txtlogin->setFocus();
+    if (m_loginEdit->text().trimmed().isEmpty()) {
+        m_ctx.messenger().warning(tr("Type a valid login name!!!"));
+        m_loginEdit->setFocus();
         return false;
     }
-    if (txtconf->text().trimmed() != txtpassword->text().trimmed()) {
-        information(QStringLiteral("Confirm password; Both must be same"));
-        txtconf->setFocus();
+    if (m_confirmEdit->text().trimmed() != m_passwordEdit->text().trimmed()) {
+        information(tr("Confirm password; Both must be same"));
+        m_confirmEdit->setFocus();
         return false;
     }
     return true;
 }
 
-void AccessRightsScreen::cmdsave_clicked()
+void AccessRightsScreen::saveAccount()
 {
     try {
-        const QString rights = buildrights();
+        const QString rights = rightsString();
         if (!checksPass())
             return;
-        const QString login = txtlogin->text().trimmed();
+        const QString login = m_loginEdit->text().trimmed();
         bool taken = false;
         try {
             taken = m_store.loginTaken(login, 0);
@@ -379,57 +361,57 @@ void AccessRightsScreen::cmdsave_clicked()
             return;
         }
         if (taken) {
-            m_ctx.messenger().warning(QStringLiteral("The user name already exists!!!"));
-            txtlogin->setFocus();
+            m_ctx.messenger().warning(tr("The user name already exists!!!"));
+            m_loginEdit->setFocus();
             return;
         }
         // Both boxes empty stores the empty password, which the login accepts.
-        m_store.insertAccount(chosenEmployee(), login, txtpassword->text().trimmed(), discountValue(), rights);
-        m_ctx.messenger().warning(QStringLiteral("Employee Rights Saved"));
+        m_store.insertAccount(chosenEmployee(), login, m_passwordEdit->text().trimmed(), discountValue(), rights);
+        m_ctx.messenger().warning(tr("Employee Rights Saved"));
         resetScreen();
     } catch (const std::exception& e) {
         m_ctx.messenger().information(QString::fromStdString(e.what()));
     }
 }
 
-void AccessRightsScreen::cmdedit_clicked()
+void AccessRightsScreen::updateAccount()
 {
     guarded([&] {
-        const QString rights = buildrights();
+        const QString rights = rightsString();
         if (!checksPass())
             return;
-        const QString login = txtlogin->text().trimmed();
+        const QString login = m_loginEdit->text().trimmed();
         const qint64 empid = chosenEmployee();
         if (m_store.loginTaken(login, empid)) {
-            m_ctx.messenger().warning(QStringLiteral("The user name already exists!!!"));
-            txtlogin->setFocus();
+            m_ctx.messenger().warning(tr("The user name already exists!!!"));
+            m_loginEdit->setFocus();
             return;
         }
         // The stored password is never shown: both boxes empty keep it.
-        const QString password = txtpassword->text().trimmed();
+        const QString password = m_passwordEdit->text().trimmed();
         const std::optional<QString> newPassword =
             password.isEmpty() ? std::nullopt : std::optional<QString>(password);
         if (m_store.updateAccount(empid, login, newPassword, discountValue(), rights) == 0)
-            throw DbError(QStringLiteral("This employee has no account to change; another workstation may have "
-                                         "deleted it. Press Add to make a new one."));
-        warning(QStringLiteral("Employee Rights updated"));
+            throw DbError(tr("This employee has no account to change; another workstation may have "
+                              "deleted it. Press Add to make a new one."));
+        warning(tr("Employee Rights updated"));
         resetScreen();
     });
 }
 
-void AccessRightsScreen::cmddelete_clicked()
+void AccessRightsScreen::deleteAccount()
 {
     guarded([&] {
-        if (cmbname->currentIndex() <= 0) {
-            information(QStringLiteral("Select Name"));
-            cmbname->setFocus();
+        if (m_employeeCombo->currentIndex() <= 0) {
+            information(tr("Select Name"));
+            m_employeeCombo->setFocus();
             return;
         }
-        if (!m_ctx.messenger().ask(Messenger::Icon::None, QStringLiteral("Are you Sure you want to delete rights...?"),
-                                   QStringLiteral("Confirmation")))
+        if (!m_ctx.messenger().ask(Messenger::Icon::None, tr("Are you Sure you want to delete rights...?"),
+                                   tr("Confirmation")))
             return;
         m_store.deleteAccount(chosenEmployee());
-        warning(QStringLiteral("Employee Rights Deleted"));
+        warning(tr("Employee Rights Deleted"));
         resetScreen();
     });
 }

@@ -22,25 +22,22 @@ public:
     // The password box's initial text given directly (what the settings hold).
     LoginDialog(AppContext& ctx, const QString& defaultPassword, QWidget* parent = nullptr);
 
-    QLabel* Label1 = nullptr;
-    QLineEdit* txtusr = nullptr;
-    QLabel* Label2 = nullptr;
-    QLineEdit* txtpass = nullptr;
-    QPushButton* cmdsave = nullptr;
-    QPushButton* cmdcancel = nullptr;
-
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
     void createLayout();
     void connectSignals();
-    void Form_Load(const QString& defaultPassword);
-
-    void cmdsave_Click();
-    void cmdcancel_Click();
+    void fillBoxes(const QString& defaultPassword);
+    void logIn();
 
     AppContext& m_ctx;
+    QLabel* m_userNameLabel = nullptr;
+    QLineEdit* m_userNameEdit = nullptr;
+    QLabel* m_passwordLabel = nullptr;
+    QLineEdit* m_passwordEdit = nullptr;
+    QPushButton* m_okButton = nullptr;
+    QPushButton* m_cancelButton = nullptr;
     bool m_centred = false;
 };
 

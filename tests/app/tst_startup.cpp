@@ -1,3 +1,4 @@
+#include "Widgets.h"
 #include "ScreenFixture.h"
 
 #include "app/MainWindow.h"
@@ -32,13 +33,13 @@ private Q_SLOTS:
         LoginDialog login(f.ctx, QStringLiteral("7359"));
         login.show();
         QSignalSpy accepted(&login, &QDialog::accepted);
-        login.txtusr->setText("manager  ");
-        login.txtpass->setText("wrong");
-        login.cmdsave->click();
+        test::child<QLineEdit>(&login, "txtusr")->setText("manager  ");
+        test::child<QLineEdit>(&login, "txtpass")->setText("wrong");
+        test::child<QPushButton>(&login, "cmdsave")->click();
         QCOMPARE(accepted.count(), 0);
         QCOMPARE(f.messenger.lastText(), QStringLiteral("Invalid User name or Password;Try again"));
-        login.txtpass->setText("S3cret pass");
-        QTest::keyClick(login.txtpass, Qt::Key_Return);
+        test::child<QLineEdit>(&login, "txtpass")->setText("S3cret pass");
+        QTest::keyClick(test::child<QLineEdit>(&login, "txtpass"), Qt::Key_Return);
         QCOMPARE(accepted.count(), 1);
         QCOMPARE(f.ctx.globals().rightsString, QStringLiteral("1000001"));
         QCOMPARE(f.ctx.globals().discountLimit, qint16(13));
