@@ -19,9 +19,10 @@ MenuEntry bar(const char* name, const char* caption, int size, int colour)
     return {MenuEntry::Kind::SideBar, QLatin1String(name), sideBar(caption, size, colour)};
 }
 
-MenuEntry screen(const char* name, const char* caption, const char* shortcut, int right, const QString& key)
+// The rights position of a screen comes from its catalogue entry.
+MenuEntry screen(const char* name, const char* caption, const char* shortcut, const QString& key)
 {
-    return {MenuEntry::Kind::Screen, QLatin1String(name), QLatin1String(caption), QLatin1String(shortcut), right, key};
+    return {MenuEntry::Kind::Screen, QLatin1String(name), QLatin1String(caption), QLatin1String(shortcut), 0, key};
 }
 
 MenuEntry action(const char* name, const char* caption, const char* shortcut, const QString& key, int right = 0,
@@ -52,30 +53,30 @@ const QList<MenuDef>& mainMenuTable()
           action("mnu_exit", "Exit", "Ctrl+Q", actions::exit)}},
         {"mnu_admin", "Masters", false,
          {bar("mnu_admin_bar", "MASTERS", 12, 8388608),
-          screen("mnu_setup", "Clinic Data", "Ctrl+E", 1, keys::setup),
-          screen("mnu_treatments", "Treatments", "Ctrl+T", 1, keys::treatments),
-          screen("mnu_employees", "Doctors && Staff", "Ctrl+D", 1, keys::employees),
-          screen("mnu_designations", "Designations", "", 1, keys::designations),
-          screen("mnu_insurances", "Insurances", "Ctrl+F", 1, keys::insurances),
-          screen("Ip", "Insurance Prices", "Ctrl+I", 1, keys::insurancePrices),
-          screen("mnu_exp_cats", "Expense Category", "Ctrl+X", 1, keys::expenseCategories),
+          screen("mnu_setup", "Clinic Data", "Ctrl+E", keys::setup),
+          screen("mnu_treatments", "Treatments", "Ctrl+T", keys::treatments),
+          screen("mnu_employees", "Doctors && Staff", "Ctrl+D", keys::employees),
+          screen("mnu_designations", "Designations", "", keys::designations),
+          screen("mnu_insurances", "Insurances", "Ctrl+F", keys::insurances),
+          screen("Ip", "Insurance Prices", "Ctrl+I", keys::insurancePrices),
+          screen("mnu_exp_cats", "Expense Category", "Ctrl+X", keys::expenseCategories),
           inert("mnu_Disease_Classification", "Disease Classification", "Ctrl+L"),
-          screen("mnu_diseases", "Diseases", "", 1, keys::diseases),
+          screen("mnu_diseases", "Diseases", "", keys::diseases),
           action("setpass", "Access Rights", "Ctrl+W", actions::accessRights, 1)}},
         {"mnu_int_admin", "Patients", false,
          {bar("mnu_int_admin_bar", "PATIENTS", 10, 32768),
-          screen("mnu_patient", "Patient File", "F3", 2, keys::patients),
-          screen("mnu_patient_medical_records", "Patient Medical Records", "F4", 2, keys::medicalRecords),
-          screen("PPhoto", "Patient Photo Records", "F7", 2, keys::photos)}},
+          screen("mnu_patient", "Patient File", "F3", keys::patients),
+          screen("mnu_patient_medical_records", "Patient Medical Records", "F4", keys::medicalRecords),
+          screen("PPhoto", "Patient Photo Records", "F7", keys::photos)}},
         {"mnu_appointment", "Appointments", false,
          {bar("mnu_appointment_bar", "APPOINTMENTS", 10, 8421376),
-          screen("mnu_appointments", "Daily Appointments", "F6", 3, keys::planner)}},
+          screen("mnu_appointments", "Daily Appointments", "F6", keys::planner)}},
         {"mnu_invoice", "Invoices", false,
          {bar("mnu_invoice_bar", "INVOICES", 10, 16512),
-          screen("mnu_invoices", "invoices", "F8", 4, keys::invoices)}},
+          screen("mnu_invoices", "invoices", "F8", keys::invoices)}},
         {"mnu_expenses", "Expenses", false,
          {bar("mnu_expenses_bar", "EXPENSES", 10, 8388736),
-          screen("mnu_expense", "Expenses", "F9", 6, keys::expenses)}},
+          screen("mnu_expense", "Expenses", "F9", keys::expenses)}},
         {"mnu_reports", "Reports", true,
          {bar("mnu_reports_bar", "REPORTS", 12, 4210752),
           inert("mnu_planner", "Yearly Sales", "Ctrl+P"),

@@ -14,15 +14,16 @@ class SplashScreen : public QDialog {
 public:
     explicit SplashScreen(QWidget* parent = nullptr);
 
-    QTimer* Timer1;
-    QPushButton* cmdContinue; // "Continue..." never shows and does nothing
-
 Q_SIGNALS:
     void timeUp();
     void escaped();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QTimer* m_timer;
+    QPushButton* m_continueButton; // "Continue..." never shows and does nothing
 };
 
 // The maker's texts shared by the splash and the About box.

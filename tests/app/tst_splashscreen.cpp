@@ -1,3 +1,4 @@
+#include "Widgets.h"
 #include "app/AboutDialog.h"
 #include "app/SplashScreen.h"
 
@@ -17,9 +18,9 @@ private Q_SLOTS:
         SplashScreen splash;
         splash.show();
         QCOMPARE(splash.windowTitle(), QStringLiteral("Halvern Software"));
-        QCOMPARE(splash.Timer1->interval(), 2000);
-        QVERIFY(splash.Timer1->isActive());
-        QVERIFY(!splash.cmdContinue->isVisible());
+        QCOMPARE(test::child<QTimer>(&splash, "Timer1")->interval(), 2000);
+        QVERIFY(test::child<QTimer>(&splash, "Timer1")->isActive());
+        QVERIFY(!test::child<QPushButton>(&splash, "cmdContinue")->isVisible());
         QSignalSpy timeUp(&splash, &SplashScreen::timeUp);
         QSignalSpy escaped(&splash, &SplashScreen::escaped);
         QVERIFY(timeUp.wait(4000));
@@ -46,9 +47,9 @@ private Q_SLOTS:
     {
         AboutDialog about;
         about.show();
-        QCOMPARE(about.lbl_developed->text(), QStringLiteral("Developed & Managed"));
-        QVERIFY(about.lbl_www->font().underline());
-        QCOMPARE(about.lbl_www->cursor().shape(), Qt::PointingHandCursor);
+        QCOMPARE(test::child<QLabel>(&about, "lbl_developed")->text(), QStringLiteral("Developed & Managed"));
+        QVERIFY(test::child<QLabel>(&about, "lbl_www")->font().underline());
+        QCOMPARE(test::child<QLabel>(&about, "lbl_www")->cursor().shape(), Qt::PointingHandCursor);
         QTest::keyClick(&about, Qt::Key_Escape);
         QVERIFY(!about.isVisible());
     }

@@ -135,7 +135,7 @@ QColor expectedGradient(QColor back, int row, int height)
 {
     int r = back.red(), g = back.green(), b = back.blue();
     for (int i = 1; i <= row + 1 && row <= height - 2; ++i) {
-        const int step = int(std::lround(2.0 * i / height));
+        const int step = int(std::nearbyint(2.0 * i / height)); // halves to even
         r = qMax(0, r - step);
         g = qMax(0, g - step);
         b = qMax(0, b - step);
@@ -153,6 +153,8 @@ private Q_SLOTS:
     void cleanup();
 
     void sideBarWidthAndGradient();
+    void gradientRoundsHalvesToEven_data();
+    void gradientRoundsHalvesToEven();
     void captionDrawnOnlyWhereItFits();
     void captionReadsBottomUpAndCentred();
     void pictureSideBar();
@@ -208,6 +210,31 @@ void tst_MenuSkin::sideBarWidthAndGradient()
     QCOMPARE(pixel(tools, x, fw), QColor(0, 128, 128));
     QCOMPARE(pixel(tools, x, fw + toolsHeight - 2), expectedGradient(QColor(0, 128, 128), toolsHeight - 2, toolsHeight));
     removeMenuSkin(f.window.get());
+}
+
+// Worked cases: with 8 rows the steps are round(0.25, 0.5, 0.75, 1, 1.25, 1.5, 1.75)
+// = 0, 0, 1, 1, 1, 2, 2; with 4 rows round(0.5, 1, 1.5) = 0, 1, 2.
+void tst_MenuSkin::gradientRoundsHalvesToEven_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("value");
+    QTest::newRow("8 rows, row 0") << 0 << 8 << 100;
+    QTest::newRow("8 rows, row 1: 0.5 goes to 0") << 1 << 8 << 100;
+    QTest::newRow("8 rows, row 2") << 2 << 8 << 99;
+    QTest::newRow("8 rows, row 5: 1.5 goes to 2") << 5 << 8 << 95;
+    QTest::newRow("8 rows, row 6") << 6 << 8 << 93;
+    QTest::newRow("8 rows, last row keeps the back colour") << 7 << 8 << 100;
+    QTest::newRow("4 rows, row 0: 0.5 goes to 0") << 0 << 4 << 100;
+    QTest::newRow("4 rows, row 2") << 2 << 4 << 97;
+}
+
+void tst_MenuSkin::gradientRoundsHalvesToEven()
+{
+    QFETCH(int, row);
+    QFETCH(int, height);
+    QFETCH(int, value);
+    QCOMPARE(menudrawing::gradientRowColour(QColor(100, 100, 100), row, height), QColor(value, value, value));
 }
 
 void tst_MenuSkin::captionDrawnOnlyWhereItFits()

@@ -17,7 +17,8 @@ namespace halvern::menudrawing {
 QColor colourFromBgr(int bgr);
 
 // The colour of row `row` (0-based) of a darkening gradient `height` rows high: before each row i
-// (1-based) red, green and blue go down by round(2 * i / height), cumulatively, never below 0. The last
+// (1-based) red, green and blue go down by round(2 * i / height) (halves to the even
+// neighbour), cumulatively, never below 0. The last
 // row keeps the back colour.
 QColor gradientRowColour(const QColor &back, int row, int height);
 
