@@ -145,7 +145,8 @@ void MainWindow::createMenus()
         menu->menuAction()->setVisible(!def.hidden);
         for (const MenuEntry& entry : def.entries) {
             int icon = 0;
-            auto* a = new QAction(QCoreApplication::translate("MenuTable", plainCaption(entry.caption, &icon).toUtf8()), this);
+            auto* a = new QAction(plainCaption(QCoreApplication::translate("MenuTable", entry.caption.toUtf8()), &icon),
+                                  this);
             a->setObjectName(entry.name);
             a->setProperty("rawCaption", entry.caption);
             if (icon > 0)
