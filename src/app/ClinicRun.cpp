@@ -1,7 +1,7 @@
 #include "app/ClinicRun.h"
 
-#include "app/MDIForm1.h"
-#include "app/frmSplash.h"
+#include "app/MainWindow.h"
+#include "app/SplashScreen.h"
 #include "backup/DatabaseBackup.h"
 #include "core/AppContext.h"
 #include "core/ClinicDatabase.h"
@@ -14,7 +14,7 @@
 #include "reports/PreviewReportLauncher.h"
 #include "reports/ReportPreviewDialog.h"
 #include "users/RightsStore.h"
-#include "users/frmlogin.h"
+#include "users/LoginDialog.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -73,10 +73,10 @@ bool ClinicRun::start()
         return false;
     // Windows come and go between the splash and the main window.
     QApplication::setQuitOnLastWindowClosed(false);
-    m_splash = new frmSplash;
-    connect(m_splash, &frmSplash::escaped, this, [this] { end(0); });
+    m_splash = new SplashScreen;
+    connect(m_splash, &SplashScreen::escaped, this, [this] { end(0); });
     m_splash->setAttribute(Qt::WA_DeleteOnClose);
-    connect(m_splash, &frmSplash::timeUp, this, [this] {
+    connect(m_splash, &SplashScreen::timeUp, this, [this] {
         // Let the splash go before the next window opens.
         QTimer::singleShot(0, this, &ClinicRun::startRouting);
     });
@@ -108,7 +108,7 @@ void ClinicRun::startRouting()
 
     try {
         if (RightsStore(db).hasAnyAccount()) {
-            m_login = new frmlogin(*m_ctx, *m_settings);
+            m_login = new LoginDialog(*m_ctx, *m_settings);
             m_login->setAttribute(Qt::WA_DeleteOnClose);
             connect(m_login, &QDialog::accepted, this, &ClinicRun::showMainWindow);
             connect(m_login, &QDialog::rejected, this, [this] { end(0); });
@@ -126,13 +126,13 @@ void ClinicRun::startRouting()
 
 void ClinicRun::showMainWindow()
 {
-    m_main = std::make_unique<MDIForm1>(*m_ctx, m_settings.get());
+    m_main = std::make_unique<MainWindow>(*m_ctx, m_settings.get());
     m_main->setAttribute(Qt::WA_DeleteOnClose, false);
     m_main->load();
     m_main->showMaximized();
     QApplication::setQuitOnLastWindowClosed(true);
     // With the main window gone the run ends, whatever other window is open.
-    connect(m_main.get(), &MDIForm1::closed, this, [this] { end(0); });
+    connect(m_main.get(), &MainWindow::closed, this, [this] { end(0); });
 }
 
 } // namespace halvern

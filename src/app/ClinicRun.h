@@ -2,7 +2,7 @@
 
 #include "app/Cli.h"
 #include "core/DataFolder.h"
-#include "users/frmlogin.h"
+#include "users/LoginDialog.h"
 
 #include <QObject>
 #include <QPointer>
@@ -11,11 +11,11 @@
 namespace halvern {
 
 class AppContext;
-class MDIForm1;
+class MainWindow;
 class Messenger;
 class ReportLauncher;
 class Settings;
-class frmSplash;
+class SplashScreen;
 
 // One run of the application with its windows: the splash, the start routing
 // (login or straight to the main window), the main window, and the end of the run.
@@ -34,8 +34,8 @@ public:
     // database that cannot be found or opened is named in a message and ends the run.
     void startRouting();
 
-    MDIForm1* mainWindow() const { return m_main.get(); }
-    frmlogin* loginWindow() const { return m_login; }
+    MainWindow* mainWindow() const { return m_main.get(); }
+    LoginDialog* loginWindow() const { return m_login; }
 
 Q_SIGNALS:
     // The run is over, with the process exit code.
@@ -53,9 +53,9 @@ private:
     Messenger* m_messenger = nullptr;
     std::unique_ptr<AppContext> m_ctx;
     std::unique_ptr<ReportLauncher> m_reports;
-    std::unique_ptr<MDIForm1> m_main;
-    QPointer<frmlogin> m_login;
-    frmSplash* m_splash = nullptr;
+    std::unique_ptr<MainWindow> m_main;
+    QPointer<LoginDialog> m_login;
+    SplashScreen* m_splash = nullptr;
 };
 
 } // namespace halvern

@@ -12,7 +12,7 @@ namespace halvern {
 struct MenuEntry {
     enum class Kind {
         SideBar,    // the coloured bar at the left of each menu; does nothing
-        Screen,     // opens the screen `key` after the rights test
+        Screen,     // opens the screen `key` after its catalogue entry's rights test
         Separator,
         Action,     // a command of the main window itself (`key` names it)
         Inert,      // shown or hidden, but opens nothing
@@ -21,7 +21,8 @@ struct MenuEntry {
     QString name;      // objectName, e.g. mnu_setup
     QString caption;
     QString shortcut;  // as QKeySequence text, e.g. "Ctrl+E", "F3"
-    int right = 0;     // rights position tested, 0 for none
+    int right = 0;     // rights position a command tests (About), 0 for none; a
+                       // screen's comes from its catalogue entry (ScreenEntry::right)
     QString key;       // screen key or action name
     bool hidden = false;
 };

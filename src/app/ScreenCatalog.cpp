@@ -1,24 +1,24 @@
 #include "app/ScreenCatalog.h"
 
+#include "appointments/PlannerScreen.h"
 #include "backup/BackupScreen.h"
 #include "backup/RestoreScreen.h"
 #include "billing/InsuranceCompaniesScreen.h"
 #include "billing/InsurancePricesScreen.h"
+#include "billing/InvoicesScreen.h"
 #include "clinical/DiseasesScreen.h"
 #include "clinical/MedicalRecordsScreen.h"
 #include "clinical/PhotoEntryScreen.h"
 #include "clinical/PhotoViewerScreen.h"
-#include "billing/InvoicesScreen.h"
-#include "appointments/PlannerScreen.h"
 #include "core/ScreenKeys.h"
-#include "figures/YearlyFiguresScreen.h"
 #include "expenses/ExpenseCategoriesScreen.h"
 #include "expenses/ExpensesScreen.h"
-#include "setup/setup.h"
-#include "staff/frm_designations.h"
-#include "staff/frm_employees.h"
+#include "figures/YearlyFiguresScreen.h"
+#include "setup/ClinicSetupScreen.h"
+#include "staff/DesignationsScreen.h"
+#include "staff/EmployeesScreen.h"
 #include "treatments/TreatmentsScreen.h"
-#include "users/frmrights.h"
+#include "users/AccessRightsScreen.h"
 
 namespace halvern {
 
@@ -53,11 +53,11 @@ QStringList mainScreensExcept(const QString& key) { return without(mainScreenKey
 const QList<ScreenEntry>& screenCatalog()
 {
     static const QList<ScreenEntry> entries = {
-        {keys::setup, make<setup>, 1, mainScreensExcept(keys::setup)},
-        {keys::employees, make<frm_employees>, 1, mainScreensExcept(keys::employees)},
-        {keys::rights, make<frmrights>, 1,
+        {keys::setup, make<ClinicSetupScreen>, 1, mainScreensExcept(keys::setup)},
+        {keys::employees, make<EmployeesScreen>, 1, mainScreensExcept(keys::employees)},
+        {keys::rights, make<AccessRightsScreen>, 1,
          without(mainScreensExcept(keys::rights), {keys::invoices, keys::photos}) << keys::photoViewer},
-        {keys::designations, make<frm_designations>, 1, mainScreensExcept(keys::medicalRecords),
+        {keys::designations, make<DesignationsScreen>, 1, mainScreensExcept(keys::medicalRecords),
          ScreenWindow::Maximised},
         {keys::diseases, make<DiseasesScreen>, 1, {}, ScreenWindow::Maximised},
         {keys::treatments, make<TreatmentsScreen>, 1, mainScreensExcept(keys::treatments)},

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCoreApplication>
+
 #include <QString>
 
 namespace halvern {
@@ -18,6 +20,9 @@ enum class Right {
 // A position beyond the end of the string is refused, so an empty string refuses all.
 bool rightAllowed(const QString& rightsString, Right position);
 
-inline QString notAuthorisedMessage() { return QStringLiteral("You are not authorised to open this module"); }
+inline QString notAuthorisedMessage()
+{
+    return QCoreApplication::translate("Rights", "You are not authorised to open this module");
+}
 
 } // namespace halvern

@@ -14,7 +14,8 @@ namespace halvern {
 
 // Base of every child screen of the main window. A screen builds its form in
 // code (createLayout, loadLists, connectSignals), keeps one handler per user
-// event, and speaks to the user only through the Messenger.
+// event, and speaks to the user only through the Messenger. Its objectName is
+// its legacy form name (each screen sets it); screenKey() is its catalogue key.
 class Screen : public QWidget {
     Q_OBJECT
 public:
@@ -38,7 +39,7 @@ protected:
     void showReport(const ReportRequest& request)
     {
         if (!m_ctx.reports())
-            throw std::runtime_error("Reports are not available.");
+            throw std::runtime_error(tr("Reports are not available.").toStdString());
         m_ctx.reports()->show(request);
     }
 

@@ -5,6 +5,7 @@
 #include "data/Transaction.h"
 #include "setup/TimeSlots.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QSqlQuery>
 
@@ -77,7 +78,7 @@ void SetupStore::saveChanges(const ClinicSetup& data)
          data.address, data.pobox, data.startTime, data.endTime, data.consultationTime, today, today, today,
          data.fileNumberScheme, storedPrefix(data.fileNumberScheme, data.fileNumberPrefix), data.id});
     if (q.numRowsAffected() == 0)
-        throw DbError(QStringLiteral("The clinic data no longer exists; another workstation may have removed it."));
+        throw DbError(QCoreApplication::translate("SetupStore", "The clinic data no longer exists; another workstation may have removed it."));
     rebuildTimings(data);
     tx.commit();
 }

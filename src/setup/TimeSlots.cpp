@@ -1,5 +1,6 @@
 #include "setup/TimeSlots.h"
 
+#include <QCoreApplication>
 #include <cmath>
 
 namespace halvern {
@@ -76,6 +77,40 @@ QStringList TimeSlots::make(const QString& startHour, const QString& closingHour
         m += c;
     }
     return list;
+}
+
+std::optional<HoursProblem> TimeSlots::checkHours(const QString& startHour, const QString& closingHour,
+                                                  const QString& consultation)
+{
+    using Field = HoursProblem::Field;
+    const std::pair<Field, const QString*> boxes[] = {
+        {Field::Start, &startHour}, {Field::Closing, &closingHour}, {Field::Consultation, &consultation}};
+    for (const auto& [field, text] : boxes) {
+        if (text->trimmed().isEmpty())
+            return HoursProblem{field, QCoreApplication::translate("TimeSlots", "Clinic Started time AND Closed Time AND "
+                                                                                "Consultation Time should NOT be blank!!!")};
+    }
+    const double start = valueOf(startHour);
+    if (!(start > 6) || !(start < 15))
+        return HoursProblem{Field::Start,
+                            QCoreApplication::translate("TimeSlots", "Clinic Started time should be between 06 & 15 !!!")};
+    const double close = valueOf(closingHour);
+    if (!(close > 10) || !(close < 24))
+        return HoursProblem{Field::Closing,
+                            QCoreApplication::translate("TimeSlots", "Clinic Closed time should be between 11 & 24 !!!")};
+    const double minutes = valueOf(consultation);
+    if (minutes != 10 && minutes != 15 && minutes != 20 && minutes != 30 && minutes != 60)
+        return HoursProblem{Field::Consultation, QCoreApplication::translate(
+                                                     "TimeSlots", "Consultation time should be 10, 15, 20, 30 & 60 ONLY!!!")};
+    return std::nullopt;
+}
+
+std::optional<HoursProblem> TimeSlots::checkOrder(const QString& startHour, const QString& closingHour)
+{
+    if (valueOf(closingHour) < valueOf(startHour))
+        return HoursProblem{HoursProblem::Field::Start,
+                            QCoreApplication::translate("TimeSlots", "The Start Time should be earlier than the Close Time!!!")};
+    return std::nullopt;
 }
 
 } // namespace halvern

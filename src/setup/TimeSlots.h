@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <stdexcept>
 
 namespace halvern {
@@ -10,6 +11,13 @@ namespace halvern {
 class TimeSlotOverflow : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// What is wrong with the opening hours as typed, and the box that holds it.
+struct HoursProblem {
+    enum class Field { Start, Closing, Consultation };
+    Field field;
+    QString message;
 };
 
 // The day's appointment slots, made from the clinic's hours as typed. Slots run
@@ -32,6 +40,16 @@ public:
     // The numeric value of an hour box: empty (or blanks) counts as 0. Throws
     // std::invalid_argument, naming the text, when it is not a number.
     static double valueOf(const QString& text);
+
+    // The clinic's hours as the clinic data screen accepts them, checked in this
+    // order: no box blank, a start hour above 6 and below 15, a closing hour
+    // above 10 and below 24, and one of the accepted consultation lengths. The
+    // first failure comes back with its message. Throws std::invalid_argument
+    // for a text that is not a number.
+    static std::optional<HoursProblem> checkHours(const QString& startHour, const QString& closingHour,
+                                                  const QString& consultation);
+    // A closing hour before the start hour would leave the day without slots.
+    static std::optional<HoursProblem> checkOrder(const QString& startHour, const QString& closingHour);
 
     // The slot list for these hours. A closing hour before the start hour gives
     // no slot at all. Throws TimeSlotOverflow beyond maxSlots, and

@@ -4,6 +4,7 @@
 #include "data/Sql.h"
 #include "data/TextRules.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QSqlQuery>
 
@@ -68,7 +69,7 @@ void DesignationStore::update(qint64 id, const QString& code, const QString& nam
                                            " desig_date_modified = ? WHERE desigId = ?"),
                             {storedCode(code), storedName(name), QDate::currentDate(), id});
     if (q.numRowsAffected() == 0)
-        throw DbError(QStringLiteral("The designation no longer exists; another workstation may have deleted it."));
+        throw DbError(QCoreApplication::translate("DesignationStore", "The designation no longer exists; another workstation may have deleted it."));
 }
 
 bool DesignationStore::remove(qint64 id)

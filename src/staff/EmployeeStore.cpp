@@ -4,6 +4,7 @@
 #include "data/Sql.h"
 #include "data/TextRules.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QSqlQuery>
 
@@ -125,7 +126,7 @@ void EmployeeStore::update(qint64 id, const EmployeeInput& in)
         {storedName(in.firstName), storedName(in.lastName), in.designationCode, in.degree, today, today, title,
          employeeNationality, in.deptId, today, id});
     if (q.numRowsAffected() == 0)
-        throw DbError(QStringLiteral("The employee no longer exists; another workstation may have removed it."));
+        throw DbError(QCoreApplication::translate("EmployeeStore", "The employee no longer exists; another workstation may have removed it."));
 }
 
 } // namespace halvern

@@ -1,7 +1,8 @@
+#include "Widgets.h"
 #include "ScreenFixture.h"
 
 #include "app/ClinicRun.h"
-#include "app/MDIForm1.h"
+#include "app/MainWindow.h"
 #include "core/ClinicDatabase.h"
 #include "core/DataFolder.h"
 #include "data/Database.h"
@@ -9,7 +10,7 @@
 #include "core/Settings.h"
 #include "data/Sql.h"
 #include "users/RightsStore.h"
-#include "users/frmlogin.h"
+#include "users/LoginDialog.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -43,22 +44,22 @@ private Q_SLOTS:
         const qint64 admin = sql::scalar(t.db(), "SELECT empId FROM EMPLOYEES WHERE emp_designation = 'SA'").toLongLong();
         RightsStore(t.db(), PasswordHash::minimum()).insertAccount(admin, "manager", "S3cret pass", 12.6, "1000001");
 
-        frmlogin login(f.ctx, QStringLiteral("7359"));
+        LoginDialog login(f.ctx, QStringLiteral("7359"));
         login.show();
         QSignalSpy accepted(&login, &QDialog::accepted);
-        login.txtusr->setText("manager  ");
-        login.txtpass->setText("wrong");
-        login.cmdsave->click();
+        test::child<QLineEdit>(&login, "txtusr")->setText("manager  ");
+        test::child<QLineEdit>(&login, "txtpass")->setText("wrong");
+        test::child<QPushButton>(&login, "cmdsave")->click();
         QCOMPARE(accepted.count(), 0);
         QCOMPARE(f.messenger.lastText(), QStringLiteral("Invalid User name or Password;Try again"));
-        login.txtpass->setText("S3cret pass");
-        QTest::keyClick(login.txtpass, Qt::Key_Return);
+        test::child<QLineEdit>(&login, "txtpass")->setText("S3cret pass");
+        QTest::keyClick(test::child<QLineEdit>(&login, "txtpass"), Qt::Key_Return);
         QCOMPARE(accepted.count(), 1);
         QCOMPARE(f.ctx.globals().rightsString, QStringLiteral("1000001"));
         QCOMPARE(f.ctx.globals().discountLimit, qint16(13));
 
         Settings settings(t.folder() + "/halvern.conf");
-        MDIForm1 window(f.ctx, &settings);
+        MainWindow window(f.ctx, &settings);
         window.load();
         f.messenger.clear();
         window.action("mnu_designations")->trigger();

@@ -2,7 +2,7 @@
 #include "ScreenFixture.h"
 #include "Widgets.h"
 
-#include "app/MDIForm1.h"
+#include "app/MainWindow.h"
 #include "backup/DatabaseBackup.h"
 #include "backup/BackupScreen.h"
 #include "backup/RestoreScreen.h"
@@ -453,7 +453,7 @@ private Q_SLOTS:
         TestDatabase t("sqlite");
         Fixture f(t);
         f.ctx.globals().rightsString = QStringLiteral("0000000");
-        MDIForm1 window(f.ctx, nullptr);
+        MainWindow window(f.ctx, nullptr);
         window.load();
         const QString key = window.currentScreenKey();
         QVERIFY(window.action("mnu_backup")->isEnabled());
@@ -485,7 +485,7 @@ private Q_SLOTS:
         fillSample(t.db());
         makeBackup(t, f);
         sql::exec(t.db(), "INSERT INTO DESIGNATIONS (desig_code, desig_name) VALUES ('L', 'Later')");
-        MDIForm1 window(f.ctx, nullptr);
+        MainWindow window(f.ctx, nullptr);
         window.load();
         window.action("mnu_designations")->trigger();
         QPointer<Screen> before = window.openedScreen("designations");

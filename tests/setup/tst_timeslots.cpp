@@ -105,6 +105,58 @@ private Q_SLOTS:
         QCOMPARE(TimeSlots::valueOf("6."), 6.0);
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument, TimeSlots::valueOf("1.2.3"));
     }
+
+    // The hours the clinic data screen accepts; the first failure names its box.
+    void hoursAreChecked_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("close");
+        QTest::addColumn<QString>("consultation");
+        QTest::addColumn<int>("field"); // -1: accepted
+        QTest::addColumn<QString>("message");
+        const QString blank = "Clinic Started time AND Closed Time AND Consultation Time should NOT be blank!!!";
+        const QString startRange = "Clinic Started time should be between 06 & 15 !!!";
+        const QString closeRange = "Clinic Closed time should be between 11 & 24 !!!";
+        const QString length = "Consultation time should be 10, 15, 20, 30 & 60 ONLY!!!";
+        const int start = int(HoursProblem::Field::Start);
+        const int closing = int(HoursProblem::Field::Closing);
+        const int consultation = int(HoursProblem::Field::Consultation);
+        QTest::newRow("accepted") << "9" << "17" << "15" << -1 << QString();
+        QTest::newRow("widest") << "7" << "23" << "60" << -1 << QString();
+        QTest::newRow("blank start") << " " << "17" << "15" << start << blank;
+        QTest::newRow("blank close first") << "9" << "" << "" << closing << blank;
+        QTest::newRow("blank consultation") << "9" << "17" << "" << consultation << blank;
+        QTest::newRow("start 6") << "6" << "17" << "15" << start << startRange;
+        QTest::newRow("start 15") << "15" << "17" << "15" << start << startRange;
+        QTest::newRow("close 10") << "9" << "10" << "15" << closing << closeRange;
+        QTest::newRow("close 24") << "9" << "24" << "15" << closing << closeRange;
+        QTest::newRow("start checked before close") << "5" << "30" << "7" << start << startRange;
+        QTest::newRow("length 25") << "9" << "17" << "25" << consultation << length;
+    }
+    void hoursAreChecked()
+    {
+        QFETCH(QString, start);
+        QFETCH(QString, close);
+        QFETCH(QString, consultation);
+        QFETCH(int, field);
+        QFETCH(QString, message);
+        const std::optional<HoursProblem> problem = TimeSlots::checkHours(start, close, consultation);
+        QCOMPARE(problem.has_value(), field >= 0);
+        if (problem) {
+            QCOMPARE(int(problem->field), field);
+            QCOMPARE(problem->message, message);
+        }
+    }
+
+    void closingBeforeStartIsRefused()
+    {
+        const std::optional<HoursProblem> problem = TimeSlots::checkOrder("14", "12");
+        QVERIFY(problem);
+        QCOMPARE(problem->field, HoursProblem::Field::Start);
+        QCOMPARE(problem->message, QStringLiteral("The Start Time should be earlier than the Close Time!!!"));
+        QVERIFY(!TimeSlots::checkOrder("12", "12"));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, TimeSlots::checkOrder("9", "x"));
+    }
 };
 
 QTEST_APPLESS_MAIN(TestTimeSlots)

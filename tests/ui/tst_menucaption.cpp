@@ -2,13 +2,15 @@
 
 #include <QtTest>
 
+using namespace halvern;
+
 using Kind = MenuCaption::Kind;
 using Source = MenuCaption::SideBarSource;
 using Back = MenuCaption::BackMode;
 
-Q_DECLARE_METATYPE(MenuCaption::Kind)
-Q_DECLARE_METATYPE(MenuCaption::SideBarSource)
-Q_DECLARE_METATYPE(MenuCaption::BackMode)
+Q_DECLARE_METATYPE(halvern::MenuCaption::Kind)
+Q_DECLARE_METATYPE(halvern::MenuCaption::SideBarSource)
+Q_DECLARE_METATYPE(halvern::MenuCaption::BackMode)
 
 class tst_MenuCaption : public QObject
 {

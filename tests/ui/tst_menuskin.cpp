@@ -1,8 +1,8 @@
 #include "ui/menus/MenuSkinStyle.h"
 #include "ui/menus/SmallImages.h"
-#include "ui/menus/clsMyMenu.h"
-#include "ui/menus/modDrawing.h"
-#include "ui/menus/modMenus.h"
+#include "ui/menus/MenuSkin.h"
+#include "ui/menus/MenuDrawing.h"
+#include "ui/menus/MenuSkinInstaller.h"
 
 #include <QAction>
 #include <QApplication>
@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+
+using namespace halvern;
 
 namespace {
 
@@ -53,7 +55,7 @@ struct SkinFixture
     QAction *add(QMenu *menu, const QString &raw, const QKeySequence &key = QKeySequence())
     {
         auto *action = new QAction(menu);
-        SetMenuCaption(action, raw, images);
+        setMenuCaption(action, raw, images);
         if (!key.isEmpty())
             action->setShortcut(key);
         menu->addAction(action);
@@ -133,7 +135,7 @@ QColor expectedGradient(QColor back, int row, int height)
 {
     int r = back.red(), g = back.green(), b = back.blue();
     for (int i = 1; i <= row + 1 && row <= height - 2; ++i) {
-        const int step = int(std::lround(2.0 * i / height));
+        const int step = int(std::nearbyint(2.0 * i / height)); // halves to even
         r = qMax(0, r - step);
         g = qMax(0, g - step);
         b = qMax(0, b - step);
@@ -151,6 +153,8 @@ private Q_SLOTS:
     void cleanup();
 
     void sideBarWidthAndGradient();
+    void gradientRoundsHalvesToEven_data();
+    void gradientRoundsHalvesToEven();
     void captionDrawnOnlyWhereItFits();
     void captionReadsBottomUpAndCentred();
     void pictureSideBar();
@@ -175,14 +179,14 @@ void tst_MenuSkin::cleanup()
 void tst_MenuSkin::sideBarWidthAndGradient()
 {
     SkinFixture f;
-    clsMyMenu *skin = InstallMenuSkin(f.window.get(), f.images);
+    MenuSkin *skin = installMenuSkin(f.window.get(), f.images);
     QVERIFY(skin);
     const QImage image = shoot(f.systemTask);
     QVERIFY(!image.isNull());
 
     const int fw = MenuSkinStyle::FrameWidth;
     const int height = f.systemTask->height() - 2 * fw;
-    QCOMPARE(height, skin->PanelHeight(f.systemTask));
+    QCOMPARE(height, skin->panelHeight(f.systemTask));
     const QColor red(255, 0, 0);
     const QColor menuColour = rgb(f.systemTask->palette().color(QPalette::Window));
 
@@ -205,7 +209,32 @@ void tst_MenuSkin::sideBarWidthAndGradient()
     const int toolsHeight = f.tools->height() - 2 * fw;
     QCOMPARE(pixel(tools, x, fw), QColor(0, 128, 128));
     QCOMPARE(pixel(tools, x, fw + toolsHeight - 2), expectedGradient(QColor(0, 128, 128), toolsHeight - 2, toolsHeight));
-    RemoveMenuSkin(f.window.get());
+    removeMenuSkin(f.window.get());
+}
+
+// Worked cases: with 8 rows the steps are round(0.25, 0.5, 0.75, 1, 1.25, 1.5, 1.75)
+// = 0, 0, 1, 1, 1, 2, 2; with 4 rows round(0.5, 1, 1.5) = 0, 1, 2.
+void tst_MenuSkin::gradientRoundsHalvesToEven_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("value");
+    QTest::newRow("8 rows, row 0") << 0 << 8 << 100;
+    QTest::newRow("8 rows, row 1: 0.5 goes to 0") << 1 << 8 << 100;
+    QTest::newRow("8 rows, row 2") << 2 << 8 << 99;
+    QTest::newRow("8 rows, row 5: 1.5 goes to 2") << 5 << 8 << 95;
+    QTest::newRow("8 rows, row 6") << 6 << 8 << 93;
+    QTest::newRow("8 rows, last row keeps the back colour") << 7 << 8 << 100;
+    QTest::newRow("4 rows, row 0: 0.5 goes to 0") << 0 << 4 << 100;
+    QTest::newRow("4 rows, row 2") << 2 << 4 << 97;
+}
+
+void tst_MenuSkin::gradientRoundsHalvesToEven()
+{
+    QFETCH(int, row);
+    QFETCH(int, height);
+    QFETCH(int, value);
+    QCOMPARE(menudrawing::gradientRowColour(QColor(100, 100, 100), row, height), QColor(value, value, value));
 }
 
 void tst_MenuSkin::captionDrawnOnlyWhereItFits()
@@ -218,36 +247,36 @@ void tst_MenuSkin::captionDrawnOnlyWhereItFits()
     f.add(shrink, QStringLiteral("{SIDEBAR:TEXT|CAPTION:MASTERS|Fsize:24|Fcolor:16777215|Bcolor:255}"));
     for (int i = 0; i < 3; ++i)
         f.add(shrink, QStringLiteral("Entry %1").arg(i));
-    clsMyMenu *skin = InstallMenuSkin(f.window.get(), f.images);
+    MenuSkin *skin = installMenuSkin(f.window.get(), f.images);
 
     const int fw = MenuSkinStyle::FrameWidth;
     const QColor white(255, 255, 255);
 
     const QImage fits = shoot(f.tools);
-    QVERIFY(skin->GetPanelInformation(f.tools)->SideBarCaptionFits);
+    QVERIFY(skin->panelRow(f.tools)->sideBarCaptionFits);
     QVERIFY(countColour(fits, QRect(fw, fw, 32, f.tools->height() - 2 * fw), white) > 20);
 
     // "SYSTEM TASK" over the single visible entry "Exit" does not fit even at 4 points.
     const QImage single = shoot(f.systemTask);
-    QVERIFY(!skin->GetPanelInformation(f.systemTask)->SideBarCaptionFits);
+    QVERIFY(!skin->panelRow(f.systemTask)->sideBarCaptionFits);
     QCOMPARE(countColour(single, QRect(fw, fw, 32, f.systemTask->height() - 2 * fw), white), 0);
 
     // Too long at every size: no caption, but the bar is still painted.
     const QImage none = shoot(tiny);
     const QRect tinyBar(fw, fw, 32, tiny->height() - 2 * fw);
-    QVERIFY(!skin->GetPanelInformation(tiny)->SideBarCaptionFits);
+    QVERIFY(!skin->panelRow(tiny)->sideBarCaptionFits);
     QCOMPARE(countColour(none, tinyBar, white), 0);
     QCOMPARE(countColour(none, tinyBar, QColor(255, 0, 0)), tinyBar.width() * tinyBar.height());
 
     // Too long at 24 points but fitting further down: drawn in a smaller size that fits the bar.
     const QImage smaller = shoot(shrink);
-    const clsMyMenu::PanelRow *panel = skin->GetPanelInformation(shrink);
-    QVERIFY(panel->SideBarCaptionFits);
-    QVERIFY(panel->SideBarFont.pixelSize() < 24 * f.window->logicalDpiY() / 72);
+    const MenuSkin::PanelRow *panel = skin->panelRow(shrink);
+    QVERIFY(panel->sideBarCaptionFits);
+    QVERIFY(panel->sideBarFont.pixelSize() < 24 * f.window->logicalDpiY() / 72);
     const QRect ink = inkBounds(smaller, QRect(fw, fw, 32, shrink->height() - 2 * fw), {QColor(255, 0, 0)});
     QVERIFY(!ink.isEmpty());
     QVERIFY2(ink.height() <= shrink->height() - 2 * fw, qPrintable(QString::number(ink.height())));
-    RemoveMenuSkin(f.window.get());
+    removeMenuSkin(f.window.get());
 }
 
 void tst_MenuSkin::captionReadsBottomUpAndCentred()
@@ -258,7 +287,7 @@ void tst_MenuSkin::captionReadsBottomUpAndCentred()
     f.add(menu, QStringLiteral("{SIDEBAR:TEXT|CAPTION:MMMM.|Fsize:10|Fcolor:16777215|Bcolor:0}"));
     for (int i = 0; i < 5; ++i)
         f.add(menu, QStringLiteral("Entry %1").arg(i));
-    InstallMenuSkin(f.window.get(), f.images);
+    installMenuSkin(f.window.get(), f.images);
 
     const QImage image = shoot(menu);
     const int fw = MenuSkinStyle::FrameWidth;
@@ -280,7 +309,7 @@ void tst_MenuSkin::captionReadsBottomUpAndCentred()
         bottom = qMax(bottom, rowWidth(ink.bottom() - d));
     }
     QVERIFY2(top < bottom, qPrintable(QStringLiteral("top %1 bottom %2").arg(top).arg(bottom)));
-    RemoveMenuSkin(f.window.get());
+    removeMenuSkin(f.window.get());
 }
 
 void tst_MenuSkin::pictureSideBar()
@@ -297,8 +326,8 @@ void tst_MenuSkin::pictureSideBar()
     f.add(menu, QStringLiteral("{SIDEBAR:37|BCOLOR:BACK|WIDTH:24}"));
     for (int i = 0; i < 4; ++i)
         f.add(menu, QStringLiteral("Entry %1").arg(i));
-    clsMyMenu *skin = InstallMenuSkin(f.window.get(), f.images);
-    QVERIFY(!skin->SideBarIsText(menu));
+    MenuSkin *skin = installMenuSkin(f.window.get(), f.images);
+    QVERIFY(!skin->sideBarIsText(menu));
 
     const QImage image = shoot(menu);
     const int fw = MenuSkinStyle::FrameWidth;
@@ -311,47 +340,47 @@ void tst_MenuSkin::pictureSideBar()
     QVERIFY(qAbs(yellow.center().x() - bar.center().x()) <= 1);
     QVERIFY(qAbs(yellow.center().y() - bar.center().y()) <= 1);
     QCOMPARE(menu->actionGeometry(menu->actions().at(1)).left(), fw + 24);
-    RemoveMenuSkin(f.window.get());
+    removeMenuSkin(f.window.get());
 }
 
 void tst_MenuSkin::itemHeights()
 {
     SkinFixture f;
-    clsMyMenu *skin = InstallMenuSkin(f.window.get(), f.images);
+    MenuSkin *skin = installMenuSkin(f.window.get(), f.images);
     shoot(f.tools);
 
     const QFontMetrics fm(f.tools->font());
-    const QFontMetrics small(clsMyMenu::separatorFont());
+    const QFontMetrics small(MenuSkin::separatorFont());
     QCOMPARE(f.tools->actionGeometry(f.separator).height(), 5);
     QCOMPARE(f.tools->actionGeometry(f.games).height(), small.height() + 6);
     QCOMPARE(f.tools->actionGeometry(f.refresh).height(), qMax(fm.height(), 10) + 6);
     QCOMPARE(f.tools->actionGeometry(f.backup).height(), qMax(fm.height(), 10) + 6);
 
     // The side-bar entry and hidden entries take no room; the panel is the sum of the rest.
-    QAction *bar = skin->SideBarItem(f.tools);
+    QAction *bar = skin->sideBarAction(f.tools);
     QVERIFY(bar);
     QVERIFY(f.tools->actionGeometry(bar).isEmpty());
     int sum = 0;
     for (QAction *a : f.tools->actions())
         sum += f.tools->actionGeometry(a).height();
-    QCOMPARE(sum, skin->PanelHeight(f.tools));
+    QCOMPARE(sum, skin->panelHeight(f.tools));
     QCOMPARE(f.tools->height(), sum + 2 * MenuSkinStyle::FrameWidth);
 
     // Every item as wide as the panel's columns need.
     QCOMPARE(f.tools->actionGeometry(f.refresh).width(), f.tools->actionGeometry(f.backup).width());
     QVERIFY(f.tools->actionGeometry(f.refresh).left() == MenuSkinStyle::FrameWidth + 32);
-    RemoveMenuSkin(f.window.get());
+    removeMenuSkin(f.window.get());
 }
 
 void tst_MenuSkin::iconColumnOnlyWithIcons()
 {
     SkinFixture f;
-    clsMyMenu *skin = InstallMenuSkin(f.window.get(), f.images);
+    MenuSkin *skin = installMenuSkin(f.window.get(), f.images);
     const QImage tools = shoot(f.tools);
     const QColor menuColour = rgb(f.tools->palette().color(QPalette::Window));
 
-    QCOMPARE(skin->GetPanelInformation(f.tools)->IconColumnWidth, 18 + 5);
-    QCOMPARE(skin->GetPanelInformation(f.systemTask)->IconColumnWidth, 5);
+    QCOMPARE(skin->panelRow(f.tools)->iconColumnWidth, 18 + 5);
+    QCOMPARE(skin->panelRow(f.systemTask)->iconColumnWidth, 5);
 
     auto iconArea = [&](QAction *a) {
         const QRect r = f.tools->actionGeometry(a);
@@ -374,42 +403,42 @@ void tst_MenuSkin::iconColumnOnlyWithIcons()
     const int refreshStart = refreshInk.left() - f.tools->actionGeometry(f.refresh).left();
     QVERIFY2(exitStart >= 3 + 5 + 5 && exitStart <= 3 + 5 + 5 + 3, qPrintable(QString::number(exitStart)));
     QCOMPARE(refreshStart - exitStart, 18);
-    RemoveMenuSkin(f.window.get());
+    removeMenuSkin(f.window.get());
 }
 
 void tst_MenuSkin::textAndShortcutColumns()
 {
     SkinFixture f;
-    clsMyMenu *skin = InstallMenuSkin(f.window.get(), f.images);
+    MenuSkin *skin = installMenuSkin(f.window.get(), f.images);
     const QImage image = shoot(f.tools);
     const QColor menuColour = rgb(f.tools->palette().color(QPalette::Window));
-    const clsMyMenu::PanelRow *panel = skin->GetPanelInformation(f.tools);
+    const MenuSkin::PanelRow *panel = skin->panelRow(f.tools);
 
     const QFontMetrics fm(f.tools->font());
     const int widest = fm.horizontalAdvance(QStringLiteral("Backup Database")) > fm.horizontalAdvance(QStringLiteral("Restore Database"))
                            ? fm.horizontalAdvance(QStringLiteral("Backup Database"))
                            : fm.horizontalAdvance(QStringLiteral("Restore Database"));
-    QCOMPARE(panel->HotKeyEdge, widest + 12);
+    QCOMPARE(panel->hotKeyEdge, widest + 12);
 
     // "Refresh" and "F5": text from the text column, the key from the shortcut column, nothing between.
     const QRect row = f.tools->actionGeometry(f.refresh);
     const int textX = row.left() + 3 + 23 + 5;
-    const int keyX = textX + panel->HotKeyEdge;
-    const QRect textInk = inkBounds(image, QRect(textX, row.top(), panel->HotKeyEdge, row.height()), {menuColour});
+    const int keyX = textX + panel->hotKeyEdge;
+    const QRect textInk = inkBounds(image, QRect(textX, row.top(), panel->hotKeyEdge, row.height()), {menuColour});
     const QRect keyInk = inkBounds(image, QRect(keyX, row.top(), row.right() - keyX, row.height()), {menuColour});
     QVERIFY(!textInk.isEmpty());
     QVERIFY(!keyInk.isEmpty());
     QVERIFY(keyInk.left() - keyX <= 2);
     QVERIFY(textInk.right() < textX + fm.horizontalAdvance(QStringLiteral("Refresh")) + 2);
-    QCOMPARE(skin->item(f.tools, f.refresh)->Caption, QStringLiteral("Refresh F5"));
-    QCOMPARE(skin->item(f.tools, f.refresh)->HotKeyPos, 8);
-    RemoveMenuSkin(f.window.get());
+    QCOMPARE(skin->item(f.tools, f.refresh)->caption, QStringLiteral("Refresh F5"));
+    QCOMPARE(skin->item(f.tools, f.refresh)->hotKeyPos, 8);
+    removeMenuSkin(f.window.get());
 }
 
 void tst_MenuSkin::highlightStartsAfterIcon()
 {
     SkinFixture f;
-    InstallMenuSkin(f.window.get(), f.images);
+    installMenuSkin(f.window.get(), f.images);
     shoot(f.tools);
     const QColor menuColour = rgb(f.tools->palette().color(QPalette::Window));
     const QColor highlight = rgb(f.tools->palette().color(QPalette::Active, QPalette::Highlight));
@@ -431,7 +460,7 @@ void tst_MenuSkin::highlightStartsAfterIcon()
     const QRect frame(r.left() + 3 + 4 - 2, r.top() + (r.height() - 16) / 2 - 2, 20, 20);
     QCOMPARE(pixel(image, frame.left(), frame.top()), rgb(f.tools->palette().color(QPalette::Light)));
     QCOMPARE(pixel(image, frame.right(), frame.bottom()), rgb(f.tools->palette().color(QPalette::Dark)));
-    RemoveMenuSkin(f.window.get());
+    removeMenuSkin(f.window.get());
 }
 
 void tst_MenuSkin::disabledItemEmbossed()
@@ -439,7 +468,7 @@ void tst_MenuSkin::disabledItemEmbossed()
     SkinFixture f;
     f.refresh->setEnabled(false);
     f.backup->setEnabled(false);
-    InstallMenuSkin(f.window.get(), f.images);
+    installMenuSkin(f.window.get(), f.images);
     const QImage image = shoot(f.tools);
     const QPalette pal = f.tools->palette();
     const QColor grey = pal.color(QPalette::Disabled, QPalette::WindowText);
@@ -465,13 +494,13 @@ void tst_MenuSkin::disabledItemEmbossed()
     const QRect icon(b.left() + 3 + 4, b.top() + (b.height() - 16) / 2, 17, 17);
     QVERIFY(countColour(image, icon, pal.color(QPalette::Dark)) > 10);
     QVERIFY(countColour(image, icon, pal.color(QPalette::Light)) > 0);
-    RemoveMenuSkin(f.window.get());
+    removeMenuSkin(f.window.get());
 }
 
 void tst_MenuSkin::separatorsEtchedWithCaptionCentred()
 {
     SkinFixture f;
-    InstallMenuSkin(f.window.get(), f.images);
+    installMenuSkin(f.window.get(), f.images);
     const QImage image = shoot(f.tools);
     const QPalette pal = f.tools->palette();
     const QColor dark = rgb(pal.color(QPalette::Dark));
@@ -492,19 +521,19 @@ void tst_MenuSkin::separatorsEtchedWithCaptionCentred()
     QCOMPARE(pal.color(QPalette::Active, QPalette::Highlight).blue() > 150, true);
     QVERIFY(countWhere(image, games, [](const QColor &c) { return c.blue() > c.red() + 40; }) > 5);
     // Centred (the caption carries two trailing blanks), the etched line stopping 4 pixels short.
-    const int blanks = QFontMetrics(clsMyMenu::separatorFont()).horizontalAdvance(QStringLiteral("  "));
+    const int blanks = QFontMetrics(MenuSkin::separatorFont()).horizontalAdvance(QStringLiteral("  "));
     const int centre = (games.left() + 4 + games.right() - 4) / 2;
     QVERIFY(qAbs((ink.left() + ink.right() + blanks) / 2 - centre) <= 3);
     QCOMPARE(pixel(image, games.left() + 4, gMid), dark);
     QCOMPARE(pixel(image, games.right() - 4, gMid), dark);
     QCOMPARE(pixel(image, ink.left() - 2, gMid), rgb(pal.color(QPalette::Window)));
-    RemoveMenuSkin(f.window.get());
+    removeMenuSkin(f.window.get());
 }
 
 void tst_MenuSkin::preparedOncePerChange()
 {
     SkinFixture f;
-    clsMyMenu *skin = InstallMenuSkin(f.window.get(), f.images);
+    MenuSkin *skin = installMenuSkin(f.window.get(), f.images);
     const int before = skin->preparedCount(f.tools);
     shoot(f.tools);
     f.tools->hide();
@@ -513,11 +542,11 @@ void tst_MenuSkin::preparedOncePerChange()
 
     f.tools->hide();
     f.refresh->setText(QStringLiteral("Refresh Everything"));
-    f.refresh->setProperty(clsMyMenu::RawCaptionProperty, QStringLiteral("Refresh Everything"));
+    f.refresh->setProperty(MenuSkin::RawCaptionProperty, QStringLiteral("Refresh Everything"));
     shoot(f.tools);
     QCOMPARE(skin->preparedCount(f.tools), before + 1);
-    QCOMPARE(skin->item(f.tools, f.refresh)->Caption, QStringLiteral("Refresh Everything F5"));
-    RemoveMenuSkin(f.window.get());
+    QCOMPARE(skin->item(f.tools, f.refresh)->caption, QStringLiteral("Refresh Everything F5"));
+    removeMenuSkin(f.window.get());
 }
 
 void tst_MenuSkin::installAndRemove()
@@ -526,20 +555,20 @@ void tst_MenuSkin::installAndRemove()
     QStyle *platform = f.tools->style();
     const QSize plainSize = f.tools->sizeHint();
 
-    clsMyMenu *skin = InstallMenuSkin(f.window.get(), f.images);
-    QCOMPARE(InstallMenuSkin(f.window.get(), f.images), skin);
+    MenuSkin *skin = installMenuSkin(f.window.get(), f.images);
+    QCOMPARE(installMenuSkin(f.window.get(), f.images), skin);
     QCOMPARE(menuSkinCount(), 1);
     QCOMPARE(menuSkinOf(f.window.get()), skin);
-    QCOMPARE(skin->MainMenuID(), f.window->menuBar());
-    QCOMPARE(skin->ParentForm(), f.window.get());
-    QCOMPARE(skin->TotalIcons(), 36);
-    QCOMPARE(skin->PanelIDcount(), 2);
-    QCOMPARE(skin->SideBarWidth(f.tools), 32);
-    QVERIFY(skin->SideBarIsText(f.tools));
+    QCOMPARE(skin->menuBar(), f.window->menuBar());
+    QCOMPARE(skin->window(), f.window.get());
+    QCOMPARE(skin->iconCount(), 36);
+    QCOMPARE(skin->panelCount(), 2);
+    QCOMPARE(skin->sideBarWidth(f.tools), 32);
+    QVERIFY(skin->sideBarIsText(f.tools));
     QCOMPARE(f.tools->contentsMargins().left(), 32);
     QVERIFY(f.tools->style() != platform);
 
-    RemoveMenuSkin(f.window.get());
+    removeMenuSkin(f.window.get());
     QCOMPARE(menuSkinCount(), 0);
     QCOMPARE(menuSkinOf(f.window.get()), nullptr);
     QCOMPARE(f.tools->style(), platform);
@@ -548,20 +577,20 @@ void tst_MenuSkin::installAndRemove()
 
     // A second window: each has its own record.
     SkinFixture g;
-    clsMyMenu *first = InstallMenuSkin(f.window.get(), f.images);
-    clsMyMenu *second = InstallMenuSkin(g.window.get(), g.images);
+    MenuSkin *first = installMenuSkin(f.window.get(), f.images);
+    MenuSkin *second = installMenuSkin(g.window.get(), g.images);
     QVERIFY(first != second);
     QCOMPARE(menuSkinCount(), 2);
-    RemoveMenuSkin(f.window.get());
+    removeMenuSkin(f.window.get());
     QCOMPARE(menuSkinCount(), 1);
     QCOMPARE(menuSkinOf(g.window.get()), second);
-    RemoveMenuSkin(g.window.get());
+    removeMenuSkin(g.window.get());
 }
 
 void tst_MenuSkin::menusAddedLaterAreSkinned()
 {
     SkinFixture f;
-    clsMyMenu *skin = InstallMenuSkin(f.window.get(), f.images);
+    MenuSkin *skin = installMenuSkin(f.window.get(), f.images);
     QMenu *help = f.window->menuBar()->addMenu(QStringLiteral("Help"));
     f.add(help, QStringLiteral("{SIDEBAR:TEXT|CAPTION:HELP|Fcolor:16777215|Bcolor:32768}"));
     f.add(help, QStringLiteral("{IMG:19}About"), QKeySequence(QStringLiteral("Ctrl+A")));
@@ -570,17 +599,17 @@ void tst_MenuSkin::menusAddedLaterAreSkinned()
     QCOMPARE(pixel(image, MenuSkinStyle::FrameWidth + 1, MenuSkinStyle::FrameWidth), QColor(0, 128, 0));
 
     // A drop-down that goes takes its rows with it.
-    const int items = skin->MenuIDcount();
+    const int items = skin->itemCount();
     delete help;
-    QCOMPARE(skin->PanelIDcount(), 2);
-    QCOMPARE(skin->MenuIDcount(), items - 2);
-    RemoveMenuSkin(f.window.get());
+    QCOMPARE(skin->panelCount(), 2);
+    QCOMPARE(skin->itemCount(), items - 2);
+    removeMenuSkin(f.window.get());
 }
 
 void tst_MenuSkin::destroyedWindowLeavesRegistry()
 {
     SkinFixture f;
-    InstallMenuSkin(f.window.get(), f.images);
+    installMenuSkin(f.window.get(), f.images);
     QCOMPARE(menuSkinCount(), 1);
     f.window.reset();
     QCOMPARE(menuSkinCount(), 0);
@@ -598,7 +627,7 @@ void tst_MenuSkin::plainMenuWithoutSkin()
     QCOMPARE(f.games->text(), QStringLiteral("Games"));
     QCOMPARE(f.far->text(), QStringLiteral("Far Away"));
     QVERIFY(f.far->icon().isNull());
-    QCOMPARE(clsMyMenu::captionOf(f.exit), QStringLiteral("Exit\t") + QKeySequence(QStringLiteral("Ctrl+Q")).toString(QKeySequence::NativeText));
+    QCOMPARE(MenuSkin::captionOf(f.exit), QStringLiteral("Exit\t") + QKeySequence(QStringLiteral("Ctrl+Q")).toString(QKeySequence::NativeText));
 
     // Drawn by the platform: no side bar.
     const QImage image = shoot(f.systemTask);

@@ -5,6 +5,8 @@
 
 #include <limits>
 
+namespace halvern {
+
 namespace {
 
 bool startsWithKeyword(const QString &s, QLatin1StringView keyword)
@@ -251,3 +253,5 @@ int MenuCaption::iconIndex(const QString &raw, int imageCount)
 {
     return parse(raw).iconIndex(imageCount);
 }
+
+} // namespace halvern

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace halvern {
+
 // One menu caption read the way the menu skin reads it. The captions of the main window's menus carry a
 // small instruction language:
 //
@@ -96,3 +98,5 @@ private:
     bool m_iconFlagN = false;
     SideBar m_sideBar;
 };
+
+} // namespace halvern

@@ -1,7 +1,7 @@
 #include "ui/menus/MenuSkinStyle.h"
 
-#include "ui/menus/clsMyMenu.h"
-#include "ui/menus/modDrawing.h"
+#include "ui/menus/MenuSkin.h"
+#include "ui/menus/MenuDrawing.h"
 
 #include <QAction>
 #include <QMenu>
@@ -10,6 +10,8 @@
 #include <qdrawutil.h>
 
 #include <exception>
+
+namespace halvern {
 
 namespace {
 
@@ -21,7 +23,7 @@ QString signatureOf(const QStyleOptionMenuItem *mi)
 
 } // namespace
 
-MenuSkinStyle::MenuSkinStyle(clsMyMenu *owner)
+MenuSkinStyle::MenuSkinStyle(MenuSkin *owner)
     : m_owner(owner)
 {
 }
@@ -39,7 +41,7 @@ QMenu *MenuSkinStyle::skinnedMenu(const QWidget *widget) const
     if (!menu || !m_owner->isSkinned(menu))
         return nullptr;
     m_owner->prepareIfNeeded(menu);
-    return m_owner->GetPanelInformation(menu) ? menu : nullptr;
+    return m_owner->panelRow(menu) ? menu : nullptr;
 }
 
 int MenuSkinStyle::pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const
@@ -58,7 +60,7 @@ QSize MenuSkinStyle::sizeFromContents(ContentsType type, const QStyleOption *opt
         try {
             const auto *mi = qstyleoption_cast<const QStyleOptionMenuItem *>(option);
             QMenu *menu = mi ? skinnedMenu(widget) : nullptr;
-            const clsMyMenu::PanelRow *panel = menu ? m_owner->GetPanelInformation(menu) : nullptr;
+            const MenuSkin::PanelRow *panel = menu ? m_owner->panelRow(menu) : nullptr;
             if (panel) {
                 const int height = panel->heightBySignature.value(signatureOf(mi), -1);
                 if (height >= 0) {
@@ -114,23 +116,23 @@ void MenuSkinStyle::drawControl(ControlElement element, const QStyleOption *opti
 
 bool MenuSkinStyle::paintPanel(const QStyleOption *option, QPainter *p, QMenu *menu) const
 {
-    const clsMyMenu::PanelRow *panel = m_owner->GetPanelInformation(menu);
+    const MenuSkin::PanelRow *panel = m_owner->panelRow(menu);
     if (!panel)
         return false;
     const QColor menuColour = option->palette.color(QPalette::Active, QPalette::Window);
     p->save();
     p->fillRect(option->rect, menuColour);
 
-    const QRect bar = sideBarRect(menu, panel->SideBarWidth);
+    const QRect bar = sideBarRect(menu, panel->sideBarWidth);
     if (!bar.isEmpty()) {
-        const QColor back = panel->BackColor.isValid() ? panel->BackColor : menuColour;
-        if (panel->SideBarKindFlags & clsMyMenu::SideBarText) {
-            modDrawing::drawSideBarBackground(p, bar, back, panel->SideBarKindFlags & clsMyMenu::SideBarGradient);
-            if (panel->SideBarCaptionFits)
-                modDrawing::drawVerticalCaption(p, bar, panel->SideBarCaption, panel->SideBarFont, panel->ForeColor);
+        const QColor back = panel->backColor.isValid() ? panel->backColor : menuColour;
+        if (panel->sideBarKindFlags & MenuSkin::SideBarText) {
+            menudrawing::drawSideBarBackground(p, bar, back, panel->sideBarKindFlags & MenuSkin::SideBarGradient);
+            if (panel->sideBarCaptionFits)
+                menudrawing::drawVerticalCaption(p, bar, panel->sideBarCaption, panel->sideBarFont, panel->foreColor);
         } else {
             p->fillRect(bar, back);
-            modDrawing::drawCentredPicture(p, bar, panel->SideBarPicture);
+            menudrawing::drawCentredPicture(p, bar, panel->sideBarPicture);
         }
     }
     p->restore();
@@ -139,9 +141,9 @@ bool MenuSkinStyle::paintPanel(const QStyleOption *option, QPainter *p, QMenu *m
 
 bool MenuSkinStyle::drawMenuItem(const QStyleOptionMenuItem *mi, QPainter *p, QMenu *menu) const
 {
-    const clsMyMenu::PanelRow *panel = m_owner->GetPanelInformation(menu);
+    const MenuSkin::PanelRow *panel = m_owner->panelRow(menu);
     QAction *action = menu->actionAt(mi->rect.center());
-    const clsMyMenu::ItemRow *row = (panel && action) ? m_owner->item(menu, action) : nullptr;
+    const MenuSkin::ItemRow *row = (panel && action) ? m_owner->item(menu, action) : nullptr;
     if (!row)
         return false;
 
@@ -150,9 +152,9 @@ bool MenuSkinStyle::drawMenuItem(const QStyleOptionMenuItem *mi, QPainter *p, QM
     QPalette pal = mi->palette;
     pal.setCurrentColorGroup(QPalette::Active);
     const QColor menuColour = pal.color(QPalette::Window);
-    const int lead = panel->SideBarWidth > 0 ? 3 : 0;
-    const int textX = r.x() + lead + panel->IconColumnWidth + 5;
-    const bool separator = row->Status & MenuCaption::StatusSeparator;
+    const int lead = panel->sideBarWidth > 0 ? 3 : 0;
+    const int textX = r.x() + lead + panel->iconColumnWidth + 5;
+    const bool separator = row->status & MenuCaption::StatusSeparator;
     const bool enabled = mi->state & State_Enabled;
     const bool selected = (mi->state & State_Selected) && enabled && !separator;
 
@@ -163,50 +165,50 @@ bool MenuSkinStyle::drawMenuItem(const QStyleOptionMenuItem *mi, QPainter *p, QM
         const int x1 = r.x() + 4;
         const int x2 = r.right() - 4;
         const int midY = r.y() + r.height() / 2 - 1;
-        if (row->Caption.isEmpty()) {
-            modDrawing::drawEtchedLine(p, x1, x2, midY, pal);
+        if (row->caption.isEmpty()) {
+            menudrawing::drawEtchedLine(p, x1, x2, midY, pal);
         } else {
-            const QFont font = clsMyMenu::separatorFont();
+            const QFont font = MenuSkin::separatorFont();
             const QFontMetrics fm(font);
-            const int w = fm.horizontalAdvance(row->Caption);
+            const int w = fm.horizontalAdvance(row->caption);
             const int tx = x1 + ((x2 - x1 + 1) - w) / 2;
             p->setFont(font);
             p->setPen(pal.color(QPalette::Active, QPalette::Highlight));
             p->drawText(QRect(tx, r.y() + 3, w, fm.height()), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                        row->Caption);
-            modDrawing::drawEtchedLine(p, x1, tx - 4, midY, pal);
-            modDrawing::drawEtchedLine(p, tx + w + 4, x2, midY, pal);
+                        row->caption);
+            menudrawing::drawEtchedLine(p, x1, tx - 4, midY, pal);
+            menudrawing::drawEtchedLine(p, tx + w + 4, x2, midY, pal);
         }
         p->restore();
         return true;
     }
 
-    const bool hasIcon = row->Icon > 0;
+    const bool hasIcon = row->icon > 0;
     if (selected) {
         const int fillX = hasIcon ? textX - 2 : r.x();
         p->fillRect(QRect(fillX, r.y(), r.right() - fillX + 1, r.height()), pal.color(QPalette::Active, QPalette::Highlight));
     }
 
     const QRect iconRect(r.x() + lead + 4, r.y() + (r.height() - 16) / 2, 16, 16);
-    const QPixmap icon = hasIcon ? m_owner->GetIconData(*row) : QPixmap();
+    const QPixmap icon = hasIcon ? m_owner->iconPixmap(*row) : QPixmap();
     if (!icon.isNull()) {
         if (enabled)
             p->drawPixmap(iconRect, icon);
         else
-            modDrawing::drawEmbossedPixmap(p, iconRect.topLeft(), icon, pal);
+            menudrawing::drawEmbossedPixmap(p, iconRect.topLeft(), icon, pal);
         if (mi->checked)
-            modDrawing::drawFrame3D(p, iconRect.adjusted(-2, -2, 2, 2), pal, false);
+            menudrawing::drawFrame3D(p, iconRect.adjusted(-2, -2, 2, 2), pal, false);
         else if (selected)
-            modDrawing::drawFrame3D(p, iconRect.adjusted(-2, -2, 2, 2), pal, true);
+            menudrawing::drawFrame3D(p, iconRect.adjusted(-2, -2, 2, 2), pal, true);
     } else if (mi->checkType != QStyleOptionMenuItem::NotCheckable && mi->checked) {
-        modDrawing::drawCheckMark(p, iconRect, pal.color(QPalette::Active,
+        menudrawing::drawCheckMark(p, iconRect, pal.color(QPalette::Active,
                                                          selected ? QPalette::HighlightedText : QPalette::WindowText));
     }
 
     const int mnemonic = styleHint(SH_UnderlineShortcut, mi, menu) ? Qt::TextShowMnemonic : Qt::TextHideMnemonic;
     const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | mnemonic;
     const QRect textRect(textX, r.y() + 3, qMax(0, r.right() - textX + 1), qMax(0, r.height() - 3));
-    const QRect keyRect = textRect.adjusted(panel->HotKeyEdge, 0, 0, 0);
+    const QRect keyRect = textRect.adjusted(panel->hotKeyEdge, 0, 0, 0);
     const QString text = row->parsed.text();
     const QString key = row->parsed.shortcut();
     p->setFont(menu->font());
@@ -216,9 +218,9 @@ bool MenuSkinStyle::drawMenuItem(const QStyleOptionMenuItem *mi, QPainter *p, QM
         if (!key.isEmpty())
             p->drawText(keyRect, flags, key);
     } else {
-        modDrawing::drawEmbossedText(p, textRect, flags, text, pal);
+        menudrawing::drawEmbossedText(p, textRect, flags, text, pal);
         if (!key.isEmpty())
-            modDrawing::drawEmbossedText(p, keyRect, flags, key, pal);
+            menudrawing::drawEmbossedText(p, keyRect, flags, key, pal);
     }
 
     if (mi->menuItemType == QStyleOptionMenuItem::SubMenu) {
@@ -231,3 +233,5 @@ bool MenuSkinStyle::drawMenuItem(const QStyleOptionMenuItem *mi, QPainter *p, QM
     p->restore();
     return true;
 }
+
+} // namespace halvern

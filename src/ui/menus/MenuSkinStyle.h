@@ -4,7 +4,10 @@
 
 class QMenu;
 class QStyleOptionMenuItem;
-class clsMyMenu;
+
+namespace halvern {
+
+class MenuSkin;
 
 // The measuring and drawing half of the menu skin. One instance per skinned window, set on each of that
 // window's drop-downs. For a drop-down the window has prepared it answers:
@@ -24,7 +27,7 @@ public:
     // The platform gives every owner-drawn item room for a check mark on top of the measured width.
     static constexpr int RightPadding = 8;
 
-    explicit MenuSkinStyle(clsMyMenu *owner);
+    explicit MenuSkinStyle(MenuSkin *owner);
 
     void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
                        const QWidget *widget = nullptr) const override;
@@ -43,5 +46,7 @@ private:
     bool paintPanel(const QStyleOption *option, QPainter *painter, QMenu *menu) const;
     bool drawMenuItem(const QStyleOptionMenuItem *option, QPainter *painter, QMenu *menu) const;
 
-    clsMyMenu *m_owner;
+    MenuSkin *m_owner;
 };
+
+} // namespace halvern

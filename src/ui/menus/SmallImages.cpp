@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
+namespace halvern {
+
 QStringList menuSmallImageKeys()
 {
     QStringList keys;
@@ -29,3 +31,5 @@ QList<QPixmap> menuSmallImages()
     }
     return images;
 }
+
+} // namespace halvern

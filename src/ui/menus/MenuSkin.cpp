@@ -1,7 +1,7 @@
-#include "ui/menus/clsMyMenu.h"
+#include "ui/menus/MenuSkin.h"
 
 #include "ui/menus/MenuSkinStyle.h"
-#include "ui/menus/modDrawing.h"
+#include "ui/menus/MenuDrawing.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -15,11 +15,13 @@
 
 #include <optional>
 
+namespace halvern {
+
 namespace {
 std::optional<QFont> s_separatorFont;
 } // namespace
 
-clsMyMenu::clsMyMenu(QMainWindow *window, const QList<QPixmap> &smallImages)
+MenuSkin::MenuSkin(QMainWindow *window, const QList<QPixmap> &smallImages)
     : m_parentForm(window)
     , m_images(smallImages)
     , m_style(new MenuSkinStyle(this))
@@ -30,7 +32,7 @@ clsMyMenu::clsMyMenu(QMainWindow *window, const QList<QPixmap> &smallImages)
     hookMenuBar();
 }
 
-clsMyMenu::~clsMyMenu()
+MenuSkin::~MenuSkin()
 {
     // Give every drop-down its own drawing back before the skin's style goes.
     const QList<QMenu *> menus = m_hooked.keys();
@@ -40,58 +42,58 @@ clsMyMenu::~clsMyMenu()
         m_menuBar->removeEventFilter(this);
 }
 
-void clsMyMenu::SetImageViewer(const QList<QPixmap> &smallImages)
+void MenuSkin::setSmallImages(const QList<QPixmap> &smallImages)
 {
     m_images = smallImages;
     for (auto it = m_hooked.cbegin(); it != m_hooked.cend(); ++it)
         m_dirty.insert(it.key());
 }
 
-QString clsMyMenu::itemKey(const QMenu *menu, const QAction *action)
+QString MenuSkin::itemKey(const QMenu *menu, const QAction *action)
 {
     return QString::number(quintptr(menu)) + u'.' + QString::number(quintptr(action));
 }
 
-clsMyMenu::ItemRow &clsMyMenu::SetMenuID(QMenu *menu, QAction *action)
+MenuSkin::ItemRow &MenuSkin::itemRow(QMenu *menu, QAction *action)
 {
     return m_items[itemKey(menu, action)];
 }
 
-const clsMyMenu::ItemRow *clsMyMenu::item(QMenu *menu, QAction *action) const
+const MenuSkin::ItemRow *MenuSkin::item(QMenu *menu, QAction *action) const
 {
     const auto it = m_items.constFind(itemKey(menu, action));
     return it == m_items.cend() ? nullptr : &it.value();
 }
 
-void clsMyMenu::UpdatePanelID(QMenu *menu, const PanelRow &panel)
+void MenuSkin::setPanelRow(QMenu *menu, const PanelRow &panel)
 {
     m_panels.insert(menu, panel);
 }
 
-const clsMyMenu::PanelRow *clsMyMenu::GetPanelInformation(QMenu *menu) const
+const MenuSkin::PanelRow *MenuSkin::panelRow(QMenu *menu) const
 {
     const auto it = m_panels.constFind(menu);
     return it == m_panels.cend() ? nullptr : &it.value();
 }
 
-QPixmap clsMyMenu::GetIconData(const ItemRow &row) const
+QPixmap MenuSkin::iconPixmap(const ItemRow &row) const
 {
-    if (row.Icon < 1 || row.Icon > TotalIcons())
+    if (row.icon < 1 || row.icon > iconCount())
         return QPixmap();
-    QPixmap picture = m_images.at(row.Icon - 1);
+    QPixmap picture = m_images.at(row.icon - 1);
     if (picture.isNull())
         return picture;
     if (picture.deviceIndependentSize().toSize() != QSize(16, 16))
         picture = picture.scaled(16, 16, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     // Flag N: the bitmap is drawn as it is, its corner colour included.
-    return (row.Status & MenuCaption::StatusIconN) ? picture : modDrawing::transparentCorner(picture);
+    return (row.status & MenuCaption::StatusIconN) ? picture : menudrawing::transparentCorner(picture);
 }
 
-void clsMyMenu::PurgeObsoleteMenus()
+void MenuSkin::purgeObsoleteMenus()
 {
     QList<QMenu *> gone;
     for (auto it = m_panels.cbegin(); it != m_panels.cend(); ++it) {
-        if (it.value().Menu.isNull())
+        if (it.value().menu.isNull())
             gone.append(it.key());
     }
     for (auto it = m_hooked.cbegin(); it != m_hooked.cend(); ++it) {
@@ -108,44 +110,44 @@ void clsMyMenu::PurgeObsoleteMenus()
     }
 }
 
-int clsMyMenu::PanelWidth(QMenu *menu) const
+int MenuSkin::panelWidth(QMenu *menu) const
 {
-    const PanelRow *p = GetPanelInformation(menu);
-    return p ? p->PanelWidth : 0;
+    const PanelRow *p = panelRow(menu);
+    return p ? p->panelWidth : 0;
 }
 
-int clsMyMenu::PanelHeight(QMenu *menu) const
+int MenuSkin::panelHeight(QMenu *menu) const
 {
-    const PanelRow *p = GetPanelInformation(menu);
-    return p ? p->PanelHeight : 0;
+    const PanelRow *p = panelRow(menu);
+    return p ? p->panelHeight : 0;
 }
 
-int clsMyMenu::SideBarWidth(QMenu *menu) const
+int MenuSkin::sideBarWidth(QMenu *menu) const
 {
-    const PanelRow *p = GetPanelInformation(menu);
-    return p ? p->SideBarWidth : 0;
+    const PanelRow *p = panelRow(menu);
+    return p ? p->sideBarWidth : 0;
 }
 
-QAction *clsMyMenu::SideBarItem(QMenu *menu) const
+QAction *MenuSkin::sideBarAction(QMenu *menu) const
 {
     if (!menu)
         return nullptr;
     const QList<QAction *> actions = menu->actions();
     for (QAction *a : actions) {
         const ItemRow *row = item(menu, a);
-        if (row && (row->Status & MenuCaption::StatusSideBar))
+        if (row && (row->status & MenuCaption::StatusSideBar))
             return a;
     }
     return nullptr;
 }
 
-bool clsMyMenu::SideBarIsText(QMenu *menu) const
+bool MenuSkin::sideBarIsText(QMenu *menu) const
 {
-    const PanelRow *p = GetPanelInformation(menu);
-    return p && (p->SideBarKindFlags & SideBarText);
+    const PanelRow *p = panelRow(menu);
+    return p && (p->sideBarKindFlags & SideBarText);
 }
 
-QList<QMenu *> clsMyMenu::skinnedMenus() const
+QList<QMenu *> MenuSkin::skinnedMenus() const
 {
     QList<QMenu *> menus;
     for (auto it = m_hooked.cbegin(); it != m_hooked.cend(); ++it) {
@@ -155,12 +157,12 @@ QList<QMenu *> clsMyMenu::skinnedMenus() const
     return menus;
 }
 
-bool clsMyMenu::isSkinned(const QMenu *menu) const
+bool MenuSkin::isSkinned(const QMenu *menu) const
 {
     return m_hooked.contains(const_cast<QMenu *>(menu));
 }
 
-QString clsMyMenu::captionOf(const QAction *action)
+QString MenuSkin::captionOf(const QAction *action)
 {
     const QVariant raw = action->property(RawCaptionProperty);
     QString caption = raw.isValid() ? raw.toString() : action->text();
@@ -173,7 +175,7 @@ QString clsMyMenu::captionOf(const QAction *action)
     return caption;
 }
 
-QFont clsMyMenu::separatorFont()
+QFont MenuSkin::separatorFont()
 {
     if (!s_separatorFont) {
         QFont font(QStringLiteral("Tahoma"));
@@ -184,12 +186,12 @@ QFont clsMyMenu::separatorFont()
     return *s_separatorFont;
 }
 
-void clsMyMenu::dropSharedFonts()
+void MenuSkin::dropSharedFonts()
 {
     s_separatorFont.reset();
 }
 
-void clsMyMenu::hookMenuBar()
+void MenuSkin::hookMenuBar()
 {
     if (!m_menuBar)
         return;
@@ -201,7 +203,7 @@ void clsMyMenu::hookMenuBar()
     }
 }
 
-void clsMyMenu::hookMenu(QMenu *menu)
+void MenuSkin::hookMenu(QMenu *menu)
 {
     if (!menu || m_hooked.contains(menu))
         return;
@@ -218,7 +220,7 @@ void clsMyMenu::hookMenu(QMenu *menu)
     menu->setStyle(m_style);
     menu->installEventFilter(this);
     connect(menu, &QMenu::aboutToShow, this, [this, menu] { prepareIfNeeded(menu); });
-    connect(menu, &QObject::destroyed, this, &clsMyMenu::menuDestroyed);
+    connect(menu, &QObject::destroyed, this, &MenuSkin::menuDestroyed);
 
     const QList<QAction *> actions = menu->actions();
     for (QAction *a : actions) {
@@ -226,10 +228,10 @@ void clsMyMenu::hookMenu(QMenu *menu)
             hookMenu(a->menu());
     }
     m_dirty.insert(menu);
-    PrepareMenu(menu);
+    prepareMenu(menu);
 }
 
-void clsMyMenu::unhookMenu(QMenu *menu)
+void MenuSkin::unhookMenu(QMenu *menu)
 {
     const auto it = m_hooked.constFind(menu);
     if (it == m_hooked.cend())
@@ -250,7 +252,7 @@ void clsMyMenu::unhookMenu(QMenu *menu)
     m_prepareCount.remove(menu);
 }
 
-void clsMyMenu::menuDestroyed(QObject *menu)
+void MenuSkin::menuDestroyed(QObject *menu)
 {
     // Called while the drop-down is being destroyed: its rows go by key, the object is not touched.
     auto *gone = static_cast<QMenu *>(menu);
@@ -260,16 +262,16 @@ void clsMyMenu::menuDestroyed(QObject *menu)
     m_hooked.remove(gone);
     m_dirty.remove(gone);
     m_prepareCount.remove(gone);
-    PurgeObsoleteMenus();
+    purgeObsoleteMenus();
 }
 
-void clsMyMenu::prepareIfNeeded(QMenu *menu)
+void MenuSkin::prepareIfNeeded(QMenu *menu)
 {
     if (m_hooked.contains(menu) && (m_dirty.contains(menu) || !m_panels.contains(menu)))
-        PrepareMenu(menu);
+        prepareMenu(menu);
 }
 
-bool clsMyMenu::eventFilter(QObject *watched, QEvent *event)
+bool MenuSkin::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
     case QEvent::ActionAdded:
@@ -292,14 +294,14 @@ bool clsMyMenu::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
-void clsMyMenu::PrepareMenu(QMenu *menu)
+void MenuSkin::prepareMenu(QMenu *menu)
 {
     if (!menu || !m_hooked.contains(menu))
         return;
     m_preparing = true;
 
     PanelRow panel;
-    panel.Menu = menu;
+    panel.menu = menu;
     const QFontMetrics fm(menu->font());
     const QFontMetrics sfm(separatorFont());
     const int textFlags = Qt::TextSingleLine | Qt::TextShowMnemonic;
@@ -313,9 +315,9 @@ void clsMyMenu::PrepareMenu(QMenu *menu)
 
     const QList<QAction *> actions = menu->actions();
     for (QAction *action : actions) {
-        ItemRow &row = SetMenuID(menu, action);
+        ItemRow &row = itemRow(menu, action);
         const QVariant raw = action->property(RawCaptionProperty);
-        row.OriginalCaption = raw.isValid() ? raw.toString() : action->text();
+        row.originalCaption = raw.isValid() ? raw.toString() : action->text();
 
         MenuCaption parsed = MenuCaption::parse(captionOf(action));
         if (!parsed.isSideBar() && !parsed.isSeparator() && action->isSeparator()) {
@@ -323,15 +325,15 @@ void clsMyMenu::PrepareMenu(QMenu *menu)
             parsed = MenuCaption::parse(u'-' + action->text());
         }
         row.parsed = parsed;
-        row.Status = parsed.status();
+        row.status = parsed.status();
         row.visible = action->isVisible();
 
         if (parsed.isSideBar()) {
-            row.Caption.clear();
-            row.HotKeyPos = 0;
-            row.ItemHeight = 0;
-            row.ItemWidth = 0;
-            row.Icon = 0;
+            row.caption.clear();
+            row.hotKeyPos = 0;
+            row.itemHeight = 0;
+            row.itemWidth = 0;
+            row.icon = 0;
             row.shortcutWidth = 0;
             if (!sideBarRow) {
                 sideBarRow = &row;
@@ -340,36 +342,36 @@ void clsMyMenu::PrepareMenu(QMenu *menu)
             continue;
         }
 
-        row.Caption = parsed.caption();
-        row.HotKeyPos = parsed.hotKeyPos();
-        row.Icon = parsed.isSeparator() ? 0 : parsed.iconIndex(TotalIcons());
+        row.caption = parsed.caption();
+        row.hotKeyPos = parsed.hotKeyPos();
+        row.icon = parsed.isSeparator() ? 0 : parsed.iconIndex(iconCount());
         row.shortcutWidth = 0;
         switch (parsed.kind()) {
         case MenuCaption::Kind::Separator:
-            row.ItemWidth = 0;
-            row.ItemHeight = 5;
+            row.itemWidth = 0;
+            row.itemHeight = 5;
             break;
         case MenuCaption::Kind::CaptionedSeparator:
-            row.ItemWidth = sfm.horizontalAdvance(row.Caption);
-            row.ItemHeight = sfm.height() + 6;
+            row.itemWidth = sfm.horizontalAdvance(row.caption);
+            row.itemHeight = sfm.height() + 6;
             break;
         default:
-            row.ItemWidth = fm.boundingRect(QRect(), textFlags, parsed.text()).width();
+            row.itemWidth = fm.boundingRect(QRect(), textFlags, parsed.text()).width();
             row.shortcutWidth = parsed.shortcut().isEmpty() ? 0 : fm.horizontalAdvance(parsed.shortcut());
-            row.ItemHeight = qMax(fm.height(), 10) + 6;
+            row.itemHeight = qMax(fm.height(), 10) + 6;
             break;
         }
 
         if (!row.visible)
             continue;
-        widestText = qMax(widestText, row.ItemWidth);
+        widestText = qMax(widestText, row.itemWidth);
         widestShortcut = qMax(widestShortcut, row.shortcutWidth);
-        height += row.ItemHeight;
+        height += row.itemHeight;
         // A check mark needs the icon column as much as an icon does.
-        iconColumn = iconColumn || row.Icon > 0 || (action->isCheckable() && !parsed.isSeparator());
+        iconColumn = iconColumn || row.icon > 0 || (action->isCheckable() && !parsed.isSeparator());
         const QString signature = (action->isSeparator() ? QStringLiteral("S") : QStringLiteral("I"))
                                   + action->text().section(u'\t', 0, 0);
-        panel.heightBySignature.insert(signature, row.ItemHeight);
+        panel.heightBySignature.insert(signature, row.itemHeight);
 
         // What the menu itself adds for shortcut texts, measured as it measures them.
         if (!action->isSeparator() && !action->menu()) {
@@ -388,56 +390,56 @@ void clsMyMenu::PrepareMenu(QMenu *menu)
         sideBarAction->setVisible(false);
 
     const int textColumn = widestText + 12;
-    panel.IconColumnWidth = (iconColumn ? 18 : 0) + 5;
-    panel.SideBarWidth = sideBarRow ? sideBarRow->parsed.sideBar().width : 0;
-    panel.HotKeyEdge = textColumn;
-    panel.PanelWidth = textColumn + widestShortcut + panel.IconColumnWidth + panel.SideBarWidth;
-    panel.PanelHeight = height;
-    panel.itemAreaWidth = (panel.SideBarWidth > 0 ? 3 : 0) + panel.IconColumnWidth + 5 + textColumn + widestShortcut
+    panel.iconColumnWidth = (iconColumn ? 18 : 0) + 5;
+    panel.sideBarWidth = sideBarRow ? sideBarRow->parsed.sideBar().width : 0;
+    panel.hotKeyEdge = textColumn;
+    panel.panelWidth = textColumn + widestShortcut + panel.iconColumnWidth + panel.sideBarWidth;
+    panel.panelHeight = height;
+    panel.itemAreaWidth = (panel.sideBarWidth > 0 ? 3 : 0) + panel.iconColumnWidth + 5 + textColumn + widestShortcut
                           + MenuSkinStyle::RightPadding;
     if (sideBarRow)
         resolveSideBar(menu, *sideBarRow, panel);
 
     const SavedMenuState &saved = m_hooked[menu];
-    const QMargins margins(saved.margins.left() + panel.SideBarWidth, saved.margins.top(), saved.margins.right(),
+    const QMargins margins(saved.margins.left() + panel.sideBarWidth, saved.margins.top(), saved.margins.right(),
                            saved.margins.bottom());
     if (menu->contentsMargins() != margins)
         menu->setContentsMargins(margins);
 
-    UpdatePanelID(menu, panel);
+    setPanelRow(menu, panel);
     m_dirty.remove(menu);
     ++m_prepareCount[menu];
     m_preparing = false;
 }
 
-void clsMyMenu::resolveSideBar(QMenu *menu, const ItemRow &row, PanelRow &panel) const
+void MenuSkin::resolveSideBar(QMenu *menu, const ItemRow &row, PanelRow &panel) const
 {
     const MenuCaption::SideBar &bar = row.parsed.sideBar();
-    panel.ForeColor = modDrawing::colourFromBgr(bar.foreColor);
-    panel.BackColor = bar.backMode == MenuCaption::BackMode::Value ? modDrawing::colourFromBgr(bar.backColor) : QColor();
+    panel.foreColor = menudrawing::colourFromBgr(bar.foreColor);
+    panel.backColor = bar.backMode == MenuCaption::BackMode::Value ? menudrawing::colourFromBgr(bar.backColor) : QColor();
 
     if (bar.source == MenuCaption::SideBarSource::Text) {
-        panel.SideBarKindFlags = SideBarText | (bar.gradient ? SideBarGradient : 0);
-        panel.SideBarCaption = bar.caption;
+        panel.sideBarKindFlags = SideBarText | (bar.gradient ? SideBarGradient : 0);
+        panel.sideBarCaption = bar.caption;
         QFont font(bar.fontName);
         font.setStyleHint(QFont::SansSerif);
         font.setBold(bar.bold);
         font.setItalic(bar.italic);
         font.setUnderline(bar.underline);
         const int dpi = menu->logicalDpiY();
-        const int size = modDrawing::fittingCaptionSize(bar.caption, font, bar.fontSize, panel.SideBarWidth,
-                                                        panel.PanelHeight, dpi);
-        panel.SideBarCaptionFits = size > 0;
+        const int size = menudrawing::fittingCaptionSize(bar.caption, font, bar.fontSize, panel.sideBarWidth,
+                                                        panel.panelHeight, dpi);
+        panel.sideBarCaptionFits = size > 0;
         if (size > 0)
-            panel.SideBarFont = modDrawing::captionFont(font, size, dpi);
+            panel.sideBarFont = menudrawing::captionFont(font, size, dpi);
         return;
     }
 
     // Picture side bars: a picture of the image list by number, or the picture a control of the window shows.
-    panel.SideBarKindFlags = SideBarPicture | SideBarBitmap;
+    panel.sideBarKindFlags = SideBarPicture | SideBarBitmap;
     QPixmap picture;
     if (bar.source == MenuCaption::SideBarSource::PictureNumber) {
-        if (bar.pictureNumber >= 1 && bar.pictureNumber <= TotalIcons())
+        if (bar.pictureNumber >= 1 && bar.pictureNumber <= iconCount())
             picture = m_images.at(bar.pictureNumber - 1);
     } else if (m_parentForm) {
         const QList<QWidget *> named = m_parentForm->findChildren<QWidget *>(bar.controlName);
@@ -449,6 +451,8 @@ void clsMyMenu::resolveSideBar(QMenu *menu, const ItemRow &row, PanelRow &panel)
             picture = button->icon().pixmap(button->iconSize());
     }
     if (bar.backMode == MenuCaption::BackMode::PictureCorner && !picture.isNull())
-        panel.BackColor = picture.toImage().pixelColor(0, 0);
-    panel.SideBarPicture = modDrawing::fitPicture(picture, QSize(panel.SideBarWidth, panel.PanelHeight));
+        panel.backColor = picture.toImage().pixelColor(0, 0);
+    panel.sideBarPicture = menudrawing::fitPicture(picture, QSize(panel.sideBarWidth, panel.panelHeight));
 }
+
+} // namespace halvern

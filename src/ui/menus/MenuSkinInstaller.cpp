@@ -1,17 +1,19 @@
-#include "ui/menus/modMenus.h"
+#include "ui/menus/MenuSkinInstaller.h"
 
 #include "ui/menus/MenuCaption.h"
-#include "ui/menus/clsMyMenu.h"
+#include "ui/menus/MenuSkin.h"
 
 #include <QAction>
 #include <QHash>
 #include <QIcon>
 #include <QMainWindow>
 
+namespace halvern {
+
 namespace {
 
 // Skinned windows; exists while at least one window is skinned.
-QHash<const QMainWindow *, clsMyMenu *> *s_registry = nullptr;
+QHash<const QMainWindow *, MenuSkin *> *s_registry = nullptr;
 
 void dropEntry(const QMainWindow *window)
 {
@@ -21,34 +23,34 @@ void dropEntry(const QMainWindow *window)
     if (s_registry->isEmpty()) {
         delete s_registry;
         s_registry = nullptr;
-        clsMyMenu::dropSharedFonts();
+        MenuSkin::dropSharedFonts();
     }
 }
 
 } // namespace
 
-clsMyMenu *InstallMenuSkin(QMainWindow *window, const QList<QPixmap> &smallImages)
+MenuSkin *installMenuSkin(QMainWindow *window, const QList<QPixmap> &smallImages)
 {
     if (!window)
         return nullptr;
-    if (clsMyMenu *existing = menuSkinOf(window))
+    if (MenuSkin *existing = menuSkinOf(window))
         return existing;
     if (!s_registry)
-        s_registry = new QHash<const QMainWindow *, clsMyMenu *>();
-    auto *record = new clsMyMenu(window, smallImages);
+        s_registry = new QHash<const QMainWindow *, MenuSkin *>();
+    auto *record = new MenuSkin(window, smallImages);
     s_registry->insert(window, record);
     // A window that goes without removing its skin still leaves the registry.
     QObject::connect(window, &QObject::destroyed, record, [window] { dropEntry(window); });
     return record;
 }
 
-void RemoveMenuSkin(QMainWindow *window)
+void removeMenuSkin(QMainWindow *window)
 {
     if (menuSkinOf(window))
         dropEntry(window);
 }
 
-clsMyMenu *menuSkinOf(const QMainWindow *window)
+MenuSkin *menuSkinOf(const QMainWindow *window)
 {
     return s_registry ? s_registry->value(window, nullptr) : nullptr;
 }
@@ -58,11 +60,11 @@ int menuSkinCount()
     return s_registry ? int(s_registry->size()) : 0;
 }
 
-void SetMenuCaption(QAction *action, const QString &rawCaption, const QList<QPixmap> &smallImages)
+void setMenuCaption(QAction *action, const QString &rawCaption, const QList<QPixmap> &smallImages)
 {
     if (!action)
         return;
-    action->setProperty(clsMyMenu::RawCaptionProperty, rawCaption);
+    action->setProperty(MenuSkin::RawCaptionProperty, rawCaption);
     const MenuCaption caption = MenuCaption::parse(rawCaption);
     if (caption.isSideBar()) {
         action->setText(QString());
@@ -74,3 +76,5 @@ void SetMenuCaption(QAction *action, const QString &rawCaption, const QList<QPix
     const int icon = caption.iconIndex(int(smallImages.size()));
     action->setIcon(icon > 0 ? QIcon(smallImages.at(icon - 1)) : QIcon());
 }
+
+} // namespace halvern

@@ -1,5 +1,5 @@
-#include "app/frmAbout.h"
-#include "app/frmSplash.h"
+#include "app/AboutDialog.h"
+#include "app/SplashScreen.h"
 
 #include <QDesktopServices>
 #include <QKeyEvent>
@@ -24,31 +24,31 @@ QLabel* yellow(const QString& name, const QString& text, int pointSize = 10, boo
 }
 } // namespace
 
-frmAbout::frmAbout(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("frmAbout"));
-    setWindowTitle(QStringLiteral("Halvern Software"));
+    setWindowTitle(tr("Halvern Software"));
     setStyleSheet(QStringLiteral("QDialog { background: #0b1f5c; } QLabel { color: #ffd700; }"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(40, 32, 40, 32);
     layout->setSpacing(8);
-    lbl_halvern_title = yellow(QStringLiteral("lbl_halvern_title"), QStringLiteral("Halvern Software"), 12, true);
-    lbl_developed = yellow(QStringLiteral("lbl_developed"), QStringLiteral("Developed & Managed"));
-    lbl_by = yellow(QStringLiteral("lbl_by"), QStringLiteral("By"));
-    lbl_orbrin = yellow(QStringLiteral("lbl_orbrin"), maker::name, 10, true);
-    lbl_www = yellow(QStringLiteral("lbl_www"), maker::webAddress, 9);
-    QFont f = lbl_www->font();
+    m_titleLabel = yellow(QStringLiteral("lbl_halvern_title"), tr("Halvern Software"), 12, true);
+    m_developedLabel = yellow(QStringLiteral("lbl_developed"), tr("Developed & Managed"));
+    m_byLabel = yellow(QStringLiteral("lbl_by"), tr("By"));
+    m_makerLabel = yellow(QStringLiteral("lbl_orbrin"), maker::name, 10, true);
+    m_webAddressLabel = yellow(QStringLiteral("lbl_www"), maker::webAddress, 9);
+    QFont f = m_webAddressLabel->font();
     f.setUnderline(true);
-    lbl_www->setFont(f);
-    lbl_www->setCursor(Qt::PointingHandCursor);
-    lbl_www->installEventFilter(this);
-    for (QLabel* l : {lbl_halvern_title, lbl_developed, lbl_by, lbl_orbrin, lbl_www})
+    m_webAddressLabel->setFont(f);
+    m_webAddressLabel->setCursor(Qt::PointingHandCursor);
+    m_webAddressLabel->installEventFilter(this);
+    for (QLabel* l : {m_titleLabel, m_developedLabel, m_byLabel, m_makerLabel, m_webAddressLabel})
         layout->addWidget(l);
     layout->insertSpacing(1, 12);
     setFixedSize(sizeHint().expandedTo(QSize(420, 240)));
 }
 
-void frmAbout::keyPressEvent(QKeyEvent* event)
+void AboutDialog::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape) {
         close();
@@ -57,10 +57,10 @@ void frmAbout::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
-bool frmAbout::eventFilter(QObject* watched, QEvent* event)
+bool AboutDialog::eventFilter(QObject* watched, QEvent* event)
 {
     // Clicking the address opens it in the browser.
-    if (watched == lbl_www && event->type() == QEvent::MouseButtonRelease) {
+    if (watched == m_webAddressLabel && event->type() == QEvent::MouseButtonRelease) {
         QDesktopServices::openUrl(QUrl(maker::webAddress));
         return true;
     }

@@ -1,4 +1,5 @@
 #include "TestDatabase.h"
+#include "Widgets.h"
 
 #include "core/AppContext.h"
 #include "core/Messenger.h"
@@ -6,7 +7,7 @@
 #include "data/Sql.h"
 #include "users/PasswordHash.h"
 #include "users/RightsStore.h"
-#include "users/frmlogin.h"
+#include "users/LoginDialog.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -30,9 +31,9 @@ struct Fixture {
     QString settingsFile = dir.filePath(QStringLiteral("halvern.conf"));
 
     RightsStore store() const { return RightsStore(database.db(), PasswordHash::minimum()); }
-    std::unique_ptr<frmlogin> open()
+    std::unique_ptr<LoginDialog> open()
     {
-        auto dlg = std::make_unique<frmlogin>(ctx, Settings(settingsFile));
+        auto dlg = std::make_unique<LoginDialog>(ctx, Settings(settingsFile));
         dlg->show();
         if (!QTest::qWaitForWindowExposed(dlg.get()))
             qWarning("login window not exposed");
@@ -48,7 +49,7 @@ void retype(QLineEdit* box, const QString& text)
 
 } // namespace
 
-class TestFrmLogin : public QObject {
+class TestLoginDialog : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void controls()
@@ -62,15 +63,26 @@ private Q_SLOTS:
         QCOMPARE(dlg->findChild<QLabel*>("Label2")->text(), QStringLiteral("Password"));
         QCOMPARE(dlg->findChild<QPushButton*>("cmdsave")->text(), QStringLiteral("OK"));
         QCOMPARE(dlg->findChild<QPushButton*>("cmdcancel")->text(), QStringLiteral("Cancel"));
-        QCOMPARE(dlg->findChild<QLineEdit*>("txtusr"), dlg->txtusr);
+        QCOMPARE(test::child<QLineEdit>(dlg.get(), "txtusr")->echoMode(), QLineEdit::Normal);
         QCOMPARE(dlg->findChild<QLineEdit*>("txtpass")->echoMode(), QLineEdit::Password);
-        QVERIFY(dlg->Label1->font().bold());
-        QCOMPARE(dlg->Label1->palette().color(QPalette::WindowText), QColor(Qt::white));
+        QVERIFY(test::child<QLabel>(dlg.get(), "Label1")->font().bold());
+        QCOMPARE(test::child<QLabel>(dlg.get(), "Label1")->palette().color(QPalette::WindowText), QColor(Qt::white));
         const QColor back = dlg->palette().color(QPalette::Window);
         QVERIFY(back.blue() > back.red() + 40 && back.lightness() < 80);
         // Centred on the screen.
         const QPoint centre = dlg->screen()->availableGeometry().center();
         QVERIFY((dlg->frameGeometry().center() - centre).manhattanLength() < 4);
+    }
+
+    // Each typed character of the password shows as "*", whatever the platform's own mask.
+    void passwordShowsStars()
+    {
+        Fixture f;
+        auto dlg = f.open();
+        auto* password = test::child<QLineEdit>(dlg.get(), "txtpass");
+        retype(password, "s3cr");
+        QCOMPARE(password->text(), QStringLiteral("s3cr"));
+        QCOMPARE(password->displayText(), QStringLiteral("****"));
     }
 
     // The name box always offers "admin"; the password box always starts with the
@@ -94,9 +106,9 @@ private Q_SLOTS:
             f.store().insertAccount(2, "admin", "other-secret", 0, "1111111");
         }
         auto dlg = f.open();
-        QCOMPARE(dlg->txtusr->text(), QStringLiteral("admin"));
-        QCOMPARE(dlg->txtpass->text(), QStringLiteral("7359"));
-        QCOMPARE(dlg->focusWidget(), passwordFocused ? dlg->txtpass : dlg->txtusr);
+        QCOMPARE(test::child<QLineEdit>(dlg.get(), "txtusr")->text(), QStringLiteral("admin"));
+        QCOMPARE(test::child<QLineEdit>(dlg.get(), "txtpass")->text(), QStringLiteral("7359"));
+        QCOMPARE(dlg->focusWidget(), passwordFocused ? test::child<QLineEdit>(dlg.get(), "txtpass") : test::child<QLineEdit>(dlg.get(), "txtusr"));
         QVERIFY(f.messenger.messages().isEmpty());
     }
 
@@ -106,8 +118,8 @@ private Q_SLOTS:
         QSettings(f.settingsFile, QSettings::IniFormat).setValue("login/defaultPassword", "0000");
         f.store().insertAccount(1, "admin", "0000", 5, "1000000");
         auto dlg = f.open();
-        QCOMPARE(dlg->txtpass->text(), QStringLiteral("0000"));
-        dlg->cmdsave->click();
+        QCOMPARE(test::child<QLineEdit>(dlg.get(), "txtpass")->text(), QStringLiteral("0000"));
+        test::child<QPushButton>(dlg.get(), "cmdsave")->click();
         QCOMPARE(dlg->result(), int(QDialog::Accepted));
     }
 
@@ -117,8 +129,8 @@ private Q_SLOTS:
         sql::exec(f.database.db(), "INSERT INTO rights (empid, emp_login, emp_password, emp_discount, emp_rights)"
                                    " VALUES (?, ?, ?, ?, ?)", {1, "7x", "", 0, "1111111"});
         auto dlg = f.open();
-        QCOMPARE(dlg->txtusr->text(), QStringLiteral("admin"));
-        QCOMPARE(dlg->txtpass->text(), QStringLiteral("7359"));
+        QCOMPARE(test::child<QLineEdit>(dlg.get(), "txtusr")->text(), QStringLiteral("admin"));
+        QCOMPARE(test::child<QLineEdit>(dlg.get(), "txtpass")->text(), QStringLiteral("7359"));
     }
 
     void logsIn_data()
@@ -144,12 +156,12 @@ private Q_SLOTS:
         f.store().insertAccount(4, "clerk", "", 12.6, "0110001");
         f.ctx.globals().windowTitle = "Halvern Software - Test";
         auto dlg = f.open();
-        retype(dlg->txtusr, typedLogin);
-        retype(dlg->txtpass, typedPassword);
+        retype(test::child<QLineEdit>(dlg.get(), "txtusr"), typedLogin);
+        retype(test::child<QLineEdit>(dlg.get(), "txtpass"), typedPassword);
         if (byEnter)
-            QTest::keyClick(dlg->txtpass, Qt::Key_Return);
+            QTest::keyClick(test::child<QLineEdit>(dlg.get(), "txtpass"), Qt::Key_Return);
         else
-            QTest::mouseClick(dlg->cmdsave, Qt::LeftButton);
+            QTest::mouseClick(test::child<QPushButton>(dlg.get(), "cmdsave"), Qt::LeftButton);
         QVERIFY2(f.messenger.messages().isEmpty(), qPrintable(f.messenger.lastText()));
         QCOMPARE(dlg->result(), int(QDialog::Accepted));
         QVERIFY(!dlg->isVisible());
@@ -178,9 +190,9 @@ private Q_SLOTS:
         f.store().insertAccount(1, "admin", "Secret", 10, "1111111");
         f.ctx.globals().windowTitle = "Halvern Software - Test";
         auto dlg = f.open();
-        retype(dlg->txtusr, typedLogin);
-        retype(dlg->txtpass, typedPassword);
-        dlg->cmdsave->click();
+        retype(test::child<QLineEdit>(dlg.get(), "txtusr"), typedLogin);
+        retype(test::child<QLineEdit>(dlg.get(), "txtpass"), typedPassword);
+        test::child<QPushButton>(dlg.get(), "cmdsave")->click();
         QCOMPARE(f.messenger.messages().size(), 1);
         const ScriptedMessenger::Message& m = f.messenger.messages().first();
         QCOMPARE(m.text, QStringLiteral("Invalid User name or Password;Try again"));
@@ -190,14 +202,14 @@ private Q_SLOTS:
         // The screen stays with what was typed, and may be tried again.
         QVERIFY(dlg->isVisible());
         QCOMPARE(dlg->result(), 0);
-        QCOMPARE(dlg->txtusr->text(), typedLogin);
-        QCOMPARE(dlg->txtpass->text(), typedPassword);
+        QCOMPARE(test::child<QLineEdit>(dlg.get(), "txtusr")->text(), typedLogin);
+        QCOMPARE(test::child<QLineEdit>(dlg.get(), "txtpass")->text(), typedPassword);
         QVERIFY(f.ctx.globals().rightsString.isEmpty());
         QCOMPARE(f.ctx.globals().discountLimit, qint16(0));
 
-        retype(dlg->txtusr, "admin");
-        retype(dlg->txtpass, "Secret");
-        QTest::keyClick(dlg->txtpass, Qt::Key_Enter);
+        retype(test::child<QLineEdit>(dlg.get(), "txtusr"), "admin");
+        retype(test::child<QLineEdit>(dlg.get(), "txtpass"), "Secret");
+        QTest::keyClick(test::child<QLineEdit>(dlg.get(), "txtpass"), Qt::Key_Enter);
         QCOMPARE(f.messenger.messages().size(), 1);
         QCOMPARE(dlg->result(), int(QDialog::Accepted));
         QCOMPARE(f.ctx.globals().rightsString, QStringLiteral("1111111"));
@@ -209,14 +221,14 @@ private Q_SLOTS:
         Fixture f;
         f.store().insertAccount(1, "admin", "7359", 0, "1111111");
         auto dlg = f.open();
-        QTest::keyClick(dlg->txtusr, Qt::Key_Return);
-        QTest::keyClick(dlg->txtusr, Qt::Key_Enter);
+        QTest::keyClick(test::child<QLineEdit>(dlg.get(), "txtusr"), Qt::Key_Return);
+        QTest::keyClick(test::child<QLineEdit>(dlg.get(), "txtusr"), Qt::Key_Enter);
         QVERIFY(dlg->isVisible());
         QCOMPARE(dlg->result(), 0);
         QVERIFY(f.messenger.messages().isEmpty());
         QVERIFY(f.ctx.globals().rightsString.isEmpty());
         // The same texts log in from the password box.
-        QTest::keyClick(dlg->txtpass, Qt::Key_Return);
+        QTest::keyClick(test::child<QLineEdit>(dlg.get(), "txtpass"), Qt::Key_Return);
         QCOMPARE(dlg->result(), int(QDialog::Accepted));
     }
 
@@ -233,7 +245,7 @@ private Q_SLOTS:
         f.store().insertAccount(1, "admin", "7359", 0, "1111111");
         auto dlg = f.open();
         if (byCancel)
-            QTest::mouseClick(dlg->cmdcancel, Qt::LeftButton);
+            QTest::mouseClick(test::child<QPushButton>(dlg.get(), "cmdcancel"), Qt::LeftButton);
         else
             dlg->close();
         QCOMPARE(dlg->result(), int(QDialog::Rejected));
@@ -248,7 +260,7 @@ private Q_SLOTS:
         f.store().insertAccount(1, "admin", "7359", 0, "1111111");
         auto dlg = f.open();
         sql::exec(f.database.db(), "DROP TABLE rights");
-        dlg->cmdsave->click();
+        test::child<QPushButton>(dlg.get(), "cmdsave")->click();
         QCOMPARE(f.messenger.messages().size(), 1);
         QCOMPARE(f.messenger.messages().first().icon, Messenger::Icon::Information);
         QVERIFY(f.messenger.lastText().contains("rights"));
@@ -256,5 +268,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestFrmLogin)
-#include "tst_frmlogin.moc"
+QTEST_MAIN(TestLoginDialog)
+#include "tst_logindialog.moc"

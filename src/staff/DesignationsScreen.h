@@ -12,18 +12,10 @@ class RecordGrid;
 
 // "DESIGNATIONS": the job titles employees hold. The doctor ("D") and super
 // administrator ("SA") codes cannot be edited here.
-class frm_designations : public Screen {
+class DesignationsScreen : public Screen {
     Q_OBJECT
 public:
-    explicit frm_designations(AppContext& ctx, QWidget* parent = nullptr);
-
-
-    QLineEdit* desig_code;
-    QLineEdit* desig_name;
-    QPushButton* cmd_save;
-    QPushButton* cmd_modify;
-    QPushButton* cmd_delete;
-    RecordGrid* desig_datagrid;
+    explicit DesignationsScreen(AppContext& ctx, QWidget* parent = nullptr);
 
 private:
     void createLayout();
@@ -31,11 +23,17 @@ private:
     void reloadGrid();
     void emptyBoxes();
 
-    void desig_datagrid_rowChosen(const QVariant& key);
-    void cmd_save_clicked();
-    void cmd_modify_clicked();
-    void cmd_delete_clicked();
+    void showChosenRow(const QVariant& key);
+    void saveDesignation();
+    void updateDesignation();
+    void deleteDesignation();
 
+    QLineEdit* m_codeEdit;
+    QLineEdit* m_nameEdit;
+    QPushButton* m_saveButton;
+    QPushButton* m_editButton;
+    QPushButton* m_deleteButton;
+    RecordGrid* m_designationGrid;
     DesignationStore m_store;
     qint64 m_desigId = 0; // the designation shown; 0 = none
 };

@@ -1,4 +1,4 @@
-#include "ui/menus/modDrawing.h"
+#include "ui/menus/MenuDrawing.h"
 
 #include <QBitmap>
 #include <QFontMetrics>
@@ -7,7 +7,17 @@
 
 #include <cmath>
 
-namespace modDrawing {
+namespace halvern::menudrawing {
+
+namespace {
+
+// round(2 * i / height) with halves going to the even neighbour (0.5 -> 0, 1.5 -> 2).
+int darkeningStep(int i, int height)
+{
+    return int(std::nearbyint(2.0 * i / height));
+}
+
+} // namespace
 
 QColor colourFromBgr(int bgr)
 {
@@ -22,7 +32,7 @@ QColor gradientRowColour(const QColor &back, int row, int height)
     if (height <= 0 || row >= height - 1)
         return back;
     for (int i = 1; i <= row + 1; ++i) {
-        const int step = int(std::lround(2.0 * i / height));
+        const int step = darkeningStep(i, height);
         r = qMax(0, r - step);
         g = qMax(0, g - step);
         b = qMax(0, b - step);
@@ -59,7 +69,7 @@ void drawSideBarBackground(QPainter *p, const QRect &bar, const QColor &back, bo
     int g = back.green();
     int b = back.blue();
     for (int row = 0; row <= h - 2; ++row) {
-        const int step = int(std::lround(2.0 * (row + 1) / h));
+        const int step = darkeningStep(row + 1, h);
         r = qMax(0, r - step);
         g = qMax(0, g - step);
         b = qMax(0, b - step);
@@ -175,4 +185,4 @@ QPixmap transparentCorner(const QPixmap &bitmap)
     return out;
 }
 
-} // namespace modDrawing
+} // namespace halvern::menudrawing

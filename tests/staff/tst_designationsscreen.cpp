@@ -2,7 +2,7 @@
 #include "Widgets.h"
 
 #include "data/Sql.h"
-#include "staff/frm_designations.h"
+#include "staff/DesignationsScreen.h"
 #include "ui/widgets/RecordGrid.h"
 
 #include <QLineEdit>
@@ -26,11 +26,11 @@ qint64 idOf(const QSqlDatabase& db, const QString& code)
 }
 
 // Clicks the grid row that shows this code.
-void clickRowOfCode(frm_designations& s, const QString& code)
+void clickRowOfCode(DesignationsScreen& s, const QString& code)
 {
-    for (int r = 0; r < s.desig_datagrid->rowCount(); ++r) {
-        if (s.desig_datagrid->cell(r, 0) == code) {
-            test::clickRow(s.desig_datagrid, r, 1);
+    for (int r = 0; r < test::child<RecordGrid>(&s, "desig_datagrid")->rowCount(); ++r) {
+        if (test::child<RecordGrid>(&s, "desig_datagrid")->cell(r, 0) == code) {
+            test::clickRow(test::child<RecordGrid>(&s, "desig_datagrid"), r, 1);
             return;
         }
     }
@@ -39,7 +39,7 @@ void clickRowOfCode(frm_designations& s, const QString& code)
 
 } // namespace
 
-class TestFrmDesignations : public QObject {
+class TestDesignationsScreen : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void opensEmptyWithEditDisabled_data() { test::addEngineRows(); }
@@ -47,13 +47,13 @@ private Q_SLOTS:
     {
         HALVERN_FRESH_DB(t);
         test::ScreenFixture f(t);
-        frm_designations s(f.ctx);
-        QVERIFY(s.cmd_save->isEnabled());
-        QVERIFY(s.cmd_delete->isEnabled());
-        QVERIFY(!s.cmd_modify->isEnabled());
-        QCOMPARE(s.desig_datagrid->rowCount(), 2);
-        QCOMPARE(s.desig_datagrid->cell(0, 1), QStringLiteral("Doctor"));
-        QCOMPARE(s.findChild<QLineEdit*>("desig_name"), s.desig_name);
+        DesignationsScreen s(f.ctx);
+        QVERIFY(test::child<QPushButton>(&s, "cmd_save")->isEnabled());
+        QVERIFY(test::child<QPushButton>(&s, "cmd_delete")->isEnabled());
+        QVERIFY(!test::child<QPushButton>(&s, "cmd_modify")->isEnabled());
+        QCOMPARE(test::child<RecordGrid>(&s, "desig_datagrid")->rowCount(), 2);
+        QCOMPARE(test::child<RecordGrid>(&s, "desig_datagrid")->cell(0, 1), QStringLiteral("Doctor"));
+        QCOMPARE(s.findChild<QLineEdit*>("desig_name"), test::child<QLineEdit>(&s, "desig_name"));
     }
 
     void saveAddsARow_data() { test::addEngineRows(); }
@@ -61,19 +61,19 @@ private Q_SLOTS:
     {
         HALVERN_FRESH_DB(t);
         test::ScreenFixture f(t);
-        frm_designations s(f.ctx);
+        DesignationsScreen s(f.ctx);
         s.show();
-        QTest::keyClicks(s.desig_name, "nurse");
-        s.cmd_save->click();
+        QTest::keyClicks(test::child<QLineEdit>(&s, "desig_name"), "nurse");
+        test::child<QPushButton>(&s, "cmd_save")->click();
         QCOMPARE(f.messenger.lastText(), QStringLiteral("New Designation has been Added Successfully!!!"));
         QCOMPARE(f.messenger.last()->icon, Messenger::Icon::Warning);
         QCOMPARE(f.messenger.last()->title, title);
         QCOMPARE(sql::scalar(t.db(), "SELECT desig_code FROM DESIGNATIONS WHERE desig_name = 'Nurse'").toString(),
                  QStringLiteral("0"));
-        QVERIFY(s.desig_name->text().isEmpty());
+        QVERIFY(test::child<QLineEdit>(&s, "desig_name")->text().isEmpty());
         // Shown at the end of the list until the screen is opened again.
-        QCOMPARE(s.desig_datagrid->rowCount(), 3);
-        QCOMPARE(s.desig_datagrid->cell(2, 1), QStringLiteral("Nurse"));
+        QCOMPARE(test::child<RecordGrid>(&s, "desig_datagrid")->rowCount(), 3);
+        QCOMPARE(test::child<RecordGrid>(&s, "desig_datagrid")->cell(2, 1), QStringLiteral("Nurse"));
     }
 
     void checksRefuseAndKeepInput_data()
@@ -93,14 +93,14 @@ private Q_SLOTS:
         QFETCH(QString, button);
         QFETCH(QString, name);
         QFETCH(QString, message);
-        frm_designations s(f.ctx);
+        DesignationsScreen s(f.ctx);
         s.show();
-        QTest::keyClicks(s.desig_code, "SA");
-        QTest::keyClicks(s.desig_name, name);
+        QTest::keyClicks(test::child<QLineEdit>(&s, "desig_code"), "SA");
+        QTest::keyClicks(test::child<QLineEdit>(&s, "desig_name"), name);
         s.findChild<QPushButton*>(button)->click();
         QCOMPARE(f.messenger.texts(), QStringList{message});
         QCOMPARE(f.messenger.last()->icon, Messenger::Icon::Warning);
-        QCOMPARE(s.desig_name->text(), name);
+        QCOMPARE(test::child<QLineEdit>(&s, "desig_name")->text(), name);
         QCOMPARE(sql::scalar(t.db(), "SELECT COUNT(*) FROM DESIGNATIONS").toInt(), 2);
     }
 
@@ -109,31 +109,31 @@ private Q_SLOTS:
         test::TestDatabase t("sqlite");
         test::ScreenFixture f(t);
         sql::exec(t.db(), "INSERT INTO DESIGNATIONS (desig_code, desig_name, desig_status) VALUES ('N', 'Nurse', 1)");
-        frm_designations s(f.ctx);
+        DesignationsScreen s(f.ctx);
         s.show();
         clickRowOfCode(s, "D");
-        QCOMPARE(s.desig_name->text(), QStringLiteral("Doctor"));
-        QVERIFY(s.desig_code->isReadOnly());
-        QVERIFY(!s.cmd_save->isEnabled());
-        QVERIFY(s.cmd_modify->isEnabled());
-        QVERIFY(s.cmd_delete->isEnabled());
+        QCOMPARE(test::child<QLineEdit>(&s, "desig_name")->text(), QStringLiteral("Doctor"));
+        QVERIFY(test::child<QLineEdit>(&s, "desig_code")->isReadOnly());
+        QVERIFY(!test::child<QPushButton>(&s, "cmd_save")->isEnabled());
+        QVERIFY(test::child<QPushButton>(&s, "cmd_modify")->isEnabled());
+        QVERIFY(test::child<QPushButton>(&s, "cmd_delete")->isEnabled());
         clickRowOfCode(s, "N");
-        QCOMPARE(s.desig_code->text(), QStringLiteral("N"));
-        QVERIFY(!s.desig_code->isReadOnly());
+        QCOMPARE(test::child<QLineEdit>(&s, "desig_code")->text(), QStringLiteral("N"));
+        QVERIFY(!test::child<QLineEdit>(&s, "desig_code")->isReadOnly());
         clickRowOfCode(s, "SA");
-        QVERIFY(s.desig_code->isReadOnly());
+        QVERIFY(test::child<QLineEdit>(&s, "desig_code")->isReadOnly());
     }
 
     void rowIsFoundByItsKeyNotItsPosition()
     {
         test::TestDatabase t("sqlite");
         test::ScreenFixture f(t);
-        frm_designations s(f.ctx);
+        DesignationsScreen s(f.ctx);
         s.show();
         // Another workstation adds a designation that sorts first.
         sql::exec(t.db(), "INSERT INTO DESIGNATIONS (desig_code, desig_name, desig_status) VALUES ('A', 'Accountant', 1)");
         clickRowOfCode(s, "SA");
-        QCOMPARE(s.desig_name->text(), QStringLiteral("Super Administrator"));
+        QCOMPARE(test::child<QLineEdit>(&s, "desig_name")->text(), QStringLiteral("Super Administrator"));
     }
 
     void editWritesTheChosenRow_data() { test::addEngineRows(); }
@@ -141,29 +141,29 @@ private Q_SLOTS:
     {
         HALVERN_FRESH_DB(t);
         test::ScreenFixture f(t);
-        frm_designations s(f.ctx);
+        DesignationsScreen s(f.ctx);
         s.show();
         clickRowOfCode(s, "D");
-        s.desig_name->setText("physician");
-        s.cmd_modify->click();
+        test::child<QLineEdit>(&s, "desig_name")->setText("physician");
+        test::child<QPushButton>(&s, "cmd_modify")->click();
         QCOMPARE(f.messenger.texts(), QStringList{"Selected Designation has been Updated Successfully!!!"});
         QCOMPARE(sql::scalar(t.db(), "SELECT desig_name FROM DESIGNATIONS WHERE desig_code = 'D'").toString(),
                  QStringLiteral("Physician"));
-        QVERIFY(s.cmd_save->isEnabled());
-        QVERIFY(!s.cmd_modify->isEnabled());
-        QVERIFY(s.desig_name->text().isEmpty());
-        QCOMPARE(s.desig_datagrid->cell(0, 1), QStringLiteral("Physician"));
+        QVERIFY(test::child<QPushButton>(&s, "cmd_save")->isEnabled());
+        QVERIFY(!test::child<QPushButton>(&s, "cmd_modify")->isEnabled());
+        QVERIFY(test::child<QLineEdit>(&s, "desig_name")->text().isEmpty());
+        QCOMPARE(test::child<RecordGrid>(&s, "desig_datagrid")->cell(0, 1), QStringLiteral("Physician"));
     }
 
     void editWithoutNameRefuses()
     {
         test::TestDatabase t("sqlite");
         test::ScreenFixture f(t);
-        frm_designations s(f.ctx);
+        DesignationsScreen s(f.ctx);
         s.show();
         clickRowOfCode(s, "D");
-        s.desig_name->clear();
-        s.cmd_modify->click();
+        test::child<QLineEdit>(&s, "desig_name")->clear();
+        test::child<QPushButton>(&s, "cmd_modify")->click();
         QCOMPARE(f.messenger.texts(), QStringList{"Please Enter Designation !!"});
         QCOMPARE(rowsNamed(t.db(), "Doctor"), 1);
     }
@@ -179,22 +179,22 @@ private Q_SLOTS:
         test::TestDatabase t("sqlite");
         test::ScreenFixture f(t);
         QFETCH(bool, answer);
-        frm_designations s(f.ctx);
+        DesignationsScreen s(f.ctx);
         s.show();
         // The doctor designation may be deleted; only the super administrator is kept.
         clickRowOfCode(s, "D");
         f.messenger.answer({answer});
-        s.cmd_delete->click();
+        test::child<QPushButton>(&s, "cmd_delete")->click();
         QCOMPARE(f.messenger.texts(), QStringList{"Are you sure you want to delete Designation ..."});
         QCOMPARE(f.messenger.last()->title, QStringLiteral("Are you sure ?"));
         QCOMPARE(f.messenger.last()->icon, Messenger::Icon::Question);
         QCOMPARE(rowsNamed(t.db(), "Doctor"), answer ? 0 : 1);
-        QCOMPARE(s.desig_datagrid->rowCount(), answer ? 1 : 2);
-        QCOMPARE(s.desig_name->text().isEmpty(), answer);
+        QCOMPARE(test::child<RecordGrid>(&s, "desig_datagrid")->rowCount(), answer ? 1 : 2);
+        QCOMPARE(test::child<QLineEdit>(&s, "desig_name")->text().isEmpty(), answer);
         if (answer) {
-            QVERIFY(s.cmd_save->isEnabled());
-            QVERIFY(!s.cmd_delete->isEnabled());
-            QVERIFY(!s.cmd_modify->isEnabled());
+            QVERIFY(test::child<QPushButton>(&s, "cmd_save")->isEnabled());
+            QVERIFY(!test::child<QPushButton>(&s, "cmd_delete")->isEnabled());
+            QVERIFY(!test::child<QPushButton>(&s, "cmd_modify")->isEnabled());
         }
     }
 
@@ -202,11 +202,11 @@ private Q_SLOTS:
     {
         test::TestDatabase t("sqlite");
         test::ScreenFixture f(t);
-        frm_designations s(f.ctx);
+        DesignationsScreen s(f.ctx);
         s.show();
-        QTest::keyClicks(s.desig_name, "Doctor");
+        QTest::keyClicks(test::child<QLineEdit>(&s, "desig_name"), "Doctor");
         f.messenger.answer({true});
-        s.cmd_delete->click();
+        test::child<QPushButton>(&s, "cmd_delete")->click();
         QCOMPARE(f.messenger.texts(), QStringList{"Are you sure you want to delete Designation ..."});
         QCOMPARE(rowsNamed(t.db(), "Doctor"), 1);
     }
@@ -216,19 +216,19 @@ private Q_SLOTS:
         test::TestDatabase t("sqlite");
         test::ScreenFixture f(t);
         sql::exec(t.db(), "INSERT INTO DESIGNATIONS (desig_code, desig_name, desig_status) VALUES ('N', 'Nurse', 1)");
-        frm_designations s(f.ctx);
+        DesignationsScreen s(f.ctx);
         s.show();
         clickRowOfCode(s, "N");
-        s.cmd_modify->click();
-        QVERIFY(s.cmd_delete->isEnabled());
-        QVERIFY(!s.desig_code->isReadOnly());
-        QTest::keyClicks(s.desig_name, "Receptionist");
+        test::child<QPushButton>(&s, "cmd_modify")->click();
+        QVERIFY(test::child<QPushButton>(&s, "cmd_delete")->isEnabled());
+        QVERIFY(!test::child<QLineEdit>(&s, "desig_code")->isReadOnly());
+        QTest::keyClicks(test::child<QLineEdit>(&s, "desig_name"), "Receptionist");
         f.messenger.answer({true});
-        s.cmd_delete->click();
+        test::child<QPushButton>(&s, "cmd_delete")->click();
         QCOMPARE(rowsNamed(t.db(), "Nurse"), 1);
-        QCOMPARE(s.desig_datagrid->rowCount(), 3);
+        QCOMPARE(test::child<RecordGrid>(&s, "desig_datagrid")->rowCount(), 3);
     }
 };
 
-QTEST_MAIN(TestFrmDesignations)
-#include "tst_frm_designations.moc"
+QTEST_MAIN(TestDesignationsScreen)
+#include "tst_designationsscreen.moc"

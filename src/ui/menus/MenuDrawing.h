@@ -11,13 +11,14 @@ class QPainter;
 
 // Painting primitives of the menu skin: colours from caption values, the side bar with its gradient and
 // vertical caption, etched lines, embossed text and icons, 3D frames around icons, the check mark.
-namespace modDrawing {
+namespace halvern::menudrawing {
 
 // A caption colour value is blue * 65536 + green * 256 + red.
 QColor colourFromBgr(int bgr);
 
 // The colour of row `row` (0-based) of a darkening gradient `height` rows high: before each row i
-// (1-based) red, green and blue go down by round(2 * i / height), cumulatively, never below 0. The last
+// (1-based) red, green and blue go down by round(2 * i / height) (halves to the even
+// neighbour), cumulatively, never below 0. The last
 // row keeps the back colour.
 QColor gradientRowColour(const QColor &back, int row, int height);
 
@@ -45,4 +46,4 @@ void drawCheckMark(QPainter *p, const QRect &box, const QColor &colour);
 // A picture without an alpha channel is a bitmap: the colour of its top-left pixel becomes transparent.
 QPixmap transparentCorner(const QPixmap &bitmap);
 
-} // namespace modDrawing
+} // namespace halvern::menudrawing

@@ -14,24 +14,11 @@ class RecordGrid;
 
 // "Doctors & Staff": adds and changes employees (never deletes one). A doctor is
 // an employee of designation "Doctor" and the only one with a speciality.
-class frm_employees : public Screen {
+class EmployeesScreen : public Screen {
     Q_OBJECT
 public:
-    explicit frm_employees(AppContext& ctx, QWidget* parent = nullptr);
+    explicit EmployeesScreen(AppContext& ctx, QWidget* parent = nullptr);
     void handOver(const QVariant& argument) override;
-
-
-    QComboBox* cmb_emp_sex;
-    QLineEdit* emp_firstname;
-    QLineEdit* emp_lastname;
-    QComboBox* cmb_emp_designation;
-    QComboBox* emp_dept;
-    QLineEdit* emp_degree;
-    QPushButton* cmd_add;
-    QPushButton* cmd_modify;
-    QPushButton* cmd_save;
-    QPushButton* cmd_print;
-    RecordGrid* emp_datagrid;
 
 private:
     void createLayout();
@@ -45,15 +32,26 @@ private:
     bool checksPass();
     static bool isDoctor(const QString& designation);
 
-    void emp_datagrid_rowChosen(const QVariant& key);
-    void cmb_emp_sex_changed();
-    void cmb_emp_designation_changed();
-    void emp_dept_changed();
-    void cmd_add_clicked();
-    void cmd_save_clicked();
-    void cmd_modify_clicked();
-    void cmd_print_clicked();
+    void showChosenRow(const QVariant& key);
+    void takeTitle();
+    void applyDesignation();
+    void takeSpeciality();
+    void startNewEmployee();
+    void saveEmployee();
+    void updateEmployee();
+    void printEmployees();
 
+    QComboBox* m_titleCombo;
+    QLineEdit* m_firstNameEdit;
+    QLineEdit* m_lastNameEdit;
+    QComboBox* m_designationCombo;
+    QComboBox* m_specialityCombo;
+    QLineEdit* m_degreeEdit;
+    QPushButton* m_addButton;
+    QPushButton* m_editButton;
+    QPushButton* m_saveButton;
+    QPushButton* m_printButton;
+    RecordGrid* m_employeeGrid;
     EmployeeStore m_store;
     DesignationStore m_designations;
     qint64 m_empId = 0;     // the employee shown; 0 = none

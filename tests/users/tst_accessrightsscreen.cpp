@@ -8,7 +8,7 @@
 #include "users/PasswordHash.h"
 #include "users/RightsStore.h"
 #include "users/Scrambler.h"
-#include "users/frmrights.h"
+#include "users/AccessRightsScreen.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -62,18 +62,18 @@ qint64 adminId(const QSqlDatabase& db)
     return sql::scalar(db, "SELECT empId FROM EMPLOYEES WHERE emp_designation = 'SA'").toLongLong();
 }
 
-void chooseName(frmrights& s, const QString& name)
+void chooseName(AccessRightsScreen& s, const QString& name)
 {
-    const int i = s.cmbname->findText(name);
+    const int i = test::child<QComboBox>(&s, "cmbname")->findText(name);
     QVERIFY2(i >= 0, qPrintable(name));
-    s.cmbname->setCurrentIndex(i);
+    test::child<QComboBox>(&s, "cmbname")->setCurrentIndex(i);
 }
 
-void clickRowOf(frmrights& s, const QString& login)
+void clickRowOf(AccessRightsScreen& s, const QString& login)
 {
-    for (int r = 0; r < s.grd_Rights->rowCount(); ++r) {
-        if (s.grd_Rights->cell(r, 4) == login) {
-            test::clickRow(s.grd_Rights, r, 2);
+    for (int r = 0; r < test::child<RecordGrid>(&s, "grd_Rights")->rowCount(); ++r) {
+        if (test::child<RecordGrid>(&s, "grd_Rights")->cell(r, 4) == login) {
+            test::clickRow(test::child<RecordGrid>(&s, "grd_Rights"), r, 2);
             return;
         }
     }
@@ -87,42 +87,58 @@ QString storedHash(const QSqlDatabase& db, qint64 empid)
 
 int accountCount(const QSqlDatabase& db) { return sql::scalar(db, "SELECT COUNT(*) FROM rights").toInt(); }
 
-void verifyReset(const frmrights& s)
+void verifyReset(const AccessRightsScreen& s)
 {
     QCOMPARE(s.mode(), QStringLiteral("ADD"));
-    QCOMPARE(s.cmbname->currentText(), QStringLiteral("Select"));
-    for (const QLineEdit* b : {s.txtlogin, s.txtdesig, s.txtpassword, s.txtconf, s.txtDiscount})
+    QCOMPARE(test::child<QComboBox>(&s, "cmbname")->currentText(), QStringLiteral("Select"));
+    for (const QLineEdit* b : {test::child<QLineEdit>(&s, "txtlogin"), test::child<QLineEdit>(&s, "txtdesig"), test::child<QLineEdit>(&s, "txtpassword"), test::child<QLineEdit>(&s, "txtconf"), test::child<QLineEdit>(&s, "txtDiscount")})
         QVERIFY(b->text().isEmpty());
     for (const QCheckBox* c : s.findChildren<QCheckBox*>())
         QVERIFY(!c->isChecked());
-    QVERIFY(s.txtDiscount->isReadOnly());
-    QVERIFY(s.cmdadd->isEnabled());
-    QVERIFY(!s.cmdedit->isEnabled());
-    QVERIFY(!s.cmdsave->isEnabled());
-    QVERIFY(!s.cmddelete->isEnabled());
+    QVERIFY(test::child<QLineEdit>(&s, "txtDiscount")->isReadOnly());
+    QVERIFY(test::child<QPushButton>(&s, "cmdadd")->isEnabled());
+    QVERIFY(!test::child<QPushButton>(&s, "cmdedit")->isEnabled());
+    QVERIFY(!test::child<QPushButton>(&s, "cmdsave")->isEnabled());
+    QVERIFY(!test::child<QPushButton>(&s, "cmddelete")->isEnabled());
 }
 
 } // namespace
 
-class TestFrmRights : public QObject {
+class TestAccessRightsScreen : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // A password and its confirmation show only "*" while they are typed.
+    void passwordBoxesAreMasked()
+    {
+        test::TestDatabase t("sqlite");
+        RightsFixture f(t);
+        AccessRightsScreen s(f.fixture.ctx);
+        for (const char* name : {"txtpassword", "txtconf"}) {
+            auto* box = test::child<QLineEdit>(&s, name);
+            QTest::keyClicks(box, "pa55");
+            QCOMPARE(box->text(), QStringLiteral("pa55"));
+            QCOMPARE(box->displayText(), QStringLiteral("****"));
+        }
+        QCOMPARE(test::child<QLineEdit>(&s, "txtlogin")->echoMode(), QLineEdit::Normal);
+    }
+
     void opensReset()
     {
         test::TestDatabase t("sqlite");
         RightsFixture f(t);
         addEmployee(t.db(), "Amira", "Haddad");
-        frmrights s(f.fixture.ctx);
+        AccessRightsScreen s(f.fixture.ctx);
         QCOMPARE(s.windowTitle(), QStringLiteral("Access Rights"));
-        QCOMPARE(s.objectName(), QStringLiteral("rights"));
+        QCOMPARE(s.objectName(), QStringLiteral("frmrights"));
+        QCOMPARE(s.screenKey(), QStringLiteral("rights"));
         verifyReset(s);
-        QVERIFY(s.txtdesig->isReadOnly());
-        QCOMPARE(s.cmbname->count(), 3);
-        QCOMPARE(s.cmbname->itemText(1), QStringLiteral("Amira Haddad"));
-        QCOMPARE(s.cmbname->itemText(2), QStringLiteral("Clinic Administrator"));
-        QCOMPARE(s.grd_Rights->rowCount(), 0);
-        QVERIFY(s.grd_Rights->table()->isColumnHidden(1));
-        QCOMPARE(test::headerText(s.grd_Rights, 4), QStringLiteral("Login"));
+        QVERIFY(test::child<QLineEdit>(&s, "txtdesig")->isReadOnly());
+        QCOMPARE(test::child<QComboBox>(&s, "cmbname")->count(), 3);
+        QCOMPARE(test::child<QComboBox>(&s, "cmbname")->itemText(1), QStringLiteral("Amira Haddad"));
+        QCOMPARE(test::child<QComboBox>(&s, "cmbname")->itemText(2), QStringLiteral("Clinic Administrator"));
+        QCOMPARE(test::child<RecordGrid>(&s, "grd_Rights")->rowCount(), 0);
+        QVERIFY(test::child<RecordGrid>(&s, "grd_Rights")->table()->isColumnHidden(1));
+        QCOMPARE(test::headerText(test::child<RecordGrid>(&s, "grd_Rights"), 4), QStringLiteral("Login"));
         QVERIFY(f.fixture.messenger.texts().isEmpty());
     }
 
@@ -131,22 +147,22 @@ private Q_SLOTS:
     {
         HALVERN_FRESH_DB(t);
         RightsFixture f(t);
-        frmrights s(f.fixture.ctx);
+        AccessRightsScreen s(f.fixture.ctx);
         s.show();
         chooseName(s, "Clinic Administrator");
-        QCOMPARE(s.txtdesig->text(), QStringLiteral("Super Administrator"));
+        QCOMPARE(test::child<QLineEdit>(&s, "txtdesig")->text(), QStringLiteral("Super Administrator"));
         QCOMPARE(s.mode(), QStringLiteral("ADD"));
-        QVERIFY(!s.cmdsave->isEnabled());
-        QTest::keyClicks(s.txtlogin, "admin ");
-        QVERIFY(s.cmdsave->isEnabled());
-        QTest::keyClicks(s.txtpassword, "s3cret");
-        QTest::keyClicks(s.txtconf, "s3cret ");
-        s.chkMasters->click();
-        s.chkReports->click();
-        s.chkDiscount->click();
-        QVERIFY(!s.txtDiscount->isReadOnly());
-        QTest::keyClicks(s.txtDiscount, "15");
-        s.cmdsave->click();
+        QVERIFY(!test::child<QPushButton>(&s, "cmdsave")->isEnabled());
+        QTest::keyClicks(test::child<QLineEdit>(&s, "txtlogin"), "admin ");
+        QVERIFY(test::child<QPushButton>(&s, "cmdsave")->isEnabled());
+        QTest::keyClicks(test::child<QLineEdit>(&s, "txtpassword"), "s3cret");
+        QTest::keyClicks(test::child<QLineEdit>(&s, "txtconf"), "s3cret ");
+        test::child<QCheckBox>(&s, "chkMasters")->click();
+        test::child<QCheckBox>(&s, "chkReports")->click();
+        test::child<QCheckBox>(&s, "chkDiscount")->click();
+        QVERIFY(!test::child<QLineEdit>(&s, "txtDiscount")->isReadOnly());
+        QTest::keyClicks(test::child<QLineEdit>(&s, "txtDiscount"), "15");
+        test::child<QPushButton>(&s, "cmdsave")->click();
         QCOMPARE(f.fixture.messenger.texts(), QStringList{"Employee Rights Saved"});
         QCOMPARE(f.fixture.messenger.last()->icon, Messenger::Icon::Warning);
         QCOMPARE(f.fixture.messenger.last()->title, appTitle);
@@ -165,11 +181,11 @@ private Q_SLOTS:
         QCOMPARE(globals.discountLimit, qint16(15));
 
         verifyReset(s);
-        QCOMPARE(s.grd_Rights->rowCount(), 1);
-        QCOMPARE(s.grd_Rights->cell(0, 0), QStringLiteral("1"));
-        QCOMPARE(s.grd_Rights->cell(0, 2), QStringLiteral("Clinic Administrator"));
-        QCOMPARE(s.grd_Rights->cell(0, 3), QStringLiteral("Super Administrator"));
-        QCOMPARE(s.grd_Rights->cell(0, 4), QStringLiteral("admin"));
+        QCOMPARE(test::child<RecordGrid>(&s, "grd_Rights")->rowCount(), 1);
+        QCOMPARE(test::child<RecordGrid>(&s, "grd_Rights")->cell(0, 0), QStringLiteral("1"));
+        QCOMPARE(test::child<RecordGrid>(&s, "grd_Rights")->cell(0, 2), QStringLiteral("Clinic Administrator"));
+        QCOMPARE(test::child<RecordGrid>(&s, "grd_Rights")->cell(0, 3), QStringLiteral("Super Administrator"));
+        QCOMPARE(test::child<RecordGrid>(&s, "grd_Rights")->cell(0, 4), QStringLiteral("admin"));
     }
 
     // A password is stored as the login compares it (trailing blanks go, leading ones stay), so
@@ -178,13 +194,13 @@ private Q_SLOTS:
     {
         test::TestDatabase t("sqlite");
         RightsFixture f(t);
-        frmrights s(f.fixture.ctx);
+        AccessRightsScreen s(f.fixture.ctx);
         s.show();
         chooseName(s, "Clinic Administrator");
-        QTest::keyClicks(s.txtlogin, "desk");
-        QTest::keyClicks(s.txtpassword, "  open sesame ");
-        QTest::keyClicks(s.txtconf, "  open sesame");
-        s.cmdsave->click();
+        QTest::keyClicks(test::child<QLineEdit>(&s, "txtlogin"), "desk");
+        QTest::keyClicks(test::child<QLineEdit>(&s, "txtpassword"), "  open sesame ");
+        QTest::keyClicks(test::child<QLineEdit>(&s, "txtconf"), "  open sesame");
+        test::child<QPushButton>(&s, "cmdsave")->click();
         QCOMPARE(f.fixture.messenger.texts(), QStringList{"Employee Rights Saved"});
         QVERIFY(f.store().chkuser("desk", "  open sesame"));
         QVERIFY(!f.store().chkuser("desk", "open sesame"));
@@ -194,12 +210,12 @@ private Q_SLOTS:
     {
         test::TestDatabase t("sqlite");
         RightsFixture f(t);
-        frmrights s(f.fixture.ctx);
+        AccessRightsScreen s(f.fixture.ctx);
         s.show();
         chooseName(s, "Clinic Administrator");
-        QTest::keyClicks(s.txtlogin, "desk");
-        s.chkDiscount->click();
-        s.cmdsave->click();
+        QTest::keyClicks(test::child<QLineEdit>(&s, "txtlogin"), "desk");
+        test::child<QCheckBox>(&s, "chkDiscount")->click();
+        test::child<QPushButton>(&s, "cmdsave")->click();
         QCOMPARE(f.fixture.messenger.texts(), QStringList{"Employee Rights Saved"});
         QVERIFY(PasswordHash::verify(storedHash(t.db(), adminId(t.db())), ""));
         // "Discount" ticked with an empty box stores no discount.
@@ -213,35 +229,35 @@ private Q_SLOTS:
         RightsFixture f(t);
         const qint64 amira = addEmployee(t.db(), "Amira", "Haddad");
         f.store().insertAccount(amira, "Amira_H", "pw", 12.5, "0110100");
-        frmrights s(f.fixture.ctx);
+        AccessRightsScreen s(f.fixture.ctx);
         s.show();
-        QCOMPARE(s.grd_Rights->cell(0, 1), QString::number(amira));
+        QCOMPARE(test::child<RecordGrid>(&s, "grd_Rights")->cell(0, 1), QString::number(amira));
         clickRowOf(s, "Amira_H");
-        QCOMPARE(s.cmbname->currentText(), QStringLiteral("Amira Haddad"));
-        QCOMPARE(s.txtdesig->text(), QStringLiteral("Doctor"));
+        QCOMPARE(test::child<QComboBox>(&s, "cmbname")->currentText(), QStringLiteral("Amira Haddad"));
+        QCOMPARE(test::child<QLineEdit>(&s, "txtdesig")->text(), QStringLiteral("Doctor"));
         QCOMPARE(s.mode(), QStringLiteral("EDIT"));
-        QCOMPARE(s.txtlogin->text(), QStringLiteral("Amira_H"));
-        QVERIFY(s.txtpassword->text().isEmpty());
-        QVERIFY(s.txtconf->text().isEmpty());
-        QVERIFY(!s.chkMasters->isChecked());
-        QVERIFY(s.chkPatients->isChecked());
-        QVERIFY(s.chkAppointments->isChecked());
-        QVERIFY(!s.chkInvoices->isChecked());
-        QVERIFY(s.chkDiscount->isChecked());
-        QVERIFY(!s.chkReports->isChecked());
-        QCOMPARE(s.txtDiscount->text(), QStringLiteral("12.5"));
-        QVERIFY(!s.txtDiscount->isReadOnly());
-        QVERIFY(s.cmdedit->isEnabled());
-        QVERIFY(s.cmddelete->isEnabled());
-        QVERIFY(!s.cmdsave->isEnabled());
+        QCOMPARE(test::child<QLineEdit>(&s, "txtlogin")->text(), QStringLiteral("Amira_H"));
+        QVERIFY(test::child<QLineEdit>(&s, "txtpassword")->text().isEmpty());
+        QVERIFY(test::child<QLineEdit>(&s, "txtconf")->text().isEmpty());
+        QVERIFY(!test::child<QCheckBox>(&s, "chkMasters")->isChecked());
+        QVERIFY(test::child<QCheckBox>(&s, "chkPatients")->isChecked());
+        QVERIFY(test::child<QCheckBox>(&s, "chkAppointments")->isChecked());
+        QVERIFY(!test::child<QCheckBox>(&s, "chkInvoices")->isChecked());
+        QVERIFY(test::child<QCheckBox>(&s, "chkDiscount")->isChecked());
+        QVERIFY(!test::child<QCheckBox>(&s, "chkReports")->isChecked());
+        QCOMPARE(test::child<QLineEdit>(&s, "txtDiscount")->text(), QStringLiteral("12.5"));
+        QVERIFY(!test::child<QLineEdit>(&s, "txtDiscount")->isReadOnly());
+        QVERIFY(test::child<QPushButton>(&s, "cmdedit")->isEnabled());
+        QVERIFY(test::child<QPushButton>(&s, "cmddelete")->isEnabled());
+        QVERIFY(!test::child<QPushButton>(&s, "cmdsave")->isEnabled());
         QVERIFY(f.fixture.messenger.texts().isEmpty());
 
         // Without the Discount right the stored limit is not shown.
         sql::exec(t.db(), "UPDATE rights SET emp_rights = '0110000'");
         chooseName(s, "Clinic Administrator");
         clickRowOf(s, "Amira_H");
-        QVERIFY(s.txtDiscount->text().isEmpty());
-        QVERIFY(s.txtDiscount->isReadOnly());
+        QVERIFY(test::child<QLineEdit>(&s, "txtDiscount")->text().isEmpty());
+        QVERIFY(test::child<QLineEdit>(&s, "txtDiscount")->isReadOnly());
     }
 
     void editKeepsOrReplacesThePassword_data()
@@ -267,16 +283,16 @@ private Q_SLOTS:
         const qint64 amira = addEmployee(t.db(), "Amira", "Haddad");
         f.store().insertAccount(amira, "amira", "old-pw", 0, "1000000");
         const QString oldHash = storedHash(t.db(), amira);
-        frmrights s(f.fixture.ctx);
+        AccessRightsScreen s(f.fixture.ctx);
         s.show();
         clickRowOf(s, "amira");
-        s.txtlogin->setText("amira_h");
-        QTest::keyClicks(s.txtpassword, password);
-        QTest::keyClicks(s.txtconf, confirm);
-        s.chkInvoices->click();
-        s.chkDiscount->click();
-        QTest::keyClicks(s.txtDiscount, "20");
-        s.cmdedit->click();
+        test::child<QLineEdit>(&s, "txtlogin")->setText("amira_h");
+        QTest::keyClicks(test::child<QLineEdit>(&s, "txtpassword"), password);
+        QTest::keyClicks(test::child<QLineEdit>(&s, "txtconf"), confirm);
+        test::child<QCheckBox>(&s, "chkInvoices")->click();
+        test::child<QCheckBox>(&s, "chkDiscount")->click();
+        QTest::keyClicks(test::child<QLineEdit>(&s, "txtDiscount"), "20");
+        test::child<QPushButton>(&s, "cmdedit")->click();
         QCOMPARE(f.fixture.messenger.texts(), QStringList{"Employee Rights updated"});
         QCOMPARE(f.fixture.messenger.last()->icon, Messenger::Icon::Warning);
         QCOMPARE(f.fixture.messenger.last()->title, windowTitle);
@@ -288,7 +304,7 @@ private Q_SLOTS:
         QCOMPARE(g.discountLimit, qint16(20));
         QCOMPARE(accountCount(t.db()), 1);
         verifyReset(s);
-        QCOMPARE(s.grd_Rights->cell(0, 4), QStringLiteral("amira_h"));
+        QCOMPARE(test::child<RecordGrid>(&s, "grd_Rights")->cell(0, 4), QStringLiteral("amira_h"));
     }
 
     void checksRefuseAndKeepInput_data()
@@ -329,25 +345,25 @@ private Q_SLOTS:
         addEmployee(t.db(), "Amira", "Haddad");
         f.store().insertAccount(admin, "desk", "pw", 0, "1111111");
         f.store().insertAccount(other, "amira_h", "pw", 0, "0100000");
-        frmrights s(f.fixture.ctx);
+        AccessRightsScreen s(f.fixture.ctx);
         s.show();
         QApplication::setActiveWindow(&s);
         if (button == "cmdsave")
-            s.cmdadd->click();
+            test::child<QPushButton>(&s, "cmdadd")->click();
         if (name != "Select")
             chooseName(s, name);
         if (button == "cmdedit")
-            s.txtlogin->clear();
-        QTest::keyClicks(s.txtlogin, login);
-        QTest::keyClicks(s.txtpassword, password);
-        QTest::keyClicks(s.txtconf, confirm);
+            test::child<QLineEdit>(&s, "txtlogin")->clear();
+        QTest::keyClicks(test::child<QLineEdit>(&s, "txtlogin"), login);
+        QTest::keyClicks(test::child<QLineEdit>(&s, "txtpassword"), password);
+        QTest::keyClicks(test::child<QLineEdit>(&s, "txtconf"), confirm);
         s.findChild<QPushButton*>(button)->click();
         QCOMPARE(f.fixture.messenger.texts(), QStringList{message});
         QCOMPARE(f.fixture.messenger.last()->icon, isWarning ? Messenger::Icon::Warning : Messenger::Icon::Information);
         QCOMPARE(f.fixture.messenger.last()->title, messageTitle);
         QCOMPARE(QApplication::focusWidget(), s.findChild<QWidget*>(focus));
-        QCOMPARE(s.txtlogin->text(), login);
-        QCOMPARE(s.txtconf->text(), confirm);
+        QCOMPARE(test::child<QLineEdit>(&s, "txtlogin")->text(), login);
+        QCOMPARE(test::child<QLineEdit>(&s, "txtconf")->text(), confirm);
         QCOMPARE(accountCount(t.db()), 2);
         QCOMPARE(sql::scalar(t.db(), "SELECT emp_login FROM rights WHERE empid = ?", {admin}).toString(),
                  encryptpass("desk"));
@@ -361,10 +377,10 @@ private Q_SLOTS:
         RightsFixture f(t);
         const qint64 admin = adminId(t.db());
         f.store().insertAccount(admin, "dr.amira-2", "pw", 0, "1111111");
-        frmrights s(f.fixture.ctx);
+        AccessRightsScreen s(f.fixture.ctx);
         s.show();
         chooseName(s, "Clinic Administrator");
-        s.cmdedit->click();
+        test::child<QPushButton>(&s, "cmdedit")->click();
         QCOMPARE(f.fixture.messenger.texts(), QStringList{"Employee Rights updated"});
         QCOMPARE(sql::scalar(t.db(), "SELECT emp_login FROM rights").toString(), encryptpass("dr.amira-2"));
         QVERIFY(f.store().chkuser("dr.amira-2", "pw"));
@@ -376,11 +392,11 @@ private Q_SLOTS:
         RightsFixture f(t);
         const qint64 amira = addEmployee(t.db(), "Amira", "Haddad");
         f.store().insertAccount(adminId(t.db()), "desk", "pw", 0, "1111111");
-        frmrights s(f.fixture.ctx);
+        AccessRightsScreen s(f.fixture.ctx);
         s.show();
         chooseName(s, "Amira Haddad");
-        QTest::keyClicks(s.txtlogin, "Desk");
-        s.cmdsave->click();
+        QTest::keyClicks(test::child<QLineEdit>(&s, "txtlogin"), "Desk");
+        test::child<QPushButton>(&s, "cmdsave")->click();
         QCOMPARE(f.fixture.messenger.texts(), QStringList{"Employee Rights Saved"});
         QCOMPARE(sql::scalar(t.db(), "SELECT emp_login FROM rights WHERE empid = ?", {amira}).toString(),
                  encryptpass("Desk"));
@@ -399,13 +415,13 @@ private Q_SLOTS:
         QFETCH(QString, button);
         const qint64 admin = adminId(t.db());
         f.store().insertAccount(admin, "desk", "pw", 0, "1111111");
-        frmrights s(f.fixture.ctx);
+        AccessRightsScreen s(f.fixture.ctx);
         s.show();
         chooseName(s, "Clinic Administrator");
         if (button == "cmdsave")
-            s.cmdadd->click(), chooseName(s, "Clinic Administrator");
-        s.txtlogin->setText("frontdesk");
-        s.chkReports->click();
+            test::child<QPushButton>(&s, "cmdadd")->click(), chooseName(s, "Clinic Administrator");
+        test::child<QLineEdit>(&s, "txtlogin")->setText("frontdesk");
+        test::child<QCheckBox>(&s, "chkReports")->click();
         // From here on every reading of the accounts fails, while writing would not.
         sql::exec(t.db(), "ALTER TABLE rights RENAME TO rights_kept");
         sql::exec(t.db(), "CREATE VIEW rights AS SELECT rightsId, abs(-9223372036854775808) || emp_login AS emp_login,"
@@ -420,33 +436,33 @@ private Q_SLOTS:
         QCOMPARE(f.fixture.messenger.last()->title, windowTitle);
         QCOMPARE(sql::scalar(t.db(), "SELECT COUNT(*) FROM rights_kept").toInt(), 1);
         QCOMPARE(sql::scalar(t.db(), "SELECT emp_rights FROM rights_kept").toString(), QStringLiteral("1111111"));
-        QCOMPARE(s.txtlogin->text(), QStringLiteral("frontdesk"));
+        QCOMPARE(test::child<QLineEdit>(&s, "txtlogin")->text(), QStringLiteral("frontdesk"));
     }
 
     void discountBoxTakesDigitsUpTo100()
     {
         test::TestDatabase t("sqlite");
         RightsFixture f(t);
-        frmrights s(f.fixture.ctx);
+        AccessRightsScreen s(f.fixture.ctx);
         s.show();
         QApplication::setActiveWindow(&s);
-        QTest::keyClicks(s.txtDiscount, "12");
-        QVERIFY(s.txtDiscount->text().isEmpty()); // read-only until Discount is ticked
-        s.chkDiscount->click();
-        QTest::keyClicks(s.txtDiscount, "a1-2.x");
-        QCOMPARE(s.txtDiscount->text(), QStringLiteral("12"));
+        QTest::keyClicks(test::child<QLineEdit>(&s, "txtDiscount"), "12");
+        QVERIFY(test::child<QLineEdit>(&s, "txtDiscount")->text().isEmpty()); // read-only until Discount is ticked
+        test::child<QCheckBox>(&s, "chkDiscount")->click();
+        QTest::keyClicks(test::child<QLineEdit>(&s, "txtDiscount"), "a1-2.x");
+        QCOMPARE(test::child<QLineEdit>(&s, "txtDiscount")->text(), QStringLiteral("12"));
         QVERIFY(f.fixture.messenger.texts().isEmpty());
-        s.txtDiscount->clear();
-        QTest::keyClicks(s.txtDiscount, "250");
+        test::child<QLineEdit>(&s, "txtDiscount")->clear();
+        QTest::keyClicks(test::child<QLineEdit>(&s, "txtDiscount"), "250");
         QCOMPARE(f.fixture.messenger.texts(), QStringList{"The percentage value should not exceed to 100"});
         QCOMPARE(f.fixture.messenger.last()->icon, Messenger::Icon::Information);
         QCOMPARE(f.fixture.messenger.last()->title, windowTitle);
-        QCOMPARE(s.txtDiscount->text(), QStringLiteral("100"));
-        QCOMPARE(QApplication::focusWidget(), s.txtDiscount);
+        QCOMPARE(test::child<QLineEdit>(&s, "txtDiscount")->text(), QStringLiteral("100"));
+        QCOMPARE(QApplication::focusWidget(), test::child<QLineEdit>(&s, "txtDiscount"));
         // Unticking empties the limit, so the account is stored without a discount.
-        s.chkDiscount->click();
-        QVERIFY(s.txtDiscount->text().isEmpty());
-        QVERIFY(s.txtDiscount->isReadOnly());
+        test::child<QCheckBox>(&s, "chkDiscount")->click();
+        QVERIFY(test::child<QLineEdit>(&s, "txtDiscount")->text().isEmpty());
+        QVERIFY(test::child<QLineEdit>(&s, "txtDiscount")->isReadOnly());
     }
 
     void typingALoginEnablesTheButtonsOfTheMode()
@@ -454,22 +470,22 @@ private Q_SLOTS:
         test::TestDatabase t("sqlite");
         RightsFixture f(t);
         f.store().insertAccount(adminId(t.db()), "desk", "pw", 0, "1111111");
-        frmrights s(f.fixture.ctx);
+        AccessRightsScreen s(f.fixture.ctx);
         s.show();
-        QTest::keyClicks(s.txtlogin, "x");
-        QVERIFY(s.cmdsave->isEnabled());
-        QVERIFY(!s.cmdedit->isEnabled());
-        QTest::keyClick(s.txtlogin, Qt::Key_Backspace);
-        QVERIFY(!s.cmdsave->isEnabled());
+        QTest::keyClicks(test::child<QLineEdit>(&s, "txtlogin"), "x");
+        QVERIFY(test::child<QPushButton>(&s, "cmdsave")->isEnabled());
+        QVERIFY(!test::child<QPushButton>(&s, "cmdedit")->isEnabled());
+        QTest::keyClick(test::child<QLineEdit>(&s, "txtlogin"), Qt::Key_Backspace);
+        QVERIFY(!test::child<QPushButton>(&s, "cmdsave")->isEnabled());
         clickRowOf(s, "desk");
-        QVERIFY(s.cmdedit->isEnabled());
-        s.txtlogin->setText("  ");
-        QVERIFY(!s.cmdedit->isEnabled());
-        QVERIFY(!s.cmddelete->isEnabled());
-        s.txtlogin->setText("desk2");
-        QVERIFY(s.cmdedit->isEnabled());
-        QVERIFY(s.cmddelete->isEnabled());
-        QVERIFY(!s.cmdsave->isEnabled());
+        QVERIFY(test::child<QPushButton>(&s, "cmdedit")->isEnabled());
+        test::child<QLineEdit>(&s, "txtlogin")->setText("  ");
+        QVERIFY(!test::child<QPushButton>(&s, "cmdedit")->isEnabled());
+        QVERIFY(!test::child<QPushButton>(&s, "cmddelete")->isEnabled());
+        test::child<QLineEdit>(&s, "txtlogin")->setText("desk2");
+        QVERIFY(test::child<QPushButton>(&s, "cmdedit")->isEnabled());
+        QVERIFY(test::child<QPushButton>(&s, "cmddelete")->isEnabled());
+        QVERIFY(!test::child<QPushButton>(&s, "cmdsave")->isEnabled());
     }
 
     void anEmployeeMayGetASecondAccountAfterAdd()
@@ -478,14 +494,14 @@ private Q_SLOTS:
         RightsFixture f(t);
         const qint64 admin = adminId(t.db());
         f.store().insertAccount(admin, "desk", "pw", 0, "1111111");
-        frmrights s(f.fixture.ctx);
+        AccessRightsScreen s(f.fixture.ctx);
         s.show();
-        s.cmdadd->click();
+        test::child<QPushButton>(&s, "cmdadd")->click();
         chooseName(s, "Clinic Administrator");
         QCOMPARE(s.mode(), QStringLiteral("EDIT"));
-        QVERIFY(s.cmdsave->isEnabled());
-        s.txtlogin->setText("desk2");
-        s.cmdsave->click();
+        QVERIFY(test::child<QPushButton>(&s, "cmdsave")->isEnabled());
+        test::child<QLineEdit>(&s, "txtlogin")->setText("desk2");
+        test::child<QPushButton>(&s, "cmdsave")->click();
         QCOMPARE(f.fixture.messenger.texts(), QStringList{"Employee Rights Saved"});
         QCOMPARE(sql::scalar(t.db(), "SELECT COUNT(*) FROM rights WHERE empid = ?", {admin}).toInt(), 2);
     }
@@ -496,16 +512,16 @@ private Q_SLOTS:
         RightsFixture f(t);
         addEmployee(t.db(), "Zaid", "Karim");
         f.store().insertAccount(adminId(t.db()), "desk", "pw", 0, "1111111");
-        frmrights s(f.fixture.ctx);
+        AccessRightsScreen s(f.fixture.ctx);
         s.show();
         clickRowOf(s, "desk");
         // The mode stays "EDIT" when the next employee chosen has no account.
         chooseName(s, "Zaid Karim");
         QCOMPARE(s.mode(), QStringLiteral("EDIT"));
-        QVERIFY(s.txtlogin->text().isEmpty());
-        QVERIFY(!s.chkMasters->isChecked());
-        QTest::keyClicks(s.txtlogin, "zaid");
-        s.cmdedit->click();
+        QVERIFY(test::child<QLineEdit>(&s, "txtlogin")->text().isEmpty());
+        QVERIFY(!test::child<QCheckBox>(&s, "chkMasters")->isChecked());
+        QTest::keyClicks(test::child<QLineEdit>(&s, "txtlogin"), "zaid");
+        test::child<QPushButton>(&s, "cmdedit")->click();
         QCOMPARE(f.fixture.messenger.messages().size(), 1);
         QVERIFY(f.fixture.messenger.lastText().contains("no account"));
         QCOMPARE(f.fixture.messenger.last()->icon, Messenger::Icon::Information);
@@ -524,11 +540,11 @@ private Q_SLOTS:
         RightsFixture f(t);
         QFETCH(bool, answer);
         f.store().insertAccount(adminId(t.db()), "desk", "pw", 0, "1111111");
-        frmrights s(f.fixture.ctx);
+        AccessRightsScreen s(f.fixture.ctx);
         s.show();
         clickRowOf(s, "desk");
         f.fixture.messenger.answer({answer});
-        s.cmddelete->click();
+        test::child<QPushButton>(&s, "cmddelete")->click();
         const QStringList expected = answer ? QStringList{"Are you Sure you want to delete rights...?", "Employee Rights Deleted"}
                                             : QStringList{"Are you Sure you want to delete rights...?"};
         QCOMPARE(f.fixture.messenger.texts(), expected);
@@ -541,9 +557,9 @@ private Q_SLOTS:
             QCOMPARE(f.fixture.messenger.last()->icon, Messenger::Icon::Warning);
             QCOMPARE(f.fixture.messenger.last()->title, windowTitle);
             verifyReset(s);
-            QCOMPARE(s.grd_Rights->rowCount(), 0);
+            QCOMPARE(test::child<RecordGrid>(&s, "grd_Rights")->rowCount(), 0);
         } else {
-            QCOMPARE(s.txtlogin->text(), QStringLiteral("desk"));
+            QCOMPARE(test::child<QLineEdit>(&s, "txtlogin")->text(), QStringLiteral("desk"));
         }
     }
 
@@ -552,11 +568,11 @@ private Q_SLOTS:
         test::TestDatabase t("sqlite");
         RightsFixture f(t);
         f.store().insertAccount(adminId(t.db()), "desk", "pw", 0, "1111111");
-        frmrights s(f.fixture.ctx);
+        AccessRightsScreen s(f.fixture.ctx);
         s.show();
         clickRowOf(s, "desk");
-        s.cmbname->setCurrentIndex(0);
-        s.cmddelete->click();
+        test::child<QComboBox>(&s, "cmbname")->setCurrentIndex(0);
+        test::child<QPushButton>(&s, "cmddelete")->click();
         QCOMPARE(f.fixture.messenger.texts(), QStringList{"Select Name"});
         QCOMPARE(f.fixture.messenger.last()->title, windowTitle);
         QCOMPARE(accountCount(t.db()), 1);
@@ -579,7 +595,7 @@ private Q_SLOTS:
         QFETCH(QString, fragment);
         f.store().insertAccount(adminId(t.db()), "desk", "pw", 0, "1111111");
         const QString statement = column == "emp_rights" ? "UPDATE rights SET emp_rights = ?" : "UPDATE rights SET emp_login = ?";
-        frmrights s(f.fixture.ctx);
+        AccessRightsScreen s(f.fixture.ctx);
         s.show();
         sql::exec(t.db(), statement, {value});
         chooseName(s, "Clinic Administrator");
@@ -590,5 +606,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestFrmRights)
-#include "tst_frmrights.moc"
+QTEST_MAIN(TestAccessRightsScreen)
+#include "tst_accessrightsscreen.moc"

@@ -1,7 +1,7 @@
-#include "app/MDIForm1.h"
+#include "app/MainWindow.h"
 
 #include "app/ScreenCatalog.h"
-#include "app/frmAbout.h"
+#include "app/AboutDialog.h"
 #include "core/AppContext.h"
 #include "core/Handovers.h"
 #include "core/Messenger.h"
@@ -11,7 +11,7 @@
 #include "core/Settings.h"
 #include "setup/SetupStore.h"
 #include "users/RightsStore.h"
-#include "ui/menus/modMenus.h"
+#include "ui/menus/MenuSkinInstaller.h"
 
 #include <QAction>
 #include <QApplication>
@@ -19,6 +19,9 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QIcon>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QSvgRenderer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -32,9 +35,6 @@
 namespace halvern {
 
 namespace {
-
-// The order in which Refresh compares the current-screen key.
-
 
 const QStringList calculators = {"gnome-calculator", "kcalc", "galculator", "mate-calc", "qalculate-gtk", "xcalc"};
 const QStringList textEditors = {"gnome-text-editor", "gedit", "kate", "kwrite", "mousepad", "pluma",
@@ -55,59 +55,98 @@ QString plainCaption(const QString& caption, int* iconIndex)
     return text;
 }
 
+// The toolbar's buttons: the key (also the objectName), the screen it opens, the picture.
+struct ToolbarButton {
+    const char* key;
+    const QString& screen;
+    int icon;
+};
+const ToolbarButton toolbarButtons[] = {{"Patients", keys::patients, 1},
+                                        {"Appointments", keys::planner, 4},
+                                        {"Invoices", keys::invoices, 5},
+                                        {"Expenses", keys::expenses, 29}};
+
+// The silver frame behind the screens, with the clinic's picture in its middle.
+class BackdropArea : public QMdiArea {
+public:
+    explicit BackdropArea(QWidget* parent) : QMdiArea(parent), m_picture(QStringLiteral(":/halvern/app/backdrop.svg"))
+    {
+        setBackground(QBrush(QColor(0xc0, 0xc0, 0xc0)));
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QMdiArea::paintEvent(event);
+        QPainter painter(viewport());
+        const QSize room = viewport()->size();
+        QSize size = m_picture.defaultSize();
+        if (size.width() > room.width() || size.height() > room.height())
+            size.scale(room, Qt::KeepAspectRatio);
+        if (m_picture.isValid() && !size.isEmpty())
+            m_picture.render(&painter, QRectF(QPointF((room.width() - size.width()) / 2.0,
+                                                      (room.height() - size.height()) / 2.0),
+                                              size));
+    }
+
+private:
+    QSvgRenderer m_picture;
+};
+
 } // namespace
 
-MDIForm1::MDIForm1(AppContext& ctx, Settings* settings, QWidget* parent)
+MainWindow::MainWindow(AppContext& ctx, Settings* settings, QWidget* parent)
     : QMainWindow(parent), m_ctx(ctx), m_settings(settings)
 {
     setObjectName(QStringLiteral("MDIForm1"));
-    setWindowTitle(QStringLiteral("Halvern Software"));
-    mdiArea = new QMdiArea(this);
-    mdiArea->setObjectName(QStringLiteral("mdiArea"));
-    mdiArea->setBackground(QBrush(QColor(0xc0, 0xc0, 0xc0)));
-    setCentralWidget(mdiArea);
+    setWindowTitle(tr("Halvern Software"));
+    m_mdiArea = new BackdropArea(this);
+    m_mdiArea->setObjectName(QStringLiteral("mdiArea"));
+    setCentralWidget(m_mdiArea);
 
     for (int i = 1; i <= 35; ++i) {
         const QString file = QStringLiteral(":/halvern/icons/img%1.svg").arg(i);
-        SmallImages.append(QFile::exists(file) ? QIcon(file).pixmap(16, 16) : QPixmap());
+        m_smallImages.append(QFile::exists(file) ? QIcon(file).pixmap(16, 16) : QPixmap());
     }
     const QString lt = QStringLiteral(":/halvern/icons/lt.svg");
-    SmallImages.append(QFile::exists(lt) ? QIcon(lt).pixmap(16, 16) : QPixmap());
+    m_smallImages.append(QFile::exists(lt) ? QIcon(lt).pixmap(16, 16) : QPixmap());
 
-    startProgram = [](const QString& program) {
+    m_startProgram = [](const QString& program) {
         const QString path = QStandardPaths::findExecutable(program);
         return !path.isEmpty() && QProcess::startDetached(path, {});
     };
-    openDocument = [](const QString& file) { QDesktopServices::openUrl(QUrl::fromLocalFile(file)); };
+    m_openDocument = [](const QString& file) { QDesktopServices::openUrl(QUrl::fromLocalFile(file)); };
 
     createMenus();
     createToolbar();
     updateAvailability();
     m_ctx.setNavigator(this);
+    qApp->installEventFilter(this);
 }
 
-MDIForm1::~MDIForm1()
+MainWindow::~MainWindow()
 {
     if (m_ctx.navigator() == this)
         m_ctx.setNavigator(nullptr);
 }
 
-QIcon MDIForm1::smallImage(int index) const
+QIcon MainWindow::smallImage(int index) const
 {
-    if (index < 1 || index > SmallImages.size() || SmallImages.at(index - 1).isNull())
+    if (index < 1 || index > m_smallImages.size() || m_smallImages.at(index - 1).isNull())
         return {};
-    return QIcon(SmallImages.at(index - 1));
+    return QIcon(m_smallImages.at(index - 1));
 }
 
-void MDIForm1::createMenus()
+void MainWindow::createMenus()
 {
     for (const MenuDef& def : mainMenuTable()) {
-        QMenu* menu = menuBar()->addMenu(QString(def.caption).replace(QLatin1String("&&"), QLatin1String("&&")));
+        QMenu* menu = menuBar()->addMenu(QCoreApplication::translate("MenuTable", def.caption.toUtf8()));
         menu->setObjectName(def.name);
         menu->menuAction()->setVisible(!def.hidden);
         for (const MenuEntry& entry : def.entries) {
             int icon = 0;
-            auto* a = new QAction(plainCaption(entry.caption, &icon), this);
+            auto* a = new QAction(plainCaption(QCoreApplication::translate("MenuTable", entry.caption.toUtf8()), &icon),
+                                  this);
             a->setObjectName(entry.name);
             a->setProperty("rawCaption", entry.caption);
             if (icon > 0)
@@ -129,34 +168,24 @@ void MDIForm1::createMenus()
     }
 }
 
-void MDIForm1::createToolbar()
+void MainWindow::createToolbar()
 {
-    Toolbar1 = addToolBar(QStringLiteral("Toolbar1"));
-    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
-    Toolbar1->setMovable(false);
-    Toolbar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    Toolbar1->setIconSize(QSize(24, 24));
-    struct Button {
-        const char* key;
-        int right;
-        QString screen;
-        int icon;
-    };
-    const Button buttons[] = {{"Patients", 2, keys::patients, 1},
-                              {"Appointments", 3, keys::planner, 4},
-                              {"Invoices", 4, keys::invoices, 5},
-                              {"Expenses", 6, keys::expenses, 29}};
-    for (const Button& b : buttons) {
-        auto* a = Toolbar1->addAction(smallImage(b.icon), QLatin1String(b.key));
+    m_toolbar = addToolBar(QStringLiteral("Toolbar1"));
+    m_toolbar->setObjectName(QStringLiteral("Toolbar1"));
+    m_toolbar->setMovable(false);
+    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    m_toolbar->setIconSize(QSize(24, 24));
+    for (const ToolbarButton& b : toolbarButtons) {
+        auto* a = m_toolbar->addAction(smallImage(b.icon), QCoreApplication::translate("MenuTable", b.key));
         a->setObjectName(QLatin1String(b.key));
         m_actions.insert(QLatin1String(b.key), a);
-        const MenuEntry entry{MenuEntry::Kind::Screen, QLatin1String(b.key), QLatin1String(b.key), {}, b.right, b.screen};
-        connect(a, &QAction::triggered, this, [this, entry] { menuEntryTriggered(entry); });
+        const QString screen = b.screen;
+        connect(a, &QAction::triggered, this, [this, screen] { openGatedScreen(screen); });
     }
 }
 
 // Entries whose screen is not part of this build stay disabled.
-void MDIForm1::updateAvailability()
+void MainWindow::updateAvailability()
 {
     auto available = [](const QString& key) { return findScreen(key) != nullptr; };
     for (const MenuDef& def : mainMenuTable()) {
@@ -174,30 +203,25 @@ void MDIForm1::updateAvailability()
                 a->setEnabled(available(keys::restore));
         }
     }
-    for (const char* key : {"Patients", "Appointments", "Invoices", "Expenses"}) {
-        static const QHash<QString, QString> screens = {{"Patients", keys::patients},
-                                                        {"Appointments", keys::planner},
-                                                        {"Invoices", keys::invoices},
-                                                        {"Expenses", keys::expenses}};
-        m_actions.value(QLatin1String(key))->setEnabled(available(screens.value(QLatin1String(key))));
-    }
+    for (const ToolbarButton& b : toolbarButtons)
+        m_actions.value(QLatin1String(b.key))->setEnabled(available(b.screen));
 }
 
-QAction* MDIForm1::action(const QString& objectName) const { return m_actions.value(objectName); }
+QAction* MainWindow::action(const QString& objectName) const { return m_actions.value(objectName); }
 
-void MDIForm1::load()
+void MainWindow::load()
 {
-    InstallMenuSkin(this, SmallImages);
+    installMenuSkin(this, m_smallImages);
     try {
         const QSqlDatabase db = m_ctx.db();
         if (!db.isOpen())
-            throw std::runtime_error("The clinic database is not open.");
+            throw std::runtime_error(tr("The clinic database is not open.").toStdString());
         const std::optional<ClinicSetup> clinic = SetupStore(db).first();
         m_ctx.globals().clinicName = clinic ? clinic->clinic : QString();
-        file_name = keys::planner;
+        m_currentKey = keys::planner;
         const QString installation = m_settings ? m_settings->installationName().trimmed() : QString();
         if (!installation.isEmpty()) {
-            m_ctx.globals().windowTitle = QStringLiteral("Halvern Software - ") + installation;
+            m_ctx.globals().windowTitle = tr("Halvern Software - %1").arg(installation);
             setWindowTitle(m_ctx.globals().windowTitle);
         }
         const QString first = clinic ? keys::planner : keys::setup;
@@ -208,11 +232,11 @@ void MDIForm1::load()
     }
 }
 
-void MDIForm1::menuEntryTriggered(const MenuEntry& entry)
+void MainWindow::menuEntryTriggered(const MenuEntry& entry)
 {
     switch (entry.kind) {
     case MenuEntry::Kind::Screen:
-        gatedEntry(entry);
+        openGatedScreen(entry.key, entry.name);
         break;
     case MenuEntry::Kind::Action:
         runAction(entry.key);
@@ -224,27 +248,34 @@ void MDIForm1::menuEntryTriggered(const MenuEntry& entry)
     }
 }
 
-void MDIForm1::gatedEntry(const MenuEntry& entry)
+// A menu entry or toolbar button: the rights position of the screen's catalogue
+// entry first; the current-screen key changes only when the screen may open.
+void MainWindow::openGatedScreen(const QString& key, const QString& entryName)
 {
-    if (!rightAllowed(m_ctx.globals().rightsString, Right(entry.right))) {
+    const ScreenEntry* entry = findScreen(key);
+    if (!entry)
+        return;
+    if (!rightAllowed(m_ctx.globals().rightsString, Right(entry->right))) {
         m_ctx.messenger().information(notAuthorisedMessage(), m_ctx.title());
         return;
     }
-    if (mainScreenKeys().contains(entry.key))
-        file_name = entry.key;
+    if (mainScreenKeys().contains(key))
+        m_currentKey = key;
     QVariant argument;
-    if (entry.key == keys::invoices)
+    if (key == keys::invoices)
         argument = QVariant::fromValue(InvoiceHandover{QStringLiteral("new")});
-    if (entry.key == keys::yearlyFigures) {
-        static const QHash<QString, FiguresHandover::Tab> tabs = {{QStringLiteral("mnu_planner"), FiguresHandover::Sales},
-                                                                  {QStringLiteral("mnu_yearly_expenses"), FiguresHandover::Expenses},
-                                                                  {QStringLiteral("mnu_profitloss"), FiguresHandover::ProfitAndLoss}};
-        argument = QVariant::fromValue(FiguresHandover{tabs.value(entry.name)});
+    if (key == keys::yearlyFigures) {
+        // The Reports menu has an entry for each tab of the yearly figures.
+        static const QHash<QString, FiguresHandover::Tab> tabs = {
+            {QStringLiteral("mnu_planner"), FiguresHandover::Sales},
+            {QStringLiteral("mnu_yearly_expenses"), FiguresHandover::Expenses},
+            {QStringLiteral("mnu_profitloss"), FiguresHandover::ProfitAndLoss}};
+        argument = QVariant::fromValue(FiguresHandover{tabs.value(entryName)});
     }
-    showScreen(entry.key, argument);
+    showScreen(key, argument);
 }
 
-void MDIForm1::runAction(const QString& name)
+void MainWindow::runAction(const QString& name)
 {
     if (name == actions::exit) {
         close();
@@ -266,13 +297,13 @@ void MDIForm1::runAction(const QString& name)
         // Nothing is reported when the manual is missing.
         const QString help = m_ctx.folder().helpFile();
         if (QFile::exists(help))
-            openDocument(help);
+            m_openDocument(help);
     } else if (name == actions::about) {
         if (!rightAllowed(m_ctx.globals().rightsString, Right::Masters)) {
             m_ctx.messenger().information(notAuthorisedMessage(), m_ctx.title());
             return;
         }
-        auto* about = new frmAbout;
+        auto* about = new AboutDialog;
         about->setAttribute(Qt::WA_DeleteOnClose);
         about->show();
     } else if (name == actions::accessRights) {
@@ -281,12 +312,12 @@ void MDIForm1::runAction(const QString& name)
 }
 
 // Access Rights opens while no account exists, so the first one can be made.
-void MDIForm1::accessRights()
+void MainWindow::accessRights()
 {
     try {
         const bool noAccount = !RightsStore(m_ctx.db()).hasAnyAccount();
         if (noAccount || rightAllowed(m_ctx.globals().rightsString, Right::Masters)) {
-            file_name = keys::rights;
+            m_currentKey = keys::rights;
             showScreen(keys::rights);
         } else {
             m_ctx.messenger().information(notAuthorisedMessage(), m_ctx.title());
@@ -297,32 +328,32 @@ void MDIForm1::accessRights()
 }
 
 // Closes the current screen and opens it again, so it reloads its lists.
-void MDIForm1::refresh()
+void MainWindow::refresh()
 {
-    if (!mainScreenKeys().contains(file_name) || !findScreen(file_name))
+    if (!mainScreenKeys().contains(m_currentKey) || !findScreen(m_currentKey))
         return;
-    if (Screen* s = openedScreen(file_name)) {
+    if (Screen* s = openedScreen(m_currentKey)) {
         QWidget* sub = s->parentWidget();
         s->close();
         if (auto* window = qobject_cast<QMdiSubWindow*>(sub))
-            mdiArea->removeSubWindow(window), window->deleteLater();
+            m_mdiArea->removeSubWindow(window), window->deleteLater();
     }
-    showScreen(file_name);
+    showScreen(m_currentKey);
 }
 
-void MDIForm1::startTool(const QStringList& candidates)
+void MainWindow::startTool(const QStringList& candidates)
 {
     for (const QString& program : candidates) {
-        if (startProgram(program))
+        if (m_startProgram(program))
             return;
     }
 }
 
-void MDIForm1::showScreen(const QString& key, const QVariant& argument)
+void MainWindow::showScreen(const QString& key, const QVariant& argument)
 {
     try {
         if (Screen* open = openedScreen(key)) {
-            mdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(open->parentWidget()));
+            m_mdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(open->parentWidget()));
             if (argument.isValid())
                 open->handOver(argument);
             return;
@@ -332,8 +363,14 @@ void MDIForm1::showScreen(const QString& key, const QVariant& argument)
             return;
         Screen* screen = entry->make(m_ctx);
         closeScreens(entry->closes);
-        QMdiSubWindow* window = mdiArea->addSubWindow(screen);
+        QMdiSubWindow* window = m_mdiArea->addSubWindow(screen);
         window->setAttribute(Qt::WA_DeleteOnClose);
+        // The sub-window's own menu takes Ctrl+W, Ctrl+F4 and others for itself,
+        // which would swallow the main window's shortcuts (Ctrl+W is Access Rights).
+        if (QMenu* systemMenu = window->systemMenu()) {
+            for (QAction* a : systemMenu->actions())
+                a->setShortcuts({});
+        }
         window->setWindowTitle(screen->windowTitle());
         connect(screen, &QObject::destroyed, window, [window] { window->close(); });
         switch (entry->window) {
@@ -365,10 +402,10 @@ void MDIForm1::showScreen(const QString& key, const QVariant& argument)
 
 // Screens opened by other screens leave the key Refresh reopens as it was: only
 // menu entries and toolbar buttons set it.
-void MDIForm1::openScreen(const QString& key, const QVariant& argument) { showScreen(key, argument); }
+void MainWindow::openScreen(const QString& key, const QVariant& argument) { showScreen(key, argument); }
 
 // After a restore every open screen is opened again, so none shows rows of the replaced database.
-void MDIForm1::reloadScreens()
+void MainWindow::reloadScreens()
 {
     QStringList keys;
     for (Screen* s : openedScreens()) {
@@ -380,56 +417,81 @@ void MDIForm1::reloadScreens()
         showScreen(key);
 }
 
-Screen* MDIForm1::openedScreen(const QString& key) const
+Screen* MainWindow::openedScreen(const QString& key) const
 {
-    for (QMdiSubWindow* w : mdiArea->subWindowList()) {
+    for (QMdiSubWindow* w : m_mdiArea->subWindowList()) {
         if (auto* s = qobject_cast<Screen*>(w->widget()); s && s->screenKey() == key)
             return s;
     }
     return nullptr;
 }
 
-QList<Screen*> MDIForm1::openedScreens() const
+QList<Screen*> MainWindow::openedScreens() const
 {
     QList<Screen*> screens;
-    for (QMdiSubWindow* w : mdiArea->subWindowList()) {
+    for (QMdiSubWindow* w : m_mdiArea->subWindowList()) {
         if (auto* s = qobject_cast<Screen*>(w->widget()))
             screens.append(s);
     }
     return screens;
 }
 
-void MDIForm1::closeScreens(const QStringList& keys)
+void MainWindow::closeScreens(const QStringList& keys)
 {
-    for (QMdiSubWindow* w : mdiArea->subWindowList()) {
+    for (QMdiSubWindow* w : m_mdiArea->subWindowList()) {
         auto* s = qobject_cast<Screen*>(w->widget());
         if (s && keys.contains(s->screenKey())) {
-            mdiArea->removeSubWindow(w);
+            m_mdiArea->removeSubWindow(w);
             w->close();
             w->deleteLater();
         }
     }
 }
 
-void MDIForm1::closeEvent(QCloseEvent* event)
+void MainWindow::closeEvent(QCloseEvent* event)
 {
     const QString title = m_ctx.title();
-    if (!backupOffered) {
-        if (m_ctx.messenger().question(QStringLiteral("Do you want to BACKUP you database now???"), title)) {
+    if (!m_backupOffered) {
+        if (m_ctx.messenger().question(tr("Do you want to BACKUP you database now???"), title)) {
             showScreen(keys::backup);
-            backupOffered = true;
+            m_backupOffered = true;
             event->ignore();
             return;
         }
     }
-    if (m_ctx.messenger().question(QStringLiteral("Do you want to exit the program?"), title)) {
-        RemoveMenuSkin(this);
-        mdiArea->closeAllSubWindows();
+    if (m_ctx.messenger().question(tr("Do you want to exit the program?"), title)) {
+        removeMenuSkin(this);
+        m_mdiArea->closeAllSubWindows();
         event->accept();
         Q_EMIT closed();
         return;
     }
     event->ignore();
+}
+
+bool MainWindow::isMenuShortcut(const QKeySequence& keys) const
+{
+    for (const QAction* a : std::as_const(m_actions)) {
+        if (a->isVisible() && a->isEnabled() && a->shortcuts().contains(keys))
+            return true;
+    }
+    return false;
+}
+
+// A text box claims Ctrl+A, Ctrl+D, Ctrl+E, Ctrl+X ... for editing before any
+// shortcut is looked at. In this window the menu entries hold those keys, as the
+// menus show them, whichever control has the focus.
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && widget->window() == this) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (isMenuShortcut(QKeySequence(key->keyCombination())))
+                return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 } // namespace halvern

@@ -15,19 +15,12 @@ class Settings;
 // Accepted after a successful login (AppGlobals then holds the account's rights
 // string and discount limit and the shell opens the main window); rejected by
 // Cancel or by closing it, which ends the run.
-class frmlogin : public QDialog {
+class LoginDialog : public QDialog {
     Q_OBJECT
 public:
-    frmlogin(AppContext& ctx, const Settings& settings, QWidget* parent = nullptr);
+    LoginDialog(AppContext& ctx, const Settings& settings, QWidget* parent = nullptr);
     // The password box's initial text given directly (what the settings hold).
-    frmlogin(AppContext& ctx, const QString& defaultPassword, QWidget* parent = nullptr);
-
-    QLabel* Label1 = nullptr;
-    QLineEdit* txtusr = nullptr;
-    QLabel* Label2 = nullptr;
-    QLineEdit* txtpass = nullptr;
-    QPushButton* cmdsave = nullptr;
-    QPushButton* cmdcancel = nullptr;
+    LoginDialog(AppContext& ctx, const QString& defaultPassword, QWidget* parent = nullptr);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -35,12 +28,16 @@ protected:
 private:
     void createLayout();
     void connectSignals();
-    void Form_Load(const QString& defaultPassword);
-
-    void cmdsave_Click();
-    void cmdcancel_Click();
+    void fillBoxes(const QString& defaultPassword);
+    void logIn();
 
     AppContext& m_ctx;
+    QLabel* m_userNameLabel = nullptr;
+    QLineEdit* m_userNameEdit = nullptr;
+    QLabel* m_passwordLabel = nullptr;
+    QLineEdit* m_passwordEdit = nullptr;
+    QPushButton* m_okButton = nullptr;
+    QPushButton* m_cancelButton = nullptr;
     bool m_centred = false;
 };
 

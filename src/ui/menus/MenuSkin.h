@@ -17,6 +17,9 @@
 class QAction;
 class QMenu;
 class QStyle;
+
+namespace halvern {
+
 class MenuSkinStyle;
 
 // What the menu skin knows about one skinned window: its menu bar, its image list, one row per
@@ -33,9 +36,9 @@ class MenuSkinStyle;
 // Captions: an action's raw caption (with {SIDEBAR:...}, {IMG:n}, "-text" and an optional Tab before the
 // shortcut text) is read from its dynamic property "rawCaption" when that is set, otherwise from its
 // text(). An action with a shortcut key and no Tab in its caption gets "<Tab>" plus the shortcut's text
-// appended, as the platform reports such items. SetMenuCaption() in modMenus.h fills an action so that it
+// appended, as the platform reports such items. setMenuCaption() in MenuSkinInstaller.h fills an action so that it
 // reads well without the skin too.
-class clsMyMenu : public QObject
+class MenuSkin : public QObject
 {
     Q_OBJECT
 
@@ -45,13 +48,13 @@ public:
     // Item table row (one per drop-down item).
     struct ItemRow
     {
-        QString OriginalCaption; // as written, before the shortcut key was appended
-        QString Caption;         // what is drawn: text and shortcut joined by one blank
-        int HotKeyPos = 0;       // 1-based start of the shortcut text in Caption, 0 for none
-        int ItemHeight = 0;
-        int ItemWidth = 0;       // measured width of the text part
-        int Icon = 0;            // picture number in the image list, 0 for none
-        int Status = 0;          // MenuCaption::StatusFlag bits
+        QString originalCaption; // as written, before the shortcut key was appended
+        QString caption;         // what is drawn: text and shortcut joined by one blank
+        int hotKeyPos = 0;       // 1-based start of the shortcut text in Caption, 0 for none
+        int itemHeight = 0;
+        int itemWidth = 0;       // measured width of the text part
+        int icon = 0;            // picture number in the image list, 0 for none
+        int status = 0;          // MenuCaption::StatusFlag bits
         MenuCaption parsed;
         int shortcutWidth = 0;
         bool visible = true;
@@ -63,54 +66,54 @@ public:
     // Panel table row (one per drop-down).
     struct PanelRow
     {
-        int PanelHeight = 0;      // sum of the item heights
-        int PanelWidth = 0;
-        int HotKeyEdge = 0;       // x offset of the shortcut column from the text start
-        int SideBarWidth = 0;
-        int IconColumnWidth = 0;
-        int SideBarKindFlags = 0;
-        QString SideBarCaption;
-        QColor ForeColor;
-        QColor BackColor;         // invalid: the menu colour
-        QFont SideBarFont;
-        bool SideBarCaptionFits = false;
-        QPixmap SideBarPicture;   // picture side bars, already scaled to fit
-        QPointer<QMenu> Menu;
+        int panelHeight = 0;      // sum of the item heights
+        int panelWidth = 0;
+        int hotKeyEdge = 0;       // x offset of the shortcut column from the text start
+        int sideBarWidth = 0;
+        int iconColumnWidth = 0;
+        int sideBarKindFlags = 0;
+        QString sideBarCaption;
+        QColor foreColor;
+        QColor backColor;         // invalid: the menu colour
+        QFont sideBarFont;
+        bool sideBarCaptionFits = false;
+        QPixmap sideBarPicture;   // picture side bars, already scaled to fit
+        QPointer<QMenu> menu;
 
         int itemAreaWidth = 0;    // width of an item right of the side bar
         int platformTabWidth = 0; // the width the menu adds on its own for shortcut texts
         QHash<QString, int> heightBySignature;
     };
 
-    clsMyMenu(QMainWindow *window, const QList<QPixmap> &smallImages);
-    ~clsMyMenu() override;
+    MenuSkin(QMainWindow *window, const QList<QPixmap> &smallImages);
+    ~MenuSkin() override;
 
-    QMenuBar *MainMenuID() const { return m_menuBar; }
-    QMainWindow *ParentForm() const { return m_parentForm; }
+    QMenuBar *menuBar() const { return m_menuBar; }
+    QMainWindow *window() const { return m_parentForm; }
 
-    void SetImageViewer(const QList<QPixmap> &smallImages);
-    const QList<QPixmap> &ImageViewer() const { return m_images; }
-    int TotalIcons() const { return int(m_images.size()); }
+    void setSmallImages(const QList<QPixmap> &smallImages);
+    const QList<QPixmap> &smallImages() const { return m_images; }
+    int iconCount() const { return int(m_images.size()); }
 
     // Select or create the item row of one action of a drop-down.
-    ItemRow &SetMenuID(QMenu *menu, QAction *action);
+    ItemRow &itemRow(QMenu *menu, QAction *action);
     const ItemRow *item(QMenu *menu, QAction *action) const;
     // Store a drop-down's panel row (after preparing it).
-    void UpdatePanelID(QMenu *menu, const PanelRow &panel);
-    const PanelRow *GetPanelInformation(QMenu *menu) const;
+    void setPanelRow(QMenu *menu, const PanelRow &panel);
+    const PanelRow *panelRow(QMenu *menu) const;
     // The picture of an item row's icon (null without one), ready to draw.
-    QPixmap GetIconData(const ItemRow &row) const;
-    bool GetPanelID(QMenu *menu) const { return m_panels.contains(menu); }
+    QPixmap iconPixmap(const ItemRow &row) const;
+    bool hasPanelRow(QMenu *menu) const { return m_panels.contains(menu); }
     // Drop the rows of drop-downs that no longer exist.
-    void PurgeObsoleteMenus();
+    void purgeObsoleteMenus();
 
-    int PanelIDcount() const { return int(m_panels.size()); }
-    int MenuIDcount() const { return int(m_items.size()); }
-    int PanelWidth(QMenu *menu) const;
-    int PanelHeight(QMenu *menu) const;
-    int SideBarWidth(QMenu *menu) const;
-    QAction *SideBarItem(QMenu *menu) const;
-    bool SideBarIsText(QMenu *menu) const;
+    int panelCount() const { return int(m_panels.size()); }
+    int itemCount() const { return int(m_items.size()); }
+    int panelWidth(QMenu *menu) const;
+    int panelHeight(QMenu *menu) const;
+    int sideBarWidth(QMenu *menu) const;
+    QAction *sideBarAction(QMenu *menu) const;
+    bool sideBarIsText(QMenu *menu) const;
 
     // Menus under the skin, and how often each was prepared (a drop-down opened again without changes is
     // not prepared again).
@@ -119,7 +122,7 @@ public:
     int preparedCount(QMenu *menu) const { return m_prepareCount.value(menu); }
 
     // Parse, measure and lay out one drop-down now.
-    void PrepareMenu(QMenu *menu);
+    void prepareMenu(QMenu *menu);
     void prepareIfNeeded(QMenu *menu);
 
     // The caption the skin reads for an action (property "rawCaption" or text, plus the shortcut key).
@@ -161,3 +164,5 @@ private:
     QHash<QMenu *, int> m_prepareCount;
     bool m_preparing = false;
 };
+
+} // namespace halvern

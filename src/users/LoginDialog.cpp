@@ -1,10 +1,11 @@
-#include "users/frmlogin.h"
+#include "users/LoginDialog.h"
 
 #include "core/AppContext.h"
 #include "core/Messenger.h"
 #include "core/Settings.h"
 #include "data/TextRules.h"
 #include "ui/widgets/FormKit.h"
+#include "users/PasswordBox.h"
 #include "users/RightsStore.h"
 #include "users/Scrambler.h"
 
@@ -26,42 +27,39 @@ const QString adminLogin = QStringLiteral("admin");
 
 } // namespace
 
-frmlogin::frmlogin(AppContext& ctx, const Settings& settings, QWidget* parent)
-    : frmlogin(ctx, settings.loginDefaultPassword(), parent)
+LoginDialog::LoginDialog(AppContext& ctx, const Settings& settings, QWidget* parent)
+    : LoginDialog(ctx, settings.loginDefaultPassword(), parent)
 {
 }
 
-frmlogin::frmlogin(AppContext& ctx, const QString& defaultPassword, QWidget* parent)
+LoginDialog::LoginDialog(AppContext& ctx, const QString& defaultPassword, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       m_ctx(ctx)
 {
     setObjectName(QStringLiteral("frmlogin"));
-    setWindowTitle(QStringLiteral("Login"));
+    setWindowTitle(tr("Login"));
     createLayout();
     connectSignals();
-    Form_Load(defaultPassword);
+    fillBoxes(defaultPassword);
 }
 
-void frmlogin::createLayout()
+void LoginDialog::createLayout()
 {
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(0x00, 0x1f, 0x5c));
     setPalette(pal);
 
-    txtusr = new QLineEdit;
-    txtusr->setObjectName(QStringLiteral("txtusr"));
-    txtpass = new QLineEdit;
-    txtpass->setObjectName(QStringLiteral("txtpass"));
-    txtpass->setEchoMode(QLineEdit::Password);
-    for (QLineEdit* box : {txtusr, txtpass})
+    m_userNameEdit = form::lineEdit(QStringLiteral("txtusr"));
+    m_passwordEdit = passwordEdit(QStringLiteral("txtpass"), 100);
+    for (QLineEdit* box : {m_userNameEdit, m_passwordEdit})
         box->setMinimumWidth(220);
 
-    Label1 = form::label(QStringLiteral("User Name"), txtusr);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label2 = form::label(QStringLiteral("Password"), txtpass);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    for (QLabel* l : {Label1, Label2}) {
+    m_userNameLabel = form::label(tr("User Name"), m_userNameEdit);
+    m_userNameLabel->setObjectName(QStringLiteral("Label1"));
+    m_passwordLabel = form::label(tr("Password"), m_passwordEdit);
+    m_passwordLabel->setObjectName(QStringLiteral("Label2"));
+    for (QLabel* l : {m_userNameLabel, m_passwordLabel}) {
         QFont f = l->font();
         f.setBold(true);
         l->setFont(f);
@@ -70,10 +68,10 @@ void frmlogin::createLayout()
         l->setPalette(lp);
     }
 
-    cmdsave = form::button(QStringLiteral("OK"), QStringLiteral("cmdsave"));
-    cmdcancel = form::button(QStringLiteral("Cancel"), QStringLiteral("cmdcancel"));
+    m_okButton = form::button(tr("OK"), QStringLiteral("cmdsave"));
+    m_cancelButton = form::button(tr("Cancel"), QStringLiteral("cmdcancel"));
     // Enter logs in from the password box only, so no button may take it.
-    for (QPushButton* b : {cmdsave, cmdcancel}) {
+    for (QPushButton* b : {m_okButton, m_cancelButton}) {
         b->setAutoDefault(false);
         b->setDefault(false);
     }
@@ -81,15 +79,12 @@ void frmlogin::createLayout()
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(12);
     grid->setVerticalSpacing(10);
-    grid->addWidget(Label1, 0, 0);
-    grid->addWidget(txtusr, 0, 1);
-    grid->addWidget(Label2, 1, 0);
-    grid->addWidget(txtpass, 1, 1);
+    grid->addWidget(m_userNameLabel, 0, 0);
+    grid->addWidget(m_userNameEdit, 0, 1);
+    grid->addWidget(m_passwordLabel, 1, 0);
+    grid->addWidget(m_passwordEdit, 1, 1);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdsave);
-    buttons->addWidget(cmdcancel);
+    QHBoxLayout* buttons = form::buttonRow({m_okButton, m_cancelButton});
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(28, 24, 28, 20);
@@ -98,24 +93,24 @@ void frmlogin::createLayout()
     outer->addLayout(buttons);
     outer->setSizeConstraint(QLayout::SetFixedSize);
 
-    setTabOrder(txtusr, txtpass);
-    setTabOrder(txtpass, cmdsave);
-    setTabOrder(cmdsave, cmdcancel);
+    setTabOrder(m_userNameEdit, m_passwordEdit);
+    setTabOrder(m_passwordEdit, m_okButton);
+    setTabOrder(m_okButton, m_cancelButton);
 }
 
-void frmlogin::connectSignals()
+void LoginDialog::connectSignals()
 {
-    connect(cmdsave, &QPushButton::clicked, this, &frmlogin::cmdsave_Click);
-    connect(cmdcancel, &QPushButton::clicked, this, &frmlogin::cmdcancel_Click);
-    connect(txtpass, &QLineEdit::returnPressed, this, &frmlogin::cmdsave_Click);
+    connect(m_okButton, &QPushButton::clicked, this, &LoginDialog::logIn);
+    connect(m_cancelButton, &QPushButton::clicked, this, &LoginDialog::reject);
+    connect(m_passwordEdit, &QLineEdit::returnPressed, this, &LoginDialog::logIn);
 }
 
-void frmlogin::Form_Load(const QString& defaultPassword)
+void LoginDialog::fillBoxes(const QString& defaultPassword)
 {
     // The name box offers "admin" and the password box the installation's default
     // text. A stored password is never shown: only its hash is kept.
-    txtusr->setText(adminLogin);
-    txtpass->setText(defaultPassword);
+    m_userNameEdit->setText(adminLogin);
+    m_passwordEdit->setText(defaultPassword);
     bool firstIsAdmin = false;
     try {
         const std::optional<Account> first = RightsStore(m_ctx.db()).firstAccount();
@@ -125,18 +120,18 @@ void frmlogin::Form_Load(const QString& defaultPassword)
     }
     // With the administrator's name already right, the password is what is typed.
     if (firstIsAdmin) {
-        txtpass->setFocus();
-        txtpass->selectAll();
+        m_passwordEdit->setFocus();
+        m_passwordEdit->selectAll();
     } else {
-        txtusr->setFocus();
-        txtusr->selectAll();
+        m_userNameEdit->setFocus();
+        m_userNameEdit->selectAll();
     }
 }
 
-void frmlogin::cmdsave_Click()
+void LoginDialog::logIn()
 {
-    const QString login = withoutTrailingBlanks(txtusr->text());
-    const QString password = withoutTrailingBlanks(txtpass->text());
+    const QString login = withoutTrailingBlanks(m_userNameEdit->text());
+    const QString password = withoutTrailingBlanks(m_passwordEdit->text());
     bool found = false;
     try {
         found = RightsStore(m_ctx.db()).loadrights(login, password, m_ctx.globals());
@@ -145,15 +140,13 @@ void frmlogin::cmdsave_Click()
         return;
     }
     if (!found) {
-        m_ctx.messenger().show(Messenger::Icon::None, QStringLiteral("Invalid User name or Password;Try again"), {});
+        m_ctx.messenger().show(Messenger::Icon::None, tr("Invalid User name or Password;Try again"), {});
         return;
     }
     accept();
 }
 
-void frmlogin::cmdcancel_Click() { reject(); }
-
-void frmlogin::showEvent(QShowEvent* event)
+void LoginDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (m_centred || parentWidget())

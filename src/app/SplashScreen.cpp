@@ -1,4 +1,4 @@
-#include "app/frmSplash.h"
+#include "app/SplashScreen.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -22,43 +22,43 @@ QLabel* yellow(const QString& text, int pointSize = 10, bool bold = false)
 }
 } // namespace
 
-frmSplash::frmSplash(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint)
+SplashScreen::SplashScreen(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("frmSplash"));
-    setWindowTitle(QStringLiteral("Halvern Software"));
+    setWindowTitle(tr("Halvern Software"));
     setStyleSheet(QStringLiteral("QDialog { background: #0b1f5c; } QLabel { color: #ffd700; }"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(40, 32, 40, 32);
     layout->setSpacing(8);
-    layout->addWidget(yellow(QStringLiteral("Halvern Software"), 12, true));
+    layout->addWidget(yellow(tr("Halvern Software"), 12, true));
     layout->addSpacing(12);
-    layout->addWidget(yellow(QStringLiteral("Developed & Managed")));
-    layout->addWidget(yellow(QStringLiteral("By")));
+    layout->addWidget(yellow(tr("Developed & Managed")));
+    layout->addWidget(yellow(tr("By")));
     layout->addWidget(yellow(maker::name, 10, true));
     layout->addWidget(yellow(maker::webAddress, 9));
 
-    cmdContinue = new QPushButton(QStringLiteral("Continue..."), this);
-    cmdContinue->setObjectName(QStringLiteral("cmdContinue"));
-    cmdContinue->setVisible(false);
-    cmdContinue->setAutoDefault(false);
+    m_continueButton = new QPushButton(tr("Continue..."), this);
+    m_continueButton->setObjectName(QStringLiteral("cmdContinue"));
+    m_continueButton->setVisible(false);
+    m_continueButton->setAutoDefault(false);
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(2000);
-    Timer1->setSingleShot(true);
-    connect(Timer1, &QTimer::timeout, this, [this] {
+    m_timer = new QTimer(this);
+    m_timer->setObjectName(QStringLiteral("Timer1"));
+    m_timer->setInterval(2000);
+    m_timer->setSingleShot(true);
+    connect(m_timer, &QTimer::timeout, this, [this] {
         close();
         Q_EMIT timeUp();
     });
-    Timer1->start();
+    m_timer->start();
 
     setFixedSize(sizeHint().expandedTo(QSize(420, 240)));
 }
 
-void frmSplash::keyPressEvent(QKeyEvent* event)
+void SplashScreen::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape) {
-        Timer1->stop();
+        m_timer->stop();
         close();
         Q_EMIT escaped();
         return;

@@ -16,32 +16,13 @@ class RecordGrid;
 // modules the person may use and sets the discount limit. Login names are stored
 // scrambled; passwords only as hashes, so a shown account's password boxes stay
 // empty and Edit keeps the stored password unless a new one is typed twice.
-class frmrights : public Screen {
+class AccessRightsScreen : public Screen {
     Q_OBJECT
 public:
-    explicit frmrights(AppContext& ctx, QWidget* parent = nullptr);
+    explicit AccessRightsScreen(AppContext& ctx, QWidget* parent = nullptr);
 
     // "ADD" or "EDIT".
     const QString& mode() const { return m_mode; }
-
-    QComboBox* cmbname;
-    QLineEdit* txtdesig;
-    QLineEdit* txtlogin;
-    QLineEdit* txtpassword;
-    QLineEdit* txtconf;
-    QCheckBox* chkMasters;
-    QCheckBox* chkPatients;
-    QCheckBox* chkAppointments;
-    QCheckBox* chkInvoices;
-    QCheckBox* chkDiscount;
-    QCheckBox* chkExpenses;
-    QCheckBox* chkReports;
-    QLineEdit* txtDiscount;
-    QPushButton* cmdadd;
-    QPushButton* cmdedit;
-    QPushButton* cmdsave;
-    QPushButton* cmddelete;
-    RecordGrid* grd_Rights;
 
 private:
     void createLayout();
@@ -50,21 +31,39 @@ private:
     void resetScreen();
     QList<QCheckBox*> rightsBoxes() const;
     // The seven-character rights string from the boxes, "1" for a ticked one.
-    QString buildrights() const;
+    QString rightsString() const;
     bool checksPass();
     double discountValue() const;
     qint64 chosenEmployee() const;
 
-    void cmbname_changed();
-    void grd_Rights_rowChosen(const QVariant& key);
-    void txtlogin_changed();
-    void chkDiscount_toggled(bool ticked);
-    void txtDiscount_changed();
-    void cmdadd_clicked();
-    void cmdsave_clicked();
-    void cmdedit_clicked();
-    void cmddelete_clicked();
+    void showChosenEmployee();
+    void chooseAccountRow(const QVariant& key);
+    void updateButtonsForLogin();
+    void enableDiscount(bool ticked);
+    void limitDiscount();
+    void startNewAccount();
+    void saveAccount();
+    void updateAccount();
+    void deleteAccount();
 
+    QComboBox* m_employeeCombo;
+    QLineEdit* m_designationEdit;
+    QLineEdit* m_loginEdit;
+    QLineEdit* m_passwordEdit;
+    QLineEdit* m_confirmEdit;
+    QCheckBox* m_mastersCheck;
+    QCheckBox* m_patientsCheck;
+    QCheckBox* m_appointmentsCheck;
+    QCheckBox* m_invoicesCheck;
+    QCheckBox* m_discountCheck;
+    QCheckBox* m_expensesCheck;
+    QCheckBox* m_reportsCheck;
+    QLineEdit* m_discountEdit;
+    QPushButton* m_addButton;
+    QPushButton* m_editButton;
+    QPushButton* m_saveButton;
+    QPushButton* m_deleteButton;
+    RecordGrid* m_accountGrid;
     RightsStore m_store;
     QString m_mode = QStringLiteral("ADD");
     qint64 m_rightsId = 0; // the account shown

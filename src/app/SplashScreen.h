@@ -9,13 +9,10 @@ namespace halvern {
 
 // The window every run starts with. After two seconds it closes and asks for the
 // start routing; Escape closes it at once and ends the run.
-class frmSplash : public QDialog {
+class SplashScreen : public QDialog {
     Q_OBJECT
 public:
-    explicit frmSplash(QWidget* parent = nullptr);
-
-    QTimer* Timer1;
-    QPushButton* cmdContinue; // "Continue..." never shows and does nothing
+    explicit SplashScreen(QWidget* parent = nullptr);
 
 Q_SIGNALS:
     void timeUp();
@@ -23,6 +20,10 @@ Q_SIGNALS:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QTimer* m_timer;
+    QPushButton* m_continueButton; // "Continue..." never shows and does nothing
 };
 
 // The maker's texts shared by the splash and the About box.

@@ -1,6 +1,7 @@
 #include "ScreenFixture.h"
+#include "Widgets.h"
 
-#include "app/MDIForm1.h"
+#include "app/MainWindow.h"
 #include "app/ScreenCatalog.h"
 #include "core/Screen.h"
 #include "core/Handovers.h"
@@ -11,6 +12,8 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QApplication>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -30,18 +33,18 @@ struct MainWindowFixture {
         settings.setInstallationName(name);
         screen.ctx.globals().windowTitle.clear();
         screen.ctx.globals().rightsString = rights;
-        window = std::make_unique<MDIForm1>(screen.ctx, &settings);
+        window = std::make_unique<MainWindow>(screen.ctx, &settings);
         window->load();
     }
     test::ScreenFixture screen;
     Settings settings;
-    std::unique_ptr<MDIForm1> window;
+    std::unique_ptr<MainWindow> window;
     ScriptedMessenger& messenger() { return screen.messenger; }
 };
 
 } // namespace
 
-class TestMDIForm1 : public QObject {
+class TestMainWindow : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void loadSetsTitleAndKey()
@@ -142,7 +145,10 @@ private Q_SLOTS:
         for (const MenuDef& def : mainMenuTable()) {
             for (const MenuEntry& e : def.entries) {
                 QAction* a = f.window->action(e.name);
-                if (e.right == 0 || !a->isEnabled() || e.key == actions::accessRights)
+                // A screen's rights position is its catalogue entry's.
+                const ScreenEntry* screen = e.kind == MenuEntry::Kind::Screen ? findScreen(e.key) : nullptr;
+                const int right = screen ? screen->right : e.right;
+                if (right == 0 || !a->isEnabled() || e.key == actions::accessRights)
                     continue;
                 f.messenger().clear();
                 a->trigger();
@@ -234,7 +240,7 @@ private Q_SLOTS:
         QVERIFY(!f.window->close());
         QVERIFY(f.window->backupWasOffered());
         f.messenger().clear();
-        QSignalSpy closed(f.window.get(), &MDIForm1::closed);
+        QSignalSpy closed(f.window.get(), &MainWindow::closed);
         f.messenger().answer({true});
         QVERIFY(f.window->close());
         QCOMPARE(f.messenger().texts(), QStringList{"Do you want to exit the program?"});
@@ -246,14 +252,14 @@ private Q_SLOTS:
         test::TestDatabase t("sqlite");
         MainWindowFixture f(t);
         QStringList tried;
-        f.window->startProgram = [&](const QString& p) {
+        f.window->setProgramStarter([&](const QString& p) {
             tried << p;
             return p == "kcalc" || p == "gedit";
-        };
+        });
         f.window->action("mnu_calc")->trigger();
         QCOMPARE(tried, QStringList({"gnome-calculator", "kcalc"}));
         tried.clear();
-        f.window->startProgram = [&](const QString& p) { tried << p; return false; };
+        f.window->setProgramStarter([&](const QString& p) { tried << p; return false; });
         f.window->action("mnu_notepad")->trigger();
         QVERIFY(tried.size() > 3); // every candidate tried, failure ignored
         QVERIFY(f.messenger().messages().isEmpty());
@@ -265,7 +271,7 @@ private Q_SLOTS:
         test::TestDatabase t("sqlite");
         MainWindowFixture f(t);
         QStringList opened;
-        f.window->openDocument = [&](const QString& file) { opened << file; };
+        f.window->setDocumentOpener([&](const QString& file) { opened << file; });
         f.window->action("mnu_help_halvern")->trigger();
         QVERIFY(opened.isEmpty()); // no manual in this folder: nothing shown, nothing said
         QVERIFY(f.messenger().messages().isEmpty());
@@ -347,7 +353,88 @@ private Q_SLOTS:
         auto* maximised = qobject_cast<QMdiSubWindow*>(f.window->openedScreen(keys::designations)->parentWidget());
         QVERIFY(maximised->isMaximized());
     }
+
+    // The toolbar and the menu test the rights position the catalogue gives.
+    void menuEntriesTestTheCataloguesRight()
+    {
+        test::TestDatabase t("sqlite");
+        sql::exec(t.db(), "INSERT INTO setup (setup_clinic) VALUES ('Al Noor Clinic')");
+        MainWindowFixture f(t, "1000000");
+        for (const MenuDef& def : mainMenuTable()) {
+            for (const MenuEntry& e : def.entries)
+                QVERIFY2(e.kind != MenuEntry::Kind::Screen || e.right == 0, qPrintable(e.name));
+        }
+        f.window->action("mnu_treatments")->trigger();
+        QVERIFY(f.window->openedScreen(keys::treatments));
+        f.screen.ctx.globals().rightsString = "0111111";
+        f.window->action("mnu_employees")->trigger();
+        QCOMPARE(f.messenger().texts(), QStringList{notAuthorised});
+        QVERIFY(!f.window->openedScreen(keys::employees));
+    }
+
+    // Silver around the clinic's picture in the middle of the frame.
+    void frameShowsItsBackgroundPicture()
+    {
+        test::TestDatabase t("sqlite");
+        sql::exec(t.db(), "INSERT INTO setup (setup_clinic) VALUES ('Al Noor Clinic')");
+        MainWindowFixture f(t);
+        f.window->resize(900, 700);
+        f.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+        auto* area = test::child<QMdiArea>(f.window.get(), "mdiArea");
+        const QImage image = area->viewport()->grab().toImage();
+        const QColor silver(0xc0, 0xc0, 0xc0);
+        QCOMPARE(image.pixelColor(2, 2), silver);
+        QCOMPARE(image.pixelColor(image.width() - 3, image.height() - 3), silver);
+        int pictured = 0;
+        for (int x = image.width() / 2 - 40; x <= image.width() / 2 + 40; x += 8) {
+            if (image.pixelColor(x, image.height() / 2) != silver)
+                ++pictured;
+        }
+        QVERIFY2(pictured > 5, "no picture in the middle of the frame");
+    }
+
+    // Every menu shortcut reaches its entry while a screen is open, from the
+    // screen's window and from a text box in it (Ctrl+W among them, which the
+    // sub-window's own menu would take).
+    void menuShortcutsWorkWithAScreenOpen_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("shortcut");
+        for (const MenuDef& def : mainMenuTable()) {
+            for (const MenuEntry& e : def.entries) {
+                if (!e.hidden && !e.shortcut.isEmpty())
+                    QTest::newRow(qPrintable(e.name)) << e.name << e.shortcut;
+            }
+        }
+    }
+    void menuShortcutsWorkWithAScreenOpen()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, shortcut);
+        test::TestDatabase t("sqlite");
+        sql::exec(t.db(), "INSERT INTO setup (setup_clinic) VALUES ('Al Noor Clinic')");
+        MainWindowFixture f(t, "1111111");
+        f.window->setDocumentOpener([](const QString&) {});
+        f.window->show();
+        QApplication::setActiveWindow(f.window.get());
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        QAction* action = f.window->action(entry);
+        if (!action->isEnabled())
+            QSKIP("this build has no screen for this entry");
+        for (const char* focus : {"", "desig_name"}) {
+            f.window->openScreen(keys::designations);
+            Screen* screen = f.window->openedScreen(keys::designations);
+            QVERIFY(screen);
+            QWidget* target = *focus ? test::child<QWidget>(screen, focus) : screen->parentWidget();
+            target->setFocus();
+            QSignalSpy triggered(action, &QAction::triggered);
+            QTest::keySequence(target, QKeySequence(shortcut));
+            QVERIFY2(triggered.count() == 1, qPrintable(shortcut + " from " + (*focus ? focus : "the screen")));
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
 };
 
-QTEST_MAIN(TestMDIForm1)
-#include "tst_mdiform1.moc"
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

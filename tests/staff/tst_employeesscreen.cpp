@@ -5,7 +5,7 @@
 
 #include "data/Sql.h"
 #include "staff/EmployeeStore.h"
-#include "staff/frm_employees.h"
+#include "staff/EmployeesScreen.h"
 #include "ui/widgets/RecordGrid.h"
 
 #include <QApplication>
@@ -38,16 +38,16 @@ void choose(QComboBox* c, const QString& text)
 }
 
 // Fills the form as a user would.
-void fill(frm_employees& s, const QString& titleText, const QString& first, const QString& last,
+void fill(EmployeesScreen& s, const QString& titleText, const QString& first, const QString& last,
           const QString& designation, const QString& speciality = {}, const QString& degree = {})
 {
-    choose(s.cmb_emp_sex, titleText);
-    QTest::keyClicks(s.emp_firstname, first);
-    QTest::keyClicks(s.emp_lastname, last);
-    choose(s.cmb_emp_designation, designation);
+    choose(test::child<QComboBox>(&s, "cmb_emp_sex"), titleText);
+    QTest::keyClicks(test::child<QLineEdit>(&s, "emp_firstname"), first);
+    QTest::keyClicks(test::child<QLineEdit>(&s, "emp_lastname"), last);
+    choose(test::child<QComboBox>(&s, "cmb_emp_designation"), designation);
     if (!speciality.isEmpty())
-        choose(s.emp_dept, speciality);
-    QTest::keyClicks(s.emp_degree, degree);
+        choose(test::child<QComboBox>(&s, "emp_dept"), speciality);
+    QTest::keyClicks(test::child<QLineEdit>(&s, "emp_degree"), degree);
 }
 
 qint64 addDoctor(const QSqlDatabase& db, const QString& first, int dept = 2)
@@ -64,29 +64,29 @@ qint64 addDoctor(const QSqlDatabase& db, const QString& first, int dept = 2)
 
 int employeeCount(const QSqlDatabase& db) { return sql::scalar(db, "SELECT COUNT(*) FROM EMPLOYEES").toInt(); }
 
-void clickRowOf(frm_employees& s, const QString& firstName)
+void clickRowOf(EmployeesScreen& s, const QString& firstName)
 {
-    for (int r = 0; r < s.emp_datagrid->rowCount(); ++r) {
-        if (s.emp_datagrid->cell(r, 1) == firstName) {
-            test::clickRow(s.emp_datagrid, r, 1);
+    for (int r = 0; r < test::child<RecordGrid>(&s, "emp_datagrid")->rowCount(); ++r) {
+        if (test::child<RecordGrid>(&s, "emp_datagrid")->cell(r, 1) == firstName) {
+            test::clickRow(test::child<RecordGrid>(&s, "emp_datagrid"), r, 1);
             return;
         }
     }
     QFAIL(qPrintable("no row for " + firstName));
 }
 
-void verifyEmpty(const frm_employees& s)
+void verifyEmpty(const EmployeesScreen& s)
 {
-    QVERIFY(s.emp_firstname->text().isEmpty());
-    QVERIFY(s.emp_lastname->text().isEmpty());
-    QVERIFY(s.emp_degree->text().isEmpty());
-    QCOMPARE(s.cmb_emp_designation->currentText(), QStringLiteral("Select"));
-    QCOMPARE(s.emp_dept->currentText(), QStringLiteral("None"));
+    QVERIFY(test::child<QLineEdit>(&s, "emp_firstname")->text().isEmpty());
+    QVERIFY(test::child<QLineEdit>(&s, "emp_lastname")->text().isEmpty());
+    QVERIFY(test::child<QLineEdit>(&s, "emp_degree")->text().isEmpty());
+    QCOMPARE(test::child<QComboBox>(&s, "cmb_emp_designation")->currentText(), QStringLiteral("Select"));
+    QCOMPARE(test::child<QComboBox>(&s, "emp_dept")->currentText(), QStringLiteral("None"));
 }
 
 } // namespace
 
-class TestFrmEmployees : public QObject {
+class TestEmployeesScreen : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void opensWithListsAndGrid()
@@ -94,24 +94,25 @@ private Q_SLOTS:
         test::TestDatabase t("sqlite");
         test::ScreenFixture f(t);
         addDoctor(t.db(), "Zaid");
-        frm_employees s(f.ctx);
+        EmployeesScreen s(f.ctx);
         QCOMPARE(s.windowTitle(), QStringLiteral("Doctors & Staff"));
-        QCOMPARE(s.objectName(), QStringLiteral("employees"));
-        QVERIFY(s.cmd_save->isEnabled());
-        QVERIFY(!s.cmd_modify->isEnabled());
-        QVERIFY(!s.emp_dept->isEnabled());
-        QCOMPARE(items(s.cmb_emp_sex), QStringList({"Select", "Dr.", "Mr.", "Mrs.", "Ms."}));
-        QCOMPARE(items(s.cmb_emp_designation), QStringList({"Select", "Doctor", "Super Administrator"}));
-        const QStringList specialities = items(s.emp_dept);
+        QCOMPARE(s.objectName(), QStringLiteral("frm_employees"));
+        QCOMPARE(s.screenKey(), QStringLiteral("employees"));
+        QVERIFY(test::child<QPushButton>(&s, "cmd_save")->isEnabled());
+        QVERIFY(!test::child<QPushButton>(&s, "cmd_modify")->isEnabled());
+        QVERIFY(!test::child<QComboBox>(&s, "emp_dept")->isEnabled());
+        QCOMPARE(items(test::child<QComboBox>(&s, "cmb_emp_sex")), QStringList({"Select", "Dr.", "Mr.", "Mrs.", "Ms."}));
+        QCOMPARE(items(test::child<QComboBox>(&s, "cmb_emp_designation")), QStringList({"Select", "Doctor", "Super Administrator"}));
+        const QStringList specialities = items(test::child<QComboBox>(&s, "emp_dept"));
         QCOMPARE(specialities.first(), QStringLiteral("None"));
         QCOMPARE(specialities.count("None"), 1);
         QCOMPARE(specialities.at(1), QStringLiteral("Cardiology"));
-        QCOMPARE(s.emp_datagrid->rowCount(), 2);
-        QCOMPARE(s.emp_datagrid->cell(0, 1), QStringLiteral("Clinic"));
-        QCOMPARE(s.emp_datagrid->cell(1, 0), QStringLiteral("Dr."));
-        QCOMPARE(s.emp_datagrid->cell(1, 3), QStringLiteral("Doctor"));
-        QCOMPARE(s.emp_datagrid->cell(1, 4), QStringLiteral("Dentistry"));
-        QCOMPARE(test::headerText(s.emp_datagrid, 4), QStringLiteral("Specialty"));
+        QCOMPARE(test::child<RecordGrid>(&s, "emp_datagrid")->rowCount(), 2);
+        QCOMPARE(test::child<RecordGrid>(&s, "emp_datagrid")->cell(0, 1), QStringLiteral("Clinic"));
+        QCOMPARE(test::child<RecordGrid>(&s, "emp_datagrid")->cell(1, 0), QStringLiteral("Dr."));
+        QCOMPARE(test::child<RecordGrid>(&s, "emp_datagrid")->cell(1, 3), QStringLiteral("Doctor"));
+        QCOMPARE(test::child<RecordGrid>(&s, "emp_datagrid")->cell(1, 4), QStringLiteral("Dentistry"));
+        QCOMPARE(test::headerText(test::child<RecordGrid>(&s, "emp_datagrid"), 4), QStringLiteral("Specialty"));
         QVERIFY(f.messenger.texts().isEmpty());
     }
 
@@ -119,13 +120,13 @@ private Q_SLOTS:
     {
         test::TestDatabase t("sqlite");
         test::ScreenFixture f(t);
-        frm_employees s(f.ctx);
-        choose(s.cmb_emp_designation, "Doctor");
-        QVERIFY(s.emp_dept->isEnabled());
-        choose(s.emp_dept, "Dentistry");
-        choose(s.cmb_emp_designation, "Super Administrator");
-        QVERIFY(!s.emp_dept->isEnabled());
-        QCOMPARE(s.emp_dept->currentText(), QStringLiteral("None"));
+        EmployeesScreen s(f.ctx);
+        choose(test::child<QComboBox>(&s, "cmb_emp_designation"), "Doctor");
+        QVERIFY(test::child<QComboBox>(&s, "emp_dept")->isEnabled());
+        choose(test::child<QComboBox>(&s, "emp_dept"), "Dentistry");
+        choose(test::child<QComboBox>(&s, "cmb_emp_designation"), "Super Administrator");
+        QVERIFY(!test::child<QComboBox>(&s, "emp_dept")->isEnabled());
+        QCOMPARE(test::child<QComboBox>(&s, "emp_dept")->currentText(), QStringLiteral("None"));
     }
 
     void checksRefuseAndKeepInput_data()
@@ -167,14 +168,14 @@ private Q_SLOTS:
         QFETCH(bool, isWarning);
         QFETCH(QString, focus);
         const qint64 zaid = addDoctor(t.db(), "Zaid");
-        frm_employees s(f.ctx);
+        EmployeesScreen s(f.ctx);
         s.show();
         QApplication::setActiveWindow(&s);
         if (button == "cmd_modify") {
             clickRowOf(s, "Zaid");
-            s.emp_firstname->clear();
-            s.emp_lastname->clear();
-            s.emp_degree->clear();
+            test::child<QLineEdit>(&s, "emp_firstname")->clear();
+            test::child<QLineEdit>(&s, "emp_lastname")->clear();
+            test::child<QLineEdit>(&s, "emp_degree")->clear();
         }
         fill(s, titleText, first, last, designation, speciality, degree);
         s.findChild<QPushButton*>(button)->click();
@@ -182,32 +183,55 @@ private Q_SLOTS:
         QCOMPARE(f.messenger.last()->icon, isWarning ? Messenger::Icon::Warning : Messenger::Icon::Information);
         QCOMPARE(f.messenger.last()->title, title);
         QCOMPARE(QApplication::focusWidget(), s.findChild<QWidget*>(focus));
-        QCOMPARE(s.emp_firstname->text(), first);
-        QCOMPARE(s.emp_lastname->text(), last);
-        QCOMPARE(s.cmb_emp_designation->currentText(), designation);
+        QCOMPARE(test::child<QLineEdit>(&s, "emp_firstname")->text(), first);
+        QCOMPARE(test::child<QLineEdit>(&s, "emp_lastname")->text(), last);
+        QCOMPARE(test::child<QComboBox>(&s, "cmb_emp_designation")->currentText(), designation);
         QCOMPARE(employeeCount(t.db()), 2);
         QCOMPARE(EmployeeStore(t.db()).find(zaid)->firstName, QStringLiteral("Zaid"));
         // After a refused Edit, Edit waits for a row to be chosen again.
-        QVERIFY(s.cmd_save->isEnabled());
-        QVERIFY(!s.cmd_modify->isEnabled());
+        QVERIFY(test::child<QPushButton>(&s, "cmd_save")->isEnabled());
+        QVERIFY(!test::child<QPushButton>(&s, "cmd_modify")->isEnabled());
         // The designation list still works after a refusal.
-        choose(s.cmb_emp_designation, "Doctor");
-        QVERIFY(s.emp_dept->isEnabled());
+        choose(test::child<QComboBox>(&s, "cmb_emp_designation"), "Doctor");
+        QVERIFY(test::child<QComboBox>(&s, "emp_dept")->isEnabled());
     }
 
     void specialityOfANonDoctorIsRefused()
     {
         test::TestDatabase t("sqlite");
         test::ScreenFixture f(t);
-        frm_employees s(f.ctx);
+        EmployeesScreen s(f.ctx);
         fill(s, "Mr.", "Tom", "Lee", "Super Administrator");
         // Only reachable when the list was set behind the designation's back.
-        s.emp_dept->setCurrentIndex(2);
-        s.cmd_save->click();
+        test::child<QComboBox>(&s, "emp_dept")->setCurrentIndex(2);
+        test::child<QPushButton>(&s, "cmd_save")->click();
         QCOMPARE(f.messenger.texts(), QStringList{"The Speciality is allowed only for Doctors"});
         QCOMPARE(f.messenger.last()->icon, Messenger::Icon::Information);
-        QCOMPARE(s.emp_dept->currentText(), QStringLiteral("None"));
+        QCOMPARE(test::child<QComboBox>(&s, "emp_dept")->currentText(), QStringLiteral("None"));
         QCOMPARE(employeeCount(t.db()), 1);
+    }
+
+    // The stored speciality shows once the designation handler has run, so a
+    // non-doctor stored with one shows it (greyed) rather than "None".
+    void shownEmployeeKeepsStoredSpeciality()
+    {
+        test::TestDatabase t("sqlite");
+        test::ScreenFixture f(t);
+        EmployeeInput in;
+        in.firstName = "Nadia";
+        in.lastName = "Saleh";
+        in.designationCode = "SA";
+        in.titleId = 3;
+        in.deptId = 2;
+        EmployeeStore(t.db()).insert(in);
+        EmployeesScreen s(f.ctx);
+        auto* speciality = test::child<QComboBox>(&s, "emp_dept");
+        const QString stored = speciality->itemText(speciality->findData(2));
+        QVERIFY(stored != QStringLiteral("None"));
+        clickRowOf(s, "Nadia");
+        QCOMPARE(test::child<QComboBox>(&s, "cmb_emp_designation")->currentText(), QStringLiteral("Super Administrator"));
+        QCOMPARE(speciality->currentText(), stored);
+        QVERIFY(!speciality->isEnabled());
     }
 
     void saveAddsAnEmployee_data() { test::addEngineRows(); }
@@ -215,10 +239,10 @@ private Q_SLOTS:
     {
         HALVERN_FRESH_DB(t);
         test::ScreenFixture f(t);
-        frm_employees s(f.ctx);
+        EmployeesScreen s(f.ctx);
         s.show();
         fill(s, "Dr.", "sara", "o'hara", "Doctor", "Dentistry", "BDS");
-        s.cmd_save->click();
+        test::child<QPushButton>(&s, "cmd_save")->click();
         // No treatment for dentistry yet: the catalogue is asked for.
         QCOMPARE(f.messenger.texts(), QStringList({"Please Create Treatment for This Speciality", added}));
         QCOMPARE(f.messenger.messages().at(0).icon, Messenger::Icon::Information);
@@ -235,18 +259,18 @@ private Q_SLOTS:
         QCOMPARE(q.value(5).toInt(), 2);
         QCOMPARE(q.value(6).toInt(), 1);
         verifyEmpty(s);
-        QCOMPARE(s.cmb_emp_sex->currentText(), QStringLiteral("Select"));
-        QVERIFY(s.cmd_save->isEnabled());
-        QVERIFY(!s.cmd_modify->isEnabled());
-        QCOMPARE(s.emp_datagrid->rowCount(), 2);
-        QCOMPARE(s.emp_datagrid->cell(1, 1), QStringLiteral("Sara"));
+        QCOMPARE(test::child<QComboBox>(&s, "cmb_emp_sex")->currentText(), QStringLiteral("Select"));
+        QVERIFY(test::child<QPushButton>(&s, "cmd_save")->isEnabled());
+        QVERIFY(!test::child<QPushButton>(&s, "cmd_modify")->isEnabled());
+        QCOMPARE(test::child<RecordGrid>(&s, "emp_datagrid")->rowCount(), 2);
+        QCOMPARE(test::child<RecordGrid>(&s, "emp_datagrid")->cell(1, 1), QStringLiteral("Sara"));
 
         // With a treatment for the speciality only the success shows; nothing stops a second copy.
         sql::exec(t.db(), "INSERT INTO TREATMENTS (treat_code, treat_name, treat_price, treat_parentId, treat_status)"
                           " VALUES ('T1', 'Filling', 0, 2, 1)");
         f.messenger.clear();
         fill(s, "Dr.", "sara", "o'hara", "Doctor", "Dentistry", "BDS");
-        s.cmd_save->click();
+        test::child<QPushButton>(&s, "cmd_save")->click();
         QCOMPARE(f.messenger.texts(), QStringList{added});
         QCOMPARE(sql::scalar(t.db(), "SELECT COUNT(*) FROM EMPLOYEES WHERE emp_firstname = 'Sara'").toInt(), 2);
     }
@@ -255,9 +279,9 @@ private Q_SLOTS:
     {
         test::TestDatabase t("sqlite");
         test::ScreenFixture f(t);
-        frm_employees s(f.ctx);
+        EmployeesScreen s(f.ctx);
         fill(s, "Ms.", "lina", "Haddad", "Super Administrator");
-        s.cmd_save->click();
+        test::child<QPushButton>(&s, "cmd_save")->click();
         QCOMPARE(f.messenger.texts(), QStringList{added});
         QCOMPARE(sql::scalar(t.db(), "SELECT emp_dept FROM EMPLOYEES WHERE emp_firstname = 'Lina'").toInt(), 0);
         QCOMPARE(sql::scalar(t.db(), "SELECT emp_sex FROM EMPLOYEES WHERE emp_firstname = 'Lina'").toInt(), 3);
@@ -268,25 +292,25 @@ private Q_SLOTS:
         test::TestDatabase t("sqlite");
         test::ScreenFixture f(t);
         addDoctor(t.db(), "Zaid", 8);
-        frm_employees s(f.ctx);
+        EmployeesScreen s(f.ctx);
         s.show();
         // Another workstation adds an employee that sorts first.
         addDoctor(t.db(), "Adam");
         clickRowOf(s, "Zaid");
-        QCOMPARE(s.emp_firstname->text(), QStringLiteral("Zaid"));
-        QCOMPARE(s.emp_lastname->text(), QStringLiteral("Karim"));
-        QCOMPARE(s.cmb_emp_sex->currentText(), QStringLiteral("Dr."));
-        QCOMPARE(s.cmb_emp_designation->currentText(), QStringLiteral("Doctor"));
-        QCOMPARE(s.emp_dept->currentText(), QStringLiteral("Cardiology"));
-        QVERIFY(s.emp_dept->isEnabled());
-        QCOMPARE(s.emp_degree->text(), QStringLiteral("MBBS"));
-        QVERIFY(!s.cmd_save->isEnabled());
-        QVERIFY(s.cmd_modify->isEnabled());
+        QCOMPARE(test::child<QLineEdit>(&s, "emp_firstname")->text(), QStringLiteral("Zaid"));
+        QCOMPARE(test::child<QLineEdit>(&s, "emp_lastname")->text(), QStringLiteral("Karim"));
+        QCOMPARE(test::child<QComboBox>(&s, "cmb_emp_sex")->currentText(), QStringLiteral("Dr."));
+        QCOMPARE(test::child<QComboBox>(&s, "cmb_emp_designation")->currentText(), QStringLiteral("Doctor"));
+        QCOMPARE(test::child<QComboBox>(&s, "emp_dept")->currentText(), QStringLiteral("Cardiology"));
+        QVERIFY(test::child<QComboBox>(&s, "emp_dept")->isEnabled());
+        QCOMPARE(test::child<QLineEdit>(&s, "emp_degree")->text(), QStringLiteral("MBBS"));
+        QVERIFY(!test::child<QPushButton>(&s, "cmd_save")->isEnabled());
+        QVERIFY(test::child<QPushButton>(&s, "cmd_modify")->isEnabled());
         clickRowOf(s, "Clinic");
-        QCOMPARE(s.cmb_emp_designation->currentText(), QStringLiteral("Super Administrator"));
-        QCOMPARE(s.emp_dept->currentText(), QStringLiteral("None"));
-        QVERIFY(!s.emp_dept->isEnabled());
-        QCOMPARE(s.cmb_emp_sex->currentText(), QStringLiteral("Mr."));
+        QCOMPARE(test::child<QComboBox>(&s, "cmb_emp_designation")->currentText(), QStringLiteral("Super Administrator"));
+        QCOMPARE(test::child<QComboBox>(&s, "emp_dept")->currentText(), QStringLiteral("None"));
+        QVERIFY(!test::child<QComboBox>(&s, "emp_dept")->isEnabled());
+        QCOMPARE(test::child<QComboBox>(&s, "cmb_emp_sex")->currentText(), QStringLiteral("Mr."));
     }
 
     void editWritesTheChosenEmployee_data() { test::addEngineRows(); }
@@ -295,14 +319,14 @@ private Q_SLOTS:
         HALVERN_FRESH_DB(t);
         test::ScreenFixture f(t);
         const qint64 zaid = addDoctor(t.db(), "Zaid");
-        frm_employees s(f.ctx);
+        EmployeesScreen s(f.ctx);
         s.show();
         clickRowOf(s, "Zaid");
-        s.emp_lastname->setText("al-Karim");
-        s.emp_degree->clear(); // a doctor may lose the degree through Edit
-        choose(s.emp_dept, "Pediatrics");
-        choose(s.cmb_emp_sex, "Mr.");
-        s.cmd_modify->click();
+        test::child<QLineEdit>(&s, "emp_lastname")->setText("al-Karim");
+        test::child<QLineEdit>(&s, "emp_degree")->clear(); // a doctor may lose the degree through Edit
+        choose(test::child<QComboBox>(&s, "emp_dept"), "Pediatrics");
+        choose(test::child<QComboBox>(&s, "cmb_emp_sex"), "Mr.");
+        test::child<QPushButton>(&s, "cmd_modify")->click();
         QCOMPARE(f.messenger.texts(), QStringList{updated});
         QCOMPARE(f.messenger.last()->icon, Messenger::Icon::Warning);
         const Employee e = *EmployeeStore(t.db()).find(zaid);
@@ -312,10 +336,10 @@ private Q_SLOTS:
         QCOMPARE(e.titleId, 1);
         QCOMPARE(employeeCount(t.db()), 2);
         verifyEmpty(s);
-        QCOMPARE(s.cmb_emp_sex->currentText(), QStringLiteral("Mr."));
-        QVERIFY(s.cmd_save->isEnabled());
-        QVERIFY(!s.cmd_modify->isEnabled());
-        QCOMPARE(s.emp_datagrid->cell(1, 2), QStringLiteral("Al-Karim"));
+        QCOMPARE(test::child<QComboBox>(&s, "cmb_emp_sex")->currentText(), QStringLiteral("Mr."));
+        QVERIFY(test::child<QPushButton>(&s, "cmd_save")->isEnabled());
+        QVERIFY(!test::child<QPushButton>(&s, "cmd_modify")->isEnabled());
+        QCOMPARE(test::child<RecordGrid>(&s, "emp_datagrid")->cell(1, 2), QStringLiteral("Al-Karim"));
     }
 
     void opensOnTheEmployeeToOpen()
@@ -323,24 +347,24 @@ private Q_SLOTS:
         test::TestDatabase t("sqlite");
         test::ScreenFixture f(t);
         const qint64 zaid = addDoctor(t.db(), "Zaid", 8);
-        frm_employees s(f.ctx);
+        EmployeesScreen s(f.ctx);
         s.handOver(QVariant::fromValue(EmployeeHandover{zaid}));
-        QCOMPARE(s.emp_firstname->text(), QStringLiteral("Zaid"));
-        QCOMPARE(s.emp_dept->currentText(), QStringLiteral("Cardiology"));
-        QVERIFY(s.emp_dept->isEnabled());
-        QVERIFY(!s.cmd_save->isEnabled());
-        QVERIFY(s.cmd_modify->isEnabled());
-        s.emp_degree->setText("FRCP");
-        s.cmd_modify->click();
+        QCOMPARE(test::child<QLineEdit>(&s, "emp_firstname")->text(), QStringLiteral("Zaid"));
+        QCOMPARE(test::child<QComboBox>(&s, "emp_dept")->currentText(), QStringLiteral("Cardiology"));
+        QVERIFY(test::child<QComboBox>(&s, "emp_dept")->isEnabled());
+        QVERIFY(!test::child<QPushButton>(&s, "cmd_save")->isEnabled());
+        QVERIFY(test::child<QPushButton>(&s, "cmd_modify")->isEnabled());
+        test::child<QLineEdit>(&s, "emp_degree")->setText("FRCP");
+        test::child<QPushButton>(&s, "cmd_modify")->click();
         QCOMPARE(f.messenger.texts(), QStringList{updated});
         QCOMPARE(EmployeeStore(t.db()).find(zaid)->degree, QStringLiteral("FRCP"));
 
         // An id that is gone shows nothing and leaves the screen ready for a new employee.
-        frm_employees other(f.ctx);
+        EmployeesScreen other(f.ctx);
         other.handOver(QVariant::fromValue(EmployeeHandover{zaid + 50}));
-        QVERIFY(other.emp_firstname->text().isEmpty());
-        QVERIFY(other.cmd_save->isEnabled());
-        QVERIFY(!other.cmd_modify->isEnabled());
+        QVERIFY(test::child<QLineEdit>(&other, "emp_firstname")->text().isEmpty());
+        QVERIFY(test::child<QPushButton>(&other, "cmd_save")->isEnabled());
+        QVERIFY(!test::child<QPushButton>(&other, "cmd_modify")->isEnabled());
     }
 
     void addStartsAgainEmpty()
@@ -348,20 +372,20 @@ private Q_SLOTS:
         test::TestDatabase t("sqlite");
         test::ScreenFixture f(t);
         addDoctor(t.db(), "Zaid");
-        frm_employees s(f.ctx);
+        EmployeesScreen s(f.ctx);
         s.show();
         clickRowOf(s, "Zaid");
         addDoctor(t.db(), "Adam");
-        s.cmd_add->click();
+        test::child<QPushButton>(&s, "cmd_add")->click();
         verifyEmpty(s);
-        QCOMPARE(s.cmb_emp_sex->currentText(), QStringLiteral("Select"));
-        QVERIFY(!s.emp_dept->isEnabled());
-        QVERIFY(s.cmd_save->isEnabled());
-        QVERIFY(!s.cmd_modify->isEnabled());
-        QCOMPARE(s.emp_datagrid->rowCount(), 3);
+        QCOMPARE(test::child<QComboBox>(&s, "cmb_emp_sex")->currentText(), QStringLiteral("Select"));
+        QVERIFY(!test::child<QComboBox>(&s, "emp_dept")->isEnabled());
+        QVERIFY(test::child<QPushButton>(&s, "cmd_save")->isEnabled());
+        QVERIFY(!test::child<QPushButton>(&s, "cmd_modify")->isEnabled());
+        QCOMPARE(test::child<RecordGrid>(&s, "emp_datagrid")->rowCount(), 3);
         // Nothing of the employee shown before reaches a new save.
         fill(s, "Mr.", "omar", "Said", "Super Administrator");
-        s.cmd_save->click();
+        test::child<QPushButton>(&s, "cmd_save")->click();
         QCOMPARE(f.messenger.texts(), QStringList{added});
         QCOMPARE(sql::scalar(t.db(), "SELECT emp_designation FROM EMPLOYEES WHERE emp_firstname = 'Omar'").toString(),
                  QStringLiteral("SA"));
@@ -384,8 +408,8 @@ private Q_SLOTS:
         QFETCH(QString, rightsString);
         QFETCH(bool, shown);
         f.ctx.globals().rightsString = rightsString;
-        frm_employees s(f.ctx);
-        s.cmd_print->click();
+        EmployeesScreen s(f.ctx);
+        test::child<QPushButton>(&s, "cmd_print")->click();
         if (shown) {
             QCOMPARE(f.reports.requests.size(), 1);
             QCOMPARE(f.reports.requests.first().templateName, QStringLiteral("EMPLOYEES"));
@@ -399,5 +423,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestFrmEmployees)
-#include "tst_frm_employees.moc"
+QTEST_MAIN(TestEmployeesScreen)
+#include "tst_employeesscreen.moc"

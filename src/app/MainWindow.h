@@ -20,11 +20,11 @@ class Settings;
 
 // The main window: the frame every screen opens in, its menus and toolbar, the
 // rights test before each screen, Refresh, and the questions asked at closing.
-class MDIForm1 : public QMainWindow, public Navigator {
+class MainWindow : public QMainWindow, public Navigator {
     Q_OBJECT
 public:
-    MDIForm1(AppContext& ctx, Settings* settings, QWidget* parent = nullptr);
-    ~MDIForm1() override;
+    MainWindow(AppContext& ctx, Settings* settings, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // The window's load: reads the clinic name, sets the title and the current
     // screen key, and opens the first screen. A failure stops at that step with
@@ -40,16 +40,16 @@ public:
     QAction* action(const QString& objectName) const;
     Screen* openedScreen(const QString& key) const;
     QList<Screen*> openedScreens() const;
-    const QString& currentScreenKey() const { return file_name; }
-    bool backupWasOffered() const { return backupOffered; }
+    const QString& currentScreenKey() const { return m_currentKey; }
+    bool backupWasOffered() const { return m_backupOffered; }
+    // The image list the menus and the toolbar draw their icons from.
+    const QList<QPixmap>& smallImages() const { return m_smallImages; }
 
-    // Where the desktop's own tools are started; replaced in tests.
-    std::function<bool(const QString& program)> startProgram;
-    std::function<void(const QString& file)> openDocument;
-
-    QMdiArea* mdiArea;
-    QToolBar* Toolbar1;
-    QList<QPixmap> SmallImages;
+    // How the desktop's own tools and documents are started (tests record them instead).
+    using ProgramStarter = std::function<bool(const QString& program)>;
+    using DocumentOpener = std::function<void(const QString& file)>;
+    void setProgramStarter(ProgramStarter starter) { m_startProgram = std::move(starter); }
+    void setDocumentOpener(DocumentOpener opener) { m_openDocument = std::move(opener); }
 
 Q_SIGNALS:
     // The closing questions were answered so that the window closes.
@@ -57,6 +57,8 @@ Q_SIGNALS:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Lets the menu shortcuts win over a text box's own use of the same keys.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void createMenus();
@@ -64,8 +66,10 @@ private:
     void updateAvailability();
     QIcon smallImage(int index) const;
 
+    bool isMenuShortcut(const QKeySequence& keys) const;
+
     void menuEntryTriggered(const MenuEntry& entry);
-    void gatedEntry(const MenuEntry& entry);
+    void openGatedScreen(const QString& key, const QString& entryName = {});
     void runAction(const QString& name);
     void accessRights();
     void refresh();
@@ -74,8 +78,13 @@ private:
 
     AppContext& m_ctx;
     Settings* m_settings;
-    QString file_name;           // the current-screen key that Refresh reopens
-    bool backupOffered = false;  // true once the closing backup offer was accepted
+    QMdiArea* m_mdiArea = nullptr;
+    QToolBar* m_toolbar = nullptr;
+    QList<QPixmap> m_smallImages;
+    ProgramStarter m_startProgram;
+    DocumentOpener m_openDocument;
+    QString m_currentKey;          // the current-screen key that Refresh reopens
+    bool m_backupOffered = false;  // true once the closing backup offer was accepted
     QHash<QString, QAction*> m_actions;
 };
 

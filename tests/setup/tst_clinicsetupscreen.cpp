@@ -1,8 +1,9 @@
+#include "Widgets.h"
 #include "ScreenFixture.h"
 
 #include "data/Sql.h"
 #include "setup/SetupStore.h"
-#include "setup/setup.h"
+#include "setup/ClinicSetupScreen.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -26,7 +27,7 @@ QMap<QString, QString> validForm()
 }
 
 // Types each text into its box, replacing what the box held.
-void type(setup& s, const QMap<QString, QString>& texts)
+void type(ClinicSetupScreen& s, const QMap<QString, QString>& texts)
 {
     for (auto it = texts.cbegin(); it != texts.cend(); ++it) {
         auto* box = s.findChild<QLineEdit*>(it.key());
@@ -72,27 +73,28 @@ const QStringList nineToEleven{"9:00", "9:15", "9:30", "9:45", "10:00", "10:15",
 
 } // namespace
 
-class TestSetup : public QObject {
+class TestClinicSetupScreen : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void opensEmptyForSave()
     {
         test::TestDatabase t("sqlite");
         test::ScreenFixture f(t);
-        setup s(f.ctx);
+        ClinicSetupScreen s(f.ctx);
         QCOMPARE(s.windowTitle(), QStringLiteral("Clinic Data"));
         QCOMPARE(s.objectName(), QStringLiteral("setup"));
-        QVERIFY(s.cmd_save->isEnabled());
-        QVERIFY(!s.cmd_modify->isEnabled());
-        QVERIFY(s.optAutoFileNo->isChecked());
-        for (QLineEdit* b : {s.clinic_start_time, s.clinic_end_time, s.consultation_time}) {
+        QCOMPARE(s.screenKey(), QStringLiteral("setup"));
+        QVERIFY(test::child<QPushButton>(&s, "cmd_save")->isEnabled());
+        QVERIFY(!test::child<QPushButton>(&s, "cmd_modify")->isEnabled());
+        QVERIFY(test::child<QRadioButton>(&s, "optAutoFileNo")->isChecked());
+        for (QLineEdit* b : {test::child<QLineEdit>(&s, "clinic_start_time"), test::child<QLineEdit>(&s, "clinic_end_time"), test::child<QLineEdit>(&s, "consultation_time")}) {
             QCOMPARE(b->text(), QStringLiteral("0"));
             QCOMPARE(b->maxLength(), 2);
         }
-        QCOMPARE(s.txtFileNumberText->maxLength(), 5);
-        QCOMPARE(s.example->text(), QStringLiteral("(10,15,20,30 & 60 only)"));
+        QCOMPARE(test::child<QLineEdit>(&s, "txtFileNumberText")->maxLength(), 5);
+        QCOMPARE(test::child<QLabel>(&s, "example")->text(), QStringLiteral("(10,15,20,30 & 60 only)"));
         s.show();
-        QVERIFY(!s.setup_admin_name->isVisible());
+        QVERIFY(!test::child<QLineEdit>(&s, "setup_admin_name")->isVisible());
         QVERIFY(f.messenger.texts().isEmpty());
     }
 
@@ -100,15 +102,15 @@ private Q_SLOTS:
     {
         test::TestDatabase t("sqlite");
         test::ScreenFixture f(t);
-        setup s(f.ctx);
+        ClinicSetupScreen s(f.ctx);
         s.show();
-        s.clinic_start_time->clear();
-        QTest::keyClicks(s.clinic_start_time, "a9x");
-        QCOMPARE(s.clinic_start_time->text(), QStringLiteral("9"));
-        QTest::keyClicks(s.setup_phone, "+971 4-55");
-        QCOMPARE(s.setup_phone->text(), QStringLiteral("971455"));
-        QTest::keyClicks(s.setup_city, "Al Ain 2");
-        QCOMPARE(s.setup_city->text(), QStringLiteral("Al Ain 2"));
+        test::child<QLineEdit>(&s, "clinic_start_time")->clear();
+        QTest::keyClicks(test::child<QLineEdit>(&s, "clinic_start_time"), "a9x");
+        QCOMPARE(test::child<QLineEdit>(&s, "clinic_start_time")->text(), QStringLiteral("9"));
+        QTest::keyClicks(test::child<QLineEdit>(&s, "setup_phone"), "+971 4-55");
+        QCOMPARE(test::child<QLineEdit>(&s, "setup_phone")->text(), QStringLiteral("971455"));
+        QTest::keyClicks(test::child<QLineEdit>(&s, "setup_city"), "Al Ain 2");
+        QCOMPARE(test::child<QLineEdit>(&s, "setup_city")->text(), QStringLiteral("Al Ain 2"));
     }
 
     void opensOnTheStoredRow()
@@ -116,17 +118,17 @@ private Q_SLOTS:
         test::TestDatabase t("sqlite");
         test::ScreenFixture f(t);
         storeRow(t.db(), "8", "20", "30");
-        setup s(f.ctx);
-        QCOMPARE(s.setup_clinic->text(), QStringLiteral("Palm Clinic"));
-        QCOMPARE(s.setup_address->text(), QStringLiteral("1 Beach Road"));
-        QCOMPARE(s.setup_admin_name->text(), QStringLiteral("Front Desk"));
-        QVERIFY(s.optFileNumberText->isChecked());
-        QCOMPARE(s.txtFileNumberText->text(), QStringLiteral("PC"));
-        QCOMPARE(s.clinic_start_time->text(), QStringLiteral("8"));
-        QCOMPARE(s.clinic_end_time->text(), QStringLiteral("20"));
-        QCOMPARE(s.consultation_time->text(), QStringLiteral("30"));
-        QVERIFY(!s.cmd_save->isEnabled());
-        QVERIFY(s.cmd_modify->isEnabled());
+        ClinicSetupScreen s(f.ctx);
+        QCOMPARE(test::child<QLineEdit>(&s, "setup_clinic")->text(), QStringLiteral("Palm Clinic"));
+        QCOMPARE(test::child<QLineEdit>(&s, "setup_address")->text(), QStringLiteral("1 Beach Road"));
+        QCOMPARE(test::child<QLineEdit>(&s, "setup_admin_name")->text(), QStringLiteral("Front Desk"));
+        QVERIFY(test::child<QRadioButton>(&s, "optFileNumberText")->isChecked());
+        QCOMPARE(test::child<QLineEdit>(&s, "txtFileNumberText")->text(), QStringLiteral("PC"));
+        QCOMPARE(test::child<QLineEdit>(&s, "clinic_start_time")->text(), QStringLiteral("8"));
+        QCOMPARE(test::child<QLineEdit>(&s, "clinic_end_time")->text(), QStringLiteral("20"));
+        QCOMPARE(test::child<QLineEdit>(&s, "consultation_time")->text(), QStringLiteral("30"));
+        QVERIFY(!test::child<QPushButton>(&s, "cmd_save")->isEnabled());
+        QVERIFY(test::child<QPushButton>(&s, "cmd_modify")->isEnabled());
         QVERIFY(f.messenger.texts().isEmpty());
     }
 
@@ -135,13 +137,13 @@ private Q_SLOTS:
     {
         HALVERN_FRESH_DB(t);
         test::ScreenFixture f(t);
-        setup s(f.ctx);
+        ClinicSetupScreen s(f.ctx);
         s.show();
         type(s, validForm());
-        QTest::keyClicks(s.setup_address, "12 O'Neil Street");
-        s.optFileNumberText->click();
-        QTest::keyClicks(s.txtFileNumberText, "PCX");
-        s.cmd_save->click();
+        QTest::keyClicks(test::child<QLineEdit>(&s, "setup_address"), "12 O'Neil Street");
+        test::child<QRadioButton>(&s, "optFileNumberText")->click();
+        QTest::keyClicks(test::child<QLineEdit>(&s, "txtFileNumberText"), "PCX");
+        test::child<QPushButton>(&s, "cmd_save")->click();
         QVERIFY(f.messenger.texts().isEmpty());
         QCOMPARE(setupRows(t.db()), 1);
         const ClinicSetup row = *SetupStore(t.db()).first();
@@ -151,11 +153,11 @@ private Q_SLOTS:
         QCOMPARE(row.fileNumberPrefix, QStringLiteral("PCX"));
         QCOMPARE(timings(t.db()), nineToEleven);
         // The row exists now: a second Save cannot add another one.
-        QVERIFY(!s.cmd_save->isEnabled());
-        QVERIFY(s.cmd_modify->isEnabled());
+        QVERIFY(!test::child<QPushButton>(&s, "cmd_save")->isEnabled());
+        QVERIFY(test::child<QPushButton>(&s, "cmd_modify")->isEnabled());
 
-        s.setup_clinic->setText("Palm Family Clinic");
-        s.cmd_modify->click();
+        test::child<QLineEdit>(&s, "setup_clinic")->setText("Palm Family Clinic");
+        test::child<QPushButton>(&s, "cmd_modify")->click();
         QCOMPARE(f.messenger.texts(), QStringList{"Setup information has been Modified Successfully!!!"});
         QCOMPARE(setupRows(t.db()), 1);
         QCOMPARE(SetupStore(t.db()).first()->clinic, QStringLiteral("Palm Family Clinic"));
@@ -198,13 +200,13 @@ private Q_SLOTS:
         QFETCH(QString, message);
         QFETCH(bool, isWarning);
         QFETCH(QString, focus);
-        setup s(f.ctx);
+        ClinicSetupScreen s(f.ctx);
         s.show();
         QApplication::setActiveWindow(&s);
         QMap<QString, QString> texts = validForm();
         texts.insert(changes);
         type(s, texts);
-        s.cmd_save->click();
+        test::child<QPushButton>(&s, "cmd_save")->click();
         QCOMPARE(f.messenger.texts(), QStringList{message});
         QCOMPARE(f.messenger.last()->icon, isWarning ? Messenger::Icon::Warning : Messenger::Icon::Information);
         QCOMPARE(f.messenger.last()->title, title);
@@ -215,8 +217,8 @@ private Q_SLOTS:
         QVERIFY(timings(t.db()).isEmpty());
         for (auto it = texts.cbegin(); it != texts.cend(); ++it)
             QCOMPARE(s.findChild<QLineEdit*>(it.key())->text(), it.value());
-        QVERIFY(s.cmd_save->isEnabled());
-        QVERIFY(!s.cmd_modify->isEnabled());
+        QVERIFY(test::child<QPushButton>(&s, "cmd_save")->isEnabled());
+        QVERIFY(!test::child<QPushButton>(&s, "cmd_modify")->isEnabled());
     }
 
     void editChecksInOrder_data()
@@ -243,10 +245,10 @@ private Q_SLOTS:
         QFETCH(QString, message);
         QFETCH(bool, isWarning);
         storeRow(t.db());
-        setup s(f.ctx);
+        ClinicSetupScreen s(f.ctx);
         s.show();
         type(s, changes);
-        s.cmd_modify->click();
+        test::child<QPushButton>(&s, "cmd_modify")->click();
         QCOMPARE(f.messenger.texts(), QStringList{message});
         QCOMPARE(f.messenger.last()->icon, isWarning ? Messenger::Icon::Warning : Messenger::Icon::Information);
         QCOMPARE(f.messenger.last()->title, title);
@@ -262,12 +264,12 @@ private Q_SLOTS:
         HALVERN_FRESH_DB(t);
         test::ScreenFixture f(t);
         storeRow(t.db());
-        setup s(f.ctx);
+        ClinicSetupScreen s(f.ctx);
         s.show();
         type(s, {{"clinic_start_time", "12"}, {"clinic_end_time", "12"}, {"consultation_time", "30"}});
-        s.optManualFileNo->click();
-        QVERIFY(s.txtFileNumberText->text().isEmpty());
-        s.cmd_modify->click();
+        test::child<QRadioButton>(&s, "optManualFileNo")->click();
+        QVERIFY(test::child<QLineEdit>(&s, "txtFileNumberText")->text().isEmpty());
+        test::child<QPushButton>(&s, "cmd_modify")->click();
         QCOMPARE(f.messenger.texts(), QStringList{"Setup information has been Modified Successfully!!!"});
         QCOMPARE(f.messenger.last()->icon, Messenger::Icon::Warning);
         QCOMPARE(f.messenger.last()->title, title);
@@ -277,8 +279,8 @@ private Q_SLOTS:
         QCOMPARE(row.fileNumberScheme, 3);
         QCOMPARE(row.fileNumberPrefix, QString());
         QCOMPARE(setupRows(t.db()), 1);
-        QVERIFY(!s.cmd_save->isEnabled());
-        QVERIFY(s.cmd_modify->isEnabled());
+        QVERIFY(!test::child<QPushButton>(&s, "cmd_save")->isEnabled());
+        QVERIFY(test::child<QPushButton>(&s, "cmd_modify")->isEnabled());
     }
 
     void appointmentsLockTheHours_data()
@@ -297,7 +299,7 @@ private Q_SLOTS:
         QFETCH(QString, loaded);
         storeRow(t.db());
         addAppointment(t.db());
-        setup s(f.ctx);
+        ClinicSetupScreen s(f.ctx);
         s.show();
         QVERIFY(f.messenger.texts().isEmpty());
         auto* b = s.findChild<QLineEdit*>(box);
@@ -309,8 +311,8 @@ private Q_SLOTS:
 
         // The rest can still be changed; the slots are made again from the same hours.
         f.messenger.clear();
-        s.setup_clinic->setText("Palm Clinic Two");
-        s.cmd_modify->click();
+        test::child<QLineEdit>(&s, "setup_clinic")->setText("Palm Clinic Two");
+        test::child<QPushButton>(&s, "cmd_modify")->click();
         QCOMPARE(f.messenger.texts(), QStringList{"Setup information has been Modified Successfully!!!"});
         QCOMPARE(SetupStore(t.db()).first()->clinic, QStringLiteral("Palm Clinic Two"));
         QCOMPARE(timings(t.db()), nineToEleven);
@@ -321,12 +323,12 @@ private Q_SLOTS:
         test::TestDatabase t("sqlite");
         test::ScreenFixture f(t);
         storeRow(t.db());
-        setup s(f.ctx);
+        ClinicSetupScreen s(f.ctx);
         s.show();
-        QTest::keyClick(s.clinic_end_time, Qt::Key_Backspace);
-        QTest::keyClick(s.clinic_end_time, Qt::Key_Backspace);
-        QTest::keyClicks(s.clinic_end_time, "13");
-        QCOMPARE(s.clinic_end_time->text(), QStringLiteral("13"));
+        QTest::keyClick(test::child<QLineEdit>(&s, "clinic_end_time"), Qt::Key_Backspace);
+        QTest::keyClick(test::child<QLineEdit>(&s, "clinic_end_time"), Qt::Key_Backspace);
+        QTest::keyClicks(test::child<QLineEdit>(&s, "clinic_end_time"), "13");
+        QCOMPARE(test::child<QLineEdit>(&s, "clinic_end_time")->text(), QStringLiteral("13"));
         QVERIFY(f.messenger.texts().isEmpty());
     }
 
@@ -334,22 +336,22 @@ private Q_SLOTS:
     {
         test::TestDatabase t("sqlite");
         test::ScreenFixture f(t);
-        setup s(f.ctx);
+        ClinicSetupScreen s(f.ctx);
         s.show();
-        s.optFileNumberText->click();
-        QTest::keyClicks(s.txtFileNumberText, "ABCDEFG");
-        QCOMPARE(s.txtFileNumberText->text(), QStringLiteral("ABCDE"));
-        s.optAutoFileNo->click();
-        QVERIFY(s.txtFileNumberText->text().isEmpty());
-        s.optFileNumberText->click();
-        QTest::keyClicks(s.txtFileNumberText, "AB");
-        s.optManualFileNo->click();
-        QVERIFY(s.txtFileNumberText->text().isEmpty());
+        test::child<QRadioButton>(&s, "optFileNumberText")->click();
+        QTest::keyClicks(test::child<QLineEdit>(&s, "txtFileNumberText"), "ABCDEFG");
+        QCOMPARE(test::child<QLineEdit>(&s, "txtFileNumberText")->text(), QStringLiteral("ABCDE"));
+        test::child<QRadioButton>(&s, "optAutoFileNo")->click();
+        QVERIFY(test::child<QLineEdit>(&s, "txtFileNumberText")->text().isEmpty());
+        test::child<QRadioButton>(&s, "optFileNumberText")->click();
+        QTest::keyClicks(test::child<QLineEdit>(&s, "txtFileNumberText"), "AB");
+        test::child<QRadioButton>(&s, "optManualFileNo")->click();
+        QVERIFY(test::child<QLineEdit>(&s, "txtFileNumberText")->text().isEmpty());
 
         // Letters chosen but none typed: scheme 2 with an empty prefix.
-        s.optFileNumberText->click();
+        test::child<QRadioButton>(&s, "optFileNumberText")->click();
         type(s, validForm());
-        s.cmd_save->click();
+        test::child<QPushButton>(&s, "cmd_save")->click();
         QCOMPARE(SetupStore(t.db()).first()->fileNumberScheme, 2);
         QCOMPARE(SetupStore(t.db()).first()->fileNumberPrefix, QString());
     }
@@ -360,20 +362,20 @@ private Q_SLOTS:
         test::ScreenFixture f(t);
         sql::exec(t.db(), "CREATE TRIGGER refuse_slot BEFORE INSERT ON TIMINGS WHEN NEW.timeId = 5"
                           " BEGIN SELECT RAISE(ABORT, 'slot refused'); END");
-        setup s(f.ctx);
+        ClinicSetupScreen s(f.ctx);
         s.show();
         type(s, validForm());
-        s.cmd_save->click();
+        test::child<QPushButton>(&s, "cmd_save")->click();
         QCOMPARE(f.messenger.messages().size(), 1);
         QVERIFY(f.messenger.lastText().contains("slot refused"));
         QCOMPARE(f.messenger.last()->icon, Messenger::Icon::Information);
         QCOMPARE(setupRows(t.db()), 0);
         QVERIFY(timings(t.db()).isEmpty());
         // Still nothing stored: Save stays the way forward.
-        QVERIFY(s.cmd_save->isEnabled());
-        QVERIFY(!s.cmd_modify->isEnabled());
+        QVERIFY(test::child<QPushButton>(&s, "cmd_save")->isEnabled());
+        QVERIFY(!test::child<QPushButton>(&s, "cmd_modify")->isEnabled());
     }
 };
 
-QTEST_MAIN(TestSetup)
-#include "tst_setup.moc"
+QTEST_MAIN(TestClinicSetupScreen)
+#include "tst_clinicsetupscreen.moc"
