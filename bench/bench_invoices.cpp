@@ -212,10 +212,10 @@ int main(int argc, char** argv)
             screen.findChild<QComboBox*>(QLatin1String(name))->setEditText(text);
         };
         set("s_inv_day", QStringLiteral("1"));
-        set("s_inv_month", monthNames().at(month.month() - 1));
+        set("s_inv_month", monthAbbreviations().at(month.month() - 1));
         set("s_inv_year", QString::number(month.year()));
         set("s_inv_day_to", QString::number(month.daysInMonth()));
-        set("s_inv_month_to", monthNames().at(month.month() - 1));
+        set("s_inv_month_to", monthAbbreviations().at(month.month() - 1));
         set("s_inv_year_to", QString::number(month.year()));
         RecordGrid* grid = screen.findChild<RecordGrid*>(QStringLiteral("inv_datagrid"));
         auto* search = screen.findChild<QPushButton*>(QStringLiteral("cmd_Search"));

@@ -381,6 +381,9 @@ private Q_SLOTS:
         f.window->resize(900, 700);
         f.window->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+        // The planner the load opened would cover the frame.
+        f.window->closeScreens({keys::planner});
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         auto* area = test::child<QMdiArea>(f.window.get(), "mdiArea");
         const QImage image = area->viewport()->grab().toImage();
         const QColor silver(0xc0, 0xc0, 0xc0);

@@ -117,7 +117,7 @@ private Q_SLOTS:
         run.startRouting();
         QVERIFY(!run.mainWindow());
         QVERIFY(run.loginWindow());
-        run.loginWindow()->cmdcancel->click();
+        test::child<QPushButton>(run.loginWindow(), "cmdcancel")->click();
         QCOMPARE(ended.count(), 1);
         QCOMPARE(ended.at(0).at(0).toInt(), 0);
         QVERIFY(!run.mainWindow());

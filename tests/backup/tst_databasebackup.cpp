@@ -375,13 +375,14 @@ private Q_SLOTS:
               qint64(good.size()), restored + refusedLate, restored, refusedLate);
     }
 
-    // The page copy carries the backup's journal mode; the live database keeps its own.
+    // The page copy carries the backup's journal mode; the live database keeps its own,
+    // the write-ahead log the program opens every clinic with.
     void restoreKeepsTheLiveJournalMode_data()
     {
         QTest::addColumn<QString>("backupMode");
         QTest::addColumn<QString>("liveMode");
-        QTest::newRow("wal backup into a delete-mode clinic") << "wal" << "delete";
         QTest::newRow("delete backup into a wal clinic") << "delete" << "wal";
+        QTest::newRow("truncate backup into a wal clinic") << "truncate" << "wal";
     }
     void restoreKeepsTheLiveJournalMode()
     {
@@ -400,10 +401,14 @@ private Q_SLOTS:
         QVERIFY(restoreNow(to, from.backupFile()).ok);
         QCOMPARE(dumpClinic(target.db()), dumpClinic(source.db()));
         {
-            QSqlDatabase db = Database::open(to.live, "journal_check");
+            // A plain connection reads the mode the file carries (the program's own opening
+            // would switch it to write-ahead logging).
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "journal_check");
+            db.setDatabaseName(target.url().section(':', 1));
+            QVERIFY(db.open());
             QCOMPARE(modeOf(db), liveMode);
         }
-        Database::close("journal_check");
+        QSqlDatabase::removeDatabase("journal_check");
     }
 
     // Working folders of a killed backup or restore (each a full plain copy of the clinic) go at

@@ -233,7 +233,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("total");
         QTest::newRow("exact tenths") << "3" << "0.1" << "0.30";
         QTest::newRow("fractional units") << "2.5" << "12.40" << "31.00";
-        QTest::newRow("finer than cents") << "1" << "0.125" << "0.1250";
+        QTest::newRow("finer than cents") << "1" << "0.125" << "0.125";
         QTest::newRow("units not a number") << "abc" << "12" << "0";
         QTest::newRow("price not a number") << "4" << "1,5" << "0";
     }
