@@ -1,0 +1,338 @@
+#include "patients/PatientSearch.h"
+
+#include "data/Dialect.h"
+#include "data/Sql.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+#include <algorithm>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace halvern {
+
+namespace {
+
+constexpr char fieldEnd = '\x1f';
+constexpr char recordEnd = '\x1e';
+// Changed patients are looked up in the database one by one; past this many the
+// plain database search is the quicker one.
+constexpr qint64 mostChangedPatients = 2000;
+constexpr int readChunk = 50000;
+
+const QString matchColumns = QStringLiteral(
+    "SELECT P.patientId, P.patient_firstname, P.patient_lastname, P.patient_mobileno, P.patient_regno"
+    " FROM PATIENT_DETAILS P"
+    " JOIN EMPLOYEES E ON P.patient_doctor = E.empId"
+    " JOIN PATIENT_INSURANCES I ON P.patient_insurance = I.insId");
+
+QString matchCondition(const Dialect& d)
+{
+    return u'(' + d.likeInsensitive(QStringLiteral("P.patient_firstname")) + QStringLiteral(" OR ")
+         + d.likeInsensitive(QStringLiteral("P.patient_lastname")) + QStringLiteral(" OR ")
+         + d.likeInsensitive(QStringLiteral("P.patient_mobileno")) + QStringLiteral(" OR ")
+         + d.likeInsensitive(QStringLiteral("P.patient_regno")) + u')';
+}
+
+PatientMatches matchesOf(QSqlQuery& q)
+{
+    PatientMatches m;
+    while (q.next()) {
+        if (m.rows.size() == PatientSearch::shown) {
+            m.more = true;
+            break;
+        }
+        m.rows.append({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                       q.value(4).toString()});
+    }
+    return m;
+}
+
+void appendRows(PatientTextIndex& index, QSqlQuery& q, QString& lastName, qint64& lastId, int& count)
+{
+    count = 0;
+    while (q.next()) {
+        lastId = q.value(0).toLongLong();
+        lastName = q.value(1).toString();
+        index.append(lastId, lastName, q.value(2).toString(), q.value(3).toString(), q.value(4).toString());
+        ++count;
+    }
+}
+
+} // namespace
+
+// ------------------------------------------------------------------ index
+
+void PatientTextIndex::reserve(std::size_t patients, std::size_t bytes)
+{
+    m_ids.reserve(patients);
+    m_starts.reserve(patients);
+    m_text.reserve(bytes);
+}
+
+void PatientTextIndex::append(qint64 id, const QString& first, const QString& last, const QString& mobile,
+                              const QString& fileNumber)
+{
+    m_starts.push_back(quint32(m_text.size()));
+    m_ids.push_back(id);
+    for (const QString* field : {&first, &last, &mobile, &fileNumber}) {
+        const QByteArray folded = field->toCaseFolded().toUtf8();
+        for (char c : folded)
+            m_text.push_back(uchar(c) < 0x20 ? ' ' : c); // a stray control character cannot end a field
+        m_text.push_back(fieldEnd);
+    }
+    m_text.back() = recordEnd;
+}
+
+std::string PatientTextIndex::fold(const QString& text)
+{
+    const QByteArray folded = text.toCaseFolded().toUtf8();
+    for (char c : folded) {
+        if (uchar(c) < 0x20)
+            return {};
+    }
+    return folded.toStdString();
+}
+
+std::size_t PatientTextIndex::recordAt(std::size_t offset) const
+{
+    const auto it = std::upper_bound(m_starts.begin(), m_starts.end(), quint32(offset));
+    return std::size_t(it - m_starts.begin()) - 1;
+}
+
+std::vector<qint64> PatientTextIndex::firstMatches(const std::string& folded, std::size_t limit, bool& more) const
+{
+    std::vector<qint64> found;
+    more = false;
+    const std::size_t n = folded.size();
+    const std::size_t length = m_text.size();
+    if (n == 0 || n > length)
+        return found;
+    const char* text = m_text.data();
+    const char* needle = folded.data();
+    const std::size_t middle = n >= 2 ? n - 2 : 0;
+
+    // A match in a record: note it and go on at the next record, so a patient
+    // counts once. False ends the search.
+    std::size_t i = 0;
+    auto take = [&](std::size_t at) {
+        const std::size_t r = recordAt(at);
+        if (found.size() == limit) {
+            more = true;
+            return false;
+        }
+        found.push_back(m_ids[r]);
+        i = r + 1 < m_starts.size() ? m_starts[r + 1] : length;
+        return true;
+    };
+
+#if defined(__SSE2__)
+    // Sixteen places at a time: the first and the last byte of the text must both
+    // fit before the bytes between are compared.
+    const __m128i first = _mm_set1_epi8(needle[0]);
+    const __m128i last = _mm_set1_epi8(needle[n - 1]);
+    while (i + 16 + n - 1 <= length) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i + n - 1));
+        unsigned mask = unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
+        bool moved = false;
+        while (mask) {
+            const std::size_t at = i + std::size_t(__builtin_ctz(mask));
+            if (std::memcmp(text + at + 1, needle + 1, middle) == 0) {
+                if (!take(at))
+                    return found;
+                moved = true;
+                break;
+            }
+            mask &= mask - 1;
+        }
+        if (!moved)
+            i += 16;
+    }
+#endif
+    while (i + n <= length) {
+        if (text[i] == needle[0] && std::memcmp(text + i, needle, n) == 0) {
+            if (!take(i))
+                return found;
+        } else {
+            ++i;
+        }
+    }
+    return found;
+}
+
+// ------------------------------------------------------------------ search
+
+PatientSearch::PatientSearch(QSqlDatabase db) : m_db(std::move(db)) {}
+
+PatientSearch::~PatientSearch()
+{
+    if (m_loader)
+        m_loader->wait();
+}
+
+std::shared_ptr<const PatientSearch::Snapshot> PatientSearch::snapshot() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_snapshot;
+}
+
+bool PatientSearch::indexReady() const { return snapshot() != nullptr; }
+
+std::shared_ptr<PatientSearch::Snapshot> PatientSearch::readSnapshot(const QSqlDatabase& db)
+{
+    auto s = std::make_shared<Snapshot>();
+    // Taken before the first row is read: whatever changes from here on carries
+    // this date or a later one and is looked up in the database.
+    s->readOn = QDate::currentDate();
+    const bool sqlite = Dialect::of(db).isSQLite();
+    const qint64 estimate = sql::scalar(db, QStringLiteral("SELECT MAX(patientId) FROM PATIENT_DETAILS")).toLongLong();
+    s->index.reserve(std::size_t(std::max<qint64>(estimate, 0)), std::size_t(std::max<qint64>(estimate, 0)) * 40);
+
+    auto run = [&](const QString& where, const QVariantList& params) {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.prepare(matchColumns + where))
+            throw std::runtime_error(q.lastError().text().toStdString());
+        for (int i = 0; i < params.size(); ++i)
+            q.bindValue(i, params.at(i));
+        if (!q.exec())
+            throw std::runtime_error(q.lastError().text().toStdString());
+        return q;
+    };
+    QString name;
+    qint64 id = 0;
+    int count = 0;
+    // Patients without a first name come where the database sorts them: first
+    // in SQLite, last in PostgreSQL.
+    auto readUnnamed = [&] {
+        QSqlQuery q = run(QStringLiteral(" WHERE P.patientId > 0 AND P.patient_firstname IS NULL ORDER BY P.patientId"), {});
+        appendRows(s->index, q, name, id, count);
+    };
+    if (sqlite)
+        readUnnamed();
+    // In slices, so an SQLite reader never holds other workstations' saves back
+    // for long; what changes between slices is changed today and looked up anyway.
+    bool firstSlice = true;
+    do {
+        QSqlQuery q = firstSlice
+            ? run(QStringLiteral(" WHERE P.patientId > 0 AND P.patient_firstname IS NOT NULL"
+                                 " ORDER BY P.patient_firstname, P.patientId LIMIT %1").arg(readChunk), {})
+            : run(QStringLiteral(" WHERE P.patientId > 0 AND (P.patient_firstname, P.patientId) > (?, ?)"
+                                 " ORDER BY P.patient_firstname, P.patientId LIMIT %1").arg(readChunk),
+                  {name, id});
+        appendRows(s->index, q, name, id, count);
+        firstSlice = false;
+    } while (count == readChunk);
+    if (!sqlite)
+        readUnnamed();
+    return s;
+}
+
+void PatientSearch::buildIndex()
+{
+    auto s = readSnapshot(m_db);
+    std::lock_guard lock(m_mutex);
+    m_snapshot = std::move(s);
+}
+
+void PatientSearch::buildIndexInBackground()
+{
+    if (m_loader || indexReady())
+        return;
+    const qint64 largest = sql::scalar(m_db, QStringLiteral("SELECT MAX(patientId) FROM PATIENT_DETAILS")).toLongLong();
+    if (largest < indexThreshold)
+        return;
+    const QString source = m_db.connectionName();
+    m_loader.reset(QThread::create([this, source] {
+        const QString name = QStringLiteral("halvern_patient_index_") + QUuid::createUuid().toString(QUuid::Id128);
+        {
+            QSqlDatabase db = QSqlDatabase::cloneDatabase(source, name);
+            if (db.open()) {
+                try {
+                    auto s = readSnapshot(db);
+                    std::lock_guard lock(m_mutex);
+                    m_snapshot = std::move(s);
+                } catch (const std::exception&) {
+                    // Searches simply stay with the database.
+                }
+                db.close();
+            }
+        }
+        QSqlDatabase::removeDatabase(name);
+    }));
+    m_loader->start(QThread::LowPriority);
+}
+
+PatientMatches PatientSearch::find(const QString& typed) const
+{
+    if (!typed.isEmpty()) {
+        const std::string folded = PatientTextIndex::fold(typed);
+        if (const auto s = snapshot(); s && !folded.empty())
+            return findWithIndex(*s, typed, folded);
+    }
+    return findInDatabase(typed);
+}
+
+PatientMatches PatientSearch::findInDatabase(const QString& typed) const
+{
+    const Dialect d = Dialect::of(m_db);
+    QString where = QStringLiteral(" WHERE P.patientId > 0");
+    QVariantList params;
+    if (!typed.isEmpty()) {
+        where += QStringLiteral(" AND ") + matchCondition(d);
+        const QString pattern = sql::containsPattern(typed);
+        params = {pattern, pattern, pattern, pattern};
+    }
+    QSqlQuery q = sql::exec(m_db, matchColumns + where +
+                                      QStringLiteral(" ORDER BY P.patient_firstname, P.patientId LIMIT %1").arg(shown + 1),
+                            params);
+    return matchesOf(q);
+}
+
+PatientMatches PatientSearch::findWithIndex(const Snapshot& s, const QString& typed, const std::string& folded) const
+{
+    const qint64 changed = sql::scalar(m_db, QStringLiteral("SELECT COUNT(*) FROM PATIENT_DETAILS"
+                                                            " WHERE patient_date_modified >= ?"),
+                                       {s.readOn})
+                               .toLongLong();
+    if (changed > mostChangedPatients)
+        return findInDatabase(typed);
+
+    // Enough candidates that, with every changed patient set aside, the first
+    // `shown` + 1 unchanged ones are among them.
+    bool more = false;
+    const std::vector<qint64> ids = s.index.firstMatches(folded, std::size_t(shown + 1 + changed), more);
+
+    const Dialect d = Dialect::of(m_db);
+    const QString condition = matchCondition(d);
+    const QString pattern = sql::containsPattern(typed);
+    QStringList branches;
+    QVariantList params;
+    if (!ids.empty()) {
+        QString marks;
+        marks.reserve(int(ids.size()) * 2);
+        for (std::size_t k = 0; k < ids.size(); ++k) {
+            marks += k ? QStringLiteral(",?") : QStringLiteral("?");
+            params << ids[k];
+        }
+        branches << matchColumns + QStringLiteral(" WHERE P.patientId IN (%1) AND ").arg(marks) + condition;
+        params << pattern << pattern << pattern << pattern;
+    }
+    branches << matchColumns + QStringLiteral(" WHERE P.patient_date_modified >= ? AND P.patientId > 0 AND ") + condition;
+    params << s.readOn << pattern << pattern << pattern << pattern;
+
+    QSqlQuery q = sql::exec(m_db, QStringLiteral("SELECT * FROM (%1) M ORDER BY M.patient_firstname, M.patientId LIMIT %2")
+                                      .arg(branches.join(QStringLiteral(" UNION ")))
+                                      .arg(shown + 1),
+                            params);
+    PatientMatches m = matchesOf(q);
+    m.more = m.more || more;
+    return m;
+}
+
+} // namespace halvern
