@@ -30,6 +30,13 @@ const QString matchColumns = QStringLiteral(
     " JOIN EMPLOYEES E ON P.patient_doctor = E.empId"
     " JOIN PATIENT_INSURANCES I ON P.patient_insurance = I.insId");
 
+const QString sortedColumns = QStringLiteral(
+    "SELECT P.patientId, P.patient_firstname, P.patient_lastname, P.patient_mobileno, P.patient_regno,"
+    " P.patient_firstname || '' AS sort_name"
+    " FROM PATIENT_DETAILS P"
+    " JOIN EMPLOYEES E ON P.patient_doctor = E.empId"
+    " JOIN PATIENT_INSURANCES I ON P.patient_insurance = I.insId");
+
 QString matchCondition(const Dialect& d)
 {
     return u'(' + d.likeInsensitive(QStringLiteral("P.patient_firstname")) + QStringLiteral(" OR ")
@@ -320,13 +327,19 @@ PatientMatches PatientSearch::findWithIndex(const Snapshot& s, const QString& ty
             marks += k ? QStringLiteral(",?") : QStringLiteral("?");
             params << ids[k];
         }
-        branches << matchColumns + QStringLiteral(" WHERE P.patientId IN (%1) AND ").arg(marks) + condition;
+        branches << sortedColumns + QStringLiteral(" WHERE P.patientId IN (%1) AND ").arg(marks) + condition;
         params << pattern << pattern << pattern << pattern;
     }
-    branches << matchColumns + QStringLiteral(" WHERE P.patient_date_modified >= ? AND P.patientId > 0 AND ") + condition;
+    // "+" keeps the id test from steering the engine onto the primary key: the
+    // change date is what narrows this branch.
+    branches << sortedColumns + QStringLiteral(" WHERE P.patient_date_modified >= ? AND +P.patientId > 0 AND ") + condition;
     params << s.readOn << pattern << pattern << pattern << pattern;
 
-    QSqlQuery q = sql::exec(m_db, QStringLiteral("SELECT * FROM (%1) M ORDER BY M.patient_firstname, M.patientId LIMIT %2")
+    // The sort key is computed, so no engine walks its first-name index in order
+    // to merge the branches: each branch is small and found through its own index.
+    QSqlQuery q = sql::exec(m_db, QStringLiteral("SELECT M.patientId, M.patient_firstname, M.patient_lastname,"
+                                                 " M.patient_mobileno, M.patient_regno FROM (%1) M"
+                                                 " ORDER BY M.sort_name, M.patientId LIMIT %2")
                                       .arg(branches.join(QStringLiteral(" UNION ")))
                                       .arg(shown + 1),
                             params);
