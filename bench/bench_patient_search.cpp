@@ -28,12 +28,22 @@
 #include <algorithm>
 #include <cmath>
 #include <sys/resource.h>
+#include <time.h>
 
 using namespace halvern;
 
 namespace {
 
 QTextStream out(stdout);
+
+// CPU time of this thread in ms: on a machine shared with other work the wall
+// clock also counts their turns. (PostgreSQL's own work runs in the server.)
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+}
 
 long peakMegabytes()
 {
@@ -91,6 +101,12 @@ struct Timing {
         return s.at(i);
     }
 };
+
+QString loadAverage()
+{
+    double load[1] = {0};
+    return getloadavg(load, 1) == 1 ? QString::number(load[0], 'f', 1) : QStringLiteral("unknown");
+}
 
 void buildClinic(const QSqlDatabase& db, int patients)
 {
@@ -175,18 +191,21 @@ void run(const QString& label, const QSqlDatabase& db, int patients)
     PatientSearch search(db);
     t.restart();
     search.buildIndex();
-    out << label << ": search index read in " << t.elapsed() << " ms\n";
+    out << label << ": search index read in " << t.elapsed() << " ms (load average " << loadAverage() << ")\n";
 
     Timing all;
+    Timing cpu;
     for (const QString& text : typedTexts) {
         Timing one;
         int shown = 0;
         bool more = false;
         for (int k = 1; k <= text.size(); ++k) {
             QElapsedTimer key;
+            const double cpuBefore = threadCpuMs();
             key.start();
             const PatientMatches m = search.find(text.left(k));
             const double ms = key.nsecsElapsed() / 1e6;
+            cpu.ms << threadCpuMs() - cpuBefore;
             one.ms << ms;
             all.ms << ms;
             shown = int(m.rows.size());
@@ -205,6 +224,11 @@ void run(const QString& label, const QSqlDatabase& db, int patients)
                .arg(all.percentile(0.5), 0, 'f', 2)
                .arg(all.percentile(0.99), 0, 'f', 2)
                .arg(all.percentile(1.0), 0, 'f', 2);
+    out << QStringLiteral("%1: CPU time of this program per keystroke: median %2 ms, p99 %3 ms (load average %4)\n")
+               .arg(label)
+               .arg(cpu.percentile(0.5), 0, 'f', 2)
+               .arg(cpu.percentile(0.99), 0, 'f', 2)
+               .arg(loadAverage());
 
     // The database alone, without the index, for comparison.
     PatientSearch plain(db);

@@ -8,6 +8,7 @@
 #include <QUuid>
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -172,7 +173,62 @@ std::vector<qint64> PatientTextIndex::firstMatches(const std::string& folded, st
     return found;
 }
 
+void PatientTextIndex::appendRecord(const PatientTextIndex& from, std::size_t r)
+{
+    const std::size_t begin = from.m_starts[r];
+    const std::size_t end = r + 1 < from.m_starts.size() ? from.m_starts[r + 1] : from.m_text.size();
+    m_starts.push_back(quint32(m_text.size()));
+    m_ids.push_back(from.m_ids[r]);
+    m_text.append(from.m_text, begin, end - begin);
+}
+
 // ------------------------------------------------------------------ search
+
+namespace {
+
+// SQLite orders text by its bytes (the BINARY collation) and puts NULL first, an
+// order this program can make itself. Reading the table in id order walks its
+// pages once, where reading it in first-name order would jump between them for
+// every patient; the names are then sorted here.
+template <class Run>
+void readInIdOrder(const QSqlDatabase& db, PatientTextIndex& index, Run& run)
+{
+    PatientTextIndex byId;
+    std::string names;
+    std::vector<quint32> nameStarts;
+    std::vector<bool> unnamed;
+    qint64 last = 0;
+    int count = 0;
+    do {
+        QSqlQuery q = run(QStringLiteral(" WHERE P.patientId > ? ORDER BY P.patientId LIMIT %1").arg(readChunk), {last});
+        count = 0;
+        while (q.next()) {
+            last = q.value(0).toLongLong();
+            const QVariant first = q.value(1);
+            byId.append(last, first.toString(), q.value(2).toString(), q.value(3).toString(), q.value(4).toString());
+            nameStarts.push_back(quint32(names.size()));
+            names += first.toString().toStdString();
+            unnamed.push_back(first.isNull());
+            ++count;
+        }
+    } while (count == readChunk);
+    nameStarts.push_back(quint32(names.size()));
+
+    std::vector<quint32> order(byId.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = quint32(i);
+    auto nameOf = [&](quint32 i) { return std::string_view(names).substr(nameStarts[i], nameStarts[i + 1] - nameStarts[i]); };
+    std::sort(order.begin(), order.end(), [&](quint32 a, quint32 b) {
+        if (unnamed[a] != unnamed[b])
+            return bool(unnamed[a]);
+        const int c = nameOf(a).compare(nameOf(b));
+        return c != 0 ? c < 0 : a < b; // ids ascend with the read order
+    });
+    for (quint32 i : order)
+        index.appendRecord(byId, i);
+}
+
+} // namespace
 
 PatientSearch::PatientSearch(QSqlDatabase db) : m_db(std::move(db)) {}
 
@@ -214,16 +270,12 @@ std::shared_ptr<PatientSearch::Snapshot> PatientSearch::readSnapshot(const QSqlD
     QString name;
     qint64 id = 0;
     int count = 0;
-    // Patients without a first name come where the database sorts them: first
-    // in SQLite, last in PostgreSQL.
-    auto readUnnamed = [&] {
-        QSqlQuery q = run(QStringLiteral(" WHERE P.patientId > 0 AND P.patient_firstname IS NULL ORDER BY P.patientId"), {});
-        appendRows(s->index, q, name, id, count);
-    };
-    if (sqlite)
-        readUnnamed();
-    // In slices, so an SQLite reader never holds other workstations' saves back
-    // for long; what changes between slices is changed today and looked up anyway.
+    if (sqlite) {
+        readInIdOrder(db, s->index, run);
+        return s;
+    }
+    // In slices, so no statement runs for long; what changes between slices is
+    // changed today and looked up anyway.
     bool firstSlice = true;
     do {
         QSqlQuery q = firstSlice
@@ -235,8 +287,9 @@ std::shared_ptr<PatientSearch::Snapshot> PatientSearch::readSnapshot(const QSqlD
         appendRows(s->index, q, name, id, count);
         firstSlice = false;
     } while (count == readChunk);
-    if (!sqlite)
-        readUnnamed();
+    // PostgreSQL sorts patients without a first name last.
+    QSqlQuery q = run(QStringLiteral(" WHERE P.patientId > 0 AND P.patient_firstname IS NULL ORDER BY P.patientId"), {});
+    appendRows(s->index, q, name, id, count);
     return s;
 }
 
@@ -301,51 +354,104 @@ PatientMatches PatientSearch::findInDatabase(const QString& typed) const
     return matchesOf(q);
 }
 
-PatientMatches PatientSearch::findWithIndex(const Snapshot& s, const QString& typed, const std::string& folded) const
+QSqlQuery& PatientSearch::confirmQuery() const
 {
-    const qint64 changed = sql::scalar(m_db, QStringLiteral("SELECT COUNT(*) FROM PATIENT_DETAILS"
-                                                            " WHERE patient_date_modified >= ?"),
-                                       {s.readOn})
-                               .toLongLong();
-    if (changed > mostChangedPatients)
-        return findInDatabase(typed);
-
-    // Enough candidates that, with every changed patient set aside, the first
-    // `shown` + 1 unchanged ones are among them.
-    bool more = false;
-    const std::vector<qint64> ids = s.index.firstMatches(folded, std::size_t(shown + 1 + changed), more);
-
+    if (m_confirm)
+        return *m_confirm;
     const Dialect d = Dialect::of(m_db);
     const QString condition = matchCondition(d);
-    const QString pattern = sql::containsPattern(typed);
-    QStringList branches;
-    QVariantList params;
-    if (!ids.empty()) {
-        QString marks;
-        marks.reserve(int(ids.size()) * 2);
-        for (std::size_t k = 0; k < ids.size(); ++k) {
-            marks += k ? QStringLiteral(",?") : QStringLiteral("?");
-            params << ids[k];
-        }
-        branches << sortedColumns + QStringLiteral(" WHERE P.patientId IN (%1) AND ").arg(marks) + condition;
-        params << pattern << pattern << pattern << pattern;
+    // The candidates travel as one value, so the statement stays the same from
+    // keystroke to keystroke and is prepared once.
+    const QString candidates = d.isSQLite() ? QStringLiteral("P.patientId IN (SELECT value FROM json_each(?))")
+                                            : QStringLiteral("P.patientId = ANY (CAST(? AS integer[]))");
+    if (!d.isSQLite()) {
+        // Each run is planned for its own values: a plan made once for any date
+        // could read the whole table for the changed patients.
+        sql::exec(m_db, QStringLiteral("SET plan_cache_mode = force_custom_plan"));
     }
-    // "+" keeps the id test from steering the engine onto the primary key: the
-    // change date is what narrows this branch.
-    branches << sortedColumns + QStringLiteral(" WHERE P.patient_date_modified >= ? AND +P.patientId > 0 AND ") + condition;
-    params << s.readOn << pattern << pattern << pattern << pattern;
-
     // The sort key is computed, so no engine walks its first-name index in order
     // to merge the branches: each branch is small and found through its own index.
-    QSqlQuery q = sql::exec(m_db, QStringLiteral("SELECT M.patientId, M.patient_firstname, M.patient_lastname,"
-                                                 " M.patient_mobileno, M.patient_regno FROM (%1) M"
-                                                 " ORDER BY M.sort_name, M.patientId LIMIT %2")
-                                      .arg(branches.join(QStringLiteral(" UNION ")))
-                                      .arg(shown + 1),
-                            params);
-    PatientMatches m = matchesOf(q);
-    m.more = m.more || more;
-    return m;
+    // "+" keeps the id test of the second branch from steering the engine onto the
+    // primary key: the change date is what narrows it. The last column counts the
+    // patients changed since the index was read.
+    const QString statement =
+        QStringLiteral("SELECT M.patientId, M.patient_firstname, M.patient_lastname, M.patient_mobileno, M.patient_regno,"
+                       " (SELECT COUNT(*) FROM PATIENT_DETAILS C WHERE C.patient_date_modified >= ?)"
+                       " FROM (") +
+        sortedColumns + QStringLiteral(" WHERE ") + candidates + QStringLiteral(" AND ") + condition +
+        QStringLiteral(" UNION ") + sortedColumns +
+        QStringLiteral(" WHERE P.patient_date_modified >= ? AND +P.patientId > 0 AND ") + condition +
+        QStringLiteral(") M ORDER BY M.sort_name, M.patientId LIMIT %1").arg(shown + 1);
+    auto q = std::make_unique<QSqlQuery>(m_db);
+    q->setForwardOnly(d.isSQLite());
+    if (!q->prepare(statement))
+        throw std::runtime_error(q->lastError().text().toStdString());
+    m_confirm = std::move(q);
+    return *m_confirm;
+}
+
+PatientMatches PatientSearch::findWithIndex(const Snapshot& s, const QString& typed, const std::string& folded) const
+{
+    const bool sqlite = Dialect::of(m_db).isSQLite();
+    const QString pattern = sql::containsPattern(typed);
+    if (m_changed < 0 || s.readOn != m_changedSince) {
+        m_changed = sql::scalar(m_db, QStringLiteral("SELECT COUNT(*) FROM PATIENT_DETAILS WHERE patient_date_modified >= ?"),
+                                {s.readOn})
+                        .toLongLong();
+        m_changedSince = s.readOn;
+    }
+    // Usually once: only when more patients were changed than the last keystroke
+    // knew of does it run again with more candidates.
+    for (;;) {
+        if (m_changed > mostChangedPatients)
+            return findInDatabase(typed);
+        // Enough candidates that, with every changed patient set aside, the first
+        // `shown` + 1 unchanged ones are among them.
+        bool more = false;
+        const std::vector<qint64> ids = s.index.firstMatches(folded, std::size_t(shown + 1 + m_changed), more);
+        QString list;
+        list.reserve(int(ids.size()) * 8);
+        for (std::size_t k = 0; k < ids.size(); ++k) {
+            if (k)
+                list += u',';
+            list += QString::number(ids[k]);
+        }
+        list = sqlite ? u'[' + list + u']' : u'{' + list + u'}';
+
+        QSqlQuery& q = confirmQuery();
+        const QVariantList params{s.readOn, list, pattern, pattern, pattern, pattern, s.readOn,
+                                  pattern, pattern, pattern, pattern};
+        for (int i = 0; i < params.size(); ++i)
+            q.bindValue(i, params.at(i));
+        if (!q.exec()) {
+            const QString error = q.lastError().text();
+            m_confirm.reset();
+            throw std::runtime_error(error.toStdString());
+        }
+        PatientMatches m;
+        qint64 changed = m_changed;
+        while (q.next()) {
+            changed = q.value(5).toLongLong();
+            if (m.rows.size() == shown) {
+                m.more = true;
+                break;
+            }
+            m.rows.append({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                           q.value(4).toString()});
+        }
+        q.finish();
+        if (m.rows.isEmpty() && more) {
+            // Every candidate was changed away: count again.
+            changed = sql::scalar(m_db, QStringLiteral("SELECT COUNT(*) FROM PATIENT_DETAILS WHERE patient_date_modified >= ?"),
+                                  {s.readOn})
+                          .toLongLong();
+        }
+        if (changed <= m_changed) {
+            m.more = m.more || more;
+            return m;
+        }
+        m_changed = changed;
+    }
 }
 
 } // namespace halvern

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QList>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QThread>
 #include <memory>
@@ -35,6 +36,8 @@ class PatientTextIndex {
 public:
     void reserve(std::size_t patients, std::size_t bytes);
     void append(qint64 id, const QString& first, const QString& last, const QString& mobile, const QString& fileNumber);
+    // Copies record r of another index to the end of this one.
+    void appendRecord(const PatientTextIndex& from, std::size_t r);
 
     // The ids of the first `limit` patients holding `folded` (see fold()) in one
     // of their texts, in block order; `more` tells whether others follow.
@@ -93,11 +96,15 @@ private:
     std::shared_ptr<const Snapshot> snapshot() const;
     PatientMatches findInDatabase(const QString& typed) const;
     PatientMatches findWithIndex(const Snapshot& s, const QString& typed, const std::string& folded) const;
+    QSqlQuery& confirmQuery() const;
 
     QSqlDatabase m_db;
     mutable std::mutex m_mutex;
     std::shared_ptr<const Snapshot> m_snapshot;
     std::unique_ptr<QThread> m_loader;
+    mutable std::unique_ptr<QSqlQuery> m_confirm; // prepared once, run on every keystroke
+    mutable qint64 m_changed = -1;                // patients changed since the index was read, as last counted
+    mutable QDate m_changedSince;
 };
 
 } // namespace halvern
