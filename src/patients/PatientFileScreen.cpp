@@ -148,7 +148,7 @@ void PatientFileScreen::createLayout()
     m_diseases = new QListWidget;
     m_diseases->setObjectName(QStringLiteral("patient_disease"));
     m_diseases->setSelectionMode(QAbstractItemView::MultiSelection);
-    m_diseases->setMinimumWidth(220);
+    m_diseases->setMinimumWidth(250);
 
     m_photoFrame = new QGroupBox(QStringLiteral("Patient Photo"));
     m_photoFrame->setObjectName(QStringLiteral("frm_photo"));
@@ -197,13 +197,13 @@ void PatientFileScreen::createLayout()
     emailLayout->addWidget(m_email, 1);
     emailLayout->addWidget(m_emailButton);
     fields->addWidget(form::label(QStringLiteral("Email"), m_email), 4, 0);
-    fields->addWidget(emailRow, 4, 1);
-    put(4, 1, QStringLiteral("Address"), m_address, false, 2);
-    put(5, 0, QStringLiteral("City"), m_city);
-    put(5, 1, QStringLiteral("State/Province"), m_state);
-    put(5, 2, QStringLiteral("Zip/Postal Code "), m_pobox);
-    put(6, 0, QStringLiteral("Country"), m_nationality);
-    put(6, 1, QStringLiteral("Medication Using"), m_comments, false, 2);
+    fields->addWidget(emailRow, 4, 1, 1, 3);
+    put(4, 2, QStringLiteral("Country"), m_nationality);
+    put(5, 0, QStringLiteral("Address"), m_address, false, 3);
+    put(6, 0, QStringLiteral("City"), m_city);
+    put(6, 1, QStringLiteral("State/Province"), m_state);
+    put(6, 2, QStringLiteral("Zip/Postal Code "), m_pobox);
+    put(7, 0, QStringLiteral("Medication Using"), m_comments, false, 3);
 
     auto* employer = new QGroupBox(QStringLiteral("Employer"));
     auto* employerFields = new QGridLayout(employer);
@@ -222,7 +222,7 @@ void PatientFileScreen::createLayout()
     employerFields->addWidget(m_employerCity, 1, 5);
     for (int c : {1, 3, 5})
         employerFields->setColumnStretch(c, 1);
-    fields->addWidget(employer, 7, 0, 1, 6);
+    fields->addWidget(employer, 8, 0, 1, 6);
     for (int c : {1, 3, 5})
         fields->setColumnStretch(c, 1);
 
@@ -300,7 +300,8 @@ void PatientFileScreen::createLayout()
     searchLayout->addLayout(searchRow);
     searchLayout->addWidget(m_searchList);
     searchLayout->addWidget(m_keepTyping);
-    searchLayout->addWidget(m_patientList, 1);
+    searchLayout->addWidget(m_patientList, 1000);
+    searchLayout->addStretch(1); // holds the search row up while the lists are hidden
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);
@@ -308,8 +309,8 @@ void PatientFileScreen::createLayout()
     layout->addWidget(searchFrame, 1);
 
     QWidget* order[] = {m_firstName, m_lastName, m_fileNumber, m_title, m_sex, m_dateOfBirth, m_doctor, m_insurance,
-                        m_insuranceNumber, m_mobile, m_phone, m_fax, m_email, m_emailButton, m_address, m_city,
-                        m_state, m_pobox, m_nationality, m_comments, m_employer, m_occupation, m_employerPhone,
+                        m_insuranceNumber, m_mobile, m_phone, m_fax, m_email, m_emailButton, m_nationality, m_address,
+                        m_city, m_state, m_pobox, m_comments, m_employer, m_occupation, m_employerPhone,
                         m_employerAddress, m_employerPobox, m_employerCity, m_diseases, m_uploadButton, m_addButton,
                         m_saveButton, m_editButton, m_searchBox, m_searchDoctor, m_searchInsurance, m_searchButton,
                         m_printListButton, m_printPatientButton};
