@@ -305,7 +305,7 @@ int main(int argc, char** argv)
                 run(QStringLiteral("PostgreSQL"), db, patients);
             }
             Database::close(QStringLiteral("bench"));
-            {
+            if (qEnvironmentVariableIsEmpty("HALVERN_BENCH_KEEP")) {
                 QSqlDatabase admin = QSqlDatabase::database(QStringLiteral("bench_admin"));
                 sql::exec(admin, QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name));
             }

@@ -234,6 +234,7 @@ PatientSearch::PatientSearch(QSqlDatabase db) : m_db(std::move(db)) {}
 
 PatientSearch::~PatientSearch()
 {
+    m_cancel = true; // the reader stops at its next slice
     if (m_loader)
         m_loader->wait();
 }
@@ -246,7 +247,7 @@ std::shared_ptr<const PatientSearch::Snapshot> PatientSearch::snapshot() const
 
 bool PatientSearch::indexReady() const { return snapshot() != nullptr; }
 
-std::shared_ptr<PatientSearch::Snapshot> PatientSearch::readSnapshot(const QSqlDatabase& db)
+std::shared_ptr<PatientSearch::Snapshot> PatientSearch::readSnapshot(const QSqlDatabase& db, const std::atomic<bool>* cancel)
 {
     auto s = std::make_shared<Snapshot>();
     // Taken before the first row is read: whatever changes from here on carries
@@ -257,6 +258,8 @@ std::shared_ptr<PatientSearch::Snapshot> PatientSearch::readSnapshot(const QSqlD
     s->index.reserve(std::size_t(std::max<qint64>(estimate, 0)), std::size_t(std::max<qint64>(estimate, 0)) * 40);
 
     auto run = [&](const QString& where, const QVariantList& params) {
+        if (cancel && cancel->load())
+            throw std::runtime_error("The search index was no longer needed.");
         QSqlQuery q(db);
         q.setForwardOnly(true);
         if (!q.prepare(matchColumns + where))
@@ -300,12 +303,12 @@ void PatientSearch::buildIndex()
     m_snapshot = std::move(s);
 }
 
-void PatientSearch::buildIndexInBackground()
+void PatientSearch::buildIndexInBackground(qint64 threshold)
 {
     if (m_loader || indexReady())
         return;
     const qint64 largest = sql::scalar(m_db, QStringLiteral("SELECT MAX(patientId) FROM PATIENT_DETAILS")).toLongLong();
-    if (largest < indexThreshold)
+    if (largest < threshold)
         return;
     const QString source = m_db.connectionName();
     m_loader.reset(QThread::create([this, source] {
@@ -314,7 +317,7 @@ void PatientSearch::buildIndexInBackground()
             QSqlDatabase db = QSqlDatabase::cloneDatabase(source, name);
             if (db.open()) {
                 try {
-                    auto s = readSnapshot(db);
+                    auto s = readSnapshot(db, &m_cancel);
                     std::lock_guard lock(m_mutex);
                     m_snapshot = std::move(s);
                 } catch (const std::exception&) {

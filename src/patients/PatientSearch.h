@@ -6,6 +6,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QThread>
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -82,9 +83,9 @@ public:
 
     // Reads the index on this thread and connection (tests, the benchmark).
     void buildIndex();
-    // Reads the index on a thread of its own when the clinic is large enough to
-    // need it; searches go to the database until it is ready.
-    void buildIndexInBackground();
+    // Reads the index on a thread of its own when the clinic has `threshold`
+    // patients or more; searches go to the database until it is ready.
+    void buildIndexInBackground(qint64 threshold = indexThreshold);
     bool indexReady() const;
 
 private:
@@ -92,7 +93,8 @@ private:
         PatientTextIndex index;
         QDate readOn; // patients changed on or after this date are checked in the database
     };
-    static std::shared_ptr<Snapshot> readSnapshot(const QSqlDatabase& db);
+    // Throws when `cancel` is set (the screen closed while the index was read).
+    static std::shared_ptr<Snapshot> readSnapshot(const QSqlDatabase& db, const std::atomic<bool>* cancel = nullptr);
     std::shared_ptr<const Snapshot> snapshot() const;
     PatientMatches findInDatabase(const QString& typed) const;
     PatientMatches findWithIndex(const Snapshot& s, const QString& typed, const std::string& folded) const;
@@ -102,6 +104,7 @@ private:
     mutable std::mutex m_mutex;
     std::shared_ptr<const Snapshot> m_snapshot;
     std::unique_ptr<QThread> m_loader;
+    std::atomic<bool> m_cancel{false};
     mutable std::unique_ptr<QSqlQuery> m_confirm; // prepared once, run on every keystroke
     mutable qint64 m_changed = -1;                // patients changed since the index was read, as last counted
     mutable QDate m_changedSince;

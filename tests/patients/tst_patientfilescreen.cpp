@@ -370,6 +370,10 @@ private Q_SLOTS:
         type(s.get(), "s_first_last_name", "kim1");
         QCOMPARE(c<RecordGrid>(s.get(), "s_patient_grid")->rowCount(), 1);
         QVERIFY(!c<QLabel>(s.get(), "lbl_keep_typing")->isVisible());
+        // Backspace widens the search again.
+        QTest::keyClick(c<QLineEdit>(s.get(), "s_first_last_name"), Qt::Key_Backspace);
+        QCOMPARE(c<RecordGrid>(s.get(), "s_patient_grid")->rowCount(), 100);
+        QVERIFY(c<QLabel>(s.get(), "lbl_keep_typing")->isVisible());
     }
 
     void editChangesTheShownPatient_data() { addEngineRows(); }

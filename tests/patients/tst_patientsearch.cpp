@@ -159,6 +159,21 @@ private Q_SLOTS:
         QCOMPARE(names(search.find("o'b")), QStringList());
     }
 
+    void indexReadInTheBackground_data() { addEngineRows(); }
+    void indexReadInTheBackground()
+    {
+        HALVERN_FRESH_DB(t);
+        addPatients(t.db());
+        PatientSearch search(t.db());
+        search.buildIndexInBackground(100); // too few patients: no index
+        QVERIFY(!search.indexReady());
+        search.buildIndexInBackground(1);
+        // Answers from the database while the index is read, from the index after.
+        QCOMPARE(names(search.find("ann")), QStringList({"Anna O'Brien", "Anne Smith"}));
+        QTRY_VERIFY_WITH_TIMEOUT(search.indexReady(), 20000);
+        QCOMPARE(names(search.find("ann")), QStringList({"Anna O'Brien", "Anne Smith"}));
+    }
+
     void textIndex()
     {
         PatientTextIndex index;
