@@ -1,6 +1,7 @@
 #include "patients/PatientFileScreen.h"
 
 #include "core/KeyFilters.h"
+#include "core/ReportFormula.h"
 #include "core/ReportRequest.h"
 #include "core/ScreenKeys.h"
 #include "data/SeedData.h"
@@ -77,14 +78,6 @@ void showEntry(QComboBox* l, qint64 id, const QString& name)
     }
     if (i >= 0)
         l->setCurrentIndex(i);
-}
-
-// A text value in the report engine's formula language.
-QString formulaText(const QString& value)
-{
-    QString v = value;
-    v.replace(u'\'', QLatin1String("''"));
-    return u'\'' + v + u'\'';
 }
 
 } // namespace
@@ -768,7 +761,7 @@ void PatientFileScreen::printList()
         }
         ReportRequest request;
         request.templateName = QStringLiteral("CRT_patients.rpt");
-        request.formulas = {QStringLiteral("clinic_name=") + formulaText(m_ctx.globals().clinicName),
+        request.formulas = {formula::assignText(QStringLiteral("clinic_name"), m_ctx.globals().clinicName),
                             QStringLiteral("chk_insurance=True")};
         request.selection = selection;
         showReport(request);
@@ -788,7 +781,7 @@ void PatientFileScreen::printPatient()
         }
         ReportRequest request;
         request.templateName = QStringLiteral("CRT_PATIENT.rpt");
-        request.formulas = {QStringLiteral("clinic_name=") + formulaText(m_ctx.globals().clinicName),
+        request.formulas = {formula::assignText(QStringLiteral("clinic_name"), m_ctx.globals().clinicName),
                             QStringLiteral("chk_insurance=True")};
         request.selection = QStringLiteral("{Patient_Details.patientId} = ") + QString::number(m_patientId);
         showReport(request);
