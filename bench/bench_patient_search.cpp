@@ -20,8 +20,8 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
-#include <QSqlError>
 #include <QElapsedTimer>
+#include <QSqlError>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QUrl>
@@ -40,21 +40,24 @@ QTextStream out(stdout);
 // clock also counts their turns. (PostgreSQL's own work runs in the server.)
 double threadCpuMs()
 {
-    timespec t{};
+    timespec t {};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
 }
 
 long peakMegabytes()
 {
-    rusage usage{};
+    rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss / 1024;
 }
 
 class Random {
 public:
-    explicit Random(quint64 seed) : m_state(seed) {}
+    explicit Random(quint64 seed)
+        : m_state(seed)
+    {
+    }
     quint64 next()
     {
         quint64 z = (m_state += 0x9E3779B97F4A7C15ULL);
@@ -64,7 +67,11 @@ public:
     }
     int below(int n) { return int(next() % quint64(n)); }
     // Skewed towards the front of a list, as real names are.
-    int skewed(int n) { const double u = double(next() % 1000000) / 1000000.0; return std::min(n - 1, int(n * u * u)); }
+    int skewed(int n)
+    {
+        const double u = double(next() % 1000000) / 1000000.0;
+        return std::min(n - 1, int(n * u * u));
+    }
 
 private:
     quint64 m_state;
@@ -73,11 +80,13 @@ private:
 const QStringList firstNames = QStringLiteral(
     "Mohammed Ahmed Fatima Aisha Omar Mariam Ali Sara John Maria Priya Rahul Khalid Noura Hassan Layla Joseph Anna "
     "Youssef Hessa Rashid Amna Imran Ayesha Thomas Grace Saeed Reem Karim Nour Vikram Deepa Jose Joy Sultan Shamma "
-    "Faisal Latifa Arjun Meera Bilal Zainab Daniel Emma Tarek Dina Hamdan Maitha Suresh Lakshmi Usman Hira Mark Kristine "
+    "Faisal Latifa Arjun Meera Bilal Zainab Daniel Emma Tarek Dina Hamdan Maitha Suresh Lakshmi Usman Hira Mark "
+    "Kristine "
     "Walid Rania Sami Yasmin Anil Kavya Hamza Sana Carlo Camille James Sophie Liam Siobhan Chinedu Amara Kamau Wanjiru "
     "Reza Shirin Dmitry Olga Majid Afra Ravi Anjali Nikhil Neha Ziad Salma Rami Farah Obaid Moza Renato Rowena Conor "
     "Niamh Tunde Ngozi Mehdi Parisa Sergey Irina Abdulla Alia Aditya Shalini Zubair Sadia Paolo Jasmine Oliver Hannah "
-    "Sean Aoife Emeka Chioma Brian Mercy Amir Neda Ivan Tatiana").split(u' ');
+    "Sean Aoife Emeka Chioma Brian Mercy Amir Neda Ivan Tatiana")
+                                   .split(u' ');
 const QStringList lastNames = QStringLiteral(
     "Al_Mansoori Khan Nair Haddad Santos Smith Al_Shamsi Patel Khoury Reyes Sharma Al_Falasi Menon Nasser Cruz Taylor "
     "Al_Muhairi Pillai Saleh Bautista Brown Al_Ketbi Iyer Farouk Garcia Wilson Al_Nuaimi Reddy Mansour Mendoza Johnson "
@@ -116,18 +125,22 @@ void buildClinic(const QSqlDatabase& db, int patients)
     Transaction tx(db);
     QList<qint64> doctors;
     for (int d = 0; d < 12; ++d) {
-        doctors << sql::insert(db, QStringLiteral("INSERT INTO EMPLOYEES (emp_firstname, emp_lastname, emp_designation,"
-                                                  " emp_sex, emp_nationality, emp_status, emp_dept) VALUES (?, ?, 'D', 4, 203, 1, 1)"),
-                               {firstNames.at(d * 7), lastNames.at(d * 5)}, QStringLiteral("empId"));
+        doctors << sql::insert(db,
+            QStringLiteral("INSERT INTO EMPLOYEES (emp_firstname, emp_lastname, emp_designation,"
+                           " emp_sex, emp_nationality, emp_status, emp_dept) VALUES (?, ?, 'D', 4, 203, 1, 1)"),
+            {firstNames.at(d * 7), lastNames.at(d * 5)}, QStringLiteral("empId"));
     }
     for (int c = 1; c <= 6; ++c)
-        sql::exec(db, QStringLiteral("INSERT INTO PATIENT_INSURANCES (insId, ins_name, ins_country) VALUES (?, ?, 203)"),
-                  {c, QStringLiteral("Insurance Company %1").arg(c)});
+        sql::exec(db,
+            QStringLiteral("INSERT INTO PATIENT_INSURANCES (insId, ins_name, ins_country) VALUES (?, ?, 203)"),
+            {c, QStringLiteral("Insurance Company %1").arg(c)});
 
     const QString columns = QStringLiteral(
         "patientId, patient_firstname, patient_lastname, patient_regno, patient_doctor, patient_insurance, patient_dob,"
-        " patient_mobileno, patient_phoneno, patient_fax, patient_city, patient_sex, patient_nationality, patient_title,"
-        " patient_disease, patient_insurance_no, patient_image, patient_status, patient_date_created, patient_date_modified");
+        " patient_mobileno, patient_phoneno, patient_fax, patient_city, patient_sex, patient_nationality, "
+        "patient_title,"
+        " patient_disease, patient_insurance_no, patient_image, patient_status, patient_date_created, "
+        "patient_date_modified");
     const int perRow = 20;
     const int rowsPerStatement = sqlite ? 1 : 2000 / perRow;
     auto statement = [&](int rows) {
@@ -135,7 +148,8 @@ void buildClinic(const QSqlDatabase& db, int patients)
         QStringList all;
         for (int i = 0; i < rows; ++i)
             all << row;
-        return QStringLiteral("INSERT INTO PATIENT_DETAILS (%1) VALUES %2").arg(columns, all.join(QStringLiteral(", ")));
+        return QStringLiteral("INSERT INTO PATIENT_DETAILS (%1) VALUES %2")
+            .arg(columns, all.join(QStringLiteral(", ")));
     };
     QSqlQuery full(db);
     full.prepare(statement(rowsPerStatement));
@@ -156,7 +170,8 @@ void buildClinic(const QSqlDatabase& db, int patients)
     };
     for (int id = 1; id <= patients; ++id) {
         const bool rare = rng.below(10000) == 0;
-        const QString first = rare ? rareNames.at(rng.below(int(rareNames.size()))) : firstNames.at(rng.skewed(int(firstNames.size())));
+        const QString first
+            = rare ? rareNames.at(rng.below(int(rareNames.size()))) : firstNames.at(rng.skewed(int(firstNames.size())));
         const QString last = lastNames.at(rng.skewed(int(lastNames.size())));
         const QString mobile = QStringLiteral("05%1%2").arg(rng.below(10)).arg(rng.below(10000000), 7, 10, QChar(u'0'));
         const int insurance = rng.below(10) < 6 ? 1 + rng.below(6) : 0;
@@ -165,7 +180,8 @@ void buildClinic(const QSqlDatabase& db, int patients)
                 << insurance << today.addDays(-rng.below(30000)) << mobile
                 << (rng.below(3) == 0 ? QStringLiteral("04%1").arg(rng.below(10000000), 7, 10, QChar(u'0')) : QString())
                 << QString() << QStringLiteral("Dubai") << 1 + rng.below(2) << 203 << 1 + rng.below(3) << QString()
-                << (insurance ? QStringLiteral("P-%1").arg(id) : QStringLiteral("0")) << QString() << 1 << created << created;
+                << (insurance ? QStringLiteral("P-%1").arg(id) : QStringLiteral("0")) << QString() << 1 << created
+                << created;
         if (pending.size() == rowsPerStatement * perRow)
             flush();
     }
@@ -176,8 +192,26 @@ void buildClinic(const QSqlDatabase& db, int patients)
 
 // Every prefix of each text is one keystroke.
 const QStringList typedTexts = {
-    "mohammed", "al mansoori", "khan", "zq", "xiomara", "o'b", "qu", "y", "ae", "050", "0501234", "00042", "123456",
-    "99", "priya", "zbig", "d'c", "sm", "kw", "ljub",
+    "mohammed",
+    "al mansoori",
+    "khan",
+    "zq",
+    "xiomara",
+    "o'b",
+    "qu",
+    "y",
+    "ae",
+    "050",
+    "0501234",
+    "00042",
+    "123456",
+    "99",
+    "priya",
+    "zbig",
+    "d'c",
+    "sm",
+    "kw",
+    "ljub",
 };
 
 void run(const QString& label, const QSqlDatabase& db, int patients)
@@ -278,8 +312,9 @@ int main(int argc, char** argv)
                                                : folder + QStringLiteral("/bench-patients-XXXXXX"));
             dir.setAutoRemove(qEnvironmentVariableIsEmpty("HALVERN_BENCH_KEEP"));
             {
-                QSqlDatabase db = Database::open(DatabaseUrl::parse(QStringLiteral("sqlite:") + dir.filePath("clinic.db"), {}),
-                                                 QStringLiteral("bench"));
+                QSqlDatabase db
+                    = Database::open(DatabaseUrl::parse(QStringLiteral("sqlite:") + dir.filePath("clinic.db"), {}),
+                        QStringLiteral("bench"));
                 Schema::migrate(db);
                 run(QStringLiteral("SQLite"), db, patients);
             }

@@ -83,14 +83,16 @@ void showEntry(QComboBox* l, qint64 id, const QString& name)
 } // namespace
 
 PatientFileScreen::PatientFileScreen(AppContext& ctx, QWidget* parent)
-    : Screen(ctx, keys::patients, parent), m_store(ctx.db()), m_search(ctx.db())
+    : Screen(ctx, keys::patients, parent)
+    , m_store(ctx.db())
+    , m_search(ctx.db())
 {
     setObjectName(QStringLiteral("frm_patient_registration"));
     setWindowTitle(QStringLiteral("Patient File"));
     m_choosePhoto = [this] {
         return QFileDialog::getOpenFileName(this, QStringLiteral("Photo Upload"), QString(),
-                                            QStringLiteral("Picture Format (*.jpg *.jpeg *.gif *.png *.JPG *.JPEG *.GIF *.PNG);;"
-                                                           "Jpeg (*.jpg *.jpeg *.JPG *.JPEG);;Gif (*.gif *.GIF);;Png (*.png *.PNG)"));
+            QStringLiteral("Picture Format (*.jpg *.jpeg *.gif *.png *.JPG *.JPEG *.GIF *.PNG);;"
+                           "Jpeg (*.jpg *.jpeg *.JPG *.JPEG);;Gif (*.gif *.GIF);;Png (*.png *.PNG)"));
     };
     m_openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     createLayout();
@@ -228,7 +230,8 @@ void PatientFileScreen::createLayout()
     sideColumn->addWidget(m_photoFrame);
     sideColumn->addStretch();
 
-    auto* note = new QLabel(QStringLiteral("Note  <span style=\"color:#d00000;font-weight:bold\">*</span> Necessary Field"));
+    auto* note
+        = new QLabel(QStringLiteral("Note  <span style=\"color:#d00000;font-weight:bold\">*</span> Necessary Field"));
     note->setTextFormat(Qt::RichText);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(note);
@@ -253,8 +256,9 @@ void PatientFileScreen::createLayout()
     m_searchButton = form::button(QStringLiteral("Search"), QStringLiteral("cmd_search"));
     m_printListButton = form::button(QStringLiteral("Print List"), QStringLiteral("cmd_report"));
     m_printPatientButton = form::button(QStringLiteral("Print Patient"), QStringLiteral("cmd_view"));
-    m_searchList = new RecordGrid(QString(), {QStringLiteral("Firstname"), QStringLiteral("Lastname"),
-                                              QStringLiteral("Mobile #"), QStringLiteral("File #")});
+    m_searchList = new RecordGrid(QString(),
+        {QStringLiteral("Firstname"), QStringLiteral("Lastname"), QStringLiteral("Mobile #"),
+            QStringLiteral("File #")});
     m_searchList->setObjectName(QStringLiteral("s_patient_grid"));
     m_searchList->captionLabel()->hide();
     m_searchList->setFixedHeight(150);
@@ -265,9 +269,8 @@ void PatientFileScreen::createLayout()
     m_keepTyping->setStyleSheet(QStringLiteral("QLabel { color: #8a5a00; }"));
     m_keepTyping->hide();
     m_patientList = new RecordGrid(QStringLiteral("PATIENTS"),
-                                   {QStringLiteral("File "), QStringLiteral("First Name"), QStringLiteral("Last Name"),
-                                    QStringLiteral("Doctor"), QStringLiteral("Phone "), QStringLiteral("Mobile "),
-                                    QStringLiteral("City"), QStringLiteral("Insurance")});
+        {QStringLiteral("File "), QStringLiteral("First Name"), QStringLiteral("Last Name"), QStringLiteral("Doctor"),
+            QStringLiteral("Phone "), QStringLiteral("Mobile "), QStringLiteral("City"), QStringLiteral("Insurance")});
     m_patientList->setObjectName(QStringLiteral("patient_datagrid"));
     const int widths[] = {80, 130, 150, 110, 100, 110, 100};
     for (int c = 0; c < int(std::size(widths)); ++c)
@@ -302,11 +305,10 @@ void PatientFileScreen::createLayout()
     layout->addWidget(searchFrame, 1);
 
     QWidget* order[] = {m_firstName, m_lastName, m_fileNumber, m_title, m_sex, m_dateOfBirth, m_doctor, m_insurance,
-                        m_insuranceNumber, m_mobile, m_phone, m_fax, m_email, m_emailButton, m_nationality, m_address,
-                        m_city, m_state, m_pobox, m_comments, m_employer, m_occupation, m_employerPhone,
-                        m_employerAddress, m_employerPobox, m_employerCity, m_diseases, m_uploadButton, m_addButton,
-                        m_saveButton, m_editButton, m_searchBox, m_searchDoctor, m_searchInsurance, m_searchButton,
-                        m_printListButton, m_printPatientButton};
+        m_insuranceNumber, m_mobile, m_phone, m_fax, m_email, m_emailButton, m_nationality, m_address, m_city, m_state,
+        m_pobox, m_comments, m_employer, m_occupation, m_employerPhone, m_employerAddress, m_employerPobox,
+        m_employerCity, m_diseases, m_uploadButton, m_addButton, m_saveButton, m_editButton, m_searchBox,
+        m_searchDoctor, m_searchInsurance, m_searchButton, m_printListButton, m_printPatientButton};
     for (int i = 1; i < int(std::size(order)); ++i)
         setTabOrder(order[i - 1], order[i]);
 }
@@ -381,9 +383,9 @@ void PatientFileScreen::makeFileNumber()
 
 void PatientFileScreen::clearForm()
 {
-    for (QLineEdit* b : {m_firstName, m_lastName, m_phone, m_mobile, m_fax, m_email, m_address, m_pobox, m_city,
-                         m_comments, m_state, m_employer, m_occupation, m_employerPhone, m_employerAddress,
-                         m_employerPobox, m_employerCity})
+    for (QLineEdit* b :
+        {m_firstName, m_lastName, m_phone, m_mobile, m_fax, m_email, m_address, m_pobox, m_city, m_comments, m_state,
+            m_employer, m_occupation, m_employerPhone, m_employerAddress, m_employerPobox, m_employerCity})
         b->clear();
     m_fileNumber->setText(QStringLiteral("0"));
     m_fileNumber->setReadOnly(true);
@@ -468,18 +470,20 @@ bool PatientFileScreen::checksFail(bool forEdit)
         bool exclamation;
         QWidget* focus;
     };
-    const Check fileNumber{m_fileNumber->text().trimmed().isEmpty(), QStringLiteral("File Number Cannot be blank"), false,
-                           nullptr};
-    const Check first{m_firstName->text().isEmpty(), QStringLiteral("Please enter Patient First Name"), true, m_firstName};
-    const Check last{m_lastName->text().isEmpty(), QStringLiteral("Please enter Patient Last Name"), true, m_lastName};
-    const Check sex{m_sex->currentText() == selectEntry, QStringLiteral("Please Select Sex"), false, m_sex};
-    const Check title{m_title->currentText() == selectEntry, QStringLiteral("Please Select Title"), false, m_title};
-    const Check doctor{m_doctor->currentText() == selectEntry, QStringLiteral("Please select the Doctor!!!"), true, m_doctor};
-    const Check mobile{m_mobile->text().isEmpty(), QStringLiteral("Please enter Patient Mobile No."), true, m_mobile};
-    const Check born{m_dateOfBirth->date() > QDate::currentDate(), QStringLiteral("Date of Birth cannot be in the future"),
-                     false, m_dateOfBirth};
-    const QList<Check> checks = forEdit ? QList<Check>{fileNumber, first, last, doctor, mobile, born}
-                                        : QList<Check>{first, last, fileNumber, sex, title, doctor, mobile, born};
+    const Check fileNumber {
+        m_fileNumber->text().trimmed().isEmpty(), QStringLiteral("File Number Cannot be blank"), false, nullptr};
+    const Check first {
+        m_firstName->text().isEmpty(), QStringLiteral("Please enter Patient First Name"), true, m_firstName};
+    const Check last {m_lastName->text().isEmpty(), QStringLiteral("Please enter Patient Last Name"), true, m_lastName};
+    const Check sex {m_sex->currentText() == selectEntry, QStringLiteral("Please Select Sex"), false, m_sex};
+    const Check title {m_title->currentText() == selectEntry, QStringLiteral("Please Select Title"), false, m_title};
+    const Check doctor {
+        m_doctor->currentText() == selectEntry, QStringLiteral("Please select the Doctor!!!"), true, m_doctor};
+    const Check mobile {m_mobile->text().isEmpty(), QStringLiteral("Please enter Patient Mobile No."), true, m_mobile};
+    const Check born {m_dateOfBirth->date() > QDate::currentDate(),
+        QStringLiteral("Date of Birth cannot be in the future"), false, m_dateOfBirth};
+    const QList<Check> checks = forEdit ? QList<Check> {fileNumber, first, last, doctor, mobile, born}
+                                        : QList<Check> {first, last, fileNumber, sex, title, doctor, mobile, born};
     for (const Check& c : checks) {
         if (!c.failed)
             continue;
@@ -512,8 +516,8 @@ void PatientFileScreen::savePatient()
             return;
         m_editButton->setEnabled(false);
         Patient p = typedPatient();
-        const bool automatic = m_plan.scheme == FileNumberPlan::AutoNumber
-                            || m_plan.scheme == FileNumberPlan::AutoNumberWithLetters;
+        const bool automatic
+            = m_plan.scheme == FileNumberPlan::AutoNumber || m_plan.scheme == FileNumberPlan::AutoNumberWithLetters;
         if (m_store.fileNumberTaken(automatic ? m_fileNumber->text() : p.fileNumber)) {
             information(fileNumberTakenMessage);
             m_fileNumber->setFocus();
@@ -525,8 +529,9 @@ void PatientFileScreen::savePatient()
             return;
         }
         if (const auto similar = m_store.similarPatient(p)) {
-            if (!question(QStringLiteral("A patient with these details already exists (File # %1). Save anyway?").arg(*similar),
-                          m_ctx.title()))
+            if (!question(QStringLiteral("A patient with these details already exists (File # %1). Save anyway?")
+                              .arg(*similar),
+                    m_ctx.title()))
                 return;
         }
         p.image = storedPhoto();
@@ -706,7 +711,7 @@ void PatientFileScreen::runSearch()
 {
     if (m_searchBox->text().isEmpty())
         m_searchPatientId = 0;
-    const PatientListFilter filter{m_searchPatientId, chosenId(m_searchDoctor), chosenId(m_searchInsurance)};
+    const PatientListFilter filter {m_searchPatientId, chosenId(m_searchDoctor), chosenId(m_searchInsurance)};
     if (m_store.list(filter, 0, 1).isEmpty()) {
         information(QStringLiteral("No Results found"));
         m_patientList->show();
@@ -762,7 +767,7 @@ void PatientFileScreen::printList()
         ReportRequest request;
         request.templateName = QStringLiteral("CRT_patients.rpt");
         request.formulas = {formula::assignText(QStringLiteral("clinic_name"), m_ctx.globals().clinicName),
-                            QStringLiteral("chk_insurance=True")};
+            QStringLiteral("chk_insurance=True")};
         request.selection = selection;
         showReport(request);
     });
@@ -782,7 +787,7 @@ void PatientFileScreen::printPatient()
         ReportRequest request;
         request.templateName = QStringLiteral("CRT_PATIENT.rpt");
         request.formulas = {formula::assignText(QStringLiteral("clinic_name"), m_ctx.globals().clinicName),
-                            QStringLiteral("chk_insurance=True")};
+            QStringLiteral("chk_insurance=True")};
         request.selection = QStringLiteral("{Patient_Details.patientId} = ") + QString::number(m_patientId);
         showReport(request);
     });

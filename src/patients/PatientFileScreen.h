@@ -71,7 +71,7 @@ private:
     PatientStore m_store;
     PatientSearch m_search;
     FileNumberPlan m_plan;
-    qint64 m_patientId = 0;       // the patient shown, 0 when none
+    qint64 m_patientId = 0; // the patient shown, 0 when none
     qint64 m_searchPatientId = 0; // the patient chosen in the search list
     QString m_photoPath;
     QString m_imageName;

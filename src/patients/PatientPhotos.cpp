@@ -47,7 +47,8 @@ QString PatientPhotos::store(const QString& imagesFolder, const QString& sourceP
         if (!QFileInfo::exists(target))
             throw std::runtime_error(QStringLiteral("Cannot copy the photo to %1.").arg(target).toStdString());
     }
-    throw std::runtime_error(QStringLiteral("Cannot find a free name for the photo in %1.").arg(imagesFolder).toStdString());
+    throw std::runtime_error(
+        QStringLiteral("Cannot find a free name for the photo in %1.").arg(imagesFolder).toStdString());
 }
 
 } // namespace halvern

@@ -25,25 +25,25 @@ constexpr char recordEnd = '\x1e';
 constexpr qint64 mostChangedPatients = 2000;
 constexpr int readChunk = 50000;
 
-const QString matchColumns = QStringLiteral(
-    "SELECT P.patientId, P.patient_firstname, P.patient_lastname, P.patient_mobileno, P.patient_regno"
-    " FROM PATIENT_DETAILS P"
-    " JOIN EMPLOYEES E ON P.patient_doctor = E.empId"
-    " JOIN PATIENT_INSURANCES I ON P.patient_insurance = I.insId");
+const QString matchColumns
+    = QStringLiteral("SELECT P.patientId, P.patient_firstname, P.patient_lastname, P.patient_mobileno, P.patient_regno"
+                     " FROM PATIENT_DETAILS P"
+                     " JOIN EMPLOYEES E ON P.patient_doctor = E.empId"
+                     " JOIN PATIENT_INSURANCES I ON P.patient_insurance = I.insId");
 
-const QString sortedColumns = QStringLiteral(
-    "SELECT P.patientId, P.patient_firstname, P.patient_lastname, P.patient_mobileno, P.patient_regno,"
-    " P.patient_firstname || '' AS sort_name"
-    " FROM PATIENT_DETAILS P"
-    " JOIN EMPLOYEES E ON P.patient_doctor = E.empId"
-    " JOIN PATIENT_INSURANCES I ON P.patient_insurance = I.insId");
+const QString sortedColumns
+    = QStringLiteral("SELECT P.patientId, P.patient_firstname, P.patient_lastname, P.patient_mobileno, P.patient_regno,"
+                     " P.patient_firstname || '' AS sort_name"
+                     " FROM PATIENT_DETAILS P"
+                     " JOIN EMPLOYEES E ON P.patient_doctor = E.empId"
+                     " JOIN PATIENT_INSURANCES I ON P.patient_insurance = I.insId");
 
 QString matchCondition(const Dialect& d)
 {
     return u'(' + d.likeInsensitive(QStringLiteral("P.patient_firstname")) + QStringLiteral(" OR ")
-         + d.likeInsensitive(QStringLiteral("P.patient_lastname")) + QStringLiteral(" OR ")
-         + d.likeInsensitive(QStringLiteral("P.patient_mobileno")) + QStringLiteral(" OR ")
-         + d.likeInsensitive(QStringLiteral("P.patient_regno")) + u')';
+        + d.likeInsensitive(QStringLiteral("P.patient_lastname")) + QStringLiteral(" OR ")
+        + d.likeInsensitive(QStringLiteral("P.patient_mobileno")) + QStringLiteral(" OR ")
+        + d.likeInsensitive(QStringLiteral("P.patient_regno")) + u')';
 }
 
 PatientMatches matchesOf(QSqlQuery& q)
@@ -55,7 +55,7 @@ PatientMatches matchesOf(QSqlQuery& q)
             break;
         }
         m.rows.append({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
-                       q.value(4).toString()});
+            q.value(4).toString()});
     }
     return m;
 }
@@ -82,8 +82,8 @@ void PatientTextIndex::reserve(std::size_t patients, std::size_t bytes)
     m_text.reserve(bytes);
 }
 
-void PatientTextIndex::append(qint64 id, const QString& first, const QString& last, const QString& mobile,
-                              const QString& fileNumber)
+void PatientTextIndex::append(
+    qint64 id, const QString& first, const QString& last, const QString& mobile, const QString& fileNumber)
 {
     m_starts.push_back(quint32(m_text.size()));
     m_ids.push_back(id);
@@ -190,8 +190,7 @@ namespace {
 // order this program can make itself. Reading the table in id order walks its
 // pages once, where reading it in first-name order would jump between them for
 // every patient; the names are then sorted here.
-template <class Run>
-void readInIdOrder(const QSqlDatabase& db, PatientTextIndex& index, Run& run)
+template <class Run> void readInIdOrder(const QSqlDatabase& db, PatientTextIndex& index, Run& run)
 {
     PatientTextIndex byId;
     std::string names;
@@ -200,7 +199,8 @@ void readInIdOrder(const QSqlDatabase& db, PatientTextIndex& index, Run& run)
     qint64 last = 0;
     int count = 0;
     do {
-        QSqlQuery q = run(QStringLiteral(" WHERE P.patientId > ? ORDER BY P.patientId LIMIT %1").arg(readChunk), {last});
+        QSqlQuery q
+            = run(QStringLiteral(" WHERE P.patientId > ? ORDER BY P.patientId LIMIT %1").arg(readChunk), {last});
         count = 0;
         while (q.next()) {
             last = q.value(0).toLongLong();
@@ -217,7 +217,8 @@ void readInIdOrder(const QSqlDatabase& db, PatientTextIndex& index, Run& run)
     std::vector<quint32> order(byId.size());
     for (std::size_t i = 0; i < order.size(); ++i)
         order[i] = quint32(i);
-    auto nameOf = [&](quint32 i) { return std::string_view(names).substr(nameStarts[i], nameStarts[i + 1] - nameStarts[i]); };
+    auto nameOf
+        = [&](quint32 i) { return std::string_view(names).substr(nameStarts[i], nameStarts[i + 1] - nameStarts[i]); };
     std::sort(order.begin(), order.end(), [&](quint32 a, quint32 b) {
         if (unnamed[a] != unnamed[b])
             return bool(unnamed[a]);
@@ -230,7 +231,10 @@ void readInIdOrder(const QSqlDatabase& db, PatientTextIndex& index, Run& run)
 
 } // namespace
 
-PatientSearch::PatientSearch(QSqlDatabase db) : m_db(std::move(db)) {}
+PatientSearch::PatientSearch(QSqlDatabase db)
+    : m_db(std::move(db))
+{
+}
 
 PatientSearch::~PatientSearch()
 {
@@ -247,7 +251,8 @@ std::shared_ptr<const PatientSearch::Snapshot> PatientSearch::snapshot() const
 
 bool PatientSearch::indexReady() const { return snapshot() != nullptr; }
 
-std::shared_ptr<PatientSearch::Snapshot> PatientSearch::readSnapshot(const QSqlDatabase& db, const std::atomic<bool>* cancel)
+std::shared_ptr<PatientSearch::Snapshot> PatientSearch::readSnapshot(
+    const QSqlDatabase& db, const std::atomic<bool>* cancel)
 {
     auto s = std::make_shared<Snapshot>();
     // Taken before the first row is read: whatever changes from here on carries
@@ -283,15 +288,19 @@ std::shared_ptr<PatientSearch::Snapshot> PatientSearch::readSnapshot(const QSqlD
     do {
         QSqlQuery q = firstSlice
             ? run(QStringLiteral(" WHERE P.patientId > 0 AND P.patient_firstname IS NOT NULL"
-                                 " ORDER BY P.patient_firstname, P.patientId LIMIT %1").arg(readChunk), {})
+                                 " ORDER BY P.patient_firstname, P.patientId LIMIT %1")
+                      .arg(readChunk),
+                {})
             : run(QStringLiteral(" WHERE P.patientId > 0 AND (P.patient_firstname, P.patientId) > (?, ?)"
-                                 " ORDER BY P.patient_firstname, P.patientId LIMIT %1").arg(readChunk),
-                  {name, id});
+                                 " ORDER BY P.patient_firstname, P.patientId LIMIT %1")
+                      .arg(readChunk),
+                {name, id});
         appendRows(s->index, q, name, id, count);
         firstSlice = false;
     } while (count == readChunk);
     // PostgreSQL sorts patients without a first name last.
-    QSqlQuery q = run(QStringLiteral(" WHERE P.patientId > 0 AND P.patient_firstname IS NULL ORDER BY P.patientId"), {});
+    QSqlQuery q
+        = run(QStringLiteral(" WHERE P.patientId > 0 AND P.patient_firstname IS NULL ORDER BY P.patientId"), {});
     appendRows(s->index, q, name, id, count);
     return s;
 }
@@ -351,9 +360,9 @@ PatientMatches PatientSearch::findInDatabase(const QString& typed) const
         const QString pattern = sql::containsPattern(typed);
         params = {pattern, pattern, pattern, pattern};
     }
-    QSqlQuery q = sql::exec(m_db, matchColumns + where +
-                                      QStringLiteral(" ORDER BY P.patient_firstname, P.patientId LIMIT %1").arg(shown + 1),
-                            params);
+    QSqlQuery q = sql::exec(m_db,
+        matchColumns + where + QStringLiteral(" ORDER BY P.patient_firstname, P.patientId LIMIT %1").arg(shown + 1),
+        params);
     return matchesOf(q);
 }
 
@@ -377,14 +386,15 @@ QSqlQuery& PatientSearch::confirmQuery() const
     // "+" keeps the id test of the second branch from steering the engine onto the
     // primary key: the change date is what narrows it. The last column counts the
     // patients changed since the index was read.
-    const QString statement =
-        QStringLiteral("SELECT M.patientId, M.patient_firstname, M.patient_lastname, M.patient_mobileno, M.patient_regno,"
-                       " (SELECT COUNT(*) FROM PATIENT_DETAILS C WHERE C.patient_date_modified >= ?)"
-                       " FROM (") +
-        sortedColumns + QStringLiteral(" WHERE ") + candidates + QStringLiteral(" AND ") + condition +
-        QStringLiteral(" UNION ") + sortedColumns +
-        QStringLiteral(" WHERE P.patient_date_modified >= ? AND +P.patientId > 0 AND ") + condition +
-        QStringLiteral(") M ORDER BY M.sort_name, M.patientId LIMIT %1").arg(shown + 1);
+    const QString statement
+        = QStringLiteral(
+              "SELECT M.patientId, M.patient_firstname, M.patient_lastname, M.patient_mobileno, M.patient_regno,"
+              " (SELECT COUNT(*) FROM PATIENT_DETAILS C WHERE C.patient_date_modified >= ?)"
+              " FROM (")
+        + sortedColumns + QStringLiteral(" WHERE ") + candidates + QStringLiteral(" AND ") + condition
+        + QStringLiteral(" UNION ") + sortedColumns
+        + QStringLiteral(" WHERE P.patient_date_modified >= ? AND +P.patientId > 0 AND ") + condition
+        + QStringLiteral(") M ORDER BY M.sort_name, M.patientId LIMIT %1").arg(shown + 1);
     auto q = std::make_unique<QSqlQuery>(m_db);
     q->setForwardOnly(d.isSQLite());
     if (!q->prepare(statement))
@@ -398,8 +408,8 @@ PatientMatches PatientSearch::findWithIndex(const Snapshot& s, const QString& ty
     const bool sqlite = Dialect::of(m_db).isSQLite();
     const QString pattern = sql::containsPattern(typed);
     if (m_changed < 0 || s.readOn != m_changedSince) {
-        m_changed = sql::scalar(m_db, QStringLiteral("SELECT COUNT(*) FROM PATIENT_DETAILS WHERE patient_date_modified >= ?"),
-                                {s.readOn})
+        m_changed = sql::scalar(
+            m_db, QStringLiteral("SELECT COUNT(*) FROM PATIENT_DETAILS WHERE patient_date_modified >= ?"), {s.readOn})
                         .toLongLong();
         m_changedSince = s.readOn;
     }
@@ -422,8 +432,8 @@ PatientMatches PatientSearch::findWithIndex(const Snapshot& s, const QString& ty
         list = sqlite ? u'[' + list + u']' : u'{' + list + u'}';
 
         QSqlQuery& q = confirmQuery();
-        const QVariantList params{s.readOn, list, pattern, pattern, pattern, pattern, s.readOn,
-                                  pattern, pattern, pattern, pattern};
+        const QVariantList params {
+            s.readOn, list, pattern, pattern, pattern, pattern, s.readOn, pattern, pattern, pattern, pattern};
         for (int i = 0; i < params.size(); ++i)
             q.bindValue(i, params.at(i));
         if (!q.exec()) {
@@ -440,13 +450,13 @@ PatientMatches PatientSearch::findWithIndex(const Snapshot& s, const QString& ty
                 break;
             }
             m.rows.append({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
-                           q.value(4).toString()});
+                q.value(4).toString()});
         }
         q.finish();
         if (m.rows.isEmpty() && more) {
             // Every candidate was changed away: count again.
-            changed = sql::scalar(m_db, QStringLiteral("SELECT COUNT(*) FROM PATIENT_DETAILS WHERE patient_date_modified >= ?"),
-                                  {s.readOn})
+            changed = sql::scalar(m_db,
+                QStringLiteral("SELECT COUNT(*) FROM PATIENT_DETAILS WHERE patient_date_modified >= ?"), {s.readOn})
                           .toLongLong();
         }
         if (changed <= m_changed) {

@@ -25,7 +25,7 @@ struct PatientMatch {
 
 struct PatientMatches {
     QList<PatientMatch> rows; // at most PatientSearch::shown, by first name
-    bool more = false;        // further patients match: the user should keep typing
+    bool more = false; // further patients match: the user should keep typing
 };
 
 // The four searched texts of every patient (first name, last name, mobile and
@@ -49,13 +49,16 @@ public:
     static std::string fold(const QString& text);
 
     std::size_t size() const { return m_ids.size(); }
-    std::size_t bytes() const { return m_text.capacity() + m_starts.capacity() * sizeof(quint32) + m_ids.capacity() * sizeof(qint64); }
+    std::size_t bytes() const
+    {
+        return m_text.capacity() + m_starts.capacity() * sizeof(quint32) + m_ids.capacity() * sizeof(qint64);
+    }
 
 private:
     std::size_t recordAt(std::size_t offset) const;
 
-    std::string m_text;             // "first\x1flast\x1fmobile\x1ffile\x1e" per patient
-    std::vector<quint32> m_starts;  // offset of each patient's record
+    std::string m_text; // "first\x1flast\x1fmobile\x1ffile\x1e" per patient
+    std::vector<quint32> m_starts; // offset of each patient's record
     std::vector<qint64> m_ids;
 };
 
@@ -104,9 +107,9 @@ private:
     mutable std::mutex m_mutex;
     std::shared_ptr<const Snapshot> m_snapshot;
     std::unique_ptr<QThread> m_loader;
-    std::atomic<bool> m_cancel{false};
+    std::atomic<bool> m_cancel {false};
     mutable std::unique_ptr<QSqlQuery> m_confirm; // prepared once, run on every keystroke
-    mutable qint64 m_changed = -1;                // patients changed since the index was read, as last counted
+    mutable qint64 m_changed = -1; // patients changed since the index was read, as last counted
     mutable QDate m_changedSince;
 };
 

@@ -27,34 +27,11 @@ QVariant orNullDate(const QDate& d) { return d.isValid() ? QVariant(d) : QVarian
 
 QVariantList editedValues(const Patient& p)
 {
-    return {PatientStore::storedName(p.firstName),
-            PatientStore::storedName(p.lastName),
-            p.fileNumber,
-            p.doctorId,
-            p.insuranceId,
-            orNullDate(p.dateOfBirth),
-            p.mobile,
-            p.phone,
-            p.fax,
-            p.email,
-            p.address,
-            p.pobox,
-            p.city,
-            orNull(p.sex),
-            p.nationalityId,
-            p.comments,
-            orNull(p.title),
-            p.diseases,
-            p.insuranceNumber.isEmpty() ? QStringLiteral("0") : p.insuranceNumber,
-            p.state,
-            p.employer,
-            p.occupation,
-            p.employerPhone,
-            p.employerAddress,
-            p.employerPobox,
-            p.employerCity,
-            p.image,
-            1};
+    return {PatientStore::storedName(p.firstName), PatientStore::storedName(p.lastName), p.fileNumber, p.doctorId,
+        p.insuranceId, orNullDate(p.dateOfBirth), p.mobile, p.phone, p.fax, p.email, p.address, p.pobox, p.city,
+        orNull(p.sex), p.nationalityId, p.comments, orNull(p.title), p.diseases,
+        p.insuranceNumber.isEmpty() ? QStringLiteral("0") : p.insuranceNumber, p.state, p.employer, p.occupation,
+        p.employerPhone, p.employerAddress, p.employerPobox, p.employerCity, p.image, 1};
 }
 
 QList<PatientStore::Entry> entries(const QSqlDatabase& db, const QString& statement, const QVariantList& params = {})
@@ -66,13 +43,13 @@ QList<PatientStore::Entry> entries(const QSqlDatabase& db, const QString& statem
     return rows;
 }
 
-const QString listColumns = QStringLiteral(
-    "SELECT P.patientId, P.patient_regno, P.patient_firstname, P.patient_lastname, E.emp_firstname,"
-    " P.patient_phoneno, P.patient_mobileno, P.patient_city, I.ins_name"
-    " FROM PATIENT_DETAILS P"
-    " JOIN EMPLOYEES E ON P.patient_doctor = E.empId"
-    " JOIN PATIENT_INSURANCES I ON P.patient_insurance = I.insId"
-    " JOIN PATIENT_NATIONALITY L ON P.patient_nationality = L.locationId");
+const QString listColumns
+    = QStringLiteral("SELECT P.patientId, P.patient_regno, P.patient_firstname, P.patient_lastname, E.emp_firstname,"
+                     " P.patient_phoneno, P.patient_mobileno, P.patient_city, I.ins_name"
+                     " FROM PATIENT_DETAILS P"
+                     " JOIN EMPLOYEES E ON P.patient_doctor = E.empId"
+                     " JOIN PATIENT_INSURANCES I ON P.patient_insurance = I.insId"
+                     " JOIN PATIENT_NATIONALITY L ON P.patient_nationality = L.locationId");
 
 } // namespace
 
@@ -113,8 +90,9 @@ QList<qint64> PatientStore::diseaseIds(const QString& stored)
 FileNumberPlan PatientStore::nextFileNumber() const
 {
     FileNumberPlan plan;
-    QSqlQuery q = sql::exec(m_db, QStringLiteral("SELECT setup_patient_file_no, setup_patient_file_prefix FROM setup"
-                                                 " ORDER BY setupId"));
+    QSqlQuery q = sql::exec(m_db,
+        QStringLiteral("SELECT setup_patient_file_no, setup_patient_file_prefix FROM setup"
+                       " ORDER BY setupId"));
     if (q.next()) {
         plan.scheme = q.value(0).toInt();
         plan.prefix = q.value(1).toString();
@@ -127,20 +105,23 @@ FileNumberPlan PatientStore::nextFileNumber() const
 
 QList<PatientStore::Entry> PatientStore::doctors() const
 {
-    return entries(m_db, QStringLiteral("SELECT empId, emp_firstname || ' ' || emp_lastname FROM EMPLOYEES"
-                                        " WHERE emp_designation = 'D' ORDER BY emp_firstname, empId"));
+    return entries(m_db,
+        QStringLiteral("SELECT empId, emp_firstname || ' ' || emp_lastname FROM EMPLOYEES"
+                       " WHERE emp_designation = 'D' ORDER BY emp_firstname, empId"));
 }
 
 QList<PatientStore::Entry> PatientStore::companies() const
 {
-    return entries(m_db, QStringLiteral("SELECT insId, ins_name FROM PATIENT_INSURANCES WHERE insId > 0"
-                                        " ORDER BY ins_name, insId"));
+    return entries(m_db,
+        QStringLiteral("SELECT insId, ins_name FROM PATIENT_INSURANCES WHERE insId > 0"
+                       " ORDER BY ins_name, insId"));
 }
 
 QList<PatientStore::Entry> PatientStore::countries() const
 {
-    return entries(m_db, QStringLiteral("SELECT locationId, location FROM PATIENT_NATIONALITY"
-                                        " WHERE locationId = countryId ORDER BY location, locationId"));
+    return entries(m_db,
+        QStringLiteral("SELECT locationId, location FROM PATIENT_NATIONALITY"
+                       " WHERE locationId = countryId ORDER BY location, locationId"));
 }
 
 QList<PatientStore::Entry> PatientStore::sexes() const
@@ -155,14 +136,16 @@ QList<PatientStore::Entry> PatientStore::titles() const
 
 QList<PatientStore::Entry> PatientStore::diseases(bool activeOnly) const
 {
-    return entries(m_db, QStringLiteral("SELECT diseaseId, disease_name FROM DISEASES%1 ORDER BY disease_name, diseaseId")
-                             .arg(activeOnly ? QStringLiteral(" WHERE disease_status = 1") : QString()));
+    return entries(m_db,
+        QStringLiteral("SELECT diseaseId, disease_name FROM DISEASES%1 ORDER BY disease_name, diseaseId")
+            .arg(activeOnly ? QStringLiteral(" WHERE disease_status = 1") : QString()));
 }
 
 bool PatientStore::fileNumberTaken(const QString& number, qint64 exceptId) const
 {
-    return sql::exists(m_db, QStringLiteral("SELECT patientId FROM PATIENT_DETAILS WHERE patient_regno = ? AND patientId <> ?"),
-                       {number, exceptId});
+    return sql::exists(m_db,
+        QStringLiteral("SELECT patientId FROM PATIENT_DETAILS WHERE patient_regno = ? AND patientId <> ?"),
+        {number, exceptId});
 }
 
 bool PatientStore::insuranceNumberTaken(const QString& number, qint64 insuranceId) const
@@ -170,20 +153,20 @@ bool PatientStore::insuranceNumberTaken(const QString& number, qint64 insuranceI
     if (insuranceId == 0)
         return false;
     const QString stored = number.isEmpty() ? QStringLiteral("0") : number;
-    return sql::exists(m_db, QStringLiteral("SELECT patientId FROM PATIENT_DETAILS WHERE patient_insurance_no = ?"
-                                            " AND patient_insurance = ? AND patient_insurance <> 1"),
-                       {stored, insuranceId});
+    return sql::exists(m_db,
+        QStringLiteral("SELECT patientId FROM PATIENT_DETAILS WHERE patient_insurance_no = ?"
+                       " AND patient_insurance = ? AND patient_insurance <> 1"),
+        {stored, insuranceId});
 }
 
 std::optional<QString> PatientStore::similarPatient(const Patient& p) const
 {
     QSqlQuery q = sql::exec(m_db,
-                            QStringLiteral("SELECT patient_regno FROM PATIENT_DETAILS WHERE patientId <> ? AND"
-                                           " ((LOWER(patient_firstname) = LOWER(?) AND LOWER(patient_lastname) = LOWER(?)"
-                                           "   AND patient_dob = ?) OR (patient_mobileno = ? AND patient_mobileno <> ''))"
-                                           " ORDER BY patientId"),
-                            {p.id, storedName(p.firstName), storedName(p.lastName), orNullDate(p.dateOfBirth),
-                             p.mobile.trimmed()});
+        QStringLiteral("SELECT patient_regno FROM PATIENT_DETAILS WHERE patientId <> ? AND"
+                       " ((LOWER(patient_firstname) = LOWER(?) AND LOWER(patient_lastname) = LOWER(?)"
+                       "   AND patient_dob = ?) OR (patient_mobileno = ? AND patient_mobileno <> ''))"
+                       " ORDER BY patientId"),
+        {p.id, storedName(p.firstName), storedName(p.lastName), orNullDate(p.dateOfBirth), p.mobile.trimmed()});
     if (q.next())
         return q.value(0).toString();
     return std::nullopt;
@@ -211,13 +194,14 @@ PatientWrite PatientStore::insert(Patient& p, const FileNumberPlan& plan, const 
 
     Patient stored = p;
     stored.fileNumber = number;
-    QVariantList values{id};
+    QVariantList values {id};
     values << editedValues(stored) << today << today;
     sql::exec(m_db,
-              QStringLiteral("INSERT INTO PATIENT_DETAILS (patientId, %1, patient_date_created, patient_date_modified)"
-                             " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                  .arg(editedColumns),
-              values);
+        QStringLiteral(
+            "INSERT INTO PATIENT_DETAILS (patientId, %1, patient_date_created, patient_date_modified)"
+            " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+            .arg(editedColumns),
+        values);
     tx.commit();
     p.id = id;
     p.fileNumber = number;
@@ -233,17 +217,17 @@ PatientWrite PatientStore::update(const Patient& p, int scheme, const QDate& tod
     QVariantList values = editedValues(p);
     values << today << p.id;
     QSqlQuery q = sql::exec(m_db,
-                            QStringLiteral("UPDATE PATIENT_DETAILS SET patient_firstname = ?, patient_lastname = ?,"
-                                           " patient_regno = ?, patient_doctor = ?, patient_insurance = ?, patient_dob = ?,"
-                                           " patient_mobileno = ?, patient_phoneno = ?, patient_fax = ?, patient_email = ?,"
-                                           " patient_address = ?, patient_pobox = ?, patient_city = ?, patient_sex = ?,"
-                                           " patient_nationality = ?, patient_comments = ?, patient_title = ?,"
-                                           " patient_disease = ?, patient_insurance_no = ?, patient_referby = ?,"
-                                           " patient_employer = ?, patient_occupation = ?, patient_emp_phone = ?,"
-                                           " patient_emp_address = ?, patient_emp_pobox = ?, patient_emp_city = ?,"
-                                           " patient_image = ?, patient_status = ?, patient_date_modified = ?"
-                                           " WHERE patientId = ?"),
-                            values);
+        QStringLiteral("UPDATE PATIENT_DETAILS SET patient_firstname = ?, patient_lastname = ?,"
+                       " patient_regno = ?, patient_doctor = ?, patient_insurance = ?, patient_dob = ?,"
+                       " patient_mobileno = ?, patient_phoneno = ?, patient_fax = ?, patient_email = ?,"
+                       " patient_address = ?, patient_pobox = ?, patient_city = ?, patient_sex = ?,"
+                       " patient_nationality = ?, patient_comments = ?, patient_title = ?,"
+                       " patient_disease = ?, patient_insurance_no = ?, patient_referby = ?,"
+                       " patient_employer = ?, patient_occupation = ?, patient_emp_phone = ?,"
+                       " patient_emp_address = ?, patient_emp_pobox = ?, patient_emp_city = ?,"
+                       " patient_image = ?, patient_status = ?, patient_date_modified = ?"
+                       " WHERE patientId = ?"),
+        values);
     if (q.numRowsAffected() == 0)
         throw DbError(QStringLiteral("The patient no longer exists; another workstation may have removed the file."));
     tx.commit();
@@ -252,8 +236,7 @@ PatientWrite PatientStore::update(const Patient& p, int scheme, const QDate& tod
 
 std::optional<Patient> PatientStore::find(qint64 id) const
 {
-    QSqlQuery q = sql::exec(
-        m_db,
+    QSqlQuery q = sql::exec(m_db,
         QStringLiteral("SELECT P.patientId, %1, P.patient_date_created, P.patient_date_modified,"
                        " E.emp_firstname || ' ' || E.emp_lastname, I.ins_name, L.location"
                        " FROM PATIENT_DETAILS P"
@@ -306,11 +289,12 @@ std::optional<Patient> PatientStore::find(qint64 id) const
     return p;
 }
 
-QList<PatientListRow> PatientStore::listRows(const PatientListFilter& filter, const QString& extra, QVariantList params,
-                                             int offset, int limit) const
+QList<PatientListRow> PatientStore::listRows(
+    const PatientListFilter& filter, const QString& extra, QVariantList params, int offset, int limit) const
 {
-    QString where = filter.patientId > 0 ? QStringLiteral(" WHERE P.patientId = ?") : QStringLiteral(" WHERE P.patientId > ?");
-    QVariantList values{filter.patientId > 0 ? filter.patientId : 0};
+    QString where
+        = filter.patientId > 0 ? QStringLiteral(" WHERE P.patientId = ?") : QStringLiteral(" WHERE P.patientId > ?");
+    QVariantList values {filter.patientId > 0 ? filter.patientId : 0};
     if (filter.doctorId > 0) {
         where += QStringLiteral(" AND P.patient_doctor = ?");
         values << filter.doctorId;
@@ -320,14 +304,14 @@ QList<PatientListRow> PatientStore::listRows(const PatientListFilter& filter, co
         values << filter.insuranceId;
     }
     values << params << limit << offset;
-    QSqlQuery q = sql::exec(m_db, listColumns + where + extra +
-                                      QStringLiteral(" ORDER BY P.patient_regno, P.patientId LIMIT ? OFFSET ?"),
-                            values);
+    QSqlQuery q = sql::exec(m_db,
+        listColumns + where + extra + QStringLiteral(" ORDER BY P.patient_regno, P.patientId LIMIT ? OFFSET ?"),
+        values);
     QList<PatientListRow> rows;
     while (q.next()) {
         rows.append({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
-                     q.value(4).toString(), q.value(5).toString(), q.value(6).toString(), q.value(7).toString(),
-                     q.value(8).toString()});
+            q.value(4).toString(), q.value(5).toString(), q.value(6).toString(), q.value(7).toString(),
+            q.value(8).toString()});
     }
     return rows;
 }
@@ -337,8 +321,8 @@ QList<PatientListRow> PatientStore::list(const PatientListFilter& filter, int of
     return listRows(filter, {}, {}, offset, limit);
 }
 
-QList<PatientListRow> PatientStore::listAfter(const PatientListFilter& filter, const QString& fileNumber, qint64 id,
-                                              int limit) const
+QList<PatientListRow> PatientStore::listAfter(
+    const PatientListFilter& filter, const QString& fileNumber, qint64 id, int limit) const
 {
     return listRows(filter, QStringLiteral(" AND (P.patient_regno, P.patientId) > (?, ?)"), {fileNumber, id}, 0, limit);
 }

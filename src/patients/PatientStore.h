@@ -15,7 +15,7 @@ struct Patient {
     qint64 id = 0;
     QString firstName;
     QString lastName;
-    QString fileNumber;     // patient_regno
+    QString fileNumber; // patient_regno
     qint64 doctorId = 0;
     qint64 insuranceId = 0; // 0 = "None"
     QDate dateOfBirth;
@@ -26,26 +26,26 @@ struct Patient {
     QString address;
     QString pobox;
     QString city;
-    int sex = 0;            // 1 male, 2 female, 0 unset
+    int sex = 0; // 1 male, 2 female, 0 unset
     qint64 nationalityId = 0;
-    QString comments;       // "Medication Using"
-    int title = 0;          // 1 "Mr." ... 4 "Dr.", 0 unset
-    QString diseases;       // "3,7,12," in the order of the disease list
+    QString comments; // "Medication Using"
+    int title = 0; // 1 "Mr." ... 4 "Dr.", 0 unset
+    QString diseases; // "3,7,12," in the order of the disease list
     QString insuranceNumber;
-    QString state;          // patient_referby, shown as "State/Province"
+    QString state; // patient_referby, shown as "State/Province"
     QString employer;
     QString occupation;
     QString employerPhone;
     QString employerAddress;
     QString employerPobox;
     QString employerCity;
-    QString image;          // file name in Images/
+    QString image; // file name in Images/
     int status = 1;
     QDate created;
     QDate modified;
 
     // Joined for showing.
-    QString doctorName;     // emp_firstname + " " + emp_lastname
+    QString doctorName; // emp_firstname + " " + emp_lastname
     QString insuranceName;
     QString nationalityName;
 };
@@ -75,7 +75,7 @@ struct FileNumberPlan {
     enum Scheme { AutoNumber = 1, AutoNumberWithLetters = 2, Manual = 3 };
     int scheme = AutoNumber;
     QString prefix;
-    QString number;    // what the file number box shows
+    QString number; // what the file number box shows
     bool editable = false;
 };
 
@@ -87,7 +87,10 @@ class PatientStore {
 public:
     using Entry = std::pair<qint64, QString>; // id and name of a list entry
 
-    explicit PatientStore(QSqlDatabase db) : m_db(std::move(db)) {}
+    explicit PatientStore(QSqlDatabase db)
+        : m_db(std::move(db))
+    {
+    }
 
     // Blanks trimmed at both ends, first character in upper case, the rest as typed.
     static QString storedName(const QString& typed);
@@ -102,11 +105,11 @@ public:
     FileNumberPlan nextFileNumber() const;
 
     // Reference lists, as the patient file offers them.
-    QList<Entry> doctors() const;     // emp_firstname + " " + emp_lastname, by first name
-    QList<Entry> companies() const;   // without "None", by name
-    QList<Entry> countries() const;   // country rows, by name
-    QList<Entry> sexes() const;       // by id
-    QList<Entry> titles() const;      // by id
+    QList<Entry> doctors() const; // emp_firstname + " " + emp_lastname, by first name
+    QList<Entry> companies() const; // without "None", by name
+    QList<Entry> countries() const; // country rows, by name
+    QList<Entry> sexes() const; // by id
+    QList<Entry> titles() const; // by id
     QList<Entry> diseases(bool activeOnly) const; // by name
 
     bool fileNumberTaken(const QString& number, qint64 exceptId = 0) const;
@@ -134,12 +137,12 @@ public:
     QList<PatientListRow> list(const PatientListFilter& filter, int offset, int limit) const;
     // The rows after (fileNumber, id) in the list's order: the next page without
     // counting past the rows already shown.
-    QList<PatientListRow> listAfter(const PatientListFilter& filter, const QString& fileNumber, qint64 id,
-                                    int limit) const;
+    QList<PatientListRow> listAfter(
+        const PatientListFilter& filter, const QString& fileNumber, qint64 id, int limit) const;
 
 private:
-    QList<PatientListRow> listRows(const PatientListFilter& filter, const QString& extra, QVariantList params,
-                                   int offset, int limit) const;
+    QList<PatientListRow> listRows(
+        const PatientListFilter& filter, const QString& extra, QVariantList params, int offset, int limit) const;
     QSqlDatabase m_db;
 };
 

@@ -9,31 +9,34 @@
 namespace halvern::test {
 
 inline qint64 addDoctor(const QSqlDatabase& db, const QString& first, const QString& last = QStringLiteral("Karim"),
-                        const QString& designation = QStringLiteral("D"))
+    const QString& designation = QStringLiteral("D"))
 {
     return sql::insert(db,
-                       QStringLiteral("INSERT INTO EMPLOYEES (emp_firstname, emp_lastname, emp_designation, emp_sex,"
-                                      " emp_nationality, emp_status, emp_dept) VALUES (?, ?, ?, 4, 203, 1, 1)"),
-                       {first, last, designation}, QStringLiteral("empId"));
+        QStringLiteral("INSERT INTO EMPLOYEES (emp_firstname, emp_lastname, emp_designation, emp_sex,"
+                       " emp_nationality, emp_status, emp_dept) VALUES (?, ?, ?, 4, 203, 1, 1)"),
+        {first, last, designation}, QStringLiteral("empId"));
 }
 
 inline qint64 addCompany(const QSqlDatabase& db, qint64 id, const QString& name)
 {
-    sql::exec(db, QStringLiteral("INSERT INTO PATIENT_INSURANCES (insId, ins_name, ins_country, ins_company_status)"
-                                 " VALUES (?, ?, 203, 1)"),
-              {id, name});
+    sql::exec(db,
+        QStringLiteral("INSERT INTO PATIENT_INSURANCES (insId, ins_name, ins_country, ins_company_status)"
+                       " VALUES (?, ?, 203, 1)"),
+        {id, name});
     return id;
 }
 
 inline void setScheme(const QSqlDatabase& db, int scheme, const QString& prefix = {})
 {
     sql::exec(db, QStringLiteral("DELETE FROM setup"));
-    sql::exec(db, QStringLiteral("INSERT INTO setup (setup_clinic, setup_patient_file_no, setup_patient_file_prefix)"
-                                 " VALUES ('Test Clinic', ?, ?)"),
-              {scheme, prefix});
+    sql::exec(db,
+        QStringLiteral("INSERT INTO setup (setup_clinic, setup_patient_file_no, setup_patient_file_prefix)"
+                       " VALUES ('Test Clinic', ?, ?)"),
+        {scheme, prefix});
 }
 
-inline Patient patient(const QString& first, const QString& last, qint64 doctor, const QString& mobile = QStringLiteral("0501234567"))
+inline Patient patient(
+    const QString& first, const QString& last, qint64 doctor, const QString& mobile = QStringLiteral("0501234567"))
 {
     Patient p;
     p.firstName = first;

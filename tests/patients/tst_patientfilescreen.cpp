@@ -27,7 +27,8 @@ const QString updated = QStringLiteral("Selected Patient information has been Up
 
 // The screen with its surroundings: a data folder of its own for Images/.
 struct Fixture {
-    explicit Fixture(const TestDatabase& t) : ctx(t.db(), messenger, DataFolder(t.folder()))
+    explicit Fixture(const TestDatabase& t)
+        : ctx(t.db(), messenger, DataFolder(t.folder()))
     {
         ctx.globals().windowTitle = title;
         ctx.globals().clinicName = "Al Noor";
@@ -39,8 +40,9 @@ struct Fixture {
         addDoctor(t.db(), "Nurse", "Joy", "N");
         addCompany(t.db(), 1, "Axa");
         addCompany(t.db(), 5, "Daman");
-        sql::exec(t.db(), "INSERT INTO DISEASES (diseaseId, disease_name, disease_parentid, disease_status) VALUES"
-                          " (3, 'Asthma', 0, 1), (7, 'Diabetes', 0, 1), (9, 'Old Fever', 0, 0)");
+        sql::exec(t.db(),
+            "INSERT INTO DISEASES (diseaseId, disease_name, disease_parentid, disease_status) VALUES"
+            " (3, 'Asthma', 0, 1), (7, 'Diabetes', 0, 1), (9, 'Old Fever', 0, 0)");
         setScheme(t.db(), 1);
     }
     std::unique_ptr<PatientFileScreen> open()
@@ -64,11 +66,7 @@ struct Fixture {
     QString chosenPhoto;
 };
 
-template <class T>
-T* c(const QWidget* s, const char* name)
-{
-    return child<T>(s, QLatin1String(name));
-}
+template <class T> T* c(const QWidget* s, const char* name) { return child<T>(s, QLatin1String(name)); }
 
 void choose(QComboBox* l, const QString& text)
 {
@@ -87,7 +85,7 @@ void type(const QWidget* s, const char* name, const QString& text)
 void click(const QWidget* s, const char* name) { QTest::mouseClick(c<QPushButton>(s, name), Qt::LeftButton); }
 
 void fillRequired(const QWidget* s, const QString& first = "Anna", const QString& last = "Maria",
-                  const QString& mobile = "0501234567")
+    const QString& mobile = "0501234567")
 {
     type(s, "patient_first_name", first);
     type(s, "patient_last_name", last);
@@ -130,14 +128,17 @@ private Q_SLOTS:
         auto s = f.open();
         QCOMPARE(s->objectName(), QStringLiteral("frm_patient_registration"));
         QCOMPARE(s->windowTitle(), QStringLiteral("Patient File"));
-        QCOMPARE(items(c<QComboBox>(s.get(), "cmb_patient_doctor")), QStringList({"Select", "Lina Saleh", "Omar Haddad"}));
+        QCOMPARE(
+            items(c<QComboBox>(s.get(), "cmb_patient_doctor")), QStringList({"Select", "Lina Saleh", "Omar Haddad"}));
         QCOMPARE(items(c<QComboBox>(s.get(), "cmb_patient_insurance")), QStringList({"None", "Axa", "Daman"}));
         QCOMPARE(items(c<QComboBox>(s.get(), "s_patient_doctor")), QStringList({"All", "Lina Saleh", "Omar Haddad"}));
         QCOMPARE(items(c<QComboBox>(s.get(), "cmbinsure")), QStringList({"All", "Axa", "Daman"}));
         QCOMPARE(items(c<QComboBox>(s.get(), "cmb_patient_sex")), QStringList({"Select", "Male", "Female"}));
-        QCOMPARE(items(c<QComboBox>(s.get(), "cmb_patient_title")), QStringList({"Select", "Mr.", "Mrs.", "Ms.", "Dr."}));
+        QCOMPARE(
+            items(c<QComboBox>(s.get(), "cmb_patient_title")), QStringList({"Select", "Mr.", "Mrs.", "Ms.", "Dr."}));
         QCOMPARE(c<QComboBox>(s.get(), "cmb_patient_sex")->currentText(), QStringLiteral("Select"));
-        QCOMPARE(c<QComboBox>(s.get(), "cmb_patient_nationality")->currentText(), QStringLiteral("United Arab Emirates"));
+        QCOMPARE(
+            c<QComboBox>(s.get(), "cmb_patient_nationality")->currentText(), QStringLiteral("United Arab Emirates"));
         QCOMPARE(c<QListWidget>(s.get(), "patient_disease")->count(), 3);
         QCOMPARE(c<QLineEdit>(s.get(), "patient_reg_no")->text(), QStringLiteral("00001"));
         QVERIFY(c<QLineEdit>(s.get(), "patient_reg_no")->isReadOnly());
@@ -162,15 +163,25 @@ private Q_SLOTS:
         QTest::addColumn<bool>("exclamation");
         QTest::addColumn<QString>("focus");
         for (const QString engine : {"sqlite", "postgresql"}) {
-            auto row = [&](const char* tag) -> QTestData& { return QTest::newRow(qPrintable(engine + u'/' + tag)) << engine; };
-            row("first name") << "patient_first_name" << "Please enter Patient First Name" << true << "patient_first_name";
-            row("last name") << "patient_last_name" << "Please enter Patient Last Name" << true << "patient_last_name";
-            row("file number") << "patient_reg_no" << "File Number Cannot be blank" << false << "";
-            row("sex") << "cmb_patient_sex" << "Please Select Sex" << false << "cmb_patient_sex";
-            row("title") << "cmb_patient_title" << "Please Select Title" << false << "cmb_patient_title";
-            row("doctor") << "cmb_patient_doctor" << "Please select the Doctor!!!" << true << "cmb_patient_doctor";
-            row("mobile") << "patient_mobileno" << "Please enter Patient Mobile No." << true << "patient_mobileno";
-            row("born tomorrow") << "DTPicker1" << "Date of Birth cannot be in the future" << false << "DTPicker1";
+            auto row = [&](const char* tag) -> QTestData& {
+                return QTest::newRow(qPrintable(engine + u'/' + tag)) << engine;
+            };
+            row("first name") << "patient_first_name"
+                              << "Please enter Patient First Name" << true << "patient_first_name";
+            row("last name") << "patient_last_name"
+                             << "Please enter Patient Last Name" << true << "patient_last_name";
+            row("file number") << "patient_reg_no"
+                               << "File Number Cannot be blank" << false << "";
+            row("sex") << "cmb_patient_sex"
+                       << "Please Select Sex" << false << "cmb_patient_sex";
+            row("title") << "cmb_patient_title"
+                         << "Please Select Title" << false << "cmb_patient_title";
+            row("doctor") << "cmb_patient_doctor"
+                          << "Please select the Doctor!!!" << true << "cmb_patient_doctor";
+            row("mobile") << "patient_mobileno"
+                          << "Please enter Patient Mobile No." << true << "patient_mobileno";
+            row("born tomorrow") << "DTPicker1"
+                                 << "Date of Birth cannot be in the future" << false << "DTPicker1";
         }
     }
     void saveChecks()
@@ -193,7 +204,7 @@ private Q_SLOTS:
         else
             c<QDateEdit>(s.get(), "DTPicker1")->setDate(QDate::currentDate().addDays(1));
         click(s.get(), "cmd_Save");
-        QCOMPARE(f.messenger.texts(), QStringList{message});
+        QCOMPARE(f.messenger.texts(), QStringList {message});
         QCOMPARE(f.messenger.last()->icon, exclamation ? Messenger::Icon::Warning : Messenger::Icon::Information);
         QCOMPARE(f.messenger.last()->title, title);
         if (!focus.isEmpty())
@@ -219,7 +230,7 @@ private Q_SLOTS:
         diseases->item(1)->setSelected(true); // Diabetes
         diseases->item(0)->setSelected(true); // Asthma
         click(s.get(), "cmd_Save");
-        QCOMPARE(f.messenger.texts(), QStringList{added});
+        QCOMPARE(f.messenger.texts(), QStringList {added});
 
         const Patient p = *PatientStore(t.db()).find(1);
         QCOMPARE(p.firstName, QStringLiteral("Anna"));
@@ -289,7 +300,8 @@ private Q_SLOTS:
         type(s.get(), "patient_mobileno", "0551111111");
         f.messenger.answer({false});
         click(s.get(), "cmd_Save");
-        QCOMPARE(f.messenger.last()->text, QStringLiteral("A patient with these details already exists (File # F-1). Save anyway?"));
+        QCOMPARE(f.messenger.last()->text,
+            QStringLiteral("A patient with these details already exists (File # F-1). Save anyway?"));
         QVERIFY(f.messenger.last()->question);
         QCOMPARE(patients(t.db()), 1LL);
         f.messenger.answer({true});
@@ -300,7 +312,8 @@ private Q_SLOTS:
         fillRequired(s.get(), "Third", "Person", "0553333333");
         type(s.get(), "patient_reg_no", "0");
         click(s.get(), "cmd_Save");
-        QCOMPARE(sql::scalar(t.db(), "SELECT patient_regno FROM PATIENT_DETAILS WHERE patientId = 3").toString(), QStringLiteral("3"));
+        QCOMPARE(sql::scalar(t.db(), "SELECT patient_regno FROM PATIENT_DETAILS WHERE patientId = 3").toString(),
+            QStringLiteral("3"));
     }
 
     void searchListShowsAndChooses_data() { addEngineRows(); }
@@ -309,8 +322,8 @@ private Q_SLOTS:
         HALVERN_FRESH_DB(t);
         Fixture f(t);
         const qint64 lina = f.omar + 1;
-        for (const auto& [first, last, doctor] : {std::tuple{"Anna", "O'Brien", f.omar}, std::tuple{"Hanna", "Lee", lina},
-                                                  std::tuple{"Zed", "Nash", f.omar}}) {
+        for (const auto& [first, last, doctor] : {std::tuple {"Anna", "O'Brien", f.omar},
+                 std::tuple {"Hanna", "Lee", lina}, std::tuple {"Zed", "Nash", f.omar}}) {
             Patient p = patient(first, last, doctor, QStringLiteral("05") + first);
             p.fileNumber = QStringLiteral("F-") + first;
             addPatient(t.db(), p);
@@ -362,7 +375,8 @@ private Q_SLOTS:
         HALVERN_FRESH_DB(t);
         Fixture f(t);
         for (int i = 0; i < 101; ++i)
-            addPatient(t.db(), patient(QStringLiteral("Kim%1").arg(i, 3, 10, QChar(u'0')), "Park", f.omar, QString::number(i)));
+            addPatient(t.db(),
+                patient(QStringLiteral("Kim%1").arg(i, 3, 10, QChar(u'0')), "Park", f.omar, QString::number(i)));
         auto s = f.open();
         type(s.get(), "s_first_last_name", "ki");
         QCOMPARE(c<RecordGrid>(s.get(), "s_patient_grid")->rowCount(), 100);
@@ -467,7 +481,7 @@ private Q_SLOTS:
         QVERIFY(QFile::remove(images.filePath("FACE_2.PNG")));
         f.messenger.clear();
         QVERIFY(clickRowWhere(list, 1, "Ben"));
-        QCOMPARE(f.messenger.texts(), QStringList{"Image not found at location"});
+        QCOMPARE(f.messenger.texts(), QStringList {"Image not found at location"});
         type(s.get(), "s_first_last_name", "ben");
         clickRow(c<RecordGrid>(s.get(), "s_patient_grid"), 0);
         QCOMPARE(f.messenger.lastText(), QStringLiteral("Picture Cannot be found"));
@@ -478,10 +492,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("url");
-        QTest::newRow("empty") << "" << " Email Address Blank " << "";
-        QTest::newRow("no at sign") << "anna.example.ae" << "Email address is not in the correct format" << "";
-        QTest::newRow("blanks around") << "  anna@example.ae " << "" << "mailto:anna@example.ae";
-        QTest::newRow("cannot add a recipient") << "a@x.ae?cc=b@y.ae" << "" << "mailto:a@x.ae%3Fcc=b@y.ae";
+        QTest::newRow("empty") << ""
+                               << " Email Address Blank "
+                               << "";
+        QTest::newRow("no at sign") << "anna.example.ae"
+                                    << "Email address is not in the correct format"
+                                    << "";
+        QTest::newRow("blanks around") << "  anna@example.ae "
+                                       << ""
+                                       << "mailto:anna@example.ae";
+        QTest::newRow("cannot add a recipient") << "a@x.ae?cc=b@y.ae"
+                                                << ""
+                                                << "mailto:a@x.ae%3Fcc=b@y.ae";
     }
     void email()
     {
@@ -504,11 +526,19 @@ private Q_SLOTS:
         QTest::addColumn<QString>("company");
         QTest::addColumn<QString>("selection");
         for (const QString engine : {"sqlite", "postgresql"}) {
-            auto row = [&](const char* tag) -> QTestData& { return QTest::newRow(qPrintable(engine + u'/' + tag)) << engine; };
-            row("all") << "All" << "All" << "{Patient_Details.patientId} > 0 ";
-            row("doctor") << "Omar Haddad" << "All" << "{Patient_Details.patientId} > 0  and {patient_details.patient_doctor} = %1";
-            row("both") << "Omar Haddad" << "Daman"
-                        << "{Patient_Details.patientId} > 0  and {patient_details.patient_doctor} = %1 and {patient_details.patient_insurance}=5";
+            auto row = [&](const char* tag) -> QTestData& {
+                return QTest::newRow(qPrintable(engine + u'/' + tag)) << engine;
+            };
+            row("all") << "All"
+                       << "All"
+                       << "{Patient_Details.patientId} > 0 ";
+            row("doctor") << "Omar Haddad"
+                          << "All"
+                          << "{Patient_Details.patientId} > 0  and {patient_details.patient_doctor} = %1";
+            row("both") << "Omar Haddad"
+                        << "Daman"
+                        << "{Patient_Details.patientId} > 0  and {patient_details.patient_doctor} = %1 and "
+                           "{patient_details.patient_insurance}=5";
         }
     }
     void printButtons()
@@ -545,7 +575,7 @@ private Q_SLOTS:
         click(s.get(), "cmd_report");
         QCOMPARE(f.reports.requests.size(), 2);
         QCOMPARE(f.messenger.texts().mid(f.messenger.texts().size() - 2),
-                 QStringList({"You are not authorised to open this module", "You are not authorised to open this module"}));
+            QStringList({"You are not authorised to open this module", "You are not authorised to open this module"}));
     }
 };
 

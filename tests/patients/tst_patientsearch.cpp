@@ -65,18 +65,20 @@ private Q_SLOTS:
         for (const QString engine : {"sqlite", "postgresql"}) {
             for (bool indexed : {false, true}) {
                 auto row = [&](const char* tag) -> QTestData& {
-                    return QTest::newRow(qPrintable(engine + (indexed ? "/index/" : "/database/") + tag)) << engine << indexed;
+                    return QTest::newRow(qPrintable(engine + (indexed ? "/index/" : "/database/") + tag))
+                        << engine << indexed;
                 };
-                row("digits in mobile and file") << "12" << QStringList{"Anna O'Brien", "Ben Al Mansoori", "Zoe Adams"};
-                row("case does not matter") << "ANN" << QStringList{"Anna O'Brien", "Anne Smith"};
-                row("apostrophe as typed") << "o'b" << QStringList{"Anna O'Brien"};
-                row("percent is a character") << "0%" << QStringList{"Carl 100% Pure"};
-                row("underscore is a character") << "r_s" << QStringList{"Dana Under_Score"};
-                row("file number") << "x-9" << QStringList{"Anne Smith"};
-                row("last name, inner blank") << "l m" << QStringList{"Ben Al Mansoori"};
-                row("one letter") << "z" << QStringList{"Zoe Adams"};
-                row("nothing") << "qq" << QStringList{};
-                row("not across two texts") << "adams0" << QStringList{};
+                row("digits in mobile and file")
+                    << "12" << QStringList {"Anna O'Brien", "Ben Al Mansoori", "Zoe Adams"};
+                row("case does not matter") << "ANN" << QStringList {"Anna O'Brien", "Anne Smith"};
+                row("apostrophe as typed") << "o'b" << QStringList {"Anna O'Brien"};
+                row("percent is a character") << "0%" << QStringList {"Carl 100% Pure"};
+                row("underscore is a character") << "r_s" << QStringList {"Dana Under_Score"};
+                row("file number") << "x-9" << QStringList {"Anne Smith"};
+                row("last name, inner blank") << "l m" << QStringList {"Ben Al Mansoori"};
+                row("one letter") << "z" << QStringList {"Zoe Adams"};
+                row("nothing") << "qq" << QStringList {};
+                row("not across two texts") << "adams0" << QStringList {};
             }
         }
     }
@@ -111,8 +113,8 @@ private Q_SLOTS:
         const qint64 doctor = addDoctor(t.db(), "Omar");
         // 150 patients hold "kw", added against their name order.
         for (int i = 150; i >= 1; --i) {
-            Patient p = patient(QStringLiteral("N%1").arg(i, 3, 10, QChar(u'0')), "Kwame", doctor,
-                                QStringLiteral("05%1").arg(i));
+            Patient p = patient(
+                QStringLiteral("N%1").arg(i, 3, 10, QChar(u'0')), "Kwame", doctor, QStringLiteral("05%1").arg(i));
             QVERIFY(addPatient(t.db(), p) > 0);
         }
         PatientSearch search(t.db());
@@ -124,8 +126,10 @@ private Q_SLOTS:
         QCOMPARE(m.rows.first().firstName, QStringLiteral("N001"));
         QCOMPARE(m.rows.last().firstName, QStringLiteral("N100"));
         // Exactly a hundred matches: all shown, nothing more.
-        sql::exec(t.db(), "UPDATE PATIENT_DETAILS SET patient_lastname = 'Other', patient_date_modified = ?"
-                          " WHERE patient_firstname > 'N100'", {QDate::currentDate()});
+        sql::exec(t.db(),
+            "UPDATE PATIENT_DETAILS SET patient_lastname = 'Other', patient_date_modified = ?"
+            " WHERE patient_firstname > 'N100'",
+            {QDate::currentDate()});
         m = search.find("kw");
         QCOMPARE(m.rows.size(), PatientSearch::shown);
         QVERIFY(!m.more);
@@ -182,21 +186,21 @@ private Q_SLOTS:
         index.append(3, "x", "ab", "ab", "ab");
         bool more = false;
         // Each patient once, in order; the limit tells of more.
-        QCOMPARE(index.firstMatches(PatientTextIndex::fold("AB"), 10, more), (std::vector<qint64>{1, 2, 3}));
+        QCOMPARE(index.firstMatches(PatientTextIndex::fold("AB"), 10, more), (std::vector<qint64> {1, 2, 3}));
         QVERIFY(!more);
-        QCOMPARE(index.firstMatches(PatientTextIndex::fold("ab"), 2, more), (std::vector<qint64>{1, 2}));
+        QCOMPARE(index.firstMatches(PatientTextIndex::fold("ab"), 2, more), (std::vector<qint64> {1, 2}));
         QVERIFY(more);
         // Never across the end of one text and the start of the next.
-        QCOMPARE(index.firstMatches(PatientTextIndex::fold("bc"), 10, more), std::vector<qint64>{});
-        QCOMPARE(index.firstMatches(PatientTextIndex::fold("2f"), 10, more), std::vector<qint64>{});
-        QCOMPARE(index.firstMatches(PatientTextIndex::fold("d12"), 10, more), std::vector<qint64>{});
+        QCOMPARE(index.firstMatches(PatientTextIndex::fold("bc"), 10, more), std::vector<qint64> {});
+        QCOMPARE(index.firstMatches(PatientTextIndex::fold("2f"), 10, more), std::vector<qint64> {});
+        QCOMPARE(index.firstMatches(PatientTextIndex::fold("d12"), 10, more), std::vector<qint64> {});
         QVERIFY(PatientTextIndex::fold(QStringLiteral("a\x1f")).empty());
         // Long records: the vector compare and the tail agree.
         PatientTextIndex wide;
         for (int i = 0; i < 40; ++i)
             wide.append(i, QString(i, u'a') + u'z', "", "", "");
         QCOMPARE(wide.firstMatches(PatientTextIndex::fold(QString(38, u'a') + u'z'), 10, more),
-                 (std::vector<qint64>{38, 39}));
+            (std::vector<qint64> {38, 39}));
         QCOMPARE(wide.firstMatches(PatientTextIndex::fold("az"), 100, more).size(), std::size_t(39));
     }
 };

@@ -24,7 +24,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("number");
         QTest::addColumn<bool>("editable");
         for (const QString engine : {"sqlite", "postgresql"}) {
-            auto row = [&](const char* tag) -> QTestData& { return QTest::newRow(qPrintable(engine + u'/' + tag)) << engine; };
+            auto row = [&](const char* tag) -> QTestData& {
+                return QTest::newRow(qPrintable(engine + u'/' + tag)) << engine;
+            };
             row("empty table, scheme 1") << 1 << "" << 0 << "00001" << false;
             row("no setup row") << 0 << "" << 4 << "00005" << false;
             row("six digits stay") << 1 << "" << 99999 << "100000" << false;
@@ -83,10 +85,9 @@ private Q_SLOTS:
 
         QSqlQuery q = sql::exec(t.db(), "SELECT * FROM PATIENT_DETAILS");
         QVERIFY(q.next());
-        const QVariantList expected{1, "Anna", "MARIA d'souza", "00001", doctor, 5, QDate(1980, 5, 17), "0501234567",
-                                    "04123", "0097142", "anna@example.ae", "Villa 3", "00123", "Dubai", 2, 203,
-                                    "Metformin", 3, "3,7,", "50%_x'1", "Dubai", "Emaar", "Engineer", "0499", "Downtown",
-                                    "0777", "Dubai", "ANNA.JPG", 1, today, today};
+        const QVariantList expected {1, "Anna", "MARIA d'souza", "00001", doctor, 5, QDate(1980, 5, 17), "0501234567",
+            "04123", "0097142", "anna@example.ae", "Villa 3", "00123", "Dubai", 2, 203, "Metformin", 3, "3,7,",
+            "50%_x'1", "Dubai", "Emaar", "Engineer", "0499", "Downtown", "0777", "Dubai", "ANNA.JPG", 1, today, today};
         QCOMPARE(q.record().count(), expected.size());
         for (int i = 0; i < expected.size(); ++i) {
             if (expected.at(i).typeId() == QMetaType::QDate)
@@ -108,8 +109,11 @@ private Q_SLOTS:
         plain.sex = 0;
         plain.title = 0;
         plain.dateOfBirth = QDate();
-        QCOMPARE(PatientStore(t.db()).insert(plain, PatientStore(t.db()).nextFileNumber(), today), PatientWrite::Written);
-        q = sql::exec(t.db(), "SELECT patient_insurance_no, patient_sex, patient_title, patient_dob FROM PATIENT_DETAILS WHERE patientId = 2");
+        QCOMPARE(
+            PatientStore(t.db()).insert(plain, PatientStore(t.db()).nextFileNumber(), today), PatientWrite::Written);
+        q = sql::exec(t.db(),
+            "SELECT patient_insurance_no, patient_sex, patient_title, patient_dob FROM PATIENT_DETAILS WHERE patientId "
+            "= 2");
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toString(), QStringLiteral("0"));
         QVERIFY(q.value(1).isNull());
@@ -126,12 +130,19 @@ private Q_SLOTS:
         QTest::addColumn<int>("outcome");
         QTest::addColumn<QString>("stored");
         for (const QString engine : {"sqlite", "postgresql"}) {
-            auto row = [&](const char* tag) -> QTestData& { return QTest::newRow(qPrintable(engine + u'/' + tag)) << engine; };
-            row("by hand") << 3 << "F-1'%" << "" << int(PatientWrite::Written) << "F-1'%";
-            row("0 becomes the id") << 3 << "0" << "" << int(PatientWrite::Written) << "2";
-            row("by hand, taken") << 3 << "K7" << "K7" << int(PatientWrite::FileNumberTaken) << "";
-            row("automatic, taken") << 1 << "00002" << "00002" << int(PatientWrite::FileNumberTaken) << "";
-            row("automatic, from the new id") << 2 << "ZZ00001" << "" << int(PatientWrite::Written) << "ZZ00002";
+            auto row = [&](const char* tag) -> QTestData& {
+                return QTest::newRow(qPrintable(engine + u'/' + tag)) << engine;
+            };
+            row("by hand") << 3 << "F-1'%"
+                           << "" << int(PatientWrite::Written) << "F-1'%";
+            row("0 becomes the id") << 3 << "0"
+                                    << "" << int(PatientWrite::Written) << "2";
+            row("by hand, taken") << 3 << "K7"
+                                  << "K7" << int(PatientWrite::FileNumberTaken) << "";
+            row("automatic, taken") << 1 << "00002"
+                                    << "00002" << int(PatientWrite::FileNumberTaken) << "";
+            row("automatic, from the new id") << 2 << "ZZ00001"
+                                              << "" << int(PatientWrite::Written) << "ZZ00002";
         }
     }
     void fileNumbers()
@@ -155,7 +166,8 @@ private Q_SLOTS:
         const qint64 rows = sql::scalar(t.db(), "SELECT COUNT(*) FROM PATIENT_DETAILS").toLongLong();
         if (outcome == int(PatientWrite::Written)) {
             QCOMPARE(rows, 2LL);
-            QCOMPARE(sql::scalar(t.db(), "SELECT patient_regno FROM PATIENT_DETAILS WHERE patientId = 2").toString(), stored);
+            QCOMPARE(sql::scalar(t.db(), "SELECT patient_regno FROM PATIENT_DETAILS WHERE patientId = 2").toString(),
+                stored);
         } else {
             QCOMPARE(rows, 1LL);
         }
@@ -168,7 +180,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("number");
         QTest::addColumn<bool>("refused");
         for (const QString engine : {"sqlite", "postgresql"}) {
-            auto row = [&](const char* tag) -> QTestData& { return QTest::newRow(qPrintable(engine + u'/' + tag)) << engine; };
+            auto row = [&](const char* tag) -> QTestData& {
+                return QTest::newRow(qPrintable(engine + u'/' + tag)) << engine;
+            };
             row("same company, same number") << qint64(5) << "A'1" << true;
             row("same company, other number") << qint64(5) << "A'2" << false;
             row("company 1 never checked") << qint64(1) << "A'1" << false;
@@ -275,11 +289,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("mobile");
         QTest::addColumn<QString>("found");
         for (const QString engine : {"sqlite", "postgresql"}) {
-            auto row = [&](const char* tag) -> QTestData& { return QTest::newRow(qPrintable(engine + u'/' + tag)) << engine; };
-            row("same names and birthday") << " anna" << "MARIA" << QDate(1980, 5, 17) << "0559" << "F-7";
-            row("same mobile") << "Other" << "Person" << QDate(1990, 1, 1) << "0501234567" << "F-7";
-            row("other birthday") << "Anna" << "Maria" << QDate(1981, 5, 17) << "0559" << "";
-            row("no mobile matches no mobile") << "Other" << "Person" << QDate(1990, 1, 1) << "" << "";
+            auto row = [&](const char* tag) -> QTestData& {
+                return QTest::newRow(qPrintable(engine + u'/' + tag)) << engine;
+            };
+            row("same names and birthday") << " anna"
+                                           << "MARIA" << QDate(1980, 5, 17) << "0559"
+                                           << "F-7";
+            row("same mobile") << "Other"
+                               << "Person" << QDate(1990, 1, 1) << "0501234567"
+                               << "F-7";
+            row("other birthday") << "Anna"
+                                  << "Maria" << QDate(1981, 5, 17) << "0559"
+                                  << "";
+            row("no mobile matches no mobile") << "Other"
+                                               << "Person" << QDate(1990, 1, 1) << ""
+                                               << "";
         }
     }
     void similarPatient()
@@ -332,7 +356,8 @@ private Q_SLOTS:
         QCOMPARE(numbers(store.list({}, 0, 100)), QStringList({"F3", "F4", "F5", "F6", "F7"}));
         const auto firstPage = store.list({}, 0, 2);
         QCOMPARE(numbers(firstPage), QStringList({"F3", "F4"}));
-        QCOMPARE(numbers(store.listAfter({}, firstPage.last().fileNumber, firstPage.last().id, 2)), QStringList({"F5", "F6"}));
+        QCOMPARE(numbers(store.listAfter({}, firstPage.last().fileNumber, firstPage.last().id, 2)),
+            QStringList({"F5", "F6"}));
         QCOMPARE(numbers(store.list({}, 4, 2)), QStringList({"F7"}));
         QCOMPARE(numbers(store.list({0, omar, 0}, 0, 100)), QStringList({"F3", "F5", "F7"}));
         QCOMPARE(numbers(store.list({0, 0, 5}, 0, 100)), QStringList({"F5", "F6", "F7"}));
@@ -349,9 +374,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QList<qint64>>("ids");
-        QTest::newRow("empty") << "" << QList<qint64>{};
-        QTest::newRow("with final comma") << "3,7,12," << QList<qint64>{3, 7, 12};
-        QTest::newRow("bars") << "|3|7|" << QList<qint64>{3, 7};
+        QTest::newRow("empty") << "" << QList<qint64> {};
+        QTest::newRow("with final comma") << "3,7,12," << QList<qint64> {3, 7, 12};
+        QTest::newRow("bars") << "|3|7|" << QList<qint64> {3, 7};
     }
     void diseaseLists()
     {
