@@ -10,8 +10,8 @@
 #include <cstring>
 #include <string_view>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
 #endif
 
 namespace halvern {
@@ -112,6 +112,63 @@ std::size_t PatientTextIndex::recordAt(std::size_t offset) const
     return std::size_t(it - m_starts.begin()) - 1;
 }
 
+namespace {
+
+#if defined(__x86_64__)
+// The first place at or after `from` where the needle lies, found many places at
+// a time: the needle's first and last byte must both fit before the bytes between
+// are compared. hit is false when the search stopped short of the end, at the
+// place it returns.
+std::size_t findNarrow(
+    const char* text, std::size_t from, std::size_t length, const char* needle, std::size_t n, bool& hit)
+{
+    const std::size_t middle = n >= 2 ? n - 2 : 0;
+    const __m128i first = _mm_set1_epi8(needle[0]);
+    const __m128i last = _mm_set1_epi8(needle[n - 1]);
+    std::size_t i = from;
+    for (; i + 16 + n - 1 <= length; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i + n - 1));
+        unsigned mask = unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
+        for (; mask; mask &= mask - 1) {
+            const std::size_t at = i + std::size_t(__builtin_ctz(mask));
+            if (std::memcmp(text + at + 1, needle + 1, middle) == 0) {
+                hit = true;
+                return at;
+            }
+        }
+    }
+    hit = false;
+    return i;
+}
+
+__attribute__((target("avx2"))) std::size_t findWide(
+    const char* text, std::size_t from, std::size_t length, const char* needle, std::size_t n, bool& hit)
+{
+    const std::size_t middle = n >= 2 ? n - 2 : 0;
+    const __m256i first = _mm256_set1_epi8(needle[0]);
+    const __m256i last = _mm256_set1_epi8(needle[n - 1]);
+    std::size_t i = from;
+    for (; i + 32 + n - 1 <= length; i += 32) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + i));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + i + n - 1));
+        unsigned mask
+            = unsigned(_mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi8(a, first), _mm256_cmpeq_epi8(b, last))));
+        for (; mask; mask &= mask - 1) {
+            const std::size_t at = i + std::size_t(__builtin_ctz(mask));
+            if (std::memcmp(text + at + 1, needle + 1, middle) == 0) {
+                hit = true;
+                return at;
+            }
+        }
+    }
+    hit = false;
+    return i;
+}
+#endif
+
+} // namespace
+
 std::vector<qint64> PatientTextIndex::firstMatches(const std::string& folded, std::size_t limit, bool& more) const
 {
     std::vector<qint64> found;
@@ -122,8 +179,6 @@ std::vector<qint64> PatientTextIndex::firstMatches(const std::string& folded, st
         return found;
     const char* text = m_text.data();
     const char* needle = folded.data();
-    const std::size_t middle = n >= 2 ? n - 2 : 0;
-
     // A match in a record: note it and go on at the next record, so a patient
     // counts once. False ends the search.
     std::size_t i = 0;
@@ -138,28 +193,18 @@ std::vector<qint64> PatientTextIndex::firstMatches(const std::string& folded, st
         return true;
     };
 
-#if defined(__SSE2__)
-    // Sixteen places at a time: the first and the last byte of the text must both
-    // fit before the bytes between are compared.
-    const __m128i first = _mm_set1_epi8(needle[0]);
-    const __m128i last = _mm_set1_epi8(needle[n - 1]);
-    while (i + 16 + n - 1 <= length) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i + n - 1));
-        unsigned mask = unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
-        bool moved = false;
-        while (mask) {
-            const std::size_t at = i + std::size_t(__builtin_ctz(mask));
-            if (std::memcmp(text + at + 1, needle + 1, middle) == 0) {
-                if (!take(at))
-                    return found;
-                moved = true;
-                break;
-            }
-            mask &= mask - 1;
+#if defined(__x86_64__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    for (;;) {
+        bool hit = false;
+        const std::size_t at
+            = avx2 ? findWide(text, i, length, needle, n, hit) : findNarrow(text, i, length, needle, n, hit);
+        if (!hit) {
+            i = at; // the last few places are left to the plain loop
+            break;
         }
-        if (!moved)
-            i += 16;
+        if (!take(at))
+            return found;
     }
 #endif
     while (i + n <= length) {
