@@ -88,9 +88,9 @@ PatientFileScreen::PatientFileScreen(AppContext& ctx, QWidget* parent)
     , m_search(ctx.db())
 {
     setObjectName(QStringLiteral("frm_patient_registration"));
-    setWindowTitle(QStringLiteral("Patient File"));
+    setWindowTitle(tr("Patient File"));
     m_choosePhoto = [this] {
-        return QFileDialog::getOpenFileName(this, QStringLiteral("Photo Upload"), QString(),
+        return QFileDialog::getOpenFileName(this, tr("Photo Upload"), QString(),
             QStringLiteral("Picture Format (*.jpg *.jpeg *.gif *.png *.JPG *.JPEG *.GIF *.PNG);;"
                            "Jpeg (*.jpg *.jpeg *.JPG *.JPEG);;Gif (*.gif *.GIF);;Png (*.png *.PNG)"));
     };
@@ -145,7 +145,7 @@ void PatientFileScreen::createLayout()
     m_diseases->setSelectionMode(QAbstractItemView::MultiSelection);
     m_diseases->setMinimumWidth(250);
 
-    m_photoFrame = new QGroupBox(QStringLiteral("Patient Photo"));
+    m_photoFrame = new QGroupBox(tr("Patient Photo"));
     m_photoFrame->setObjectName(QStringLiteral("frm_photo"));
     m_photo = new QLabel;
     m_photo->setObjectName(QStringLiteral("Image1"));
@@ -153,15 +153,15 @@ void PatientFileScreen::createLayout()
     m_photo->setAlignment(Qt::AlignCenter);
     m_photo->setScaledContents(true);
     m_photo->setStyleSheet(QStringLiteral("QLabel { background: white; border: 1px solid #b8b8b8; }"));
-    m_uploadButton = form::button(QStringLiteral("Photo Upload"), QStringLiteral("cmd_upload"));
+    m_uploadButton = form::button(tr("Photo Upload"), QStringLiteral("cmd_upload"));
     auto* photoLayout = new QVBoxLayout(m_photoFrame);
     photoLayout->addWidget(m_photo, 0, Qt::AlignHCenter);
     photoLayout->addWidget(m_uploadButton, 0, Qt::AlignHCenter);
 
-    m_addButton = form::button(QStringLiteral("Add"), QStringLiteral("cmd_add"));
-    m_saveButton = form::button(QStringLiteral("Save"), QStringLiteral("cmd_Save"));
-    m_editButton = form::button(QStringLiteral("Edit"), QStringLiteral("cmd_modify"));
-    m_emailButton = form::button(QStringLiteral("Email"), QStringLiteral("btnemail"));
+    m_addButton = form::button(tr("Add"), QStringLiteral("cmd_add"));
+    m_saveButton = form::button(tr("Save"), QStringLiteral("cmd_Save"));
+    m_editButton = form::button(tr("Edit"), QStringLiteral("cmd_modify"));
+    m_emailButton = form::button(tr("Email"), QStringLiteral("btnemail"));
     m_emailButton->setMinimumWidth(60);
 
     // The patient's own data, three pairs of label and field to a row.
@@ -174,46 +174,46 @@ void PatientFileScreen::createLayout()
         fields->addWidget(form::label(text, field, required), row, pair * 2);
         fields->addWidget(field, row, pair * 2 + 1, 1, span * 2 - 1);
     };
-    put(0, 0, QStringLiteral("First Name"), m_firstName, true);
-    put(0, 1, QStringLiteral("Last Name"), m_lastName, true);
-    put(0, 2, QStringLiteral("File #"), m_fileNumber, true);
-    put(1, 0, QStringLiteral("Title"), m_title);
-    put(1, 1, QStringLiteral("Sex"), m_sex);
-    put(1, 2, QStringLiteral("Date of Birth"), m_dateOfBirth);
-    put(2, 0, QStringLiteral("Doctor"), m_doctor, true);
-    put(2, 1, QStringLiteral("Insurance Company"), m_insurance);
-    put(2, 2, QStringLiteral("Insurance #"), m_insuranceNumber);
-    put(3, 0, QStringLiteral("Mobile #"), m_mobile, true);
-    put(3, 1, QStringLiteral("Phone #"), m_phone);
-    put(3, 2, QStringLiteral("Fax #"), m_fax);
+    put(0, 0, tr("First Name"), m_firstName, true);
+    put(0, 1, tr("Last Name"), m_lastName, true);
+    put(0, 2, tr("File #"), m_fileNumber, true);
+    put(1, 0, tr("Title"), m_title);
+    put(1, 1, tr("Sex"), m_sex);
+    put(1, 2, tr("Date of Birth"), m_dateOfBirth);
+    put(2, 0, tr("Doctor"), m_doctor, true);
+    put(2, 1, tr("Insurance Company"), m_insurance);
+    put(2, 2, tr("Insurance #"), m_insuranceNumber);
+    put(3, 0, tr("Mobile #"), m_mobile, true);
+    put(3, 1, tr("Phone #"), m_phone);
+    put(3, 2, tr("Fax #"), m_fax);
     auto* emailRow = new QWidget;
     auto* emailLayout = new QHBoxLayout(emailRow);
     emailLayout->setContentsMargins(0, 0, 0, 0);
     emailLayout->addWidget(m_email, 1);
     emailLayout->addWidget(m_emailButton);
-    fields->addWidget(form::label(QStringLiteral("Email"), m_email), 4, 0);
+    fields->addWidget(form::label(tr("Email"), m_email), 4, 0);
     fields->addWidget(emailRow, 4, 1, 1, 3);
-    put(4, 2, QStringLiteral("Country"), m_nationality);
-    put(5, 0, QStringLiteral("Address"), m_address, false, 3);
-    put(6, 0, QStringLiteral("City"), m_city);
-    put(6, 1, QStringLiteral("State/Province"), m_state);
-    put(6, 2, QStringLiteral("Zip/Postal Code "), m_pobox);
-    put(7, 0, QStringLiteral("Medication Using"), m_comments, false, 3);
+    put(4, 2, tr("Country"), m_nationality);
+    put(5, 0, tr("Address"), m_address, false, 3);
+    put(6, 0, tr("City"), m_city);
+    put(6, 1, tr("State/Province"), m_state);
+    put(6, 2, tr("Zip/Postal Code "), m_pobox);
+    put(7, 0, tr("Medication Using"), m_comments, false, 3);
 
-    auto* employer = new QGroupBox(QStringLiteral("Employer"));
+    auto* employer = new QGroupBox(tr("Employer"));
     auto* employerFields = new QGridLayout(employer);
     employerFields->setHorizontalSpacing(8);
-    employerFields->addWidget(form::label(QStringLiteral("Employer Name"), m_employer), 0, 0);
+    employerFields->addWidget(form::label(tr("Employer Name"), m_employer), 0, 0);
     employerFields->addWidget(m_employer, 0, 1);
-    employerFields->addWidget(form::label(QStringLiteral("Occupation"), m_occupation), 0, 2);
+    employerFields->addWidget(form::label(tr("Occupation"), m_occupation), 0, 2);
     employerFields->addWidget(m_occupation, 0, 3);
-    employerFields->addWidget(form::label(QStringLiteral("Phone #"), m_employerPhone), 0, 4);
+    employerFields->addWidget(form::label(tr("Phone #"), m_employerPhone), 0, 4);
     employerFields->addWidget(m_employerPhone, 0, 5);
-    employerFields->addWidget(form::label(QStringLiteral("Address"), m_employerAddress), 1, 0);
+    employerFields->addWidget(form::label(tr("Address"), m_employerAddress), 1, 0);
     employerFields->addWidget(m_employerAddress, 1, 1);
-    employerFields->addWidget(form::label(QStringLiteral("Zip/Postal Code"), m_employerPobox), 1, 2);
+    employerFields->addWidget(form::label(tr("Zip/Postal Code"), m_employerPobox), 1, 2);
     employerFields->addWidget(m_employerPobox, 1, 3);
-    employerFields->addWidget(form::label(QStringLiteral("City"), m_employerCity), 1, 4);
+    employerFields->addWidget(form::label(tr("City"), m_employerCity), 1, 4);
     employerFields->addWidget(m_employerCity, 1, 5);
     for (int c : {1, 3, 5})
         employerFields->setColumnStretch(c, 1);
@@ -222,7 +222,7 @@ void PatientFileScreen::createLayout()
         fields->setColumnStretch(c, 1);
 
     auto* diseaseColumn = new QVBoxLayout;
-    auto* diseaseLabel = new QLabel(QStringLiteral("Disease"));
+    auto* diseaseLabel = new QLabel(tr("Disease"));
     diseaseLabel->setBuddy(m_diseases);
     diseaseColumn->addWidget(diseaseLabel);
     diseaseColumn->addWidget(m_diseases, 1);
@@ -230,8 +230,7 @@ void PatientFileScreen::createLayout()
     sideColumn->addWidget(m_photoFrame);
     sideColumn->addStretch();
 
-    auto* note
-        = new QLabel(QStringLiteral("Note  <span style=\"color:#d00000;font-weight:bold\">*</span> Necessary Field"));
+    auto* note = new QLabel(tr("Note  <span style=\"color:#d00000;font-weight:bold\">*</span> Necessary Field"));
     note->setTextFormat(Qt::RichText);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(note);
@@ -250,27 +249,25 @@ void PatientFileScreen::createLayout()
 
     // Search panel: the search list follows the typing; the patient list follows Search.
     m_searchBox = box("s_first_last_name", 60);
-    m_searchBox->setPlaceholderText(QStringLiteral("name, mobile or file number"));
+    m_searchBox->setPlaceholderText(tr("name, mobile or file number"));
     m_searchDoctor = list("s_patient_doctor");
     m_searchInsurance = list("cmbinsure");
-    m_searchButton = form::button(QStringLiteral("Search"), QStringLiteral("cmd_search"));
-    m_printListButton = form::button(QStringLiteral("Print List"), QStringLiteral("cmd_report"));
-    m_printPatientButton = form::button(QStringLiteral("Print Patient"), QStringLiteral("cmd_view"));
-    m_searchList = new RecordGrid(QString(),
-        {QStringLiteral("Firstname"), QStringLiteral("Lastname"), QStringLiteral("Mobile #"),
-            QStringLiteral("File #")});
+    m_searchButton = form::button(tr("Search"), QStringLiteral("cmd_search"));
+    m_printListButton = form::button(tr("Print List"), QStringLiteral("cmd_report"));
+    m_printPatientButton = form::button(tr("Print Patient"), QStringLiteral("cmd_view"));
+    m_searchList = new RecordGrid(QString(), {tr("Firstname"), tr("Lastname"), tr("Mobile #"), tr("File #")});
     m_searchList->setObjectName(QStringLiteral("s_patient_grid"));
     m_searchList->captionLabel()->hide();
     m_searchList->setFixedHeight(150);
     m_searchList->hide();
-    m_keepTyping = new QLabel(QStringLiteral("Only the first %1 patients are shown: keep typing to narrow the list.")
-                                  .arg(PatientSearch::shown));
+    m_keepTyping = new QLabel(
+        tr("Only the first %1 patients are shown: keep typing to narrow the list.").arg(PatientSearch::shown));
     m_keepTyping->setObjectName(QStringLiteral("lbl_keep_typing"));
     m_keepTyping->setStyleSheet(QStringLiteral("QLabel { color: #8a5a00; }"));
     m_keepTyping->hide();
-    m_patientList = new RecordGrid(QStringLiteral("PATIENTS"),
-        {QStringLiteral("File "), QStringLiteral("First Name"), QStringLiteral("Last Name"), QStringLiteral("Doctor"),
-            QStringLiteral("Phone "), QStringLiteral("Mobile "), QStringLiteral("City"), QStringLiteral("Insurance")});
+    m_patientList = new RecordGrid(tr("PATIENTS"),
+        {tr("File "), tr("First Name"), tr("Last Name"), tr("Doctor"), tr("Phone "), tr("Mobile "), tr("City"),
+            tr("Insurance")});
     m_patientList->setObjectName(QStringLiteral("patient_datagrid"));
     const int widths[] = {80, 130, 150, 110, 100, 110, 100};
     for (int c = 0; c < int(std::size(widths)); ++c)
@@ -280,14 +277,14 @@ void PatientFileScreen::createLayout()
         m_searchList->table()->setColumnWidth(c, searchWidths[c]);
     m_patientList->hide();
 
-    auto* searchFrame = new QGroupBox(QStringLiteral("Search"));
+    auto* searchFrame = new QGroupBox(tr("Search"));
     auto* searchLayout = new QVBoxLayout(searchFrame);
     auto* searchRow = new QHBoxLayout;
-    searchRow->addWidget(form::label(QStringLiteral("Patient"), m_searchBox));
+    searchRow->addWidget(form::label(tr("Patient"), m_searchBox));
     searchRow->addWidget(m_searchBox, 2);
-    searchRow->addWidget(form::label(QStringLiteral("Doctor"), m_searchDoctor));
+    searchRow->addWidget(form::label(tr("Doctor"), m_searchDoctor));
     searchRow->addWidget(m_searchDoctor, 1);
-    searchRow->addWidget(form::label(QStringLiteral("Insurance"), m_searchInsurance));
+    searchRow->addWidget(form::label(tr("Insurance"), m_searchInsurance));
     searchRow->addWidget(m_searchInsurance, 1);
     searchRow->addWidget(m_searchButton);
     searchRow->addStretch();
@@ -471,17 +468,15 @@ bool PatientFileScreen::checksFail(bool forEdit)
         QWidget* focus;
     };
     const Check fileNumber {
-        m_fileNumber->text().trimmed().isEmpty(), QStringLiteral("File Number Cannot be blank"), false, nullptr};
-    const Check first {
-        m_firstName->text().isEmpty(), QStringLiteral("Please enter Patient First Name"), true, m_firstName};
-    const Check last {m_lastName->text().isEmpty(), QStringLiteral("Please enter Patient Last Name"), true, m_lastName};
-    const Check sex {m_sex->currentText() == selectEntry, QStringLiteral("Please Select Sex"), false, m_sex};
-    const Check title {m_title->currentText() == selectEntry, QStringLiteral("Please Select Title"), false, m_title};
-    const Check doctor {
-        m_doctor->currentText() == selectEntry, QStringLiteral("Please select the Doctor!!!"), true, m_doctor};
-    const Check mobile {m_mobile->text().isEmpty(), QStringLiteral("Please enter Patient Mobile No."), true, m_mobile};
-    const Check born {m_dateOfBirth->date() > QDate::currentDate(),
-        QStringLiteral("Date of Birth cannot be in the future"), false, m_dateOfBirth};
+        m_fileNumber->text().trimmed().isEmpty(), tr("File Number Cannot be blank"), false, nullptr};
+    const Check first {m_firstName->text().isEmpty(), tr("Please enter Patient First Name"), true, m_firstName};
+    const Check last {m_lastName->text().isEmpty(), tr("Please enter Patient Last Name"), true, m_lastName};
+    const Check sex {m_sex->currentText() == selectEntry, tr("Please Select Sex"), false, m_sex};
+    const Check title {m_title->currentText() == selectEntry, tr("Please Select Title"), false, m_title};
+    const Check doctor {m_doctor->currentText() == selectEntry, tr("Please select the Doctor!!!"), true, m_doctor};
+    const Check mobile {m_mobile->text().isEmpty(), tr("Please enter Patient Mobile No."), true, m_mobile};
+    const Check born {m_dateOfBirth->date() > QDate::currentDate(), tr("Date of Birth cannot be in the future"), false,
+        m_dateOfBirth};
     const QList<Check> checks = forEdit ? QList<Check> {fileNumber, first, last, doctor, mobile, born}
                                         : QList<Check> {first, last, fileNumber, sex, title, doctor, mobile, born};
     for (const Check& c : checks) {
@@ -524,13 +519,12 @@ void PatientFileScreen::savePatient()
             return;
         }
         if (m_store.insuranceNumberTaken(p.insuranceNumber, p.insuranceId)) {
-            information(QStringLiteral("Duplication In Insurance Number"));
+            information(tr("Duplication In Insurance Number"));
             m_insuranceNumber->setFocus();
             return;
         }
         if (const auto similar = m_store.similarPatient(p)) {
-            if (!question(QStringLiteral("A patient with these details already exists (File # %1). Save anyway?")
-                              .arg(*similar),
+            if (!question(tr("A patient with these details already exists (File # %1). Save anyway?").arg(*similar),
                     m_ctx.title()))
                 return;
         }
@@ -541,7 +535,7 @@ void PatientFileScreen::savePatient()
             m_fileNumber->setFocus();
             return;
         case PatientWrite::InsuranceNumberTaken:
-            information(QStringLiteral("Duplication In Insurance Number"));
+            information(tr("Duplication In Insurance Number"));
             m_insuranceNumber->setFocus();
             return;
         case PatientWrite::Written:
@@ -551,7 +545,7 @@ void PatientFileScreen::savePatient()
         m_lastName->setText(m_lastName->text().trimmed());
         runSearch();
         clearForm();
-        information(QStringLiteral("New Patient information has been added successfully!!!"));
+        information(tr("New Patient information has been added successfully!!!"));
     });
     guarded([&] { refreshSearchList(); });
 }
@@ -577,7 +571,7 @@ void PatientFileScreen::editPatient()
         runSearch();
         m_patientId = 0;
         clearForm();
-        information(QStringLiteral("Selected Patient information has been Updated Successfully!!!"));
+        information(tr("Selected Patient information has been Updated Successfully!!!"));
     });
 }
 
@@ -637,8 +631,8 @@ void PatientFileScreen::showPatient(qint64 id, ShownFrom from)
         m_imageName = p.image;
         m_photoPath = file;
         if (!showPhoto(file)) {
-            information(from == ShownFrom::SearchList ? QStringLiteral("Picture Cannot be found")
-                                                      : QStringLiteral("Image not found at location"));
+            information(
+                from == ShownFrom::SearchList ? tr("Picture Cannot be found") : tr("Image not found at location"));
             return;
         }
     }
@@ -652,13 +646,13 @@ void PatientFileScreen::uploadPhoto()
             return;
         if (!PatientPhotos::acceptedName(chosen)) {
             m_photoPath.clear();
-            information(QStringLiteral("Select a image file!!!"));
+            information(tr("Select a image file!!!"));
             m_uploadButton->setFocus();
             return;
         }
         if (!PatientPhotos::readable(chosen) || !showPhoto(chosen)) {
             m_photoPath.clear();
-            information(QStringLiteral("The chosen file is not a picture that can be read."));
+            information(tr("The chosen file is not a picture that can be read."));
             m_uploadButton->setFocus();
             return;
         }
@@ -671,12 +665,12 @@ void PatientFileScreen::sendEmail()
 {
     guarded([&] {
         if (m_email->text().isEmpty()) {
-            information(QStringLiteral(" Email Address Blank "));
+            information(tr(" Email Address Blank "));
             return;
         }
         const QString address = m_email->text().trimmed();
         if (!address.contains(u'@')) {
-            information(QStringLiteral("Email address is not in the correct format"));
+            information(tr("Email address is not in the correct format"));
             return;
         }
         // The address goes into the path, percent-encoded where it must be, so
@@ -713,7 +707,7 @@ void PatientFileScreen::runSearch()
         m_searchPatientId = 0;
     const PatientListFilter filter {m_searchPatientId, chosenId(m_searchDoctor), chosenId(m_searchInsurance)};
     if (m_store.list(filter, 0, 1).isEmpty()) {
-        information(QStringLiteral("No Results found"));
+        information(tr("No Results found"));
         m_patientList->show();
         return;
     }
@@ -781,7 +775,7 @@ void PatientFileScreen::printPatient()
             return;
         }
         if (m_patientId == 0) {
-            information(QStringLiteral("Select the Patient to View"));
+            information(tr("Select the Patient to View"));
             return;
         }
         ReportRequest request;
