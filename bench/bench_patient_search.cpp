@@ -7,6 +7,7 @@
 //   bench_patient_search [--patients N] [--engine sqlite|postgresql|both] [--folder DIR]
 // PostgreSQL: HALVERN_BENCH_PG (else HALVERN_TEST_PG), the URL of a server database
 // from which the benchmark makes and drops its own database halvern_bench_patients.
+// HALVERN_BENCH_KEEP=1 keeps both databases for a look at their plans.
 #include "data/Database.h"
 #include "data/Dialect.h"
 #include "data/Schema.h"
