@@ -14,6 +14,7 @@
 #include "expenses/ExpenseCategoriesScreen.h"
 #include "expenses/ExpensesScreen.h"
 #include "figures/YearlyFiguresScreen.h"
+#include "patients/PatientFileScreen.h"
 #include "setup/ClinicSetupScreen.h"
 #include "staff/DesignationsScreen.h"
 #include "staff/EmployeesScreen.h"
@@ -73,6 +74,7 @@ const QList<ScreenEntry>& screenCatalog()
         {keys::expenses, make<ExpensesScreen>, 6, mainScreensExcept(keys::expenses)},
         {keys::invoices, make<InvoicesScreen>, 4, mainScreensExcept(keys::invoices), ScreenWindow::Resizable},
         {keys::planner, make<PlannerScreen>, 3, mainScreensExcept(keys::planner), ScreenWindow::Maximised},
+        {keys::patients, make<PatientFileScreen>, 2, mainScreensExcept(keys::patients)},
     };
     return entries;
 }

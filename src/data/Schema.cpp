@@ -178,12 +178,30 @@ void migrateAppointmentLookups(const QSqlDatabase& db)
                                  " ((UPPER(patient_firstname) || ' ' || UPPER(patient_lastname)))"));
 }
 
+// The patient file at a million patients: the search walks patients by first
+// name, the patient list pages by file number, Save looks for duplicates by file,
+// insurance and mobile number and by date of birth, and the search picks up what
+// other workstations changed since it read the names by the change date.
+void migratePatientSearch(const QSqlDatabase& db)
+{
+    for (const char* index : {
+             "CREATE INDEX patient_details_firstname ON PATIENT_DETAILS (patient_firstname, patientId)",
+             "CREATE INDEX patient_details_regno ON PATIENT_DETAILS (patient_regno, patientId)",
+             "CREATE INDEX patient_details_mobileno ON PATIENT_DETAILS (patient_mobileno)",
+             "CREATE INDEX patient_details_insurance_no ON PATIENT_DETAILS (patient_insurance_no)",
+             "CREATE INDEX patient_details_dob ON PATIENT_DETAILS (patient_dob)",
+             "CREATE INDEX patient_details_modified ON PATIENT_DETAILS (patient_date_modified)",
+         })
+        sql::exec(db, QLatin1String(index));
+}
+
 const std::function<void(const QSqlDatabase&)> migrations[] = {
     migrateTo1,
     migrateFiguresIndexes,
     migrateExpenseSearch,
     migrateInvoiceSearch,
     migrateAppointmentLookups,
+    migratePatientSearch,
 };
 
 } // namespace

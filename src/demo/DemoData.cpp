@@ -15,6 +15,7 @@
 #include "data/Money.h"
 #include "data/Sql.h"
 #include "data/Transaction.h"
+#include "patients/PatientStore.h"
 #include "setup/SetupStore.h"
 #include "staff/DesignationStore.h"
 #include "staff/EmployeeStore.h"
@@ -780,16 +781,8 @@ void DemoBuilder::writePatients()
         return m_doctors.first().empId;
     };
 
-    const QString insert = QStringLiteral(
-        "INSERT INTO PATIENT_DETAILS (patientId, patient_firstname, patient_lastname, patient_regno, patient_doctor,"
-        " patient_insurance, patient_dob, patient_mobileno, patient_phoneno, patient_fax, patient_email,"
-        " patient_address, patient_pobox, patient_city, patient_sex, patient_nationality, patient_comments,"
-        " patient_title, patient_disease, patient_insurance_no, patient_referby, patient_employer,"
-        " patient_occupation, patient_emp_phone, patient_emp_address, patient_emp_pobox, patient_emp_city,"
-        " patient_image, patient_status, patient_date_created, patient_date_modified)"
-        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-
-    const qint64 firstId = sql::nextId(m_db, QStringLiteral("PATIENT_DETAILS"), QStringLiteral("patientId"));
+    PatientStore patientStore(m_db);
+    const FileNumberPlan plan = patientStore.nextFileNumber();
     const int count = 300;
     QSet<QString> names;
     QSet<QString> mobiles;
@@ -798,7 +791,6 @@ void DemoBuilder::writePatients()
     const QStringList mailHosts = {"gmail.com", "yahoo.com", "outlook.com", "hotmail.com", "icloud.com"};
 
     for (int i = 0; i < count; ++i) {
-        const qint64 id = firstId + i;
         const NameGroup& g = groups.at(m_rng.weighted(groupWeights));
         const int sex = m_rng.chance(50) ? 1 : 2;
         const bool child = m_rng.chance(22);
@@ -920,11 +912,35 @@ void DemoBuilder::writePatients()
         const qint64 nationality = m_countryIds.value(country, m_uaeId);
         const QDate created = m_today.addDays(-m_rng.between(70, 900));
 
-        sql::exec(m_db, insert,
-                  {id, first, last, QStringLiteral("%1").arg(id, 5, 10, QChar(u'0')), doctor, insId, dob, mobile, phone,
-                   QStringLiteral("0"), email, address, pobox, text(city.city), sex, nationality, medication.join(QStringLiteral("; ")),
-                   title, diseaseList, insNo, text(city.emirate), employer, occupation, empPhone, empAddress, empPobox,
-                   empCity, QString(), 1, created, created});
+        halvern::Patient p;
+        p.firstName = first;
+        p.lastName = last;
+        p.doctorId = doctor;
+        p.insuranceId = insId;
+        p.dateOfBirth = dob;
+        p.mobile = mobile;
+        p.phone = phone;
+        p.fax = QStringLiteral("0");
+        p.email = email;
+        p.address = address;
+        p.pobox = pobox;
+        p.city = text(city.city);
+        p.sex = sex;
+        p.nationalityId = nationality;
+        p.comments = medication.join(QStringLiteral("; "));
+        p.title = title;
+        p.diseases = diseaseList;
+        p.insuranceNumber = insNo;
+        p.state = text(city.emirate);
+        p.employer = employer;
+        p.occupation = occupation;
+        p.employerPhone = empPhone;
+        p.employerAddress = empAddress;
+        p.employerPobox = empPobox;
+        p.employerCity = empCity;
+        if (patientStore.insert(p, plan, created) != PatientWrite::Written)
+            throw DbError(QStringLiteral("The demo patient %1 %2 could not be stored.").arg(first, last));
+        const qint64 id = p.id;
         m_patients.append({id, sex, age, insId, insNo, doctor});
     }
 
