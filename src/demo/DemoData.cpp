@@ -1001,7 +1001,7 @@ void DemoBuilder::writeVisits()
     // can set a year beside the one before; the last year is the busier one. In
     // date order so invoice ids and numbers follow the calendar.
     QList<Visit> older;
-    for (int i = 0; i < 1200; ++i) {
+    for (int i = 0; i < 4000; ++i) {
         Visit v;
         int back = m_rng.between(4, historyDays);
         if (back > 365 && m_rng.chance(35))
@@ -1265,7 +1265,7 @@ void DemoBuilder::writeExpenses()
             expenses.append({date, text(category), details, quantity, price, modeId(mode), accountant,
                              date > m_today.addDays(-5) ? 2 : 1, text(supplier)});
         };
-        add(month, "Rent", QStringLiteral("Clinic premises rent, %1").arg(name), 1, Money::fromUnits(35000), "Cheque",
+        add(month, "Rent", QStringLiteral("Clinic premises rent, %1").arg(name), 1, Money::fromUnits(9500), "Cheque",
             "Al Wasl Properties LLC");
         add(month.addDays(9), "Electricity", QStringLiteral("Electricity bill, %1").arg(name), 1,
             Money::fromUnits(2600 + m_rng.between(0, 700)), "Bank Transfer", "Dubai Electricity and Water Authority");
@@ -1275,9 +1275,9 @@ void DemoBuilder::writeExpenses()
             Money::fromUnits(899), "Card", "Emirates Telecom Business");
         const QDate payday = month.addMonths(1).addDays(-3);
         add(payday, "Salaries", QStringLiteral("Doctors' salaries, %1").arg(name), int(m_doctors.size()),
-            Money::fromUnits(32000), "Bank Transfer", "");
+            Money::fromUnits(4500), "Bank Transfer", "");
         add(payday, "Salaries", QStringLiteral("Staff salaries, %1").arg(name), int(std::size(staffDefs)),
-            Money::fromUnits(7500), "Bank Transfer", "");
+            Money::fromUnits(1800), "Bank Transfer", "");
     }
 
     // Day-to-day purchases over the two years, the first of them today.

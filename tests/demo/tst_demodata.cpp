@@ -150,7 +150,7 @@ private Q_SLOTS:
         QCOMPARE(count(db, "SELECT COUNT(*) FROM APPOINTMENTS WHERE app_date > ? AND app_status NOT IN (1, 3)", {today}), 0);
 
         // Two years of invoices in every payment state the demo uses, today's among them.
-        QVERIFY(count(db, "SELECT COUNT(*) FROM INVOICES") >= 1200);
+        QVERIFY(count(db, "SELECT COUNT(*) FROM INVOICES") >= 4000);
         QCOMPARE(count(db, "SELECT COUNT(*) FROM INVOICES WHERE inv_date < ? OR inv_date > ?", {today.addDays(-730), today}), 0);
         QVERIFY(count(db, "SELECT COUNT(*) FROM INVOICES WHERE inv_date < ?", {today.addDays(-400)}) > 0);
         QVERIFY(count(db, "SELECT COUNT(*) FROM INVOICES WHERE inv_date = ?", {today}) > 0);
