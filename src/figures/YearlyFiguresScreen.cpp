@@ -288,7 +288,7 @@ void YearlyFiguresScreen::showExpenses(const YearExpenses& e, const YearExpenses
 
 void YearlyFiguresScreen::showProfit(const YearProfit& p, const YearProfit* before)
 {
-    QChart* chart = freshChart(m_profit.chart, tr("Profit && Loss %1").arg(p.year));
+    QChart* chart = freshChart(m_profit.chart, tr("Profit & Loss %1").arg(p.year));
     auto* bars = new QBarSeries;
     QBarSet* result = barSet(tr("Profit %1").arg(p.year), p.profit);
     bars->append(result);
