@@ -15,8 +15,8 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QElapsedTimer>
-#include <QSqlError>
 #include <QFileInfo>
+#include <QSqlError>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QUrl>
@@ -31,24 +31,25 @@ namespace {
 // clock also counts their turns.
 qint64 cpuMilliseconds()
 {
-    rusage usage{};
+    rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
-    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000LL + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000LL
+        + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
 }
 
 long peakMegabytes()
 {
-    rusage usage{};
+    rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss / 1024;
 }
 
 // Rows inserted `batch` at a time through one prepared multi-row statement.
-template <class RowFn>
-void bulkInsert(const QSqlDatabase& db, const QString& head, int columns, int count, RowFn row)
+template <class RowFn> void bulkInsert(const QSqlDatabase& db, const QString& head, int columns, int count, RowFn row)
 {
     constexpr int batch = 250;
-    QString values = QStringLiteral("(") + QString(QStringLiteral("?,")).repeated(columns).chopped(1) + QStringLiteral(")");
+    QString values
+        = QStringLiteral("(") + QString(QStringLiteral("?,")).repeated(columns).chopped(1) + QStringLiteral(")");
     QString full = head + QStringLiteral(" VALUES ") + QString(values + QLatin1Char(',')).repeated(batch).chopped(1);
     QSqlQuery q(db);
     if (!q.prepare(full))
@@ -76,45 +77,47 @@ void fill(const QSqlDatabase& db, int invoices, int expenses)
 {
     Transaction tx(db);
     for (int d = 0; d < 30; ++d) {
-        sql::exec(db, QStringLiteral("INSERT INTO EMPLOYEES (emp_firstname, emp_lastname, emp_designation, emp_status)"
-                                     " VALUES (?, ?, 'D', 1)"),
-                  {QStringLiteral("Doctor"), QString::number(d)});
+        sql::exec(db,
+            QStringLiteral("INSERT INTO EMPLOYEES (emp_firstname, emp_lastname, emp_designation, emp_status)"
+                           " VALUES (?, ?, 'D', 1)"),
+            {QStringLiteral("Doctor"), QString::number(d)});
     }
     for (int i = 1; i <= 12; ++i)
-        sql::exec(db, QStringLiteral("INSERT INTO PATIENT_INSURANCES (insId, ins_name) VALUES (?, ?)"), {i, QStringLiteral("Insurer %1").arg(i)});
+        sql::exec(db, QStringLiteral("INSERT INTO PATIENT_INSURANCES (insId, ins_name) VALUES (?, ?)"),
+            {i, QStringLiteral("Insurer %1").arg(i)});
     for (int c = 1; c <= 40; ++c) {
-        sql::exec(db, QStringLiteral("INSERT INTO EXPENSE_CATEGORY (exp_name, exp_parentid, exp_status) VALUES (?, ?, 1)"),
-                  {QStringLiteral("Category %1").arg(c), c <= 8 ? 0 : 1 + c % 8});
+        sql::exec(db,
+            QStringLiteral("INSERT INTO EXPENSE_CATEGORY (exp_name, exp_parentid, exp_status) VALUES (?, ?, 1)"),
+            {QStringLiteral("Category %1").arg(c), c <= 8 ? 0 : 1 + c % 8});
     }
     const QDate first(2017, 1, 1);
     const int days = int(first.daysTo(QDate(2026, 12, 31))) + 1;
     bulkInsert(db,
-               QStringLiteral("INSERT INTO INVOICES (inv_no, inv_patient, inv_doctor, inv_insurance, inv_fees, inv_discount,"
-                              " inv_charge, inv_paid, inv_balance, inv_payment_type, inv_status, inv_date)"),
-               12, invoices, [&](int i, QVariantList& r) {
-                   const qint64 fee = 1000000 + (i * 7919LL) % 9000000;
-                   const qint64 paid = i % 3 == 0 ? fee : fee / 2;
-                   r << QStringLiteral("INV%1").arg(i + 1, 7, 10, QLatin1Char('0')) << 1 + i % 100000 << 2 + i % 30
-                     << i % 13 << fee << 0.0 << fee << paid << fee - paid << 1 << 2 << first.addDays(qint64(i) * days / invoices);
-               });
+        QStringLiteral("INSERT INTO INVOICES (inv_no, inv_patient, inv_doctor, inv_insurance, inv_fees, inv_discount,"
+                       " inv_charge, inv_paid, inv_balance, inv_payment_type, inv_status, inv_date)"),
+        12, invoices, [&](int i, QVariantList& r) {
+            const qint64 fee = 1000000 + (i * 7919LL) % 9000000;
+            const qint64 paid = i % 3 == 0 ? fee : fee / 2;
+            r << QStringLiteral("INV%1").arg(i + 1, 7, 10, QLatin1Char('0')) << 1 + i % 100000 << 2 + i % 30 << i % 13
+              << fee << 0.0 << fee << paid << fee - paid << 1 << 2 << first.addDays(qint64(i) * days / invoices);
+        });
     bulkInsert(db,
-               QStringLiteral("INSERT INTO EXPENSES (exp_category, exp_details, exp_quantity, exp_price, exp_total,"
-                              " exp_payment_type, exp_date, exp_status)"),
-               8, expenses, [&](int i, QVariantList& r) {
-                   const qint64 price = 50000 + (i * 104729LL) % 5000000;
-                   r << 1 + i % 40 << QStringLiteral("Item %1").arg(i) << 2.0 << price << price * 2 << 1
-                     << first.addDays(qint64(i) * days / expenses) << 1;
-               });
+        QStringLiteral("INSERT INTO EXPENSES (exp_category, exp_details, exp_quantity, exp_price, exp_total,"
+                       " exp_payment_type, exp_date, exp_status)"),
+        8, expenses, [&](int i, QVariantList& r) {
+            const qint64 price = 50000 + (i * 104729LL) % 5000000;
+            r << 1 + i % 40 << QStringLiteral("Item %1").arg(i) << 2.0 << price << price * 2 << 1
+              << first.addDays(qint64(i) * days / expenses) << 1;
+        });
     tx.commit();
 }
 
 struct Timing {
     qint64 wallUs = -1; // best wall time
-    qint64 cpuMs = -1;  // this process's CPU time of that run (SQLite's work; a server's is not counted)
+    qint64 cpuMs = -1; // this process's CPU time of that run (SQLite's work; a server's is not counted)
 };
 
-template <class F>
-Timing bestOf(int runs, F work)
+template <class F> Timing bestOf(int runs, F work)
 {
     Timing best;
     for (int r = 0; r < runs; ++r) {
@@ -157,7 +160,7 @@ int main(int argc, char** argv)
     QSqlDatabase db;
     if (pg.isEmpty()) {
         db = Database::open(DatabaseUrl::parse(QStringLiteral("sqlite:") + dir.filePath("clinic.db"), dir.path()),
-                            QStringLiteral("bench"));
+            QStringLiteral("bench"));
     } else {
         QSqlDatabase admin = Database::open(DatabaseUrl::parse(pg, dir.path()), QStringLiteral("admin"));
         sql::exec(admin, QStringLiteral("DROP DATABASE IF EXISTS halvern_bench_figures"));
@@ -175,7 +178,8 @@ int main(int argc, char** argv)
         sql::exec(db, QStringLiteral("ANALYZE"));
     else
         sql::exec(db, QStringLiteral("ANALYZE"));
-    out << "fixture: " << invoices << " invoices, " << expenses << " expenses in " << timer.elapsed() << " ms" << Qt::endl;
+    out << "fixture: " << invoices << " invoices, " << expenses << " expenses in " << timer.elapsed() << " ms"
+        << Qt::endl;
 
     const YearlyFiguresStore store(db);
     bool ok = true;
@@ -196,9 +200,10 @@ int main(int argc, char** argv)
         const qint64 rows = ListExport(db, ListExport::List::Invoices).writeTo(path, format);
         const qint64 ms = std::max<qint64>(1, timer.elapsed());
         const qint64 cpu = std::max<qint64>(1, cpuMilliseconds() - cpu0);
-        out << (format == ExportFormat::Csv ? "CSV " : "XLSX") << " export: " << rows << " rows in " << ms << " ms = "
-            << rows * 1000 / ms << " rows/s (CPU " << cpu << " ms = " << rows * 1000 / cpu << " rows/s), " << QFileInfo(path).size() / (1024 * 1024) << " MB file; peak memory "
-            << before << " MB before the exports, " << peakMegabytes() << " MB after" << Qt::endl;
+        out << (format == ExportFormat::Csv ? "CSV " : "XLSX") << " export: " << rows << " rows in " << ms
+            << " ms = " << rows * 1000 / ms << " rows/s (CPU " << cpu << " ms = " << rows * 1000 / cpu << " rows/s), "
+            << QFileInfo(path).size() / (1024 * 1024) << " MB file; peak memory " << before
+            << " MB before the exports, " << peakMegabytes() << " MB after" << Qt::endl;
         if (format == ExportFormat::Csv)
             ok = ok && rows * 1000 / ms >= 200000;
     }

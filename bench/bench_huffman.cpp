@@ -7,8 +7,8 @@
 // memory of a process that reads the file, codes it and writes the result (the codec through
 // BackupFileCodec::encodeFile / decodeFile, the others as `gzip -1 -c FILE > OUT` and so on).
 
-#include "backup/HuffmanCodec.h"
 #include "backup/BackupFileCodec.h"
+#include "backup/HuffmanCodec.h"
 
 #include <benchmark/benchmark.h>
 
@@ -29,10 +29,9 @@ using halvern::HuffmanCodec;
 
 namespace {
 
-class VectorBuffer final : public HuffmanCodec::Buffer
-{
+class VectorBuffer final : public HuffmanCodec::Buffer {
 public:
-    uint8_t *allocate(size_t size) override
+    uint8_t* allocate(size_t size) override
     {
         data.resize(size);
         return data.data();
@@ -47,7 +46,7 @@ std::string g_path;
 std::string g_self;
 std::string g_tmp;
 
-void BM_Encode(benchmark::State &state)
+void BM_Encode(benchmark::State& state)
 {
     VectorBuffer out;
     out.data.reserve(g_file.size() + 1024);
@@ -60,7 +59,7 @@ void BM_Encode(benchmark::State &state)
     state.counters["ratio"] = double(out.data.size()) / double(g_file.size());
 }
 
-void BM_Decode(benchmark::State &state)
+void BM_Decode(benchmark::State& state)
 {
     VectorBuffer out;
     out.data.reserve(g_file.size() + 16);
@@ -81,7 +80,7 @@ struct Run {
 // Runs a shell command in a child and returns its wall time and peak resident memory. The memory
 // comes from /usr/bin/time: a child forked from this large process would inherit its high-water
 // mark, a grandchild of the small time process does not.
-Run runChild(const std::string &command)
+Run runChild(const std::string& command)
 {
     Run r;
     const bool haveTime = access("/usr/bin/time", X_OK) == 0;
@@ -90,10 +89,10 @@ Run runChild(const std::string &command)
     const pid_t pid = fork();
     if (pid == 0) {
         if (haveTime)
-            execl("/usr/bin/time", "time", "-f", "%M", "-o", rssFile.c_str(), "/bin/sh", "-c",
-                  command.c_str(), static_cast<char *>(nullptr));
+            execl("/usr/bin/time", "time", "-f", "%M", "-o", rssFile.c_str(), "/bin/sh", "-c", command.c_str(),
+                static_cast<char*>(nullptr));
         else
-            execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char *>(nullptr));
+            execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     int status = 0;
@@ -109,7 +108,7 @@ Run runChild(const std::string &command)
     return r;
 }
 
-Run bestOf5(const std::string &command)
+Run bestOf5(const std::string& command)
 {
     Run best;
     for (int i = 0; i < 5; ++i) {
@@ -123,8 +122,7 @@ Run bestOf5(const std::string &command)
     return best;
 }
 
-template <typename F>
-double bestOf5InProcess(F f)
+template <typename F> double bestOf5InProcess(F f)
 {
     double best = 1e100;
     for (int i = 0; i < 5; ++i) {
@@ -135,17 +133,18 @@ double bestOf5InProcess(F f)
     return best;
 }
 
-long fileSize(const std::string &path)
+long fileSize(const std::string& path)
 {
     std::ifstream f(path, std::ios::binary | std::ios::ate);
     return f ? long(f.tellg()) : -1;
 }
 
-int childMode(const std::string &mode, const std::string &in, const std::string &out)
+int childMode(const std::string& mode, const std::string& in, const std::string& out)
 {
     BackupFileCodec codec;
-    const bool ok = mode == "--child-encode" ? codec.encodeFile(QString::fromStdString(in), QString::fromStdString(out))
-                                             : codec.decodeFile(QString::fromStdString(in), QString::fromStdString(out));
+    const bool ok = mode == "--child-encode"
+        ? codec.encodeFile(QString::fromStdString(in), QString::fromStdString(out))
+        : codec.decodeFile(QString::fromStdString(in), QString::fromStdString(out));
     if (!ok)
         std::fprintf(stderr, "%s\n", qPrintable(codec.lastError().description));
     return ok ? 0 : 1;
@@ -159,8 +158,10 @@ void printTable()
     const std::string gz = g_tmp + "/bench.gz", zst = g_tmp + "/bench.zst";
 
     VectorBuffer out;
-    const double encodeMem = bestOf5InProcess([&] { HuffmanCodec::encode(g_file.data(), g_file.size(), out, nullptr); });
-    const double decodeMem = bestOf5InProcess([&] { HuffmanCodec::decode(g_encoded.data(), g_encoded.size(), out, nullptr); });
+    const double encodeMem
+        = bestOf5InProcess([&] { HuffmanCodec::encode(g_file.data(), g_file.size(), out, nullptr); });
+    const double decodeMem
+        = bestOf5InProcess([&] { HuffmanCodec::decode(g_encoded.data(), g_encoded.size(), out, nullptr); });
 
     const Run encFile = bestOf5("'" + g_self + "' --child-encode " + q + " '" + bk + "'");
     const Run decFile = bestOf5("'" + g_self + "' --child-decode '" + bk + "' '" + back + "'");
@@ -170,7 +171,7 @@ void printTable()
     const Run zstd1 = bestOf5("zstd -q -1 -f -c " + q + " > '" + zst + "'");
     const Run unzstd = bestOf5("zstd -q -d -c '" + zst + "' > /dev/null");
 
-    auto row = [&](const char *name, double seconds, long rssKb, long outBytes, bool ok) {
+    auto row = [&](const char* name, double seconds, long rssKb, long outBytes, bool ok) {
         if (!ok) {
             std::printf("%-34s %10s\n", name, "failed");
             return;
@@ -196,24 +197,24 @@ void printTable()
     row("zstd -d", unzstd.seconds, unzstd.maxRssKb, 0, unzstd.ok);
 
     const double fileMb = double(g_file.size()) / (1024.0 * 1024.0);
-    std::printf("\nTargets: encode >= 2 x zstd -1: %.2f x (in memory), %.2f x (process)\n",
-                zstd1.seconds / encodeMem, zstd1.seconds / encFile.seconds);
-    std::printf("         decode >= 3 x gzip -d: %.2f x (in memory), %.2f x (process)\n",
-                gunzip.seconds / decodeMem, gunzip.seconds / decFile.seconds);
+    std::printf("\nTargets: encode >= 2 x zstd -1: %.2f x (in memory), %.2f x (process)\n", zstd1.seconds / encodeMem,
+        zstd1.seconds / encFile.seconds);
+    std::printf("         decode >= 3 x gzip -d: %.2f x (in memory), %.2f x (process)\n", gunzip.seconds / decodeMem,
+        gunzip.seconds / decFile.seconds);
     std::printf("         peak memory < 3 x file: encodeFile %.2f x, decodeFile %.2f x\n",
-                double(encFile.maxRssKb) / 1024 / fileMb, double(decFile.maxRssKb) / 1024 / fileMb);
-    for (const std::string &p : {bk, back, gz, zst})
+        double(encFile.maxRssKb) / 1024 / fileMb, double(decFile.maxRssKb) / 1024 / fileMb);
+    for (const std::string& p : {bk, back, gz, zst})
         std::remove(p.c_str());
 }
 
 } // namespace
 
-int main(int argc, char **argv)
+int main(int argc, char** argv)
 {
     if (argc == 4 && (std::strcmp(argv[1], "--child-encode") == 0 || std::strcmp(argv[1], "--child-decode") == 0))
         return childMode(argv[1], argv[2], argv[3]);
 
-    std::vector<char *> args;
+    std::vector<char*> args;
     for (int i = 0; i < argc; ++i) {
         if (std::strncmp(argv[i], "--file=", 7) == 0)
             g_path = argv[i] + 7;
@@ -223,8 +224,10 @@ int main(int argc, char **argv)
     if (g_path.empty() && std::getenv("HALVERN_BENCH_FILE"))
         g_path = std::getenv("HALVERN_BENCH_FILE");
     if (g_path.empty()) {
-        std::fprintf(stderr, "usage: %s --file=DATABASE [benchmark flags]\n"
-                             "  (make one with bench/make_clinic_db.sh)\n", argv[0]);
+        std::fprintf(stderr,
+            "usage: %s --file=DATABASE [benchmark flags]\n"
+            "  (make one with bench/make_clinic_db.sh)\n",
+            argv[0]);
         return 2;
     }
     char self[4096] = {};

@@ -17,11 +17,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QPlainTextDocumentLayout>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QPlainTextDocumentLayout>
 #include <QTextDocument>
-#include <QPlainTextEdit>
 #include <QTextStream>
 #include <algorithm>
 #include <sys/resource.h>
@@ -35,11 +35,12 @@ namespace {
 QByteArray generate(qsizetype bytes)
 {
     const char* const words[] = {"acute", "chronic", "infection", "of", "the", "unspecified", "site", "with",
-                                 "complication", "without", "mention", "disorder", "syndrome", "caf\\'e9-au-lait",
-                                 "B\\'e9h\\'e7et's", "\\u945?-thalassemia", "neoplasm", "benign", "malignant", "lower",
-                                 "upper", "limb", "respiratory", "tract", "other", "specified", "forms", "sequelae"};
-    QByteArray out("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1 Times New Roman;}}"
-                   "{\\colortbl;\\red0\\green0\\blue0;\\red0\\green0\\blue128;}{\\*\\generator bench;}\\uc1\\pard\\f0\\fs20 ");
+        "complication", "without", "mention", "disorder", "syndrome", "caf\\'e9-au-lait", "B\\'e9h\\'e7et's",
+        "\\u945?-thalassemia", "neoplasm", "benign", "malignant", "lower", "upper", "limb", "respiratory", "tract",
+        "other", "specified", "forms", "sequelae"};
+    QByteArray out(
+        "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1 Times New Roman;}}"
+        "{\\colortbl;\\red0\\green0\\blue0;\\red0\\green0\\blue128;}{\\*\\generator bench;}\\uc1\\pard\\f0\\fs20 ");
     out.reserve(bytes + 4096);
     quint32 seed = 12345;
     auto next = [&] {
@@ -50,7 +51,7 @@ QByteArray generate(qsizetype bytes)
     while (out.size() < bytes) {
         if (code % 250 == 1)
             out += "\\par{\\b\\cf2 " + QByteArray::number(code) + "-" + QByteArray::number(code + 249)
-                   + " Chapter of diseases}\\par\n";
+                + " Chapter of diseases}\\par\n";
         out += QByteArray::number(code / 10) + "." + QByteArray::number(code % 10) + " ";
         const int n = 4 + int(next() % 9);
         for (int w = 0; w < n; ++w) {
@@ -70,10 +71,10 @@ QByteArray generate(qsizetype bytes)
 // clock also counts their turns, so the goals are judged on this.
 double cpuMilliseconds()
 {
-    rusage usage{};
+    rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0
-           + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+        + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
 }
 
 // Wall and CPU time of one step.
@@ -187,8 +188,9 @@ int main(int argc, char** argv)
     out << "reference text: " << rtf.size() / (1024.0 * 1024.0) << " MB, " << view->document()->blockCount()
         << " paragraphs, " << view->document()->characterCount() << " characters; median of " << runs << " runs\n";
     auto line = [&](const char* what, const QList<double>& wall, const QList<double>& cpu, const char* goal) {
-        out << "  " << QString::fromLatin1(what).leftJustified(20) << QString::number(median(cpu), 'f', 1).rightJustified(8)
-            << " ms CPU " << QString::number(median(wall), 'f', 1).rightJustified(8) << " ms wall   " << goal << "\n";
+        out << "  " << QString::fromLatin1(what).leftJustified(20)
+            << QString::number(median(cpu), 'f', 1).rightJustified(8) << " ms CPU "
+            << QString::number(median(wall), 'f', 1).rightJustified(8) << " ms wall   " << goal << "\n";
     };
     line("parse only", parse, parseCpu, "");
     line("parse + document", fill, fillCpu, "");

@@ -10,10 +10,9 @@
 
 using halvern::HuffmanCodec;
 
-class VectorBuffer final : public HuffmanCodec::Buffer
-{
+class VectorBuffer final : public HuffmanCodec::Buffer {
 public:
-    uint8_t *allocate(size_t size) override
+    uint8_t* allocate(size_t size) override
     {
         data.resize(size);
         return data.data();
@@ -22,8 +21,7 @@ public:
     std::vector<uint8_t> data;
 };
 
-class Recorder final : public HuffmanCodec::Observer
-{
+class Recorder final : public HuffmanCodec::Observer {
 public:
     void progress(int percent) override
     {
@@ -33,12 +31,15 @@ public:
     }
     std::vector<int> events;
 
-    [[noreturn]] static void fail(const char *what)
+    [[noreturn]] static void fail(const char* what)
     {
         std::fprintf(stderr, "fuzz check failed: %s\n", what);
         std::abort();
     }
 };
 
-#define FUZZ_CHECK(cond) \
-    do { if (!(cond)) Recorder::fail(#cond); } while (0)
+#define FUZZ_CHECK(cond)                                                                                               \
+    do {                                                                                                               \
+        if (!(cond))                                                                                                   \
+            Recorder::fail(#cond);                                                                                     \
+    } while (0)

@@ -4,7 +4,7 @@
 #include "FuzzSupport.h"
 #include "HuffmanReference.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     VectorBuffer encoded;
     Recorder encodeProgress;
@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     VectorBuffer decoded;
     Recorder decodeProgress;
     FUZZ_CHECK(HuffmanCodec::decode(encoded.data.data(), encoded.data.size(), decoded, &decodeProgress)
-               == HuffmanCodec::Status::Ok);
+        == HuffmanCodec::Status::Ok);
     FUZZ_CHECK(decoded.data == input);
     FUZZ_CHECK(decodeProgress.events == reference::decode(encoded.data).progress);
     return 0;

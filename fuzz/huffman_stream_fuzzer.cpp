@@ -10,17 +10,13 @@
 
 namespace {
 
-class VectorWriter final : public HuffmanCodec::Writer
-{
+class VectorWriter final : public HuffmanCodec::Writer {
 public:
-    void write(const uint8_t *data, size_t size) override
-    {
-        bytes.insert(bytes.end(), data, data + size);
-    }
+    void write(const uint8_t* data, size_t size) override { bytes.insert(bytes.end(), data, data + size); }
     std::vector<uint8_t> bytes;
 };
 
-void compareDecode(const std::vector<uint8_t> &input)
+void compareDecode(const std::vector<uint8_t>& input)
 {
     VectorBuffer whole;
     Recorder wholeProgress;
@@ -36,7 +32,7 @@ void compareDecode(const std::vector<uint8_t> &input)
     FUZZ_CHECK(streamed.bytes.size() <= input.size() * 8 + 16);
 }
 
-std::vector<uint8_t> compareEncode(const uint8_t *data, size_t size)
+std::vector<uint8_t> compareEncode(const uint8_t* data, size_t size)
 {
     VectorBuffer whole;
     Recorder wholeProgress;
@@ -52,7 +48,7 @@ std::vector<uint8_t> compareEncode(const uint8_t *data, size_t size)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1)
         return 0;

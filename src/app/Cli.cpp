@@ -5,12 +5,12 @@
 #include "core/Settings.h"
 #include "data/Database.h"
 
-#include "demo/DemoData.h"
-#include "reports/ReportCommand.h"
 #include "backup/BackupCommand.h"
-#include "backup/DatabaseBackup.h"
 #include "backup/CodecCommand.h"
+#include "backup/DatabaseBackup.h"
+#include "demo/DemoData.h"
 #include "figures/ExportCommand.h"
+#include "reports/ReportCommand.h"
 
 #include <QTextStream>
 #include <cstring>
@@ -21,8 +21,7 @@ namespace halvern {
 namespace {
 
 const QStringList commands = {QStringLiteral("init"), QStringLiteral("report"), QStringLiteral("codec"),
-                              QStringLiteral("backup"), QStringLiteral("restore"), QStringLiteral("migrate"),
-                              QStringLiteral("export")};
+    QStringLiteral("backup"), QStringLiteral("restore"), QStringLiteral("migrate"), QStringLiteral("export")};
 
 const char* const connectionName = "halvern_cli";
 
@@ -55,8 +54,8 @@ int runInit(const CliOptions& o, const DataFolder& folder, QTextStream& out, QTe
     settings.sync();
     bool created = false;
     {
-        QSqlDatabase db = openClinicDatabase(folder, settings, QLatin1String(connectionName), MissingDatabase::Create,
-                                             &created);
+        QSqlDatabase db
+            = openClinicDatabase(folder, settings, QLatin1String(connectionName), MissingDatabase::Create, &created);
         // Another program may have made the clinic since the look above: only the maker fills it.
         if (created && demo)
             DemoData::fill(db, folder);
@@ -71,8 +70,7 @@ int runInit(const CliOptions& o, const DataFolder& folder, QTextStream& out, QTe
 }
 
 // Commands that work on the clinic's database open it first.
-template <class F>
-int withDatabase(const DataFolder& folder, F&& body)
+template <class F> int withDatabase(const DataFolder& folder, F&& body)
 {
     Settings settings(folder.settingsFile());
     folder.ensureLayout();
@@ -175,12 +173,12 @@ int runCommand(const CliOptions& o, QTextStream& out, QTextStream& err)
         if (o.command == QLatin1String("init"))
             return runInit(o, folder, out, err);
         if (o.command == QLatin1String("report")) {
-            return withDatabase(folder, [&](QSqlDatabase db, Settings&) {
-                return runReportCommand(o.args, db, folder, out, err);
-            });
+            return withDatabase(
+                folder, [&](QSqlDatabase db, Settings&) { return runReportCommand(o.args, db, folder, out, err); });
         }
         if (o.command == QLatin1String("export")) {
-            return withDatabase(folder, [&](QSqlDatabase db, Settings&) { return runExportCommand(o.args, db, out, err); });
+            return withDatabase(
+                folder, [&](QSqlDatabase db, Settings&) { return runExportCommand(o.args, db, out, err); });
         }
         if (o.command == QLatin1String("codec"))
             return runCodecCommand(o.args, out, err);

@@ -12,10 +12,10 @@ struct CliOptions {
     QString home;
     bool help = false;
     bool version = false;
-    bool demo = false;     // a first start fills the new clinic with demo data
-    QString command;       // empty: start the application's windows
+    bool demo = false; // a first start fills the new clinic with demo data
+    QString command; // empty: start the application's windows
     QStringList args;
-    QString error;         // set when the command line cannot be understood
+    QString error; // set when the command line cannot be understood
 };
 
 CliOptions parseCli(const QStringList& arguments);

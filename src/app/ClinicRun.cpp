@@ -13,8 +13,8 @@
 #include "demo/DemoData.h"
 #include "reports/PreviewReportLauncher.h"
 #include "reports/ReportPreviewDialog.h"
-#include "users/RightsStore.h"
 #include "users/LoginDialog.h"
+#include "users/RightsStore.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -23,7 +23,9 @@
 namespace halvern {
 
 ClinicRun::ClinicRun(const CliOptions& options, Messenger* messenger)
-    : m_options(options), m_folder(DataFolder::resolve(options.home)), m_messenger(messenger)
+    : m_options(options)
+    , m_folder(DataFolder::resolve(options.home))
+    , m_messenger(messenger)
 {
     if (!m_messenger) {
         m_ownMessenger = std::make_unique<DialogMessenger>();
@@ -60,7 +62,7 @@ bool ClinicRun::prepare()
                                             "and it holds patient data. Make it private to the clinic's account "
                                             "(for example: chmod 700 \"%1\").")
                                  .arg(m_folder.root()),
-                             {});
+            {});
     }
     DatabaseBackup::removeStaleWork(m_folder);
     m_settings = std::make_unique<Settings>(m_folder.settingsFile());
@@ -91,7 +93,7 @@ void ClinicRun::startRouting()
     bool created = false;
     try {
         db = openClinicDatabase(m_folder, *m_settings, QString::fromLatin1(Database::sharedConnectionName),
-                                m_newFolder ? MissingDatabase::Create : MissingDatabase::Refuse, &created);
+            m_newFolder ? MissingDatabase::Create : MissingDatabase::Refuse, &created);
         if (created && m_options.demo)
             DemoData::fill(db, m_folder);
     } catch (const std::exception& e) {

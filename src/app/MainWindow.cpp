@@ -1,7 +1,7 @@
 #include "app/MainWindow.h"
 
-#include "app/ScreenCatalog.h"
 #include "app/AboutDialog.h"
+#include "app/ScreenCatalog.h"
 #include "core/AppContext.h"
 #include "core/Handovers.h"
 #include "core/Messenger.h"
@@ -10,8 +10,8 @@
 #include "core/ScreenKeys.h"
 #include "core/Settings.h"
 #include "setup/SetupStore.h"
-#include "users/RightsStore.h"
 #include "ui/menus/MenuSkinInstaller.h"
+#include "users/RightsStore.h"
 
 #include <QAction>
 #include <QApplication>
@@ -20,14 +20,14 @@
 #include <QFile>
 #include <QIcon>
 #include <QKeyEvent>
-#include <QPainter>
-#include <QSvgRenderer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QSvgRenderer>
 #include <QToolBar>
 #include <QUrl>
 #include <exception>
@@ -37,8 +37,8 @@ namespace halvern {
 namespace {
 
 const QStringList calculators = {"gnome-calculator", "kcalc", "galculator", "mate-calc", "qalculate-gtk", "xcalc"};
-const QStringList textEditors = {"gnome-text-editor", "gedit", "kate", "kwrite", "mousepad", "pluma",
-                                 "xed", "featherpad", "leafpad", "xedit"};
+const QStringList textEditors
+    = {"gnome-text-editor", "gedit", "kate", "kwrite", "mousepad", "pluma", "xed", "featherpad", "leafpad", "xedit"};
 
 // The caption as shown until the menu skin draws it: side bars are not shown,
 // "{IMG:n}" becomes icon n, "&&" one ampersand.
@@ -61,15 +61,15 @@ struct ToolbarButton {
     const QString& screen;
     int icon;
 };
-const ToolbarButton toolbarButtons[] = {{"Patients", keys::patients, 1},
-                                        {"Appointments", keys::planner, 4},
-                                        {"Invoices", keys::invoices, 5},
-                                        {"Expenses", keys::expenses, 29}};
+const ToolbarButton toolbarButtons[] = {{"Patients", keys::patients, 1}, {"Appointments", keys::planner, 4},
+    {"Invoices", keys::invoices, 5}, {"Expenses", keys::expenses, 29}};
 
 // The silver frame behind the screens, with the clinic's picture in its middle.
 class BackdropArea : public QMdiArea {
 public:
-    explicit BackdropArea(QWidget* parent) : QMdiArea(parent), m_picture(QStringLiteral(":/halvern/app/backdrop.svg"))
+    explicit BackdropArea(QWidget* parent)
+        : QMdiArea(parent)
+        , m_picture(QStringLiteral(":/halvern/app/backdrop.svg"))
     {
         setBackground(QBrush(QColor(0xc0, 0xc0, 0xc0)));
     }
@@ -84,9 +84,8 @@ protected:
         if (size.width() > room.width() || size.height() > room.height())
             size.scale(room, Qt::KeepAspectRatio);
         if (m_picture.isValid() && !size.isEmpty())
-            m_picture.render(&painter, QRectF(QPointF((room.width() - size.width()) / 2.0,
-                                                      (room.height() - size.height()) / 2.0),
-                                              size));
+            m_picture.render(&painter,
+                QRectF(QPointF((room.width() - size.width()) / 2.0, (room.height() - size.height()) / 2.0), size));
     }
 
 private:
@@ -96,7 +95,9 @@ private:
 } // namespace
 
 MainWindow::MainWindow(AppContext& ctx, Settings* settings, QWidget* parent)
-    : QMainWindow(parent), m_ctx(ctx), m_settings(settings)
+    : QMainWindow(parent)
+    , m_ctx(ctx)
+    , m_settings(settings)
 {
     setObjectName(QStringLiteral("MDIForm1"));
     setWindowTitle(tr("Halvern Software"));
@@ -145,8 +146,8 @@ void MainWindow::createMenus()
         menu->menuAction()->setVisible(!def.hidden);
         for (const MenuEntry& entry : def.entries) {
             int icon = 0;
-            auto* a = new QAction(plainCaption(QCoreApplication::translate("MenuTable", entry.caption.toUtf8()), &icon),
-                                  this);
+            auto* a = new QAction(
+                plainCaption(QCoreApplication::translate("MenuTable", entry.caption.toUtf8()), &icon), this);
             a->setObjectName(entry.name);
             a->setProperty("rawCaption", entry.caption);
             if (icon > 0)
@@ -263,14 +264,14 @@ void MainWindow::openGatedScreen(const QString& key, const QString& entryName)
         m_currentKey = key;
     QVariant argument;
     if (key == keys::invoices)
-        argument = QVariant::fromValue(InvoiceHandover{QStringLiteral("new")});
+        argument = QVariant::fromValue(InvoiceHandover {QStringLiteral("new")});
     if (key == keys::yearlyFigures) {
         // The Reports menu has an entry for each tab of the yearly figures.
-        static const QHash<QString, FiguresHandover::Tab> tabs = {
-            {QStringLiteral("mnu_planner"), FiguresHandover::Sales},
-            {QStringLiteral("mnu_yearly_expenses"), FiguresHandover::Expenses},
-            {QStringLiteral("mnu_profitloss"), FiguresHandover::ProfitAndLoss}};
-        argument = QVariant::fromValue(FiguresHandover{tabs.value(entryName)});
+        static const QHash<QString, FiguresHandover::Tab> tabs
+            = {{QStringLiteral("mnu_planner"), FiguresHandover::Sales},
+                {QStringLiteral("mnu_yearly_expenses"), FiguresHandover::Expenses},
+                {QStringLiteral("mnu_profitloss"), FiguresHandover::ProfitAndLoss}};
+        argument = QVariant::fromValue(FiguresHandover {tabs.value(entryName)});
     }
     showScreen(key, argument);
 }
@@ -384,8 +385,8 @@ void MainWindow::showScreen(const QString& key, const QVariant& argument)
             break;
         case ScreenWindow::Fixed:
             // A title and a close button only: no minimise, maximise or resizing.
-            window->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                                   | Qt::WindowCloseButtonHint);
+            window->setWindowFlags(
+                Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
             window->move(0, 0);
             window->show();
             window->adjustSize();

@@ -83,8 +83,8 @@ private:
     QList<QPixmap> m_smallImages;
     ProgramStarter m_startProgram;
     DocumentOpener m_openDocument;
-    QString m_currentKey;          // the current-screen key that Refresh reopens
-    bool m_backupOffered = false;  // true once the closing backup offer was accepted
+    QString m_currentKey; // the current-screen key that Refresh reopens
+    bool m_backupOffered = false; // true once the closing backup offer was accepted
     QHash<QString, QAction*> m_actions;
 };
 

@@ -11,24 +11,24 @@ namespace halvern {
 // the menu skin's instructions ({SIDEBAR:...}, {IMG:n}, "-text" separators).
 struct MenuEntry {
     enum class Kind {
-        SideBar,    // the coloured bar at the left of each menu; does nothing
-        Screen,     // opens the screen `key` after its catalogue entry's rights test
+        SideBar, // the coloured bar at the left of each menu; does nothing
+        Screen, // opens the screen `key` after its catalogue entry's rights test
         Separator,
-        Action,     // a command of the main window itself (`key` names it)
-        Inert,      // shown or hidden, but opens nothing
+        Action, // a command of the main window itself (`key` names it)
+        Inert, // shown or hidden, but opens nothing
     };
     Kind kind;
-    QString name;      // objectName, e.g. mnu_setup
+    QString name; // objectName, e.g. mnu_setup
     QString caption;
-    QString shortcut;  // as QKeySequence text, e.g. "Ctrl+E", "F3"
-    int right = 0;     // rights position a command tests (About), 0 for none; a
-                       // screen's comes from its catalogue entry (ScreenEntry::right)
-    QString key;       // screen key or action name
+    QString shortcut; // as QKeySequence text, e.g. "Ctrl+E", "F3"
+    int right = 0; // rights position a command tests (About), 0 for none; a
+                   // screen's comes from its catalogue entry (ScreenEntry::right)
+    QString key; // screen key or action name
     bool hidden = false;
 };
 
 struct MenuDef {
-    QString name;      // objectName of the menu, e.g. mnu_admin
+    QString name; // objectName of the menu, e.g. mnu_admin
     QString caption;
     bool hidden = false;
     QList<MenuEntry> entries;

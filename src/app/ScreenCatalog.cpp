@@ -25,11 +25,7 @@ namespace halvern {
 
 namespace {
 
-template <class S>
-Screen* make(AppContext& ctx)
-{
-    return new S(ctx);
-}
+template <class S> Screen* make(AppContext& ctx) { return new S(ctx); }
 
 QStringList without(QStringList keys, const QStringList& kept)
 {
@@ -42,10 +38,9 @@ QStringList without(QStringList keys, const QStringList& kept)
 
 const QStringList& mainScreenKeys()
 {
-    static const QStringList keys = {keys::setup,   keys::employees,      keys::treatments, keys::insurances,
-                                     keys::insurancePrices, keys::expenseCategories, keys::rights,
-                                     keys::patients, keys::medicalRecords, keys::photos,     keys::planner,
-                                     keys::invoices, keys::expenses};
+    static const QStringList keys = {keys::setup, keys::employees, keys::treatments, keys::insurances,
+        keys::insurancePrices, keys::expenseCategories, keys::rights, keys::patients, keys::medicalRecords,
+        keys::photos, keys::planner, keys::invoices, keys::expenses};
     return keys;
 }
 
@@ -57,9 +52,9 @@ const QList<ScreenEntry>& screenCatalog()
         {keys::setup, make<ClinicSetupScreen>, 1, mainScreensExcept(keys::setup)},
         {keys::employees, make<EmployeesScreen>, 1, mainScreensExcept(keys::employees)},
         {keys::rights, make<AccessRightsScreen>, 1,
-         without(mainScreensExcept(keys::rights), {keys::invoices, keys::photos}) << keys::photoViewer},
+            without(mainScreensExcept(keys::rights), {keys::invoices, keys::photos}) << keys::photoViewer},
         {keys::designations, make<DesignationsScreen>, 1, mainScreensExcept(keys::medicalRecords),
-         ScreenWindow::Maximised},
+            ScreenWindow::Maximised},
         {keys::diseases, make<DiseasesScreen>, 1, {}, ScreenWindow::Maximised},
         {keys::treatments, make<TreatmentsScreen>, 1, mainScreensExcept(keys::treatments)},
         {keys::insurances, make<InsuranceCompaniesScreen>, 1, mainScreensExcept(keys::insurances)},

@@ -12,7 +12,7 @@ class Screen;
 
 // How a screen's window sits in the main window.
 enum class ScreenWindow {
-    Fixed,     // its own size, no resizing, no minimise/maximise buttons
+    Fixed, // its own size, no resizing, no minimise/maximise buttons
     Resizable, // its own size to start with, resizable
     Maximised, // fills the main window
 };
@@ -24,7 +24,7 @@ enum class ScreenWindow {
 struct ScreenEntry {
     QString key;
     std::function<Screen*(AppContext&)> make;
-    int right = 0;      // rights position tested before opening (0: none)
+    int right = 0; // rights position tested before opening (0: none)
     QStringList closes; // keys of the screens closed when this one opens
     ScreenWindow window = ScreenWindow::Fixed;
 };

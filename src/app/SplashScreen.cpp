@@ -22,7 +22,8 @@ QLabel* yellow(const QString& text, int pointSize = 10, bool bold = false)
 }
 } // namespace
 
-SplashScreen::SplashScreen(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint)
+SplashScreen::SplashScreen(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("frmSplash"));
     setWindowTitle(tr("Halvern Software"));

@@ -46,7 +46,8 @@ private:
 
 class Statement {
 public:
-    Statement(const Connection& c, const QByteArray& text) : m_c(c)
+    Statement(const Connection& c, const QByteArray& text)
+        : m_c(c)
     {
         if (sqlite3_prepare_v2(c.get(), text.constData(), int(text.size()), &m_stmt, nullptr) != SQLITE_OK)
             c.fail();
@@ -146,10 +147,10 @@ QByteArray contentDigest(const Connection& c)
     {
         Statement s(c, "SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY type, name");
         while (s.next()) {
-            const QByteArray name(reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 1)),
-                                  sqlite3_column_bytes(s.get(), 1));
-            const QByteArray owner(reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 2)),
-                                   sqlite3_column_bytes(s.get(), 2));
+            const QByteArray name(
+                reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 1)), sqlite3_column_bytes(s.get(), 1));
+            const QByteArray owner(
+                reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 2)), sqlite3_column_bytes(s.get(), 2));
             if (owner == digestTable)
                 continue;
             for (int i = 0; i < 4; ++i)
@@ -198,8 +199,8 @@ void BackupDigest::verifyAndRemove(const QString& file)
             throw DbError(QStringLiteral("The backup carries no digest of its content, so it cannot be checked."));
         Statement s(c, "SELECT sha256 FROM " + table);
         while (s.next())
-            stored << QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0)),
-                                 sqlite3_column_bytes(s.get(), 0));
+            stored << QByteArray(
+                reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0)), sqlite3_column_bytes(s.get(), 0));
     }
     if (stored.size() != 1 || stored.first() != contentDigest(c))
         throw DbError(QStringLiteral("The backup is damaged: its content does not match its digest."));

@@ -18,8 +18,7 @@ namespace halvern {
 // may stop it with cancel() from any thread.
 //
 // Failures never leave partial results: the byte array stays as it was and no file is written.
-class BackupFileCodec : public QObject
-{
+class BackupFileCodec : public QObject {
     Q_OBJECT
 
 public:
@@ -46,27 +45,27 @@ public:
     static constexpr quint32 FileAccessNumber = 75;
     static constexpr quint32 PathNotFoundNumber = 76;
 
-    explicit BackupFileCodec(QObject *parent = nullptr);
+    explicit BackupFileCodec(QObject* parent = nullptr);
 
     // Replace the array's content (or its first `length` bytes) by the encoded / decoded form.
-    bool encode(QByteArray &data);
-    bool encode(QByteArray &data, qint64 length);
-    bool decode(QByteArray &data);
-    bool decode(QByteArray &data, qint64 length);
+    bool encode(QByteArray& data);
+    bool encode(QByteArray& data, qint64 length);
+    bool decode(QByteArray& data);
+    bool decode(QByteArray& data, qint64 length);
 
     // Reads the whole source file, encodes it straight into a temporary file and renames that into
     // place. Leaves its outcome for the user in encodeFileMessage().
-    bool encodeFile(const QString &sourceFile, const QString &destinationFile);
+    bool encodeFile(const QString& sourceFile, const QString& destinationFile);
 
     // Reads the whole source file and decodes it into a temporary file, which is renamed into place
     // only once the whole result has passed its checks. Putting the result in place of the live
     // database is the restore's business, after its own checks.
-    bool decodeFile(const QString &sourceFile, const QString &destinationFile);
+    bool decodeFile(const QString& sourceFile, const QString& destinationFile);
 
     // True when the file's length can be read: it exists and is not a folder.
-    static bool fileFound(const QString &path);
+    static bool fileFound(const QString& path);
 
-    const Error &lastError() const { return m_error; }
+    const Error& lastError() const { return m_error; }
     Message encodeFileMessage() const;
 
     // Stops the running operation at its next progress step; safe from any thread.
@@ -85,14 +84,14 @@ private:
 
     void begin();
     bool fail(HuffmanCodec::Status status);
-    bool fail(quint32 number, const QString &source, const QString &description);
-    bool failFile(int savedErrno, const QString &source, const QString &detail);
-    bool run(bool encoding, QByteArray &data, qint64 length);
-    bool readWhole(const QString &path, const QString &source, FileBuffer &data);
-    bool streamFile(bool encoding, const QString &sourceFile, const QString &destinationFile, const QString &source);
+    bool fail(quint32 number, const QString& source, const QString& description);
+    bool failFile(int savedErrno, const QString& source, const QString& detail);
+    bool run(bool encoding, QByteArray& data, qint64 length);
+    bool readWhole(const QString& path, const QString& source, FileBuffer& data);
+    bool streamFile(bool encoding, const QString& sourceFile, const QString& destinationFile, const QString& source);
 
     Error m_error;
-    std::atomic<bool> m_cancel{false};
+    std::atomic<bool> m_cancel {false};
 };
 
 } // namespace halvern

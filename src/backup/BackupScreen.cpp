@@ -19,7 +19,8 @@
 
 namespace halvern {
 
-BackupScreen::BackupScreen(AppContext& ctx, QWidget* parent) : Screen(ctx, keys::backup, parent)
+BackupScreen::BackupScreen(AppContext& ctx, QWidget* parent)
+    : Screen(ctx, keys::backup, parent)
 {
     setObjectName(QStringLiteral("FRM_BACK_UP"));
     setWindowTitle(tr("Back up Database ..."));
@@ -121,16 +122,16 @@ void BackupScreen::startBackup()
         return;
     guarded([&] {
         if (m_folderEdit->text().isEmpty()) {
-            m_ctx.messenger().information(tr("Select Backup File Path and then Click Create Backup Button..."),
-                                          tr("Select Backup Path ..."));
+            m_ctx.messenger().information(
+                tr("Select Backup File Path and then Click Create Backup Button..."), tr("Select Backup Path ..."));
             return;
         }
         m_stepLabel->show();
         m_progressBar->show();
         m_backupButton->setEnabled(false);
         m_chooseFolderButton->setEnabled(false);
-        m_worker = std::make_unique<BackupWorker>(BackupWorker::Kind::Backup, DatabaseBackup::urlOf(m_ctx.db()),
-                                                  m_ctx.folder(), m_folderEdit->text());
+        m_worker = std::make_unique<BackupWorker>(
+            BackupWorker::Kind::Backup, DatabaseBackup::urlOf(m_ctx.db()), m_ctx.folder(), m_folderEdit->text());
         connect(m_worker.get(), &BackupWorker::progress, this, &BackupScreen::showProgress);
         connect(m_worker.get(), &BackupWorker::finished, this, &BackupScreen::finishBackup);
         m_worker->start();

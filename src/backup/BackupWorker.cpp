@@ -4,9 +4,13 @@
 
 namespace halvern {
 
-BackupWorker::BackupWorker(Kind kind, const DatabaseUrl& live, const DataFolder& folder, const QString& path,
-                           QObject* parent)
-    : QObject(parent), m_kind(kind), m_live(live), m_folder(folder), m_path(path)
+BackupWorker::BackupWorker(
+    Kind kind, const DatabaseUrl& live, const DataFolder& folder, const QString& path, QObject* parent)
+    : QObject(parent)
+    , m_kind(kind)
+    , m_live(live)
+    , m_folder(folder)
+    , m_path(path)
 {
 }
 
@@ -30,10 +34,13 @@ void BackupWorker::start()
         DatabaseBackup::Outcome outcome = m_kind == Kind::Backup ? job.backup(m_path) : job.restore(m_path);
         m_outcome = std::move(outcome);
     });
-    connect(m_thread, &QThread::finished, this, [this] {
-        m_running = false;
-        Q_EMIT finished();
-    }, Qt::QueuedConnection);
+    connect(
+        m_thread, &QThread::finished, this,
+        [this] {
+            m_running = false;
+            Q_EMIT finished();
+        },
+        Qt::QueuedConnection);
     m_thread->start();
 }
 

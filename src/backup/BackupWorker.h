@@ -17,8 +17,8 @@ public:
     enum class Kind { Backup, Restore };
 
     // `path`: the backup's folder, or the backup file to restore.
-    BackupWorker(Kind kind, const DatabaseUrl& live, const DataFolder& folder, const QString& path,
-                 QObject* parent = nullptr);
+    BackupWorker(
+        Kind kind, const DatabaseUrl& live, const DataFolder& folder, const QString& path, QObject* parent = nullptr);
     // Waits for a running operation: it is never cut off half-way.
     ~BackupWorker() override;
 

@@ -65,7 +65,8 @@ const QString workLockName = QStringLiteral(".owner.lock");
 // Makes a working folder next to the database and takes its lock at once.
 class WorkFolder {
 public:
-    WorkFolder(const QString& base, const QString& prefix) : m_dir(base + u'/' + prefix + QStringLiteral("-XXXXXX"))
+    WorkFolder(const QString& base, const QString& prefix)
+        : m_dir(base + u'/' + prefix + QStringLiteral("-XXXXXX"))
     {
         if (!m_dir.isValid())
             throw DbError(QStringLiteral("Cannot create a working folder: %1").arg(m_dir.errorString()));
@@ -100,8 +101,9 @@ bool sameDatabase(const DatabaseUrl& a, const DatabaseUrl& b)
 QStringList structureOf(const QSqlDatabase& db)
 {
     QStringList lines;
-    QSqlQuery objects = sql::exec(db, QStringLiteral("SELECT type, lower(name), lower(tbl_name), sql FROM sqlite_master"
-                                                     " WHERE name NOT LIKE 'sqlite_autoindex_%'"));
+    QSqlQuery objects = sql::exec(db,
+        QStringLiteral("SELECT type, lower(name), lower(tbl_name), sql FROM sqlite_master"
+                       " WHERE name NOT LIKE 'sqlite_autoindex_%'"));
     QStringList tables;
     while (objects.next()) {
         const QString type = objects.value(0).toString();
@@ -111,13 +113,14 @@ QStringList structureOf(const QSqlDatabase& db)
         } else {
             lines << QStringLiteral("%1 %2 on %3: %4")
                          .arg(type, objects.value(1).toString(), objects.value(2).toString(),
-                              objects.value(3).toString().simplified());
+                             objects.value(3).toString().simplified());
         }
     }
     for (const QString& table : tables) {
-        QSqlQuery columns = sql::exec(db, QStringLiteral("SELECT cid, lower(name), upper(type), \"notnull\", dflt_value, pk"
-                                                         " FROM pragma_table_info(?)"),
-                                      {table});
+        QSqlQuery columns = sql::exec(db,
+            QStringLiteral("SELECT cid, lower(name), upper(type), \"notnull\", dflt_value, pk"
+                           " FROM pragma_table_info(?)"),
+            {table});
         while (columns.next()) {
             QStringList cells;
             for (int i = 0; i < 6; ++i)
@@ -174,11 +177,14 @@ void DatabaseBackup::checkStructure(const QSqlDatabase& backup)
     };
     const QString first = !extra.isEmpty() ? QStringLiteral("it has %1").arg(telling(extra))
                                            : QStringLiteral("it lacks %1").arg(telling(missing));
-    throw DbError(QStringLiteral("The backup's tables do not match this program's (%1); nothing was restored.").arg(first));
+    throw DbError(
+        QStringLiteral("The backup's tables do not match this program's (%1); nothing was restored.").arg(first));
 }
 
 DatabaseBackup::DatabaseBackup(const DatabaseUrl& live, const DataFolder& folder, QObject* parent)
-    : QObject(parent), m_live(live), m_folder(folder)
+    : QObject(parent)
+    , m_live(live)
+    , m_folder(folder)
 {
 }
 
@@ -206,7 +212,7 @@ int DatabaseBackup::removeStaleWork(const DataFolder& folder)
     const QDir base(folder.databaseFolder());
     int removed = 0;
     const QStringList names = base.entryList({QStringLiteral(".backup-*"), QStringLiteral(".restore-*")},
-                                             QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+        QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
     for (const QString& name : names) {
         QDir work(base.filePath(name));
         const QString lockFile = work.filePath(workLockName);

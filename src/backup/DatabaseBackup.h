@@ -23,9 +23,9 @@ public:
 
     struct Outcome {
         bool ok = false;
-        QString description;        // the error's description; empty after a success
+        QString description; // the error's description; empty after a success
         BackupFileCodec::Message message; // backup only: what the user is told, success or failure
-        QString file;               // backup: the file written; restore: the previous database kept
+        QString file; // backup: the file written; restore: the previous database kept
     };
 
     DatabaseBackup(const DatabaseUrl& live, const DataFolder& folder, QObject* parent = nullptr);

@@ -1,18 +1,18 @@
 #include "backup/DriveFolders.h"
 
 #include <QComboBox>
-#include <QFile>
-#include <QIcon>
-#include <QPixmap>
-#include <QStyle>
-#include <QWidget>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QIcon>
+#include <QPixmap>
 #include <QSignalBlocker>
 #include <QStorageInfo>
+#include <QStyle>
 #include <QTreeView>
+#include <QWidget>
 
 namespace halvern {
 

@@ -18,7 +18,8 @@
 namespace halvern {
 
 FolderPickerDialog::FolderPickerDialog(AppContext& ctx, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_ctx(ctx)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , m_ctx(ctx)
 {
     setObjectName(QStringLiteral("frm_sel_path"));
     setWindowTitle(tr("Select Path ..."));
@@ -32,7 +33,8 @@ FolderPickerDialog::FolderPickerDialog(AppContext& ctx, QWidget* parent)
     chooseFolder(start);
 
     connect(m_driveCombo, &QComboBox::currentIndexChanged, this, &FolderPickerDialog::changeDrive);
-    connect(m_folderTree->selectionModel(), &QItemSelectionModel::currentChanged, this, &FolderPickerDialog::showChosenFolder);
+    connect(m_folderTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
+        &FolderPickerDialog::showChosenFolder);
     connect(m_okButton, &QPushButton::clicked, this, &QDialog::accept);
 }
 

@@ -26,7 +26,7 @@ public:
 
 public Q_SLOTS:
     // Escape and the window system's close do nothing: the folder is handed over with Ok.
-    void reject() override {}
+    void reject() override { }
 
 private:
     void createLayout();

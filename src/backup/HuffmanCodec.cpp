@@ -16,18 +16,18 @@ using Status = HuffmanCodec::Status;
 constexpr uint8_t kStored[4] = {'H', 'E', '0', 13};
 constexpr uint8_t kCompressed[4] = {'H', 'E', '3', 13};
 constexpr size_t kHeaderSize = 11;
-constexpr size_t kCountStep = 1000;   // progress test of the counting pass
-constexpr size_t kStep = 10000;       // progress test of every other pass
-constexpr size_t kSlack = 8;          // the fast loops store whole 64-bit words
+constexpr size_t kCountStep = 1000; // progress test of the counting pass
+constexpr size_t kStep = 10000; // progress test of every other pass
+constexpr size_t kSlack = 8; // the fast loops store whole 64-bit words
 
-inline uint64_t load64(const uint8_t *p)
+inline uint64_t load64(const uint8_t* p)
 {
     uint64_t v;
     std::memcpy(&v, p, 8);
     return v; // the build targets little-endian machines only
 }
 
-inline void store64(uint8_t *p, uint64_t v) { std::memcpy(p, &v, 8); }
+inline void store64(uint8_t* p, uint64_t v) { std::memcpy(p, &v, 8); }
 
 // num / den rounded to the nearest integer, halves to the even neighbour, in exact arithmetic.
 // A percent with an offset (index / n * 5 + 7) is rounded as a whole, so the offset goes into num:
@@ -41,10 +41,12 @@ inline int roundRatio(uint64_t num, uint64_t den)
     return int(q);
 }
 
-class Reporter
-{
+class Reporter {
 public:
-    explicit Reporter(HuffmanCodec::Observer *observer) : m_observer(observer) {}
+    explicit Reporter(HuffmanCodec::Observer* observer)
+        : m_observer(observer)
+    {
+    }
 
     void report(int percent)
     {
@@ -58,13 +60,13 @@ public:
     void finish() { report(100); }
 
 private:
-    HuffmanCodec::Observer *m_observer;
+    HuffmanCodec::Observer* m_observer;
     int m_last = 0; // a first 0 is never reported
 };
 
-Status writeStored(const uint8_t *in, size_t n, HuffmanCodec::Buffer &out)
+Status writeStored(const uint8_t* in, size_t n, HuffmanCodec::Buffer& out)
 {
-    uint8_t *dst = out.allocate(n + 4);
+    uint8_t* dst = out.allocate(n + 4);
     if (!dst)
         return Status::OutOfMemory;
     std::memcpy(dst, kStored, 4);
@@ -74,7 +76,7 @@ Status writeStored(const uint8_t *in, size_t n, HuffmanCodec::Buffer &out)
     return Status::Ok;
 }
 
-Status writeStored(const uint8_t *in, size_t n, HuffmanCodec::Writer &out)
+Status writeStored(const uint8_t* in, size_t n, HuffmanCodec::Writer& out)
 {
     out.write(kStored, 4);
     if (n)
@@ -136,13 +138,17 @@ bool buildCodes(const uint64_t counts[256], uint8_t lengths[256], uint64_t codes
 
     // Depth-first from the root, left before right; the order does not change the codes but it is
     // the documented walk.
-    struct Item { int node; unsigned depth; uint64_t code; };
+    struct Item {
+        int node;
+        unsigned depth;
+        uint64_t code;
+    };
     Item stack[512];
     int top = 0;
     stack[top++] = {count - 1, 0, 0};
     while (top) {
         const Item it = stack[--top];
-        const TreeNode &nd = nodes[it.node];
+        const TreeNode& nd = nodes[it.node];
         if (nd.value >= 0) {
             if (it.depth > 56)
                 return false;
@@ -158,7 +164,7 @@ bool buildCodes(const uint64_t counts[256], uint8_t lengths[256], uint64_t codes
 }
 
 // Counts the byte values of a block and returns the exclusive-or of its bytes.
-uint8_t countBlock(const uint8_t *p, size_t len, uint32_t h[4][256])
+uint8_t countBlock(const uint8_t* p, size_t len, uint32_t h[4][256])
 {
     uint64_t x = 0;
     size_t i = 0;
@@ -185,7 +191,7 @@ uint8_t countBlock(const uint8_t *p, size_t len, uint32_t h[4][256])
     return check;
 }
 
-uint8_t xorBlock(const uint8_t *p, size_t len)
+uint8_t xorBlock(const uint8_t* p, size_t len)
 {
     uint64_t acc = 0;
     size_t i = 0;
@@ -201,7 +207,7 @@ uint8_t xorBlock(const uint8_t *p, size_t len)
 }
 
 struct BitSink {
-    uint8_t *out;
+    uint8_t* out;
     uint64_t acc = 0;
     unsigned bits = 0;
 };
@@ -209,9 +215,9 @@ struct BitSink {
 // Packs `len` input bytes, K codes per 64-bit store. K codes of at most maxLen bits plus up to 7
 // pending bits must fit in 63 bits; the caller picks K accordingly.
 template <int K>
-void packBlock(const uint8_t *in, size_t len, const uint64_t *codes, const uint8_t *lengths, BitSink &s)
+void packBlock(const uint8_t* in, size_t len, const uint64_t* codes, const uint8_t* lengths, BitSink& s)
 {
-    uint8_t *o = s.out;
+    uint8_t* o = s.out;
     uint64_t acc = s.acc;
     unsigned bits = s.bits;
     size_t i = 0;
@@ -240,27 +246,27 @@ void packBlock(const uint8_t *in, size_t len, const uint64_t *codes, const uint8
     s.bits = bits;
 }
 
-using PackFn = void (*)(const uint8_t *, size_t, const uint64_t *, const uint8_t *, BitSink &);
+using PackFn = void (*)(const uint8_t*, size_t, const uint64_t*, const uint8_t*, BitSink&);
 
 // For large inputs with short codes: one lookup per two bytes. An entry holds the two codes one
 // after the other in its low 56 bits and their total length in the top byte.
 constexpr size_t kPairMinInput = size_t(1) << 20;
 constexpr uint64_t kLow56 = (uint64_t(1) << 56) - 1;
 
-void buildPairs(const uint64_t codes[256], const uint8_t lengths[256], uint64_t *pairs)
+void buildPairs(const uint64_t codes[256], const uint8_t lengths[256], uint64_t* pairs)
 {
     for (unsigned second = 0; second < 256; ++second)
         for (unsigned first = 0; first < 256; ++first)
-            pairs[first | second << 8] = (codes[first] | codes[second] << lengths[first])
-                                       | uint64_t(lengths[first] + lengths[second]) << 56;
+            pairs[first | second << 8]
+                = (codes[first] | codes[second] << lengths[first]) | uint64_t(lengths[first] + lengths[second]) << 56;
 }
 
 // P pairs per 64-bit store: 2 P codes of at most maxLen bits plus 7 pending bits fit in 63.
 template <int P>
-void packPairs(const uint8_t *in, size_t len, const uint64_t *pairs, const uint64_t *codes,
-               const uint8_t *lengths, BitSink &s)
+void packPairs(
+    const uint8_t* in, size_t len, const uint64_t* pairs, const uint64_t* codes, const uint8_t* lengths, BitSink& s)
 {
-    uint8_t *o = s.out;
+    uint8_t* o = s.out;
     uint64_t acc = s.acc;
     unsigned bits = s.bits;
     size_t i = 0;
@@ -303,7 +309,7 @@ constexpr uint64_t kSlowFlag = 0x8000;
 // low byte the value, high byte the code length, 0 when the code needs the walk.
 using SingleEntry = uint16_t;
 
-void buildTables(const std::vector<DecodeNode> &nodes, uint64_t *multi, SingleEntry *single)
+void buildTables(const std::vector<DecodeNode>& nodes, uint64_t* multi, SingleEntry* single)
 {
     for (uint32_t pattern = 0; pattern <= kTableMask; ++pattern) {
         uint64_t entry = 0;
@@ -332,7 +338,7 @@ void buildTables(const std::vector<DecodeNode> &nodes, uint64_t *multi, SingleEn
 
 // Up to four table lookups from bp; needs 8 readable input bytes at bp / 8 and room for 24 values
 // plus a word at o. Returns false at a code that needs the walk, with bp at its first bit.
-inline bool multiStep(const uint8_t *in, const uint64_t *table, uint64_t &bp, uint8_t *&o)
+inline bool multiStep(const uint8_t* in, const uint64_t* table, uint64_t& bp, uint8_t*& o)
 {
     uint64_t acc = load64(in + (bp >> 3)) >> (bp & 7); // at least 57 valid bits
     uint64_t used = 0;
@@ -353,7 +359,7 @@ inline bool multiStep(const uint8_t *in, const uint64_t *table, uint64_t &bp, ui
 
 // One code bit by bit from bp: its value, -1 at a missing child (bp after the bit that led
 // nowhere), -2 when the bits run out (bp at the end).
-inline int walk(const uint8_t *in, const DecodeNode *nodes, uint64_t &bp, uint64_t endBits)
+inline int walk(const uint8_t* in, const DecodeNode* nodes, uint64_t& bp, uint64_t endBits)
 {
     int32_t node = 0;
     while (nodes[node].value < 0) {
@@ -392,13 +398,13 @@ struct Lane {
 };
 
 struct LaneDecoder {
-    const uint8_t *in;
-    const DecodeNode *nodes;
-    const uint64_t *multi;
-    const SingleEntry *single;
+    const uint8_t* in;
+    const DecodeNode* nodes;
+    const uint64_t* multi;
+    const SingleEntry* single;
     uint64_t endBits;
 
-    void walkOne(Lane &l) const
+    void walkOne(Lane& l) const
     {
         const uint64_t start = l.bp;
         const int v = walk(in, nodes, l.bp, endBits);
@@ -409,7 +415,7 @@ struct LaneDecoder {
             *l.o++ = uint8_t(v);
         }
     }
-    void record(Lane &l) const
+    void record(Lane& l) const
     {
         while (l.bounds < kSyncCodes && !l.stopped && l.bp < l.end) {
             l.bound[l.bounds++] = l.bp;
@@ -424,16 +430,16 @@ struct LaneDecoder {
             }
         }
     }
-    void step(Lane &l) const
+    void step(Lane& l) const
     {
         if (!multiStep(in, multi, l.bp, l.o))
             walkOne(l);
     }
-    void run(Lane *lanes) const
+    void run(Lane* lanes) const
     {
         for (unsigned k = 1; k < kLanes; ++k)
             record(lanes[k]);
-        auto live = [](const Lane &l) { return !l.stopped && l.bp < l.end; };
+        auto live = [](const Lane& l) { return !l.stopped && l.bp < l.end; };
         while (live(lanes[0]) && live(lanes[1]) && live(lanes[2]) && live(lanes[3])) {
             step(lanes[0]);
             step(lanes[1]);
@@ -459,8 +465,7 @@ constexpr size_t kWindow = HALVERN_HUFFMAN_WINDOW_BYTES;
 
 // Both encoders in one: `Out` is HuffmanCodec::Buffer (the whole result in one block) or
 // HuffmanCodec::Writer (streamed through the window).
-template <typename Out>
-Status encodeTo(const uint8_t *in, size_t n, Out &out, HuffmanCodec::Observer *observer)
+template <typename Out> Status encodeTo(const uint8_t* in, size_t n, Out& out, HuffmanCodec::Observer* observer)
 {
     constexpr bool streamed = std::is_same_v<Out, HuffmanCodec::Writer>;
     constexpr uint64_t MaxInput = HuffmanCodec::MaxInput;
@@ -515,7 +520,7 @@ Status encodeTo(const uint8_t *in, size_t n, Out &out, HuffmanCodec::Observer *o
     const size_t dataStart = kHeaderSize + 2 * tableEntries + codeBytes;
     const size_t total = dataStart + size_t(dataBytes);
     std::unique_ptr<uint8_t[]> window;
-    uint8_t *dst = nullptr;
+    uint8_t* dst = nullptr;
     if constexpr (streamed) {
         // One full stretch, the most one step can add after it (a step packs kStep bytes of at
         // most 56 bits each), the header and code table, and the slack of the word stores.
@@ -534,7 +539,7 @@ Status encodeTo(const uint8_t *in, size_t n, Out &out, HuffmanCodec::Observer *o
         dst[5 + i] = uint8_t(n32 >> (8 * i));
     dst[9] = uint8_t(tableEntries);
     dst[10] = uint8_t(tableEntries >> 8);
-    uint8_t *table = dst + kHeaderSize;
+    uint8_t* table = dst + kHeaderSize;
     std::memset(table + 2 * tableEntries, 0, codeBytes);
     size_t bit = 0;
     for (int v = 0, e = 0; v < 256; ++v) {
@@ -549,18 +554,20 @@ Status encodeTo(const uint8_t *in, size_t n, Out &out, HuffmanCodec::Observer *o
         }
     }
 
-    PackFn pack = maxLength <= 14 ? packBlock<4> : maxLength <= 18 ? packBlock<3>
-                : maxLength <= 28 ? packBlock<2> : packBlock<1>;
+    PackFn pack = maxLength <= 14 ? packBlock<4>
+        : maxLength <= 18         ? packBlock<3>
+        : maxLength <= 28         ? packBlock<2>
+                                  : packBlock<1>;
     std::vector<uint64_t> pairs;
     if (n >= kPairMinInput && maxLength <= 14) {
         try {
             pairs.resize(65536);
             buildPairs(codes, lengths, pairs.data());
-        } catch (const std::bad_alloc &) {
+        } catch (const std::bad_alloc&) {
             pairs.clear(); // the single-byte packer needs no table
         }
     }
-    BitSink sink{dst + dataStart};
+    BitSink sink {dst + dataStart};
     size_t written = 0;
     for (size_t base = 0; base < n; base += kStep) {
         if constexpr (streamed) {
@@ -596,12 +603,12 @@ Status encodeTo(const uint8_t *in, size_t n, Out &out, HuffmanCodec::Observer *o
 
 } // namespace
 
-HuffmanCodec::Status HuffmanCodec::encode(const uint8_t *in, size_t n, Buffer &out, Observer *observer)
+HuffmanCodec::Status HuffmanCodec::encode(const uint8_t* in, size_t n, Buffer& out, Observer* observer)
 {
     return encodeTo(in, n, out, observer);
 }
 
-HuffmanCodec::Status HuffmanCodec::encode(const uint8_t *in, size_t n, Writer &out, Observer *observer)
+HuffmanCodec::Status HuffmanCodec::encode(const uint8_t* in, size_t n, Writer& out, Observer* observer)
 {
     return encodeTo(in, n, out, observer);
 }
@@ -610,8 +617,7 @@ namespace {
 
 // Both decoders in one: `Out` is HuffmanCodec::Buffer (the whole result in one block) or
 // HuffmanCodec::Writer (streamed through a window; the check byte is gathered on the way).
-template <typename Out>
-Status decodeTo(const uint8_t *in, size_t n, Out &out, HuffmanCodec::Observer *observer)
+template <typename Out> Status decodeTo(const uint8_t* in, size_t n, Out& out, HuffmanCodec::Observer* observer)
 {
     constexpr bool streamed = std::is_same_v<Out, HuffmanCodec::Writer>;
     Reporter reporter(observer);
@@ -624,7 +630,7 @@ Status decodeTo(const uint8_t *in, size_t n, Out &out, HuffmanCodec::Observer *o
             return Status::Ok;
         }
     } else if (in[2] == '0') {
-        uint8_t *dst = out.allocate(n - 4);
+        uint8_t* dst = out.allocate(n - 4);
         if (!dst && n > 4)
             return Status::OutOfMemory;
         if (n > 4)
@@ -636,8 +642,7 @@ Status decodeTo(const uint8_t *in, size_t n, Out &out, HuffmanCodec::Observer *o
     if (n < kHeaderSize)
         return Status::HeaderIncomplete;
     const uint8_t check = in[4];
-    const uint64_t outLength = uint64_t(in[5]) | uint64_t(in[6]) << 8 | uint64_t(in[7]) << 16
-                             | uint64_t(in[8]) << 24;
+    const uint64_t outLength = uint64_t(in[5]) | uint64_t(in[6]) << 8 | uint64_t(in[7]) << 16 | uint64_t(in[8]) << 24;
     const unsigned tableEntries = unsigned(in[9]) | unsigned(in[10]) << 8;
     if (outLength == 0)
         return Status::EmptyCompressed;
@@ -646,7 +651,7 @@ Status decodeTo(const uint8_t *in, size_t n, Out &out, HuffmanCodec::Observer *o
     if (n < kHeaderSize + 2 * size_t(tableEntries))
         return Status::TableIncomplete;
 
-    const uint8_t *table = in + kHeaderSize;
+    const uint8_t* table = in + kHeaderSize;
     uint64_t codeBits = 0;
     unsigned minLength = 255;
     for (unsigned e = 0; e < tableEntries; ++e) {
@@ -667,7 +672,7 @@ Status decodeTo(const uint8_t *in, size_t n, Out &out, HuffmanCodec::Observer *o
     std::vector<DecodeNode> nodes;
     try {
         nodes.reserve(size_t(codeBits) + 1);
-    } catch (const std::bad_alloc &) {
+    } catch (const std::bad_alloc&) {
         return Status::OutOfMemory;
     }
     nodes.push_back({{-1, -1}, -1});
@@ -702,7 +707,7 @@ Status decodeTo(const uint8_t *in, size_t n, Out &out, HuffmanCodec::Observer *o
     try {
         multi.resize(size_t(kTableMask) + 1);
         single.resize(size_t(kTableMask) + 1);
-    } catch (const std::bad_alloc &) {
+    } catch (const std::bad_alloc&) {
         return Status::OutOfMemory;
     }
     buildTables(nodes, multi.data(), single.data());
@@ -711,10 +716,9 @@ Status decodeTo(const uint8_t *in, size_t n, Out &out, HuffmanCodec::Observer *o
     // flushes at most one round is added, and after the last round at most what the remaining
     // output room or the remaining bits allow; both stay below kLanes * laneCapacity + 2048.
     std::unique_ptr<uint8_t[]> window;
-    uint8_t *dst = nullptr;
+    uint8_t* dst = nullptr;
     if constexpr (streamed) {
-        const uint64_t size = std::min<uint64_t>(outLength, kWindow + 2 * (kLanes * laneCapacity + 64) + 2048)
-                            + kSlack;
+        const uint64_t size = std::min<uint64_t>(outLength, kWindow + 2 * (kLanes * laneCapacity + 64) + 2048) + kSlack;
         window.reset(new (std::nothrow) uint8_t[size_t(size)]);
         dst = window.get();
     } else {
@@ -722,7 +726,7 @@ Status decodeTo(const uint8_t *in, size_t n, Out &out, HuffmanCodec::Observer *o
     }
     if (!dst)
         return Status::OutOfMemory;
-    uint8_t *o = dst;
+    uint8_t* o = dst;
     uint64_t flushed = 0; // output already handed to the writer
     uint8_t streamedCheck = 0;
     auto room = [&]() { return outLength - flushed - uint64_t(o - dst); };
@@ -738,9 +742,7 @@ Status decodeTo(const uint8_t *in, size_t n, Out &out, HuffmanCodec::Observer *o
             nextPosition += kStep;
         }
     };
-    auto nextLimit = [&]() {
-        return nextPosition <= n ? (nextPosition - 1) * 8 : ~uint64_t(0);
-    };
+    auto nextLimit = [&]() { return nextPosition <= n ? (nextPosition - 1) * 8 : ~uint64_t(0); };
     uint64_t limit = nextLimit();
 
     // One code, bit by bit: long codes, the end of the data and every error take this road.
@@ -762,8 +764,7 @@ Status decodeTo(const uint8_t *in, size_t n, Out &out, HuffmanCodec::Observer *o
                 if (reporter.cancelled())
                     return Status::Cancelled;
             }
-            if (room() >= 4 * kMaxPerEntry && (bp >> 3) + 8 <= n
-                && multiStep(in, multi.data(), bp, o))
+            if (room() >= 4 * kMaxPerEntry && (bp >> 3) + 8 <= n && multiStep(in, multi.data(), bp, o))
                 continue;
             if (bp > limit) {
                 reportUpTo(bp);
@@ -776,9 +777,8 @@ Status decodeTo(const uint8_t *in, size_t n, Out &out, HuffmanCodec::Observer *o
         return Status::Ok;
     };
 
-    const LaneDecoder lanes{in, nodes.data(), multi.data(), single.data(), endBits};
-    while (bp + kLanes * kLaneBits + kMarginBits <= endBits
-           && room() >= kLanes * laneCapacity + 64) {
+    const LaneDecoder lanes {in, nodes.data(), multi.data(), single.data(), endBits};
+    while (bp + kLanes * kLaneBits + kMarginBits <= endBits && room() >= kLanes * laneCapacity + 64) {
         if constexpr (streamed) {
             if (size_t(o - dst) >= kWindow) {
                 const size_t done = size_t(o - dst);
@@ -791,7 +791,7 @@ Status decodeTo(const uint8_t *in, size_t n, Out &out, HuffmanCodec::Observer *o
         if (laneBuffers.empty()) {
             try {
                 laneBuffers.resize((kLanes - 1) * (laneCapacity + kSlack));
-            } catch (const std::bad_alloc &) {
+            } catch (const std::bad_alloc&) {
                 return Status::OutOfMemory;
             }
         }
@@ -812,7 +812,7 @@ Status decodeTo(const uint8_t *in, size_t n, Out &out, HuffmanCodec::Observer *o
                 return s;
         }
         for (unsigned k = 1; k < kLanes; ++k) {
-            const Lane &l = lane[k];
+            const Lane& l = lane[k];
             unsigned i = 0;
             bool joined = false;
             for (;;) {
@@ -884,17 +884,17 @@ Status decodeTo(const uint8_t *in, size_t n, Out &out, HuffmanCodec::Observer *o
 
 } // namespace
 
-HuffmanCodec::Status HuffmanCodec::decode(const uint8_t *in, size_t n, Buffer &out, Observer *observer)
+HuffmanCodec::Status HuffmanCodec::decode(const uint8_t* in, size_t n, Buffer& out, Observer* observer)
 {
     return decodeTo(in, n, out, observer);
 }
 
-HuffmanCodec::Status HuffmanCodec::decode(const uint8_t *in, size_t n, Writer &out, Observer *observer)
+HuffmanCodec::Status HuffmanCodec::decode(const uint8_t* in, size_t n, Writer& out, Observer* observer)
 {
     return decodeTo(in, n, out, observer);
 }
 
-const char *HuffmanCodec::source(Status status)
+const char* HuffmanCodec::source(Status status)
 {
     switch (status) {
     case Status::Ok:
@@ -911,7 +911,7 @@ const char *HuffmanCodec::source(Status status)
     }
 }
 
-const char *HuffmanCodec::description(Status status)
+const char* HuffmanCodec::description(Status status)
 {
     switch (status) {
     case Status::Ok:

@@ -24,7 +24,8 @@
 
 namespace halvern {
 
-RestoreScreen::RestoreScreen(AppContext& ctx, QWidget* parent) : Screen(ctx, keys::restore, parent)
+RestoreScreen::RestoreScreen(AppContext& ctx, QWidget* parent)
+    : Screen(ctx, keys::restore, parent)
 {
     setObjectName(QStringLiteral("FRM_RESTORE"));
     setWindowTitle(tr("Restore Database ...."));
@@ -105,7 +106,8 @@ void RestoreScreen::createLayout()
 void RestoreScreen::connectSignals()
 {
     connect(m_driveCombo, &QComboBox::currentIndexChanged, this, &RestoreScreen::changeDrive);
-    connect(m_folderTree->selectionModel(), &QItemSelectionModel::currentChanged, this, &RestoreScreen::openChosenFolder);
+    connect(
+        m_folderTree->selectionModel(), &QItemSelectionModel::currentChanged, this, &RestoreScreen::openChosenFolder);
     connect(m_fileList, &QListWidget::currentItemChanged, this, &RestoreScreen::chooseFile);
     connect(m_restoreButton, &QPushButton::clicked, this, &RestoreScreen::startRestore);
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -183,8 +185,8 @@ void RestoreScreen::startRestore()
         return;
     guarded([&] {
         if (m_pathLabel->text().isEmpty()) {
-            m_ctx.messenger().information(tr("Select Backup File Path and then Click Restore Button..."),
-                                          tr("Select Path ..."));
+            m_ctx.messenger().information(
+                tr("Select Backup File Path and then Click Restore Button..."), tr("Select Path ..."));
             return;
         }
         m_progressBar->setValue(0);
@@ -192,10 +194,10 @@ void RestoreScreen::startRestore()
         m_stepLabel->clear();
         m_stepLabel->show();
         for (QWidget* w : {static_cast<QWidget*>(m_restoreButton), static_cast<QWidget*>(m_driveCombo),
-                           static_cast<QWidget*>(m_folderTree), static_cast<QWidget*>(m_fileList)})
+                 static_cast<QWidget*>(m_folderTree), static_cast<QWidget*>(m_fileList)})
             w->setEnabled(false);
-        m_worker = std::make_unique<BackupWorker>(BackupWorker::Kind::Restore, DatabaseBackup::urlOf(m_ctx.db()),
-                                                  m_ctx.folder(), m_pathLabel->text());
+        m_worker = std::make_unique<BackupWorker>(
+            BackupWorker::Kind::Restore, DatabaseBackup::urlOf(m_ctx.db()), m_ctx.folder(), m_pathLabel->text());
         connect(m_worker.get(), &BackupWorker::progress, this, &RestoreScreen::showProgress);
         connect(m_worker.get(), &BackupWorker::finished, this, &RestoreScreen::finishRestore);
         m_worker->start();
@@ -227,7 +229,7 @@ void RestoreScreen::finishRestore()
     m_progressBar->hide();
     m_stepLabel->hide();
     for (QWidget* w : {static_cast<QWidget*>(m_restoreButton), static_cast<QWidget*>(m_driveCombo),
-                       static_cast<QWidget*>(m_folderTree), static_cast<QWidget*>(m_fileList)})
+             static_cast<QWidget*>(m_folderTree), static_cast<QWidget*>(m_fileList)})
         w->setEnabled(true);
     Q_EMIT restoreFinished(false);
 }

@@ -114,7 +114,7 @@ QString SqlitePages::journalMode(const QSqlDatabase& db)
 void SqlitePages::setJournalMode(const QString& file, const QString& mode)
 {
     static const QStringList known = {QStringLiteral("delete"), QStringLiteral("truncate"), QStringLiteral("persist"),
-                                      QStringLiteral("memory"), QStringLiteral("wal"), QStringLiteral("off")};
+        QStringLiteral("memory"), QStringLiteral("wal"), QStringLiteral("off")};
     if (!known.contains(mode))
         throw DbError(QStringLiteral("Unknown journal mode %1.").arg(mode));
     RawConnection db(file, SQLITE_OPEN_READWRITE);
@@ -131,7 +131,7 @@ void SqlitePages::checkIntegrity(const QSqlDatabase& db)
     QStringList findings;
     while (q.next() && findings.size() < 5)
         findings << q.value(0).toString();
-    if (findings != QStringList{QStringLiteral("ok")})
+    if (findings != QStringList {QStringLiteral("ok")})
         throw DbError(findings.isEmpty() ? QStringLiteral("no result") : findings.join(QStringLiteral("; ")));
 }
 

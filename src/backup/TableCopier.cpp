@@ -69,8 +69,9 @@ QHash<QString, QString> identityColumns(const QSqlDatabase& db)
 {
     QHash<QString, QString> result;
     const QStringList tables = Schema::tableNames();
-    QSqlQuery q = sql::exec(db, QStringLiteral("SELECT table_name, column_name FROM information_schema.columns"
-                                               " WHERE table_schema = current_schema() AND is_identity = 'YES'"));
+    QSqlQuery q = sql::exec(db,
+        QStringLiteral("SELECT table_name, column_name FROM information_schema.columns"
+                       " WHERE table_schema = current_schema() AND is_identity = 'YES'"));
     while (q.next()) {
         const QString table = q.value(0).toString().toLower();
         if (tables.contains(table))
@@ -97,8 +98,9 @@ QHash<QString, qint64> countersOf(const QSqlDatabase& db)
     }
     const auto identities = identityColumns(db);
     for (auto it = identities.cbegin(); it != identities.cend(); ++it) {
-        const QVariant v = sql::scalar(db, QStringLiteral("SELECT pg_sequence_last_value(pg_get_serial_sequence(?, ?)::regclass)"),
-                                       {it.key(), it.value()});
+        const QVariant v
+            = sql::scalar(db, QStringLiteral("SELECT pg_sequence_last_value(pg_get_serial_sequence(?, ?)::regclass)"),
+                {it.key(), it.value()});
         if (!v.isNull())
             result.insert(it.key(), v.toLongLong());
     }
@@ -112,34 +114,42 @@ void setCounters(const QSqlDatabase& db, const QHash<QString, qint64>& wanted)
     if (Dialect::of(db).isSQLite()) {
         // SQLite already moved each counter up to the largest id inserted; only raise it further.
         for (auto it = wanted.cbegin(); it != wanted.cend(); ++it) {
-            QSqlQuery q = sql::exec(db, QStringLiteral("UPDATE sqlite_sequence SET seq = ? WHERE lower(name) = ? AND seq < ?"),
-                                    {it.value(), it.key(), it.value()});
+            QSqlQuery q
+                = sql::exec(db, QStringLiteral("UPDATE sqlite_sequence SET seq = ? WHERE lower(name) = ? AND seq < ?"),
+                    {it.value(), it.key(), it.value()});
             if (q.numRowsAffected() > 0 || it.value() <= 0)
                 continue;
             if (sql::exists(db, QStringLiteral("SELECT seq FROM sqlite_sequence WHERE lower(name) = ?"), {it.key()}))
                 continue;
-            const QVariant name = sql::scalar(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND lower(name) = ?"),
-                                              {it.key()});
+            const QVariant name = sql::scalar(db,
+                QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND lower(name) = ?"), {it.key()});
             if (!name.isNull())
-                sql::exec(db, QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)"), {name, it.value()});
+                sql::exec(
+                    db, QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)"), {name, it.value()});
         }
         return;
     }
     const auto identities = identityColumns(db);
     for (auto it = identities.cbegin(); it != identities.cend(); ++it) {
-        const qint64 largest = sql::scalar(db, QStringLiteral("SELECT MAX(%1) FROM %2").arg(it.value(), it.key())).toLongLong();
+        const qint64 largest
+            = sql::scalar(db, QStringLiteral("SELECT MAX(%1) FROM %2").arg(it.value(), it.key())).toLongLong();
         const qint64 last = std::max(largest, wanted.value(it.key(), 0));
         if (last > 0)
-            sql::exec(db, QStringLiteral("SELECT setval(pg_get_serial_sequence(?, ?), ?, true)"), {it.key(), it.value(), last});
+            sql::exec(db, QStringLiteral("SELECT setval(pg_get_serial_sequence(?, ?), ?, true)"),
+                {it.key(), it.value(), last});
         else
-            sql::exec(db, QStringLiteral("SELECT setval(pg_get_serial_sequence(?, ?), 1, false)"), {it.key(), it.value()});
+            sql::exec(
+                db, QStringLiteral("SELECT setval(pg_get_serial_sequence(?, ?), 1, false)"), {it.key(), it.value()});
     }
 }
 
 // Ends a transaction the guard began, unless it was finished.
 class Ending {
 public:
-    explicit Ending(QSqlDatabase db) : m_db(std::move(db)) {}
+    explicit Ending(QSqlDatabase db)
+        : m_db(std::move(db))
+    {
+    }
     ~Ending()
     {
         if (m_open) {
@@ -236,7 +246,8 @@ QHash<QString, qint64> seedCounts()
                 throw DbError(db.lastError().text());
             Schema::migrate(db);
             for (const QString& table : Schema::tableNames())
-                result.insert(table, sql::scalar(db, QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toLongLong());
+                result.insert(
+                    table, sql::scalar(db, QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toLongLong());
             db.close();
         }
         QSqlDatabase::removeDatabase(name);
@@ -250,8 +261,9 @@ QHash<QString, qint64> seedCounts()
 void TableCopier::copy(const QSqlDatabase& source, const QSqlDatabase& target)
 {
     // One snapshot of the source for all its tables.
-    sql::exec(source, Dialect::of(source).isSQLite() ? QStringLiteral("BEGIN")
-                                                     : QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"));
+    sql::exec(source,
+        Dialect::of(source).isSQLite() ? QStringLiteral("BEGIN")
+                                       : QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"));
     Ending reading(source);
     const QHash<QString, qint64> counters = countersOf(source);
 

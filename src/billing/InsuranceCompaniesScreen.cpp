@@ -19,7 +19,8 @@
 namespace halvern {
 
 InsuranceCompaniesScreen::InsuranceCompaniesScreen(AppContext& ctx, QWidget* parent)
-    : Screen(ctx, keys::insurances, parent), m_store(ctx.db())
+    : Screen(ctx, keys::insurances, parent)
+    , m_store(ctx.db())
 {
     setObjectName(QStringLiteral("frm_insurance"));
     setWindowTitle(tr("Insurance Companies"));
@@ -57,7 +58,8 @@ void InsuranceCompaniesScreen::createLayout()
     KeyFilter::attachNumeric(m_postalCodeEdit);
     KeyFilter::attachNumeric(m_phoneEdit);
     KeyFilter::attachNumeric(m_faxEdit);
-    m_contactNameEdit->installEventFilter(new KeyFilter(&InsuranceCompaniesScreen::contactNameKeyFilter, m_contactNameEdit));
+    m_contactNameEdit->installEventFilter(
+        new KeyFilter(&InsuranceCompaniesScreen::contactNameKeyFilter, m_contactNameEdit));
 
     m_addButton = form::button(tr("Add"), QStringLiteral("cmd_add"));
     m_editButton = form::button(tr("Edit"), QStringLiteral("cmd_modify"));
@@ -103,8 +105,9 @@ void InsuranceCompaniesScreen::createLayout()
     fields->setColumnStretch(4, 1);
     fields->addLayout(form::buttonRow({m_addButton, m_editButton, m_saveButton, m_printButton}), 6, 0, 1, 5);
 
-    m_companyGrid = new RecordGrid(tr("INSURANCE COMPANIES"), {tr("Company Name"), tr("Contact Name"), tr("Mobile "),
-                                                              tr("Phone "), tr("Fax "), tr("Email"), tr("State/Province")});
+    m_companyGrid = new RecordGrid(tr("INSURANCE COMPANIES"),
+        {tr("Company Name"), tr("Contact Name"), tr("Mobile "), tr("Phone "), tr("Fax "), tr("Email"),
+            tr("State/Province")});
     m_companyGrid->setObjectName(QStringLiteral("Ins_datagrid"));
     const int widths[] = {200, 150, 100, 100, 100, 170};
     for (int c = 0; c < int(std::size(widths)); ++c)
@@ -115,9 +118,9 @@ void InsuranceCompaniesScreen::createLayout()
     layout->addWidget(panel);
     layout->addWidget(m_companyGrid, 1);
 
-    QWidget* order[] = {m_nameEdit, m_phoneEdit, m_faxEdit, m_addressEdit, m_cityEdit, m_postalCodeEdit, m_stateEdit, m_countryCombo,
-                        m_emailEdit, m_contactNameEdit, m_mobileEdit, m_notesEdit, m_saveButton, m_editButton, m_addButton,
-                        m_printButton, m_companyGrid->table()};
+    QWidget* order[] = {m_nameEdit, m_phoneEdit, m_faxEdit, m_addressEdit, m_cityEdit, m_postalCodeEdit, m_stateEdit,
+        m_countryCombo, m_emailEdit, m_contactNameEdit, m_mobileEdit, m_notesEdit, m_saveButton, m_editButton,
+        m_addButton, m_printButton, m_companyGrid->table()};
     for (int i = 1; i < int(std::size(order)); ++i)
         setTabOrder(order[i - 1], order[i]);
 }
@@ -155,8 +158,8 @@ void InsuranceCompaniesScreen::reloadGrid()
 
 void InsuranceCompaniesScreen::emptyBoxes()
 {
-    for (QLineEdit* b : {m_nameEdit, m_phoneEdit, m_faxEdit, m_addressEdit, m_cityEdit, m_postalCodeEdit, m_stateEdit, m_emailEdit,
-                         m_contactNameEdit, m_mobileEdit, m_notesEdit})
+    for (QLineEdit* b : {m_nameEdit, m_phoneEdit, m_faxEdit, m_addressEdit, m_cityEdit, m_postalCodeEdit, m_stateEdit,
+             m_emailEdit, m_contactNameEdit, m_mobileEdit, m_notesEdit})
         b->clear();
     selectCountry(SeedData::defaultNationality);
 }
@@ -249,8 +252,8 @@ void InsuranceCompaniesScreen::updateCompany()
             m_nameEdit->setFocus();
             return;
         }
-        if (const std::optional<InsuranceRefusal> refusal =
-                InsuranceStore::noneRuleRefusal(m_companyId, m_nameEdit->text())) {
+        if (const std::optional<InsuranceRefusal> refusal
+            = InsuranceStore::noneRuleRefusal(m_companyId, m_nameEdit->text())) {
             warning(refusal->message);
             fieldBox(refusal->field)->setFocus();
             return;

@@ -17,8 +17,8 @@ const QString listStatement = QStringLiteral(
 
 InsurancePrice fromRow(const QSqlQuery& q)
 {
-    return {q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toString(),
-            q.value(3).toString(),   q.value(4).toString(),   Money::fromVariant(q.value(5))};
+    return {q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toString(), q.value(3).toString(),
+        q.value(4).toString(), Money::fromVariant(q.value(5))};
 }
 
 } // namespace
@@ -73,8 +73,8 @@ QList<InsurancePrice> InsurancePriceStore::list(const PriceFilter& filter) const
 
 std::optional<InsurancePrice> InsurancePriceStore::find(qint64 treatId, qint64 companyId) const
 {
-    QSqlQuery q = sql::exec(m_db, listStatement + QStringLiteral(" AND I.treat_code = ? AND I.ins_compid = ?"),
-                            {treatId, companyId});
+    QSqlQuery q = sql::exec(
+        m_db, listStatement + QStringLiteral(" AND I.treat_code = ? AND I.ins_compid = ?"), {treatId, companyId});
     if (!q.next())
         return std::nullopt;
     return fromRow(q);
@@ -82,31 +82,35 @@ std::optional<InsurancePrice> InsurancePriceStore::find(qint64 treatId, qint64 c
 
 bool InsurancePriceStore::exists(qint64 treatId, qint64 companyId) const
 {
-    return sql::exists(m_db, QStringLiteral("SELECT 1 FROM ins_price WHERE treat_code = ? AND ins_compid = ?"),
-                       {treatId, companyId});
+    return sql::exists(
+        m_db, QStringLiteral("SELECT 1 FROM ins_price WHERE treat_code = ? AND ins_compid = ?"), {treatId, companyId});
 }
 
 void InsurancePriceStore::insert(qint64 treatId, qint64 companyId, Money price)
 {
     if (companyId == InsuranceStore::noneId)
-        throw DbError(QCoreApplication::translate("InsurancePriceStore", "Treatments without insurance are priced by the clinic's own price list."));
+        throw DbError(QCoreApplication::translate(
+            "InsurancePriceStore", "Treatments without insurance are priced by the clinic's own price list."));
     // The table's key refuses a second price for the pair, even from another workstation.
-    sql::exec(m_db, QStringLiteral("INSERT INTO ins_price (treat_code, ins_compid, price, ins_status) VALUES (?, ?, ?, 1)"),
-              {treatId, companyId, price.toVariant()});
+    sql::exec(m_db,
+        QStringLiteral("INSERT INTO ins_price (treat_code, ins_compid, price, ins_status) VALUES (?, ?, ?, 1)"),
+        {treatId, companyId, price.toVariant()});
 }
 
 void InsurancePriceStore::update(qint64 treatId, qint64 companyId, Money price)
 {
-    QSqlQuery q = sql::exec(m_db, QStringLiteral("UPDATE ins_price SET price = ? WHERE treat_code = ? AND ins_compid = ?"),
-                            {price.toVariant(), treatId, companyId});
+    QSqlQuery q
+        = sql::exec(m_db, QStringLiteral("UPDATE ins_price SET price = ? WHERE treat_code = ? AND ins_compid = ?"),
+            {price.toVariant(), treatId, companyId});
     if (q.numRowsAffected() == 0)
-        throw DbError(QCoreApplication::translate("InsurancePriceStore", "The insurance price no longer exists; another workstation may have deleted it."));
+        throw DbError(QCoreApplication::translate(
+            "InsurancePriceStore", "The insurance price no longer exists; another workstation may have deleted it."));
 }
 
 bool InsurancePriceStore::remove(qint64 treatId, qint64 companyId)
 {
-    QSqlQuery q = sql::exec(m_db, QStringLiteral("DELETE FROM ins_price WHERE treat_code = ? AND ins_compid = ?"),
-                            {treatId, companyId});
+    QSqlQuery q = sql::exec(
+        m_db, QStringLiteral("DELETE FROM ins_price WHERE treat_code = ? AND ins_compid = ?"), {treatId, companyId});
     return q.numRowsAffected() > 0;
 }
 

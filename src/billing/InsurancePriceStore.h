@@ -30,7 +30,10 @@ struct PriceFilter {
 // addressed by that pair. The "None" company (id 0) never has a price.
 class InsurancePriceStore {
 public:
-    explicit InsurancePriceStore(QSqlDatabase db) : m_db(std::move(db)) {}
+    explicit InsurancePriceStore(QSqlDatabase db)
+        : m_db(std::move(db))
+    {
+    }
 
     // The number a price box starts with ("12.5 AED" gives 12.5); text that does
     // not start with a number gives 0. Empty only when the number is too large to store.

@@ -27,7 +27,10 @@ QString allEntry() { return InsurancePricesScreen::tr("--All--"); }
 } // namespace
 
 InsurancePricesScreen::InsurancePricesScreen(AppContext& ctx, QWidget* parent)
-    : Screen(ctx, keys::insurancePrices, parent), m_store(ctx.db()), m_treatments(ctx.db()), m_companies(ctx.db())
+    : Screen(ctx, keys::insurancePrices, parent)
+    , m_store(ctx.db())
+    , m_treatments(ctx.db())
+    , m_companies(ctx.db())
 {
     setObjectName(QStringLiteral("frm_Insprice"));
     setWindowTitle(tr("Insurance Price"));
@@ -85,9 +88,8 @@ void InsurancePricesScreen::createLayout()
     searchFields->setColumnStretch(1, 1);
     searchFields->setRowStretch(4, 1);
 
-    m_priceGrid = new RecordGrid(QString(), {tr("No"), tr("Speciality"),
-                                              tr("Treatment Name"), tr("Insurance"),
-                                              tr("Price")});
+    m_priceGrid
+        = new RecordGrid(QString(), {tr("No"), tr("Speciality"), tr("Treatment Name"), tr("Insurance"), tr("Price")});
     m_priceGrid->setObjectName(QStringLiteral("MSHFlexGrid1"));
     m_priceGrid->captionLabel()->hide();
     m_priceGrid->setColumnAlignment(0, Qt::AlignCenter);
@@ -107,25 +109,26 @@ void InsurancePricesScreen::createLayout()
     layout->addLayout(top);
     layout->addWidget(m_priceGrid, 1);
 
-    QWidget* order[] = {m_specialityCombo, m_treatmentCombo,          m_companyCombo,        m_priceEdit,         m_saveButton,
-                        m_editButton,       m_deleteButton,         m_addButton,           m_searchSpecialityCombo, m_searchTreatmentCombo,
-                        m_searchCompanyCombo, m_searchButton,      m_printButton,         table};
+    QWidget* order[] = {m_specialityCombo, m_treatmentCombo, m_companyCombo, m_priceEdit, m_saveButton, m_editButton,
+        m_deleteButton, m_addButton, m_searchSpecialityCombo, m_searchTreatmentCombo, m_searchCompanyCombo,
+        m_searchButton, m_printButton, table};
     for (int i = 1; i < int(std::size(order)); ++i)
         setTabOrder(order[i - 1], order[i]);
 }
 
 void InsurancePricesScreen::connectSignals()
 {
-    for (QComboBox* l : {m_specialityCombo, m_treatmentCombo, m_companyCombo, m_searchSpecialityCombo, m_searchTreatmentCombo, m_searchCompanyCombo}) {
+    for (QComboBox* l : {m_specialityCombo, m_treatmentCombo, m_companyCombo, m_searchSpecialityCombo,
+             m_searchTreatmentCombo, m_searchCompanyCombo}) {
         connect(l, &QComboBox::currentIndexChanged, l, [l](int i) {
             if (i >= 0)
                 l->setToolTip(l->itemText(i));
         });
     }
     connect(m_specialityCombo, &QComboBox::currentIndexChanged, this,
-            [this] { guarded([&] { fillTreatments(m_specialityCombo, m_treatmentCombo, selectEntry()); }); });
+        [this] { guarded([&] { fillTreatments(m_specialityCombo, m_treatmentCombo, selectEntry()); }); });
     connect(m_searchSpecialityCombo, &QComboBox::currentIndexChanged, this,
-            [this] { guarded([&] { fillTreatments(m_searchSpecialityCombo, m_searchTreatmentCombo, allEntry()); }); });
+        [this] { guarded([&] { fillTreatments(m_searchSpecialityCombo, m_searchTreatmentCombo, allEntry()); }); });
     connect(m_priceGrid, &RecordGrid::rowChosen, this, &InsurancePricesScreen::showPrice);
     connect(m_addButton, &QPushButton::clicked, this, &InsurancePricesScreen::offerEmptyForm);
     connect(m_saveButton, &QPushButton::clicked, this, &InsurancePricesScreen::addPrice);
@@ -177,9 +180,9 @@ void InsurancePricesScreen::showPrices(const PriceFilter& filter)
     QList<GridRow> rows;
     int n = 0;
     for (const InsurancePrice& p : m_store.list(filter)) {
-        rows.append({QVariantList{p.treatId, p.companyId},
-                     {QString::number(++n), p.speciality, p.treatment, p.company,
-                      p.price ? TreatmentStore::priceText(*p.price) : QString()}});
+        rows.append({QVariantList {p.treatId, p.companyId},
+            {QString::number(++n), p.speciality, p.treatment, p.company,
+                p.price ? TreatmentStore::priceText(*p.price) : QString()}});
     }
     m_priceGrid->setRows(rows);
 }
@@ -206,7 +209,10 @@ void InsurancePricesScreen::setButtons(bool add, bool save, bool edit, bool remo
     m_deleteButton->setEnabled(remove);
 }
 
-void InsurancePricesScreen::plain(const QString& text) { m_ctx.messenger().show(Messenger::Icon::None, text, QString()); }
+void InsurancePricesScreen::plain(const QString& text)
+{
+    m_ctx.messenger().show(Messenger::Icon::None, text, QString());
+}
 
 bool InsurancePricesScreen::chosen(const QComboBox* list) { return list->currentIndex() > 0; }
 
@@ -315,8 +321,8 @@ void InsurancePricesScreen::deletePrice()
     guarded([&] {
         if (!pickedPairChosen())
             return;
-        if (!m_ctx.messenger().ask(Messenger::Icon::None, tr("Are you Sure you want to delete Insurance Price...?"),
-                                   tr("Confirmation")))
+        if (!m_ctx.messenger().ask(
+                Messenger::Icon::None, tr("Are you Sure you want to delete Insurance Price...?"), tr("Confirmation")))
             return;
         m_store.remove(codeOf(m_treatmentCombo), codeOf(m_companyCombo));
         setButtons(true, false, false, false);

@@ -45,7 +45,7 @@ InsuranceCompany fromRow(const QSqlQuery& q)
 QVariantList editedValues(const InsuranceCompany& c)
 {
     return {InsuranceStore::storedName(c.name), InsuranceStore::storedName(c.contactPerson), c.phone, c.mobile, c.fax,
-            c.email, c.state, c.city, c.countryId, c.address, c.pobox, c.notes};
+        c.email, c.state, c.city, c.countryId, c.address, c.pobox, c.notes};
 }
 
 } // namespace
@@ -55,9 +55,9 @@ std::optional<InsuranceRefusal> InsuranceStore::noneRuleRefusal(qint64 id, const
     // Compared as it would be stored: "none" is saved as "None" too.
     if (id != noneId && storedName(name) != noneName())
         return std::nullopt;
-    return InsuranceRefusal{
-        QCoreApplication::translate("InsuranceStore", "You cannot Update 'None' Insurance Company which is required for "
-                                                      "Non-Insuranced patients!!!"),
+    return InsuranceRefusal {QCoreApplication::translate("InsuranceStore",
+                                 "You cannot Update 'None' Insurance Company which is required for "
+                                 "Non-Insuranced patients!!!"),
         InsuranceField::Name};
 }
 
@@ -66,8 +66,9 @@ QString InsuranceStore::storedName(const QString& typed) { return firstUpper(typ
 QList<Country> InsuranceStore::countries() const
 {
     QList<Country> rows;
-    QSqlQuery q = sql::exec(m_db, QStringLiteral("SELECT locationId, location FROM PATIENT_NATIONALITY"
-                                                 " WHERE locationId = countryId ORDER BY location, locationId"));
+    QSqlQuery q = sql::exec(m_db,
+        QStringLiteral("SELECT locationId, location FROM PATIENT_NATIONALITY"
+                       " WHERE locationId = countryId ORDER BY location, locationId"));
     while (q.next())
         rows.append({q.value(0).toLongLong(), q.value(1).toString()});
     return rows;
@@ -76,8 +77,10 @@ QList<Country> InsuranceStore::countries() const
 QList<InsuranceCompany> InsuranceStore::all() const
 {
     QList<InsuranceCompany> rows;
-    QSqlQuery q = sql::exec(m_db, selectColumns + QStringLiteral(", PATIENT_NATIONALITY L WHERE I.ins_country = L.locationId"
-                                                                 " ORDER BY I.ins_name, I.insId"));
+    QSqlQuery q = sql::exec(m_db,
+        selectColumns
+            + QStringLiteral(", PATIENT_NATIONALITY L WHERE I.ins_country = L.locationId"
+                             " ORDER BY I.ins_name, I.insId"));
     while (q.next())
         rows.append(fromRow(q));
     return rows;
@@ -86,9 +89,10 @@ QList<InsuranceCompany> InsuranceStore::all() const
 QList<InsuranceCompany> InsuranceStore::companies() const
 {
     QList<InsuranceCompany> rows;
-    QSqlQuery q = sql::exec(m_db, QStringLiteral("SELECT insId, ins_name FROM PATIENT_INSURANCES WHERE insId > ?"
-                                                 " ORDER BY ins_name, insId"),
-                            {noneId});
+    QSqlQuery q = sql::exec(m_db,
+        QStringLiteral("SELECT insId, ins_name FROM PATIENT_INSURANCES WHERE insId > ?"
+                       " ORDER BY ins_name, insId"),
+        {noneId});
     while (q.next()) {
         InsuranceCompany c;
         c.id = q.value(0).toLongLong();
@@ -100,9 +104,11 @@ QList<InsuranceCompany> InsuranceStore::companies() const
 
 std::optional<InsuranceCompany> InsuranceStore::find(qint64 id) const
 {
-    QSqlQuery q = sql::exec(m_db, selectColumns + QStringLiteral(" LEFT JOIN PATIENT_NATIONALITY L ON I.ins_country = L.locationId"
-                                                                 " WHERE I.insId = ?"),
-                            {id});
+    QSqlQuery q = sql::exec(m_db,
+        selectColumns
+            + QStringLiteral(" LEFT JOIN PATIENT_NATIONALITY L ON I.ins_country = L.locationId"
+                             " WHERE I.insId = ?"),
+        {id});
     if (!q.next())
         return std::nullopt;
     return fromRow(q);
@@ -114,14 +120,14 @@ qint64 InsuranceStore::insert(const InsuranceCompany& company)
     tx.lockForNewId(table);
     const qint64 id = sql::nextId(m_db, table, QStringLiteral("insId"));
     const QDate today = QDate::currentDate();
-    QVariantList values{id};
+    QVariantList values {id};
     values << editedValues(company) << 1 << today << today;
     sql::exec(m_db,
-              QStringLiteral("INSERT INTO PATIENT_INSURANCES (insId, ins_name, ins_contact_person, ins_phoneno,"
-                             " ins_mobileno, ins_fax, ins_email, ins_url, ins_city, ins_country, ins_address, ins_pobox,"
-                             " ins_notes, ins_company_status, ins_date_created, ins_date_modified)"
-                             " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-              values);
+        QStringLiteral("INSERT INTO PATIENT_INSURANCES (insId, ins_name, ins_contact_person, ins_phoneno,"
+                       " ins_mobileno, ins_fax, ins_email, ins_url, ins_city, ins_country, ins_address, ins_pobox,"
+                       " ins_notes, ins_company_status, ins_date_created, ins_date_modified)"
+                       " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        values);
     tx.commit();
     return id;
 }
@@ -134,13 +140,14 @@ void InsuranceStore::update(qint64 id, const InsuranceCompany& company)
     values << id;
     // Status and both dates stay as the company was added.
     QSqlQuery q = sql::exec(m_db,
-                            QStringLiteral("UPDATE PATIENT_INSURANCES SET ins_name = ?, ins_contact_person = ?,"
-                                           " ins_phoneno = ?, ins_mobileno = ?, ins_fax = ?, ins_email = ?, ins_url = ?,"
-                                           " ins_city = ?, ins_country = ?, ins_address = ?, ins_pobox = ?, ins_notes = ?"
-                                           " WHERE insId = ?"),
-                            values);
+        QStringLiteral("UPDATE PATIENT_INSURANCES SET ins_name = ?, ins_contact_person = ?,"
+                       " ins_phoneno = ?, ins_mobileno = ?, ins_fax = ?, ins_email = ?, ins_url = ?,"
+                       " ins_city = ?, ins_country = ?, ins_address = ?, ins_pobox = ?, ins_notes = ?"
+                       " WHERE insId = ?"),
+        values);
     if (q.numRowsAffected() == 0)
-        throw DbError(QCoreApplication::translate("InsuranceStore", "The insurance company no longer exists; another workstation may have removed it."));
+        throw DbError(QCoreApplication::translate(
+            "InsuranceStore", "The insurance company no longer exists; another workstation may have removed it."));
 }
 
 } // namespace halvern

@@ -16,7 +16,7 @@ struct InsuranceCompany {
     QString mobile;
     QString fax;
     QString email;
-    QString state;       // column ins_url, labelled "State/Province"
+    QString state; // column ins_url, labelled "State/Province"
     QString city;
     qint64 countryId = 0; // locationId in PATIENT_NATIONALITY
     QString address;
@@ -44,7 +44,10 @@ struct Country {
 // Row 0, "None", stands for no insurance and is never changed.
 class InsuranceStore {
 public:
-    explicit InsuranceStore(QSqlDatabase db) : m_db(std::move(db)) {}
+    explicit InsuranceStore(QSqlDatabase db)
+        : m_db(std::move(db))
+    {
+    }
 
     static constexpr qint64 noneId = 0;
     static QString noneName() { return QStringLiteral("None"); }

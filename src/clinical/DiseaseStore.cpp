@@ -13,8 +13,8 @@ namespace halvern {
 
 namespace {
 
-const QString selectColumns =
-    QStringLiteral("SELECT diseaseId, disease_code, disease_name, disease_parentId, disease_status FROM DISEASES");
+const QString selectColumns
+    = QStringLiteral("SELECT diseaseId, disease_code, disease_name, disease_parentId, disease_status FROM DISEASES");
 
 Disease rowOf(const QSqlQuery& q)
 {
@@ -97,12 +97,14 @@ QList<Disease> DiseaseStore::all() const
 QList<DiseaseCategory> DiseaseStore::categories() const
 {
     QList<DiseaseCategory> entries;
-    const QList<Disease> roots = list(selectColumns + QStringLiteral(" WHERE disease_parentId = 0 ORDER BY disease_name, diseaseId"));
+    const QList<Disease> roots
+        = list(selectColumns + QStringLiteral(" WHERE disease_parentId = 0 ORDER BY disease_name, diseaseId"));
     for (const Disease& root : roots) {
         entries.append({root.name, false});
         // Only one level below the root is offered.
-        for (const Disease& child : list(selectColumns + QStringLiteral(" WHERE disease_parentId = ? ORDER BY disease_name, diseaseId"),
-                                         {root.id}))
+        for (const Disease& child :
+            list(selectColumns + QStringLiteral(" WHERE disease_parentId = ? ORDER BY disease_name, diseaseId"),
+                {root.id}))
             entries.append({child.name, true});
     }
     return entries;
@@ -110,8 +112,9 @@ QList<DiseaseCategory> DiseaseStore::categories() const
 
 qint64 DiseaseStore::categoryId(const QString& name) const
 {
-    const QVariant id = sql::scalar(
-        m_db, QStringLiteral("SELECT diseaseId FROM DISEASES WHERE disease_name = ? ORDER BY disease_name, diseaseId"), {name});
+    const QVariant id = sql::scalar(m_db,
+        QStringLiteral("SELECT diseaseId FROM DISEASES WHERE disease_name = ? ORDER BY disease_name, diseaseId"),
+        {name});
     return id.isNull() ? 0 : id.toLongLong();
 }
 
@@ -127,19 +130,20 @@ qint64 DiseaseStore::insert(const QString& code, const QString& name, qint64 par
 {
     const QDate today = QDate::currentDate();
     return sql::insert(m_db,
-                       QStringLiteral("INSERT INTO DISEASES (disease_code, disease_name, disease_parentId, disease_status,"
-                                      " disease_date_created, disease_date_modified) VALUES (?, ?, ?, 1, ?, ?)"),
-                       {codeParameter(code), storedName(name), parentId, today, today}, QStringLiteral("diseaseId"));
+        QStringLiteral("INSERT INTO DISEASES (disease_code, disease_name, disease_parentId, disease_status,"
+                       " disease_date_created, disease_date_modified) VALUES (?, ?, ?, 1, ?, ?)"),
+        {codeParameter(code), storedName(name), parentId, today, today}, QStringLiteral("diseaseId"));
 }
 
 void DiseaseStore::update(qint64 id, const QString& code, const QString& name, qint64 parentId)
 {
     QSqlQuery q = sql::exec(m_db,
-                            QStringLiteral("UPDATE DISEASES SET disease_code = ?, disease_name = ?, disease_parentId = ?,"
-                                           " disease_status = 1, disease_date_modified = ? WHERE diseaseId = ?"),
-                            {codeParameter(code), storedName(name), parentId, QDate::currentDate(), id});
+        QStringLiteral("UPDATE DISEASES SET disease_code = ?, disease_name = ?, disease_parentId = ?,"
+                       " disease_status = 1, disease_date_modified = ? WHERE diseaseId = ?"),
+        {codeParameter(code), storedName(name), parentId, QDate::currentDate(), id});
     if (q.numRowsAffected() == 0)
-        throw DbError(QCoreApplication::translate("DiseaseStore", "The disease no longer exists; another workstation may have deleted it."));
+        throw DbError(QCoreApplication::translate(
+            "DiseaseStore", "The disease no longer exists; another workstation may have deleted it."));
 }
 
 bool DiseaseStore::remove(qint64 id)

@@ -29,7 +29,10 @@ struct DiseaseCategory {
 // diseases below them.
 class DiseaseStore {
 public:
-    explicit DiseaseStore(QSqlDatabase db) : m_db(std::move(db)) {}
+    explicit DiseaseStore(QSqlDatabase db)
+        : m_db(std::move(db))
+    {
+    }
 
     // A typed code is acceptable when it is empty or a number.
     static bool isValidCode(const QString& typed);

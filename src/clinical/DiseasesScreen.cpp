@@ -22,7 +22,8 @@ constexpr int IndentedRole = Qt::UserRole + 1;
 } // namespace
 
 DiseasesScreen::DiseasesScreen(AppContext& ctx, QWidget* parent)
-    : Screen(ctx, keys::diseases, parent), m_store(ctx.db())
+    : Screen(ctx, keys::diseases, parent)
+    , m_store(ctx.db())
 {
     setObjectName(QStringLiteral("frm_diseases"));
     setWindowTitle(tr("Diseases"));

@@ -50,7 +50,7 @@ private:
     RecordGrid* m_diseaseGrid;
 
     DiseaseStore m_store;
-    qint64 m_diseaseId = 0;    // the disease shown; 0 = none
+    qint64 m_diseaseId = 0; // the disease shown; 0 = none
     qint64 m_categoryId = 0; // the chosen category; 0 = root level
 };
 

@@ -10,8 +10,8 @@ namespace halvern {
 
 namespace {
 
-const QString patientName =
-    QStringLiteral("COALESCE(P.patient_firstname, '') || ' ' || COALESCE(P.patient_lastname, '')");
+const QString patientName
+    = QStringLiteral("COALESCE(P.patient_firstname, '') || ' ' || COALESCE(P.patient_lastname, '')");
 
 const QString selectRecords = QStringLiteral(
     "SELECT R.rxid, R.rx_patient, R.rx_doctor, R.rx_complaints, R.rx_tests, R.rx_results, R.rx_treats, R.rx_pres,"
@@ -22,10 +22,7 @@ const QString selectRecords = QStringLiteral(
 
 // Visits are written as local clock time in ISO form, which both engines read
 // back unchanged (SQLite as text, PostgreSQL as a timestamp).
-QString visitText(const QDateTime& visited)
-{
-    return visited.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
-}
+QString visitText(const QDateTime& visited) { return visited.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")); }
 
 QDateTime visitOf(const QVariant& v)
 {
@@ -72,8 +69,9 @@ QString MedicalRecordStore::cut(const QString& text, int limit)
 
 QList<DoctorChoice> MedicalRecordStore::doctors() const
 {
-    QSqlQuery q = sql::exec(m_db, QStringLiteral("SELECT empId, COALESCE(emp_firstname, '') || ' ' || COALESCE(emp_lastname, '')"
-                                                 " AS emp_name FROM EMPLOYEES ORDER BY emp_name, empId"));
+    QSqlQuery q = sql::exec(m_db,
+        QStringLiteral("SELECT empId, COALESCE(emp_firstname, '') || ' ' || COALESCE(emp_lastname, '')"
+                       " AS emp_name FROM EMPLOYEES ORDER BY emp_name, empId"));
     QList<DoctorChoice> rows;
     while (q.next())
         rows.append({q.value(0).toLongLong(), q.value(1).toString()});
@@ -85,7 +83,8 @@ QList<PatientCandidate> MedicalRecordStore::candidates(const QString& typed, int
     return patientlookup::candidates(m_db, typed, patientlookup::Match::FullName, limit);
 }
 
-QList<MedicalRecord> MedicalRecordStore::list(const QString& where, const QVariantList& params, const QString& tail) const
+QList<MedicalRecord> MedicalRecordStore::list(
+    const QString& where, const QVariantList& params, const QString& tail) const
 {
     QSqlQuery q = sql::exec(m_db, selectRecords + where + QStringLiteral(" ORDER BY R.rxid") + tail, params);
     QList<MedicalRecord> rows;
@@ -116,7 +115,8 @@ std::optional<MedicalRecord> MedicalRecordStore::find(qint64 id) const
 
 std::optional<MedicalRecord> MedicalRecordStore::firstOf(qint64 patientId) const
 {
-    const QList<MedicalRecord> rows = list(QStringLiteral(" WHERE R.rx_patient = ?"), {patientId}, QStringLiteral(" LIMIT 1"));
+    const QList<MedicalRecord> rows
+        = list(QStringLiteral(" WHERE R.rx_patient = ?"), {patientId}, QStringLiteral(" LIMIT 1"));
     if (rows.isEmpty())
         return std::nullopt;
     return rows.first();
@@ -128,9 +128,9 @@ QVariantList MedicalRecordStore::textParameters(const MedicalRecord& record) con
         const char* label;
         const QString& text;
     };
-    const Field fields[] = {{"Complaints", record.complaints}, {"Tests Conducted", record.tests},
-                            {"Results", record.results},       {"Treatments", record.treatments},
-                            {"Prescription", record.prescription}, {"Diagnosis", record.diagnosis}};
+    const Field fields[]
+        = {{"Complaints", record.complaints}, {"Tests Conducted", record.tests}, {"Results", record.results},
+            {"Treatments", record.treatments}, {"Prescription", record.prescription}, {"Diagnosis", record.diagnosis}};
     QVariantList params;
     for (const Field& f : fields) {
         const QString text = f.text.trimmed();
@@ -147,25 +147,25 @@ QVariantList MedicalRecordStore::textParameters(const MedicalRecord& record) con
 qint64 MedicalRecordStore::insert(const MedicalRecord& record)
 {
     const QDate today = QDate::currentDate();
-    QVariantList params{record.patientId, record.doctorId};
+    QVariantList params {record.patientId, record.doctorId};
     params << textParameters(record) << record.diseaseId << visitText(record.visited) << today << today;
     return sql::insert(m_db,
-                       QStringLiteral("INSERT INTO rx (rx_patient, rx_doctor, rx_complaints, rx_tests, rx_results,"
-                                      " rx_treats, rx_pres, rx_diagnosis, rx_disease, rx_visited_time,"
-                                      " rx_date_created, rx_date_modified) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                       params, QStringLiteral("rxid"));
+        QStringLiteral("INSERT INTO rx (rx_patient, rx_doctor, rx_complaints, rx_tests, rx_results,"
+                       " rx_treats, rx_pres, rx_diagnosis, rx_disease, rx_visited_time,"
+                       " rx_date_created, rx_date_modified) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        params, QStringLiteral("rxid"));
 }
 
 void MedicalRecordStore::update(const MedicalRecord& record)
 {
-    QVariantList params{record.patientId, record.doctorId};
+    QVariantList params {record.patientId, record.doctorId};
     params << textParameters(record) << record.diseaseId << visitText(record.visited) << QDate::currentDate()
            << record.id;
     QSqlQuery q = sql::exec(m_db,
-                            QStringLiteral("UPDATE rx SET rx_patient = ?, rx_doctor = ?, rx_complaints = ?, rx_tests = ?,"
-                                           " rx_results = ?, rx_treats = ?, rx_pres = ?, rx_diagnosis = ?,"
-                                           " rx_disease = ?, rx_visited_time = ?, rx_date_modified = ? WHERE rxid = ?"),
-                            params);
+        QStringLiteral("UPDATE rx SET rx_patient = ?, rx_doctor = ?, rx_complaints = ?, rx_tests = ?,"
+                       " rx_results = ?, rx_treats = ?, rx_pres = ?, rx_diagnosis = ?,"
+                       " rx_disease = ?, rx_visited_time = ?, rx_date_modified = ? WHERE rxid = ?"),
+        params);
     if (q.numRowsAffected() == 0)
         throw DbError(QStringLiteral("The medical record no longer exists; another workstation may have deleted it."));
 }

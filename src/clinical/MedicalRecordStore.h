@@ -22,9 +22,9 @@ struct MedicalRecord {
     QString prescription;
     QString diagnosis;
     qint64 diseaseId = 0; // a classification entry; 0 = none
-    QDateTime visited;    // the visit's date and clock time
-    QString patientName;  // read only
-    QString doctorName;   // read only
+    QDateTime visited; // the visit's date and clock time
+    QString patientName; // read only
+    QString doctorName; // read only
 };
 
 struct DoctorChoice {
@@ -37,7 +37,10 @@ class MedicalRecordStore {
 public:
     static constexpr int textLimit = 255; // every free text column holds this many characters
 
-    explicit MedicalRecordStore(QSqlDatabase db) : m_db(std::move(db)) {}
+    explicit MedicalRecordStore(QSqlDatabase db)
+        : m_db(std::move(db))
+    {
+    }
 
     // At most `limit` characters of `text`, never splitting a character made of
     // two UTF-16 units.

@@ -19,6 +19,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextDocumentLayout>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
@@ -28,7 +29,6 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QPlainTextDocumentLayout>
 #include <QTimeEdit>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -40,7 +40,8 @@ namespace {
 // Restores the normal cursor and hides the waiting text however the load ends.
 class WaitingScope {
 public:
-    explicit WaitingScope(QLabel* label) : m_label(label)
+    explicit WaitingScope(QLabel* label)
+        : m_label(label)
     {
         m_label->show();
         m_label->repaint();
@@ -76,7 +77,8 @@ QString plainFromSelection(QString text)
 } // namespace
 
 MedicalRecordsScreen::MedicalRecordsScreen(AppContext& ctx, QWidget* parent)
-    : Screen(ctx, keys::medicalRecords, parent), m_store(ctx.db())
+    : Screen(ctx, keys::medicalRecords, parent)
+    , m_store(ctx.db())
 {
     setObjectName(QStringLiteral("frm_rx"));
     setWindowTitle(QStringLiteral("Patient Medical Records"));
@@ -153,7 +155,8 @@ void MedicalRecordsScreen::createLayout()
     addText(QStringLiteral("Treatments"), m_treatmentsEdit, 4, 2);
     addText(QStringLiteral("Prescription"), m_prescriptionEdit, 6, 0);
     addText(QStringLiteral("Diagnosis"), m_diagnosisEdit, 6, 2, QStringLiteral("(Max 255 Characters)"));
-    grid->addLayout(form::buttonRow({m_addButton, m_editButton, m_saveButton, m_deleteButton, m_printButton}), 8, 0, 1, 4);
+    grid->addLayout(
+        form::buttonRow({m_addButton, m_editButton, m_saveButton, m_deleteButton, m_printButton}), 8, 0, 1, 4);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
 
@@ -207,10 +210,10 @@ void MedicalRecordsScreen::createLayout()
     searchLayout->addStretch();
 
     m_recordGrid = new RecordGrid(QStringLiteral("Medical Records"),
-                                  {QStringLiteral("No"), QStringLiteral("Patient Name"), QStringLiteral("Doctor Name"),
-                                   QStringLiteral("Complaints"), QStringLiteral("Tests"), QStringLiteral("Results"),
-                                   QStringLiteral("Treatments"), QStringLiteral("Prescription"),
-                                   QStringLiteral("Diagnosis"), QStringLiteral("Disease Name")});
+        {QStringLiteral("No"), QStringLiteral("Patient Name"), QStringLiteral("Doctor Name"),
+            QStringLiteral("Complaints"), QStringLiteral("Tests"), QStringLiteral("Results"),
+            QStringLiteral("Treatments"), QStringLiteral("Prescription"), QStringLiteral("Diagnosis"),
+            QStringLiteral("Disease Name")});
     m_recordGrid->setObjectName(QStringLiteral("grd_Rx"));
     m_recordGrid->setMinimumHeight(210);
     QTableView* table = m_recordGrid->table();
@@ -232,9 +235,9 @@ void MedicalRecordsScreen::createLayout()
     layout->addWidget(m_recordGrid, 1);
 
     // The candidate list floats over the form, under the box being typed in.
-    m_candidateGrid = new RecordGrid(QString(), {QStringLiteral("No"), QStringLiteral("Patient Name"),
-                                                 QStringLiteral("Mobile#"), QStringLiteral("File#")},
-                                     this);
+    m_candidateGrid = new RecordGrid(QString(),
+        {QStringLiteral("No"), QStringLiteral("Patient Name"), QStringLiteral("Mobile#"), QStringLiteral("File#")},
+        this);
     m_candidateGrid->setObjectName(QStringLiteral("grd_Search"));
     candidatepopup::prepare(m_candidateGrid, {34, 134, 100, 100});
 
@@ -329,8 +332,8 @@ void MedicalRecordsScreen::resetScreen()
             QList<GridRow> rows;
             for (const MedicalRecord& r : m_store.records(searchName, offset, limit)) {
                 rows.append({r.id,
-                             {QString::number(offset + rows.size() + 1), r.patientName, r.doctorName, r.complaints,
-                              r.tests, r.results, r.treatments, r.prescription, r.diagnosis, QString()}});
+                    {QString::number(offset + rows.size() + 1), r.patientName, r.doctorName, r.complaints, r.tests,
+                        r.results, r.treatments, r.prescription, r.diagnosis, QString()}});
             }
             return rows;
         },
@@ -340,7 +343,7 @@ void MedicalRecordsScreen::resetScreen()
     m_entryPatientId = 0;
     m_doctorCombo->setCurrentIndex(0);
     for (LimitedTextEdit* box :
-         {m_complaintsEdit, m_testsEdit, m_resultsEdit, m_treatmentsEdit, m_prescriptionEdit, m_diagnosisEdit})
+        {m_complaintsEdit, m_testsEdit, m_resultsEdit, m_treatmentsEdit, m_prescriptionEdit, m_diagnosisEdit})
         box->clear();
     m_diseaseId = 0;
     const QDateTime now = QDateTime::currentDateTime();
@@ -536,7 +539,9 @@ void MedicalRecordsScreen::printRecords()
         request.templateName = QStringLiteral("CRT_DISEASES.rpt");
         request.formulas = {formula::assignText(QStringLiteral("clinic_name"), m_ctx.globals().clinicName)};
         if (m_searchPatientId > 0)
-            request.selection = formula::Selection().equals(QStringLiteral("PATIENT_DETAILS.patientid"), m_searchPatientId).toString();
+            request.selection = formula::Selection()
+                                    .equals(QStringLiteral("PATIENT_DETAILS.patientid"), m_searchPatientId)
+                                    .toString();
         request.title = QStringLiteral("PATIENT MEDICAL RECORD");
         request.maximised = true;
         request.zoom = 100;

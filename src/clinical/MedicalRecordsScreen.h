@@ -3,7 +3,6 @@
 #include "clinical/MedicalRecordStore.h"
 #include "core/Screen.h"
 
-
 class QComboBox;
 class QDateEdit;
 class QLabel;
@@ -95,13 +94,13 @@ private:
 
     qint64 m_shownRecordId = 0;
     Mode m_mode = Mode::Add;
-    qint64 m_entryPatientId = 0;  // the patient picked for the entry; 0 = none
+    qint64 m_entryPatientId = 0; // the patient picked for the entry; 0 = none
     qint64 m_searchPatientId = 0; // the patient picked for the search (and the printout)
-    qint64 m_diseaseId = 0;       // the classification entry of the record shown
+    qint64 m_diseaseId = 0; // the classification entry of the record shown
     Serving m_serving = Serving::Entry;
     int m_findStart = 0;
     QString m_foldedReference; // the reference text in case-folded form, for Find
-    bool m_busy = false;        // the screen is filling the name boxes itself
+    bool m_busy = false; // the screen is filling the name boxes itself
     bool m_settingClock = false;
 };
 

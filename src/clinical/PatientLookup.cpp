@@ -22,14 +22,15 @@ QList<PatientCandidate> candidates(const QSqlDatabase& db, const QString& typed,
                    << d.likeInsensitive(QStringLiteral("patient_lastname"));
         params << pattern << pattern;
     }
-    conditions << d.likeInsensitive(QStringLiteral("patient_mobileno")) << d.likeInsensitive(QStringLiteral("patient_regno"));
+    conditions << d.likeInsensitive(QStringLiteral("patient_mobileno"))
+               << d.likeInsensitive(QStringLiteral("patient_regno"));
     params << pattern << pattern << limit;
     QSqlQuery q = sql::exec(db,
-                            QStringLiteral("SELECT patientId, patient_firstname, patient_lastname, patient_mobileno,"
-                                           " patient_regno FROM PATIENT_DETAILS WHERE patientId > 0 AND (")
-                                + conditions.join(QStringLiteral(" OR "))
-                                + QStringLiteral(") ORDER BY patient_firstname, patient_lastname, patientId LIMIT ?"),
-                            params);
+        QStringLiteral("SELECT patientId, patient_firstname, patient_lastname, patient_mobileno,"
+                       " patient_regno FROM PATIENT_DETAILS WHERE patientId > 0 AND (")
+            + conditions.join(QStringLiteral(" OR "))
+            + QStringLiteral(") ORDER BY patient_firstname, patient_lastname, patientId LIMIT ?"),
+        params);
     QList<PatientCandidate> rows;
     while (q.next()) {
         PatientCandidate c;

@@ -28,12 +28,17 @@ namespace {
 
 constexpr QSize pictureBox(240, 200);
 
-QString dateText(const QDate& date) { return date.isValid() ? date.toString(QStringLiteral("dd MMM yyyy")) : QString(); }
+QString dateText(const QDate& date)
+{
+    return date.isValid() ? date.toString(QStringLiteral("dd MMM yyyy")) : QString();
+}
 
 } // namespace
 
 PhotoEntryScreen::PhotoEntryScreen(AppContext& ctx, QWidget* parent)
-    : Screen(ctx, keys::photos, parent), m_store(ctx.db()), m_pictures(ctx.folder().imagesFolder())
+    : Screen(ctx, keys::photos, parent)
+    , m_store(ctx.db())
+    , m_pictures(ctx.folder().imagesFolder())
 {
     setObjectName(QStringLiteral("frm_photoentry"));
     setWindowTitle(QStringLiteral("Photos"));
@@ -113,8 +118,8 @@ void PhotoEntryScreen::createLayout()
     searchLayout->addStretch();
 
     m_photoGrid = new RecordGrid(QStringLiteral("PATIENT PHOTOS"),
-                                 {QStringLiteral("First Name"), QStringLiteral("Last Name"), QStringLiteral("Date"),
-                                  QStringLiteral("Photo Number"), QStringLiteral("Notes")});
+        {QStringLiteral("First Name"), QStringLiteral("Last Name"), QStringLiteral("Date"),
+            QStringLiteral("Photo Number"), QStringLiteral("Notes")});
     m_photoGrid->setObjectName(QStringLiteral("datagrid1"));
     m_photoGrid->setMinimumSize(760, 230);
     m_photoGrid->setColumnAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
@@ -126,15 +131,14 @@ void PhotoEntryScreen::createLayout()
     layout->addWidget(m_photoGrid, 1);
 
     m_entryCandidates = new RecordGrid(QString(),
-                                       {QStringLiteral("Firstname"), QStringLiteral("Lastname"), QStringLiteral("Mobile "),
-                                        QStringLiteral("File#")},
-                                       this);
+        {QStringLiteral("Firstname"), QStringLiteral("Lastname"), QStringLiteral("Mobile "), QStringLiteral("File#")},
+        this);
     m_entryCandidates->setObjectName(QStringLiteral("patidatagrid"));
     candidatepopup::prepare(m_entryCandidates, {110, 110, 100, 70});
     m_searchCandidates = new RecordGrid(QString(),
-                                        {QStringLiteral("First Name"), QStringLiteral("Last Name"),
-                                         QStringLiteral("Mobile "), QStringLiteral("reg no")},
-                                        this);
+        {QStringLiteral("First Name"), QStringLiteral("Last Name"), QStringLiteral("Mobile "),
+            QStringLiteral("reg no")},
+        this);
     m_searchCandidates->setObjectName(QStringLiteral("Searchdgrid"));
     candidatepopup::prepare(m_searchCandidates, {110, 110, 100, 70});
 
@@ -172,8 +176,8 @@ bool PhotoEntryScreen::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down) {
         // Down moves into the open candidate list, where Enter or a click picks.
         RecordGrid* list = watched == m_patientEdit ? m_entryCandidates
-                           : watched == m_searchEdit ? m_searchCandidates
-                                                     : nullptr;
+            : watched == m_searchEdit               ? m_searchCandidates
+                                                    : nullptr;
         if (list && list->isVisible() && list->rowCount() > 0) {
             list->table()->setFocus();
             return true;
@@ -206,8 +210,8 @@ void PhotoEntryScreen::fillList(qint64 patientId)
         [this, patientId](int offset, int limit) {
             QList<GridRow> rows;
             for (const PhotoRecord& p : m_store.list(patientId, offset, limit)) {
-                rows.append({QVariantList{p.patientId, p.photoNum},
-                             {p.firstName, p.lastName, dateText(p.date), QString::number(p.photoNum), p.notes}});
+                rows.append({QVariantList {p.patientId, p.photoNum},
+                    {p.firstName, p.lastName, dateText(p.date), QString::number(p.photoNum), p.notes}});
             }
             return rows;
         },
@@ -221,8 +225,8 @@ void PhotoEntryScreen::showPicture(const QImage& image, const QString& missingTe
         m_pictureLabel->setText(missingText);
         return;
     }
-    m_pictureLabel->setPixmap(QPixmap::fromImage(
-        image.scaled(pictureBox - QSize(4, 4), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    m_pictureLabel->setPixmap(
+        QPixmap::fromImage(image.scaled(pictureBox - QSize(4, 4), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
 
 void PhotoEntryScreen::entryTyped()
@@ -302,7 +306,7 @@ void PhotoEntryScreen::selectRecord(const QVariant& key)
         m_deleteButton->setEnabled(true);
         m_saveButton->setEnabled(false);
         m_currentPatientId = record->patientId;
-        m_shown = RecordKey{record->patientId, record->photoNum};
+        m_shown = RecordKey {record->patientId, record->photoNum};
         m_picked = {};
         if (record->path.isEmpty()) {
             m_imageText.clear();
@@ -378,8 +382,8 @@ void PhotoEntryScreen::changePhoto()
             m_imageName = m_pictures.store(m_picked);
         else if (!PictureFolder::hasPictureExtension(m_imageName))
             m_imageName.clear();
-        m_store.update(m_shown->patientId, m_shown->photoNum, m_dateEdit->date(), m_notesEdit->toPlainText(),
-                       m_imageName);
+        m_store.update(
+            m_shown->patientId, m_shown->photoNum, m_dateEdit->date(), m_notesEdit->toPlainText(), m_imageName);
         tell(QStringLiteral("Photo Updated"));
         resetEntry();
         fillList(0);
@@ -395,7 +399,7 @@ void PhotoEntryScreen::deletePhoto()
         if (!patientChosen() || !m_shown)
             return;
         if (!m_ctx.messenger().ask(Messenger::Icon::None, QStringLiteral("Are You Sure You want to delete the Record?"),
-                                   QStringLiteral("Delete")))
+                QStringLiteral("Delete")))
             return;
         // Only the record shown; its picture file stays in the folder.
         m_store.remove(m_shown->patientId, m_shown->photoNum);
@@ -438,7 +442,7 @@ void PhotoEntryScreen::viewPhotos()
             return;
         }
         if (Navigator* navigator = m_ctx.navigator())
-            navigator->openScreen(keys::photoViewer, QVariant::fromValue(PhotoHandover{m_currentPatientId}));
+            navigator->openScreen(keys::photoViewer, QVariant::fromValue(PhotoHandover {m_currentPatientId}));
     });
 }
 

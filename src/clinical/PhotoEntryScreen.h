@@ -61,8 +61,7 @@ private:
 
     // Messages of these windows: an OK button, no icon, the application title.
     void tell(const QString& text) { m_ctx.messenger().show(Messenger::Icon::None, text, QString()); }
-    template <class F>
-    void guardedPhoto(F&& body)
+    template <class F> void guardedPhoto(F&& body)
     {
         try {
             body();
@@ -91,11 +90,11 @@ private:
     RecordGrid* m_searchCandidates;
     RecordGrid* m_photoGrid;
 
-    qint64 m_currentPatientId = 0;      // picked in either list or by selecting a record
-    std::optional<RecordKey> m_shown;    // the record selected from the list
-    QString m_imageText;                 // the picked file's path, or the shown record's file name
-    QString m_imageName;                 // the file name stored with the record
-    PickedPicture m_picked;              // a picture uploaded since the last reset
+    qint64 m_currentPatientId = 0; // picked in either list or by selecting a record
+    std::optional<RecordKey> m_shown; // the record selected from the list
+    QString m_imageText; // the picked file's path, or the shown record's file name
+    QString m_imageName; // the file name stored with the record
+    PickedPicture m_picked; // a picture uploaded since the last reset
     bool m_recordLoaded = false;
     bool m_busy = false;
 };

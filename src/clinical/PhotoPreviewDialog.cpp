@@ -31,7 +31,7 @@ PhotoPreviewDialog::PhotoPreviewDialog(const QImage& picture, const QString& dat
     scroll->setWidget(m_pictureLabel);
     scroll->setAlignment(Qt::AlignCenter);
     const QSize available = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableSize() * 0.85
-                                                              : QSize(1024, 700);
+                                                             : QSize(1024, 700);
     scroll->setMinimumSize(picture.size().boundedTo(available) + QSize(4, 4));
 
     auto* bottom = new QHBoxLayout;

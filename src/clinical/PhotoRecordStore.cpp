@@ -65,14 +65,14 @@ QList<PhotoRecord> PhotoRecordStore::list(qint64 patientId, int offset, int limi
         params << patientId;
     }
     params << limit << offset;
-    return select(where, params,
-                  QStringLiteral(" ORDER BY P.patient_firstname, R.photonum, R.patientId LIMIT ? OFFSET ?"));
+    return select(
+        where, params, QStringLiteral(" ORDER BY P.patient_firstname, R.photonum, R.patientId LIMIT ? OFFSET ?"));
 }
 
 std::optional<PhotoRecord> PhotoRecordStore::find(qint64 patientId, int photoNum) const
 {
-    const QList<PhotoRecord> rows =
-        select(QStringLiteral(" AND R.patientId = ? AND R.photonum = ?"), {patientId, photoNum}, {});
+    const QList<PhotoRecord> rows
+        = select(QStringLiteral(" AND R.patientId = ? AND R.photonum = ?"), {patientId, photoNum}, {});
     if (rows.isEmpty())
         return std::nullopt;
     return rows.first();
@@ -81,7 +81,7 @@ std::optional<PhotoRecord> PhotoRecordStore::find(qint64 patientId, int photoNum
 QList<PhotoRecord> PhotoRecordStore::photosOf(qint64 patientId, int offset, int limit) const
 {
     return select(QStringLiteral(" AND R.patientId = ?"), {patientId, limit < 0 ? 1000000 : limit, offset},
-                  QStringLiteral(" ORDER BY R.photonum LIMIT ? OFFSET ?"));
+        QStringLiteral(" ORDER BY R.photonum LIMIT ? OFFSET ?"));
 }
 
 int PhotoRecordStore::countOf(qint64 patientId) const
@@ -94,20 +94,22 @@ int PhotoRecordStore::insert(qint64 patientId, const QDate& date, const QString&
     checkNotes(notes);
     Transaction tx(m_db);
     tx.lockForNewId(QStringLiteral("rxphotos"));
-    const int number = int(sql::nextId(m_db, QStringLiteral("rxphotos"), QStringLiteral("photonum"),
-                                       QStringLiteral("patientId = ?"), {patientId}));
+    const int number = int(sql::nextId(
+        m_db, QStringLiteral("rxphotos"), QStringLiteral("photonum"), QStringLiteral("patientId = ?"), {patientId}));
     sql::exec(m_db,
-              QStringLiteral("INSERT INTO rxphotos (patientId, photonum, photo_dt, photopath, notes) VALUES (?, ?, ?, ?, ?)"),
-              {patientId, number, date, path, notes});
+        QStringLiteral("INSERT INTO rxphotos (patientId, photonum, photo_dt, photopath, notes) VALUES (?, ?, ?, ?, ?)"),
+        {patientId, number, date, path, notes});
     tx.commit();
     return number;
 }
 
-void PhotoRecordStore::update(qint64 patientId, int photoNum, const QDate& date, const QString& notes, const QString& path)
+void PhotoRecordStore::update(
+    qint64 patientId, int photoNum, const QDate& date, const QString& notes, const QString& path)
 {
     checkNotes(notes);
-    QSqlQuery q = sql::exec(
-        m_db, QStringLiteral("UPDATE rxphotos SET photo_dt = ?, notes = ?, photopath = ? WHERE patientId = ? AND photonum = ?"),
+    QSqlQuery q = sql::exec(m_db,
+        QStringLiteral(
+            "UPDATE rxphotos SET photo_dt = ?, notes = ?, photopath = ? WHERE patientId = ? AND photonum = ?"),
         {date, notes, path, patientId, photoNum});
     if (q.numRowsAffected() == 0)
         throw DbError(QStringLiteral("The photo record no longer exists; another workstation may have deleted it."));
@@ -115,8 +117,8 @@ void PhotoRecordStore::update(qint64 patientId, int photoNum, const QDate& date,
 
 bool PhotoRecordStore::remove(qint64 patientId, int photoNum)
 {
-    QSqlQuery q = sql::exec(m_db, QStringLiteral("DELETE FROM rxphotos WHERE patientId = ? AND photonum = ?"),
-                            {patientId, photoNum});
+    QSqlQuery q = sql::exec(
+        m_db, QStringLiteral("DELETE FROM rxphotos WHERE patientId = ? AND photonum = ?"), {patientId, photoNum});
     return q.numRowsAffected() > 0;
 }
 

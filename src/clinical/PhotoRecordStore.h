@@ -15,10 +15,10 @@ struct PhotoRecord {
     qint64 patientId = 0;
     int photoNum = 0; // numbered per patient from 1
     QDate date;
-    QString path;  // file name in Images/, empty when none
+    QString path; // file name in Images/, empty when none
     QString notes;
     QString firstName; // read only
-    QString lastName;  // read only
+    QString lastName; // read only
 };
 
 // The SQL of table rxphotos and the patient look-ups of the photo screens.
@@ -26,7 +26,10 @@ class PhotoRecordStore {
 public:
     static constexpr int notesLimit = 50;
 
-    explicit PhotoRecordStore(QSqlDatabase db) : m_db(std::move(db)) {}
+    explicit PhotoRecordStore(QSqlDatabase db)
+        : m_db(std::move(db))
+    {
+    }
 
     // Patients (id above 0) whose first name, last name, mobile or file number
     // contain the text; the entry box matches "first last" instead of each name.

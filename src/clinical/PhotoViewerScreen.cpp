@@ -23,7 +23,9 @@
 namespace halvern {
 
 PhotoViewerScreen::PhotoViewerScreen(AppContext& ctx, QWidget* parent)
-    : Screen(ctx, keys::photoViewer, parent), m_store(ctx.db()), m_pictures(ctx.folder().imagesFolder())
+    : Screen(ctx, keys::photoViewer, parent)
+    , m_store(ctx.db())
+    , m_pictures(ctx.folder().imagesFolder())
 {
     setObjectName(QStringLiteral("frmphotos"));
     setWindowTitle(QStringLiteral("Treatment Photos"));

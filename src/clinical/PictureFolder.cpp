@@ -44,8 +44,9 @@ bool PictureFolder::hasPictureExtension(const QString& fileName)
 
 QString PictureFolder::fileFilter()
 {
-    return QStringLiteral("Picture Format (*.jpg *.jpeg *.gif *.png *.JPG *.JPEG *.GIF *.PNG);;Jpeg (*.jpg *.jpeg *.JPG *.JPEG);;"
-                          "Gif (*.gif *.GIF);;Png (*.png *.PNG)");
+    return QStringLiteral(
+        "Picture Format (*.jpg *.jpeg *.gif *.png *.JPG *.JPEG *.GIF *.PNG);;Jpeg (*.jpg *.jpeg *.JPG *.JPEG);;"
+        "Gif (*.gif *.GIF);;Png (*.png *.PNG)");
 }
 
 PickedPicture PictureFolder::pick(const QString& path)
@@ -80,19 +81,20 @@ QString PictureFolder::store(const PickedPicture& picture) const
     QString suffix = QFileInfo(picture.sourcePath).suffix().toLower();
     if (suffix == u"jpeg")
         suffix = QStringLiteral("jpg");
-    const QString hash =
-        QString::fromLatin1(QCryptographicHash::hash(picture.bytes, QCryptographicHash::Sha256).toHex().left(20));
+    const QString hash
+        = QString::fromLatin1(QCryptographicHash::hash(picture.bytes, QCryptographicHash::Sha256).toHex().left(20));
     if (!QDir().mkpath(m_folder))
         throw userError(QStringLiteral("The picture folder %1 could not be made.").arg(m_folder));
     const QString stem = baseOf(picture.sourcePath) + u'_' + hash;
     for (int n = 1;; ++n) {
-        const QString fileName = n == 1 ? stem + u'.' + suffix : QStringLiteral("%1-%2.%3").arg(stem).arg(n).arg(suffix);
+        const QString fileName
+            = n == 1 ? stem + u'.' + suffix : QStringLiteral("%1-%2.%3").arg(stem).arg(n).arg(suffix);
         const QString target = pathOf(fileName);
         QFile existing(target);
         if (existing.exists()) {
             if (existing.open(QIODevice::ReadOnly) && existing.readAll() == picture.bytes)
                 return fileName; // the same picture is already there
-            continue;            // another picture: never replaced
+            continue; // another picture: never replaced
         }
         QSaveFile out(target);
         if (!out.open(QIODevice::WriteOnly) || out.write(picture.bytes) != picture.bytes.size() || !out.commit())

@@ -21,7 +21,10 @@ struct PickedPicture {
 // kept once.
 class PictureFolder {
 public:
-    explicit PictureFolder(QString folder) : m_folder(std::move(folder)) {}
+    explicit PictureFolder(QString folder)
+        : m_folder(std::move(folder))
+    {
+    }
 
     // .jpg, .jpeg, .gif and .png, in any letter case.
     static bool hasPictureExtension(const QString& fileName);

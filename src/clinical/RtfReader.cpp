@@ -26,15 +26,45 @@ namespace {
 // Windows-1252, the code page of \ansi files, for bytes 0x80 to 0x9F; the
 // rest of the upper half is Latin-1.
 constexpr char16_t cp1252High[32] = {
-    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD,
-    0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178,
+    0x20AC,
+    0xFFFD,
+    0x201A,
+    0x0192,
+    0x201E,
+    0x2026,
+    0x2020,
+    0x2021,
+    0x02C6,
+    0x2030,
+    0x0160,
+    0x2039,
+    0x0152,
+    0xFFFD,
+    0x017D,
+    0xFFFD,
+    0xFFFD,
+    0x2018,
+    0x2019,
+    0x201C,
+    0x201D,
+    0x2022,
+    0x2013,
+    0x2014,
+    0x02DC,
+    0x2122,
+    0x0161,
+    0x203A,
+    0x0153,
+    0xFFFD,
+    0x017E,
+    0x0178,
 };
 
 using CodePage = std::array<char16_t, 256>;
 
 CodePage windows1252()
 {
-    CodePage page{};
+    CodePage page {};
     for (int b = 0; b < 256; ++b)
         page[b] = b >= 0x80 && b < 0xA0 ? cp1252High[b - 0x80] : char16_t(b);
     return page;
@@ -63,12 +93,48 @@ CodePage codePage(int number)
 bool isSkippedDestination(const QByteArray& word)
 {
     static const char* const skipped[] = {
-        "fonttbl",    "colortbl",   "stylesheet", "info",     "pict",       "object",     "header",   "headerl",
-        "headerr",    "headerf",    "footer",     "footerl",  "footerr",    "footerf",    "footnote", "fldinst",
-        "themedata",  "colorschememapping",     "latentstyles", "datastore", "listtable", "listoverridetable",
-        "rsidtbl",    "generator",  "filetbl",    "revtbl",   "pgdsctbl",   "xmlnstbl",   "mmathPr",  "title",
-        "author",     "operator",   "company",    "comment",  "doccomm",    "keywords",   "subject",  "nonshppict",
-        "shppict",    "bkmkstart",  "bkmkend",    "field_not_used",
+        "fonttbl",
+        "colortbl",
+        "stylesheet",
+        "info",
+        "pict",
+        "object",
+        "header",
+        "headerl",
+        "headerr",
+        "headerf",
+        "footer",
+        "footerl",
+        "footerr",
+        "footerf",
+        "footnote",
+        "fldinst",
+        "themedata",
+        "colorschememapping",
+        "latentstyles",
+        "datastore",
+        "listtable",
+        "listoverridetable",
+        "rsidtbl",
+        "generator",
+        "filetbl",
+        "revtbl",
+        "pgdsctbl",
+        "xmlnstbl",
+        "mmathPr",
+        "title",
+        "author",
+        "operator",
+        "company",
+        "comment",
+        "doccomm",
+        "keywords",
+        "subject",
+        "nonshppict",
+        "shppict",
+        "bkmkstart",
+        "bkmkend",
+        "field_not_used",
     };
     for (const char* s : skipped) {
         if (word == s)
@@ -82,7 +148,7 @@ struct GroupState {
     bool italic = false;
     bool underline = false;
     bool skip = false; // inside a destination whose text is not shown
-    int ucSkip = 1;    // characters standing in for each \uN
+    int ucSkip = 1; // characters standing in for each \uN
 };
 
 bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -102,7 +168,11 @@ int hexValue(char c)
 // stretches of it that share a format.
 class RunBuilder {
 public:
-    explicit RunBuilder(QList<RtfReader::Run>* runs, QString* plain) : m_runs(runs), m_plain(plain) {}
+    explicit RunBuilder(QList<RtfReader::Run>* runs, QString* plain)
+        : m_runs(runs)
+        , m_plain(plain)
+    {
+    }
     void append(const GroupState& s, QChar c)
     {
         ensureRun(s);
@@ -192,7 +262,7 @@ bool RtfReader::parse(const QByteArray& rtf, QList<Run>* runs)
     std::vector<GroupState> stack;
     stack.reserve(64);
     GroupState state;
-    int pendingSkip = 0;     // characters still to drop after a \uN
+    int pendingSkip = 0; // characters still to drop after a \uN
     bool groupStart = false; // the last token opened a group (for \*)
     char16_t highSurrogate = 0;
     bool closed = false;

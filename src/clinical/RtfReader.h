@@ -20,11 +20,14 @@ class RtfReader {
 public:
     struct Limits {
         qsizetype maxBytes = 64 * 1024 * 1024; // larger files are refused before reading
-        int maxDepth = 200;                    // nested groups
+        int maxDepth = 200; // nested groups
     };
 
     RtfReader() = default;
-    explicit RtfReader(Limits limits) : m_limits(limits) {}
+    explicit RtfReader(Limits limits)
+        : m_limits(limits)
+    {
+    }
 
     // Replaces the document's content with the file's text; false (with
     // errorString()) leaves the document as it was.

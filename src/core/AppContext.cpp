@@ -3,7 +3,9 @@
 namespace halvern {
 
 AppContext::AppContext(QSqlDatabase db, Messenger& messenger, DataFolder folder)
-    : m_db(std::move(db)), m_messenger(&messenger), m_folder(std::move(folder))
+    : m_db(std::move(db))
+    , m_messenger(&messenger)
+    , m_folder(std::move(folder))
 {
 }
 

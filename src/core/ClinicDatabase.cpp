@@ -10,7 +10,7 @@
 namespace halvern {
 
 QSqlDatabase openClinicDatabase(const DataFolder& folder, const Settings& settings, const QString& connectionName,
-                                MissingDatabase ifMissing, bool* created)
+    MissingDatabase ifMissing, bool* created)
 {
     const DatabaseUrl url = DatabaseUrl::parse(settings.databaseUrl(), folder.root());
     const bool refuse = ifMissing == MissingDatabase::Refuse;

@@ -18,7 +18,7 @@ enum class MissingDatabase {
 // latest schema. `created` tells whether this call made the clinic (no tables before). Throws
 // DbError, naming the database when it is missing, unreadable or holds no clinic.
 QSqlDatabase openClinicDatabase(const DataFolder& folder, const Settings& settings, const QString& connectionName,
-                                MissingDatabase ifMissing = MissingDatabase::Refuse, bool* created = nullptr);
+    MissingDatabase ifMissing = MissingDatabase::Refuse, bool* created = nullptr);
 
 // True when the settings' database already holds this program's tables.
 bool clinicDatabaseExists(const DataFolder& folder, const Settings& settings);

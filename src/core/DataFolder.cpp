@@ -15,7 +15,10 @@ namespace {
 const QString shippedRoot = QStringLiteral(":/halvern/datafolder");
 }
 
-DataFolder::DataFolder(const QString& root) : m_root(QDir(root).absolutePath()) {}
+DataFolder::DataFolder(const QString& root)
+    : m_root(QDir(root).absolutePath())
+{
+}
 
 DataFolder DataFolder::resolve(const QString& homeOption)
 {
@@ -24,7 +27,8 @@ DataFolder DataFolder::resolve(const QString& homeOption)
     const QString env = qEnvironmentVariable("HALVERN_HOME");
     if (!env.isEmpty())
         return DataFolder(env);
-    return DataFolder(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/halvern"));
+    return DataFolder(
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/halvern"));
 }
 
 QString DataFolder::databaseFolder() const { return m_root + QStringLiteral("/Database"); }

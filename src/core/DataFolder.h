@@ -17,12 +17,12 @@ public:
 
     const QString& root() const { return m_root; }
     QString databaseFolder() const;
-    QString defaultDatabaseFile() const;   // Database/clinic.db
-    QString referenceTextFile() const;     // Database/Dtab06.rtf
+    QString defaultDatabaseFile() const; // Database/clinic.db
+    QString referenceTextFile() const; // Database/Dtab06.rtf
     QString reportsFolder() const;
     QString imagesFolder() const;
-    QString helpFile() const;              // Help/index.html
-    QString settingsFile() const;          // halvern.conf
+    QString helpFile() const; // Help/index.html
+    QString settingsFile() const; // halvern.conf
 
     // Creates the folder layout and copies the shipped files (report templates,
     // reference text, help) that are not there yet. Never overwrites a file.

@@ -7,13 +7,14 @@
 namespace halvern {
 
 namespace {
-int digitsOnly(int code)
-{
-    return (code == 8 || (code >= '0' && code <= '9')) ? code : 0;
-}
+int digitsOnly(int code) { return (code == 8 || (code >= '0' && code <= '9')) ? code : 0; }
 } // namespace
 
-KeyFilter::KeyFilter(Rule rule, QObject* parent) : QObject(parent), m_rule(rule) {}
+KeyFilter::KeyFilter(Rule rule, QObject* parent)
+    : QObject(parent)
+    , m_rule(rule)
+{
+}
 
 void KeyFilter::attachNumeric(QLineEdit* box) { box->installEventFilter(new KeyFilter(&numericKeyFilter, box)); }
 void KeyFilter::attachName(QLineEdit* box) { box->installEventFilter(new KeyFilter(&nameKeyFilter, box)); }

@@ -10,10 +10,14 @@ namespace {
 QMessageBox::Icon boxIcon(Messenger::Icon icon)
 {
     switch (icon) {
-    case Messenger::Icon::Information: return QMessageBox::Information;
-    case Messenger::Icon::Warning: return QMessageBox::Warning;
-    case Messenger::Icon::Question: return QMessageBox::Question;
-    case Messenger::Icon::None: break;
+    case Messenger::Icon::Information:
+        return QMessageBox::Information;
+    case Messenger::Icon::Warning:
+        return QMessageBox::Warning;
+    case Messenger::Icon::Question:
+        return QMessageBox::Question;
+    case Messenger::Icon::None:
+        break;
     }
     return QMessageBox::NoIcon;
 }
@@ -28,8 +32,8 @@ void DialogMessenger::show(Icon icon, const QString& text, const QString& title)
 
 bool DialogMessenger::ask(Icon icon, const QString& text, const QString& title)
 {
-    QMessageBox box(boxIcon(icon), effectiveTitle(title), text, QMessageBox::Yes | QMessageBox::No,
-                    QApplication::activeWindow());
+    QMessageBox box(
+        boxIcon(icon), effectiveTitle(title), text, QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
     box.setDefaultButton(QMessageBox::Yes);
     return box.exec() == QMessageBox::Yes;
 }

@@ -15,7 +15,7 @@ public:
     // argument (a record of core/Handovers.h) reaches the screen's handOver().
     virtual void openScreen(const QString& key, const QVariant& argument = {}) = 0;
     // The database under the open screens was replaced (a restore): each shows it afresh.
-    virtual void reloadScreens() {}
+    virtual void reloadScreens() { }
 };
 
 } // namespace halvern

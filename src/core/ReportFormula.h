@@ -48,8 +48,8 @@ public:
     Selection& between(const QString& field, const QDate& from, const QDate& to)
     {
         const QString f = QLatin1Char('{') + field + QLatin1Char('}');
-        return add(f + QStringLiteral(" >= ") + date(from) + QStringLiteral(" and ") + f + QStringLiteral(" <= ")
-                   + date(to));
+        return add(
+            f + QStringLiteral(" >= ") + date(from) + QStringLiteral(" and ") + f + QStringLiteral(" <= ") + date(to));
     }
     QString toString() const { return m_parts.join(QStringLiteral(" and ")); }
     bool isEmpty() const { return m_parts.isEmpty(); }

@@ -2,7 +2,10 @@
 
 namespace halvern {
 
-Screen::Screen(AppContext& ctx, const QString& key, QWidget* parent) : QWidget(parent), m_ctx(ctx), m_key(key)
+Screen::Screen(AppContext& ctx, const QString& key, QWidget* parent)
+    : QWidget(parent)
+    , m_ctx(ctx)
+    , m_key(key)
 {
     setObjectName(key);
     setAttribute(Qt::WA_DeleteOnClose);

@@ -24,7 +24,7 @@ public:
     const QString& screenKey() const { return m_key; }
     // What the screen that opened this one handed over (a record of
     // core/Handovers.h); called right after opening, or on the open screen.
-    virtual void handOver(const QVariant& argument) {}
+    virtual void handOver(const QVariant& argument) { }
 
 protected:
     AppContext& m_ctx;
@@ -45,8 +45,7 @@ protected:
 
     // Runs a handler's body; any error shows its own description as an
     // information message titled with the window title.
-    template <class F>
-    void guarded(F&& body)
+    template <class F> void guarded(F&& body)
     {
         try {
             body();

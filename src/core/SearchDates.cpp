@@ -4,8 +4,8 @@ namespace halvern {
 
 const QStringList& monthAbbreviations()
 {
-    static const QStringList months = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
-                                       "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+    static const QStringList months
+        = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
     return months;
 }
 

@@ -4,12 +4,12 @@
 
 namespace halvern {
 
-Settings::Settings(const QString& file) : m_settings(std::make_unique<QSettings>(file, QSettings::IniFormat)) {}
-
-QString Settings::installationName() const
+Settings::Settings(const QString& file)
+    : m_settings(std::make_unique<QSettings>(file, QSettings::IniFormat))
 {
-    return m_settings->value(QStringLiteral("installation/name")).toString();
 }
+
+QString Settings::installationName() const { return m_settings->value(QStringLiteral("installation/name")).toString(); }
 
 void Settings::setInstallationName(const QString& name)
 {
@@ -21,10 +21,7 @@ QString Settings::databaseUrl() const
     return m_settings->value(QStringLiteral("database/url"), QStringLiteral("sqlite:Database/clinic.db")).toString();
 }
 
-void Settings::setDatabaseUrl(const QString& url)
-{
-    m_settings->setValue(QStringLiteral("database/url"), url);
-}
+void Settings::setDatabaseUrl(const QString& url) { m_settings->setValue(QStringLiteral("database/url"), url); }
 
 QString Settings::loginDefaultPassword() const
 {
@@ -33,14 +30,14 @@ QString Settings::loginDefaultPassword() const
 
 quint64 Settings::passwordOpsLimit() const
 {
-    return m_settings->value(QStringLiteral("security/passwordOpsLimit"),
-                             quint64(crypto_pwhash_OPSLIMIT_INTERACTIVE)).toULongLong();
+    return m_settings->value(QStringLiteral("security/passwordOpsLimit"), quint64(crypto_pwhash_OPSLIMIT_INTERACTIVE))
+        .toULongLong();
 }
 
 quint64 Settings::passwordMemLimit() const
 {
-    return m_settings->value(QStringLiteral("security/passwordMemLimit"),
-                             quint64(crypto_pwhash_MEMLIMIT_INTERACTIVE)).toULongLong();
+    return m_settings->value(QStringLiteral("security/passwordMemLimit"), quint64(crypto_pwhash_MEMLIMIT_INTERACTIVE))
+        .toULongLong();
 }
 
 void Settings::sync() { m_settings->sync(); }

@@ -16,9 +16,14 @@ namespace {
 
 // libpq options a settings file may carry. Anything else (a password above all) is refused.
 const QStringList allowedPgOptions = {
-    QStringLiteral("sslmode"), QStringLiteral("sslrootcert"), QStringLiteral("sslcert"),
-    QStringLiteral("sslkey"), QStringLiteral("connect_timeout"), QStringLiteral("application_name"),
-    QStringLiteral("passfile"), QStringLiteral("target_session_attrs"),
+    QStringLiteral("sslmode"),
+    QStringLiteral("sslrootcert"),
+    QStringLiteral("sslcert"),
+    QStringLiteral("sslkey"),
+    QStringLiteral("connect_timeout"),
+    QStringLiteral("application_name"),
+    QStringLiteral("passfile"),
+    QStringLiteral("target_session_attrs"),
 };
 
 // Letters, digits and the few signs paths, host lists and numbers need; nothing libpq reads as
@@ -45,7 +50,8 @@ DatabaseUrl DatabaseUrl::parse(const QString& url, const QString& baseFolder)
         if (!u.isValid())
             throw DbError(QStringLiteral("The database URL is not valid: %1").arg(u.errorString()));
         if (!u.password().isEmpty())
-            throw DbError(QStringLiteral("The database URL must not hold a password; use the PostgreSQL password file."));
+            throw DbError(
+                QStringLiteral("The database URL must not hold a password; use the PostgreSQL password file."));
         r.engine = Engine::PostgreSQL;
         r.host = u.host();
         r.port = u.port(5432);
@@ -127,10 +133,7 @@ QSqlDatabase Database::open(const DatabaseUrl& url, const QString& name)
     return db;
 }
 
-QSqlDatabase Database::shared()
-{
-    return QSqlDatabase::database(QString::fromLatin1(sharedConnectionName), false);
-}
+QSqlDatabase Database::shared() { return QSqlDatabase::database(QString::fromLatin1(sharedConnectionName), false); }
 
 void Database::close(const QString& name)
 {

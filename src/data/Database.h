@@ -14,16 +14,16 @@ namespace halvern {
 // file (~/.pgpass or passfile=) or uses peer/certificate authentication.
 struct DatabaseUrl {
     Engine engine = Engine::SQLite;
-    QString sqliteFile;            // absolute path, SQLite only
+    QString sqliteFile; // absolute path, SQLite only
     QString host;
     int port = 5432;
     QString databaseName;
     QString userName;
-    QString connectOptions;        // libpq options, ';'-separated as QPSQL expects
+    QString connectOptions; // libpq options, ';'-separated as QPSQL expects
 
     // Throws DbError for an unknown scheme, a password in the URL or an unknown option.
     static DatabaseUrl parse(const QString& url, const QString& baseFolder);
-    QString display() const;       // for messages; never holds a secret
+    QString display() const; // for messages; never holds a secret
 };
 
 // Opens and closes named connections. A run has one shared connection

@@ -43,10 +43,7 @@ QString Dialect::yearOf(const QString& expr) const
                       : QStringLiteral("CAST(EXTRACT(YEAR FROM %1) AS INTEGER)").arg(expr);
 }
 
-QString Dialect::beginWrite() const
-{
-    return isSQLite() ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN");
-}
+QString Dialect::beginWrite() const { return isSQLite() ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"); }
 
 QString Dialect::lockSchema() const
 {

@@ -11,7 +11,10 @@ enum class Engine { SQLite, PostgreSQL };
 // written once in their common subset (|| for concatenation, UPPER(), RETURNING).
 class Dialect {
 public:
-    explicit Dialect(Engine engine) : m_engine(engine) {}
+    explicit Dialect(Engine engine)
+        : m_engine(engine)
+    {
+    }
     static Dialect of(const QSqlDatabase& db);
 
     Engine engine() const { return m_engine; }
@@ -19,10 +22,10 @@ public:
 
     // Column types used by the schema.
     QString counterPrimaryKey() const; // a counter given by the database on insert
-    QString dateType() const;          // ISO text in SQLite, DATE in PostgreSQL
+    QString dateType() const; // ISO text in SQLite, DATE in PostgreSQL
     QString dateTimeType() const;
     QString realType() const;
-    QString moneyType() const;         // Money's raw ten-thousandths
+    QString moneyType() const; // Money's raw ten-thousandths
 
     // "expr LIKE ?" without regard to case.
     QString likeInsensitive(const QString& expr) const;

@@ -4,10 +4,7 @@
 
 namespace halvern {
 
-Money Money::fromDouble(double value)
-{
-    return fromRaw(static_cast<std::int64_t>(std::llround(value * Scale)));
-}
+Money Money::fromDouble(double value) { return fromRaw(static_cast<std::int64_t>(std::llround(value * Scale))); }
 
 std::optional<Money> Money::parse(const QString& text)
 {

@@ -15,7 +15,12 @@ public:
     static constexpr std::int64_t Scale = 10000;
 
     constexpr Money() = default;
-    static constexpr Money fromRaw(std::int64_t raw) { Money m; m.m_raw = raw; return m; }
+    static constexpr Money fromRaw(std::int64_t raw)
+    {
+        Money m;
+        m.m_raw = raw;
+        return m;
+    }
     static Money fromDouble(double value);
     static constexpr Money fromUnits(std::int64_t units) { return fromRaw(units * Scale); }
     // Parses "12", "12.5", "-3.25", " 7 "; nothing else (no second dot, no letters).
@@ -32,8 +37,16 @@ public:
     constexpr Money operator+(Money o) const { return fromRaw(m_raw + o.m_raw); }
     constexpr Money operator-(Money o) const { return fromRaw(m_raw - o.m_raw); }
     constexpr Money operator-() const { return fromRaw(-m_raw); }
-    Money& operator+=(Money o) { m_raw += o.m_raw; return *this; }
-    Money& operator-=(Money o) { m_raw -= o.m_raw; return *this; }
+    Money& operator+=(Money o)
+    {
+        m_raw += o.m_raw;
+        return *this;
+    }
+    Money& operator-=(Money o)
+    {
+        m_raw -= o.m_raw;
+        return *this;
+    }
     // Multiplies by a plain number (a quantity or a percentage fraction), rounding
     // half away from zero to the nearest ten-thousandth, as a currency type does.
     Money times(double factor) const;

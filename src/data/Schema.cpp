@@ -20,82 +20,80 @@ struct TableDef {
 // Version 1: every table of the clinic, columns in their defined order.
 const TableDef version1Tables[] = {
     {"setup",
-     "setupId {ID}, setup_clinic TEXT, setup_admin_name TEXT, setup_extra1 TEXT, setup_extra2 TEXT,"
-     " setup_extra3 TEXT, setup_email TEXT, setup_phone TEXT, setup_mobile TEXT, setup_fax TEXT,"
-     " setup_city TEXT, setup_country TEXT, setup_address TEXT, setup_pobox TEXT, setup_status SMALLINT,"
-     " clinic_start_time TEXT, clinic_end_time TEXT, consultation_time TEXT, setup_date {DATE},"
-     " setup_date_created {DATE}, setup_date_modified {DATE}, setup_patient_file_no SMALLINT,"
-     " setup_patient_file_prefix VARCHAR(5)"},
+        "setupId {ID}, setup_clinic TEXT, setup_admin_name TEXT, setup_extra1 TEXT, setup_extra2 TEXT,"
+        " setup_extra3 TEXT, setup_email TEXT, setup_phone TEXT, setup_mobile TEXT, setup_fax TEXT,"
+        " setup_city TEXT, setup_country TEXT, setup_address TEXT, setup_pobox TEXT, setup_status SMALLINT,"
+        " clinic_start_time TEXT, clinic_end_time TEXT, consultation_time TEXT, setup_date {DATE},"
+        " setup_date_created {DATE}, setup_date_modified {DATE}, setup_patient_file_no SMALLINT,"
+        " setup_patient_file_prefix VARCHAR(5)"},
     {"TIMINGS", "timeId INTEGER PRIMARY KEY, time_value TEXT"},
-    {"rights",
-     "rightsId {ID}, emp_login TEXT, emp_password TEXT, empid INTEGER, emp_discount {REAL}, emp_rights TEXT"},
+    {"rights", "rightsId {ID}, emp_login TEXT, emp_password TEXT, empid INTEGER, emp_discount {REAL}, emp_rights TEXT"},
     {"EMPLOYEES",
-     "empId {ID}, emp_loginname TEXT, emp_password TEXT, emp_firstname TEXT, emp_lastname TEXT,"
-     " emp_designation TEXT, emp_degree TEXT, emp_dob {DATE}, emp_doj {DATE}, emp_salary {MONEY},"
-     " emp_housing {MONEY}, emp_transport {MONEY}, emp_total {MONEY}, emp_sex SMALLINT,"
-     " emp_nationality SMALLINT, emp_phoneno TEXT, emp_mobileno TEXT, emp_fax TEXT, emp_email TEXT,"
-     " emp_address TEXT, emp_pobox TEXT, emp_city TEXT, emp_status SMALLINT, emp_flag SMALLINT,"
-     " emp_dept SMALLINT, emp_date_created {DATE}, emp_date_modified {DATE}"},
+        "empId {ID}, emp_loginname TEXT, emp_password TEXT, emp_firstname TEXT, emp_lastname TEXT,"
+        " emp_designation TEXT, emp_degree TEXT, emp_dob {DATE}, emp_doj {DATE}, emp_salary {MONEY},"
+        " emp_housing {MONEY}, emp_transport {MONEY}, emp_total {MONEY}, emp_sex SMALLINT,"
+        " emp_nationality SMALLINT, emp_phoneno TEXT, emp_mobileno TEXT, emp_fax TEXT, emp_email TEXT,"
+        " emp_address TEXT, emp_pobox TEXT, emp_city TEXT, emp_status SMALLINT, emp_flag SMALLINT,"
+        " emp_dept SMALLINT, emp_date_created {DATE}, emp_date_modified {DATE}"},
     {"DESIGNATIONS",
-     "desigId {ID}, desig_code TEXT, desig_name TEXT, desig_status SMALLINT, desig_date_created {DATE},"
-     " desig_date_modified {DATE}"},
+        "desigId {ID}, desig_code TEXT, desig_name TEXT, desig_status SMALLINT, desig_date_created {DATE},"
+        " desig_date_modified {DATE}"},
     {"PATIENT_DETAILS",
-     "patientId INTEGER PRIMARY KEY, patient_firstname TEXT, patient_lastname TEXT, patient_regno TEXT,"
-     " patient_doctor SMALLINT, patient_insurance SMALLINT, patient_dob {DATE}, patient_mobileno TEXT,"
-     " patient_phoneno TEXT, patient_fax TEXT, patient_email TEXT, patient_address TEXT, patient_pobox TEXT,"
-     " patient_city TEXT, patient_sex SMALLINT, patient_nationality SMALLINT, patient_comments TEXT,"
-     " patient_title SMALLINT, patient_disease TEXT, patient_insurance_no TEXT, patient_referby TEXT,"
-     " patient_employer TEXT, patient_occupation TEXT, patient_emp_phone TEXT, patient_emp_address TEXT,"
-     " patient_emp_pobox TEXT, patient_emp_city TEXT, patient_image TEXT, patient_status SMALLINT,"
-     " patient_date_created {DATE}, patient_date_modified {DATE}"},
+        "patientId INTEGER PRIMARY KEY, patient_firstname TEXT, patient_lastname TEXT, patient_regno TEXT,"
+        " patient_doctor SMALLINT, patient_insurance SMALLINT, patient_dob {DATE}, patient_mobileno TEXT,"
+        " patient_phoneno TEXT, patient_fax TEXT, patient_email TEXT, patient_address TEXT, patient_pobox TEXT,"
+        " patient_city TEXT, patient_sex SMALLINT, patient_nationality SMALLINT, patient_comments TEXT,"
+        " patient_title SMALLINT, patient_disease TEXT, patient_insurance_no TEXT, patient_referby TEXT,"
+        " patient_employer TEXT, patient_occupation TEXT, patient_emp_phone TEXT, patient_emp_address TEXT,"
+        " patient_emp_pobox TEXT, patient_emp_city TEXT, patient_image TEXT, patient_status SMALLINT,"
+        " patient_date_created {DATE}, patient_date_modified {DATE}"},
     {"APPOINTMENTS",
-     "appId {ID}, app_patientId INTEGER, app_doctor INTEGER, app_time_from INTEGER, app_time_to INTEGER,"
-     " app_date {DATE}, app_status INTEGER, app_date_created {DATE}, app_date_modified {DATE}"},
+        "appId {ID}, app_patientId INTEGER, app_doctor INTEGER, app_time_from INTEGER, app_time_to INTEGER,"
+        " app_date {DATE}, app_status INTEGER, app_date_created {DATE}, app_date_modified {DATE}"},
     {"rx",
-     "rxid {ID}, rx_patient INTEGER, rx_doctor INTEGER, rx_complaints VARCHAR(255), rx_tests VARCHAR(255),"
-     " rx_results VARCHAR(255), rx_treats VARCHAR(255), rx_pres VARCHAR(255), rx_diagnosis VARCHAR(255),"
-     " rx_disease INTEGER, rx_visited_time {DATETIME}, rx_date_created {DATE}, rx_date_modified {DATE}"},
+        "rxid {ID}, rx_patient INTEGER, rx_doctor INTEGER, rx_complaints VARCHAR(255), rx_tests VARCHAR(255),"
+        " rx_results VARCHAR(255), rx_treats VARCHAR(255), rx_pres VARCHAR(255), rx_diagnosis VARCHAR(255),"
+        " rx_disease INTEGER, rx_visited_time {DATETIME}, rx_date_created {DATE}, rx_date_modified {DATE}"},
     {"rx_diseases",
-     "diseaseid INTEGER PRIMARY KEY, disease_parentid INTEGER, disease_code TEXT, disease_name TEXT,"
-     " disease_status INTEGER"},
+        "diseaseid INTEGER PRIMARY KEY, disease_parentid INTEGER, disease_code TEXT, disease_name TEXT,"
+        " disease_status INTEGER"},
     {"DISEASES",
-     "diseaseId {ID}, disease_code {REAL}, disease_name TEXT, disease_parentId INTEGER, disease_status INTEGER,"
-     " disease_date_created {DATE}, disease_date_modified {DATE}"},
+        "diseaseId {ID}, disease_code {REAL}, disease_name TEXT, disease_parentId INTEGER, disease_status INTEGER,"
+        " disease_date_created {DATE}, disease_date_modified {DATE}"},
     {"rxphotos",
-     "patientId INTEGER NOT NULL, photonum INTEGER NOT NULL, photo_dt {DATE}, photopath TEXT, notes TEXT,"
-     " PRIMARY KEY (patientId, photonum)"},
+        "patientId INTEGER NOT NULL, photonum INTEGER NOT NULL, photo_dt {DATE}, photopath TEXT, notes TEXT,"
+        " PRIMARY KEY (patientId, photonum)"},
     {"TREATMENTS",
-     "treatId {ID}, treat_code TEXT, treat_name TEXT, treat_price {MONEY}, treat_parentId INTEGER,"
-     " treat_status INTEGER, treat_ins INTEGER, treat_date_created {DATE}, treat_date_modified {DATE},"
-     " treat_spec TEXT"},
+        "treatId {ID}, treat_code TEXT, treat_name TEXT, treat_price {MONEY}, treat_parentId INTEGER,"
+        " treat_status INTEGER, treat_ins INTEGER, treat_date_created {DATE}, treat_date_modified {DATE},"
+        " treat_spec TEXT"},
     {"PATIENT_INSURANCES",
-     "insId INTEGER PRIMARY KEY, ins_name TEXT, ins_contact_person TEXT, ins_phoneno TEXT, ins_mobileno TEXT,"
-     " ins_fax TEXT, ins_email TEXT, ins_url TEXT, ins_city TEXT, ins_country INTEGER, ins_address TEXT,"
-     " ins_pobox TEXT, ins_notes TEXT, ins_company_status INTEGER, ins_date_created {DATE},"
-     " ins_date_modified {DATE}"},
+        "insId INTEGER PRIMARY KEY, ins_name TEXT, ins_contact_person TEXT, ins_phoneno TEXT, ins_mobileno TEXT,"
+        " ins_fax TEXT, ins_email TEXT, ins_url TEXT, ins_city TEXT, ins_country INTEGER, ins_address TEXT,"
+        " ins_pobox TEXT, ins_notes TEXT, ins_company_status INTEGER, ins_date_created {DATE},"
+        " ins_date_modified {DATE}"},
     {"ins_price",
-     "treat_code INTEGER NOT NULL, ins_compid INTEGER NOT NULL, price {MONEY}, ins_status INTEGER,"
-     " PRIMARY KEY (treat_code, ins_compid)"},
+        "treat_code INTEGER NOT NULL, ins_compid INTEGER NOT NULL, price {MONEY}, ins_status INTEGER,"
+        " PRIMARY KEY (treat_code, ins_compid)"},
     {"INVOICES",
-     "invId {ID}, inv_no TEXT, inv_patient INTEGER, inv_doctor INTEGER, inv_treatments TEXT,"
-     " inv_insurance INTEGER, inv_insurance_no TEXT, inv_fees {MONEY}, inv_discount {REAL}, inv_charge {MONEY},"
-     " inv_paid {MONEY}, inv_balance {MONEY}, inv_ins_premium {MONEY}, inv_spare13 TEXT, inv_spare14 TEXT,"
-     " inv_spare15 INTEGER, inv_payment_type INTEGER, inv_status INTEGER, inv_record_state INTEGER,"
-     " inv_madeby INTEGER, inv_date {DATE}, inv_notes TEXT, inv_spare22 INTEGER, inv_date_created {DATE},"
-     " inv_date_modified {DATE}"},
+        "invId {ID}, inv_no TEXT, inv_patient INTEGER, inv_doctor INTEGER, inv_treatments TEXT,"
+        " inv_insurance INTEGER, inv_insurance_no TEXT, inv_fees {MONEY}, inv_discount {REAL}, inv_charge {MONEY},"
+        " inv_paid {MONEY}, inv_balance {MONEY}, inv_ins_premium {MONEY}, inv_spare13 TEXT, inv_spare14 TEXT,"
+        " inv_spare15 INTEGER, inv_payment_type INTEGER, inv_status INTEGER, inv_record_state INTEGER,"
+        " inv_madeby INTEGER, inv_date {DATE}, inv_notes TEXT, inv_spare22 INTEGER, inv_date_created {DATE},"
+        " inv_date_modified {DATE}"},
     {"INV_TREATMENTS",
-     "treat_invId INTEGER PRIMARY KEY,"
-     " treat_name1 TEXT, treat_name2 TEXT, treat_name3 TEXT, treat_name4 TEXT, treat_name5 TEXT,"
-     " treat_name6 TEXT, treat_name7 TEXT, treat_name8 TEXT, treat_name9 TEXT,"
-     " treat_price1 {MONEY}, treat_price2 {MONEY}, treat_price3 {MONEY}, treat_price4 {MONEY},"
-     " treat_price5 {MONEY}, treat_price6 {MONEY}, treat_price7 {MONEY}, treat_price8 {MONEY},"
-     " treat_price9 {MONEY}"},
-    {"EXPENSE_CATEGORY",
-     "exp_catId {ID}, exp_code TEXT, exp_name TEXT, exp_parentid INTEGER, exp_status INTEGER"},
+        "treat_invId INTEGER PRIMARY KEY,"
+        " treat_name1 TEXT, treat_name2 TEXT, treat_name3 TEXT, treat_name4 TEXT, treat_name5 TEXT,"
+        " treat_name6 TEXT, treat_name7 TEXT, treat_name8 TEXT, treat_name9 TEXT,"
+        " treat_price1 {MONEY}, treat_price2 {MONEY}, treat_price3 {MONEY}, treat_price4 {MONEY},"
+        " treat_price5 {MONEY}, treat_price6 {MONEY}, treat_price7 {MONEY}, treat_price8 {MONEY},"
+        " treat_price9 {MONEY}"},
+    {"EXPENSE_CATEGORY", "exp_catId {ID}, exp_code TEXT, exp_name TEXT, exp_parentid INTEGER, exp_status INTEGER"},
     {"EXPENSES",
-     "expId {ID}, exp_category INTEGER, exp_details TEXT, exp_quantity {REAL}, exp_price {MONEY},"
-     " exp_total {MONEY}, exp_payment_type SMALLINT, exp_date {DATE}, exp_madeby SMALLINT,"
-     " exp_status SMALLINT, exp_supplier TEXT, exp_date_created {DATE}, exp_date_modified {DATE}"},
+        "expId {ID}, exp_category INTEGER, exp_details TEXT, exp_quantity {REAL}, exp_price {MONEY},"
+        " exp_total {MONEY}, exp_payment_type SMALLINT, exp_date {DATE}, exp_madeby SMALLINT,"
+        " exp_status SMALLINT, exp_supplier TEXT, exp_date_created {DATE}, exp_date_modified {DATE}"},
     {"TITLES", "titleId INTEGER PRIMARY KEY, title TEXT"},
     {"SEX", "sexId INTEGER PRIMARY KEY, sex_name TEXT"},
     {"PATIENT_NATIONALITY", "locationId INTEGER PRIMARY KEY, location TEXT, countryId INTEGER"},
@@ -133,8 +131,8 @@ void migrateTo1(const QSqlDatabase& db)
 {
     const Dialect d = Dialect::of(db);
     for (const TableDef& t : version1Tables) {
-        sql::exec(db, QStringLiteral("CREATE TABLE %1 (%2)")
-                          .arg(QLatin1String(t.name), expand(d, QLatin1String(t.columns))));
+        sql::exec(
+            db, QStringLiteral("CREATE TABLE %1 (%2)").arg(QLatin1String(t.name), expand(d, QLatin1String(t.columns))));
     }
     for (const char* index : version1Indexes)
         sql::exec(db, QLatin1String(index));
@@ -145,8 +143,9 @@ void migrateTo1(const QSqlDatabase& db)
 // every column those sums read, so a year is summed from the index alone.
 void migrateFiguresIndexes(const QSqlDatabase& db)
 {
-    sql::exec(db, QStringLiteral("CREATE INDEX invoices_figures ON INVOICES"
-                                 " (inv_date, inv_doctor, inv_insurance, inv_charge, inv_paid)"));
+    sql::exec(db,
+        QStringLiteral("CREATE INDEX invoices_figures ON INVOICES"
+                       " (inv_date, inv_doctor, inv_insurance, inv_charge, inv_paid)"));
     sql::exec(db, QStringLiteral("CREATE INDEX expenses_figures ON EXPENSES (exp_date, exp_category, exp_total)"));
 }
 
@@ -174,8 +173,9 @@ void migrateInvoiceSearch(const QSqlDatabase& db)
 void migrateAppointmentLookups(const QSqlDatabase& db)
 {
     sql::exec(db, QStringLiteral("CREATE INDEX appointments_doctor_date ON APPOINTMENTS (app_doctor, app_date)"));
-    sql::exec(db, QStringLiteral("CREATE INDEX patient_details_upper_name ON PATIENT_DETAILS"
-                                 " ((UPPER(patient_firstname) || ' ' || UPPER(patient_lastname)))"));
+    sql::exec(db,
+        QStringLiteral("CREATE INDEX patient_details_upper_name ON PATIENT_DETAILS"
+                       " ((UPPER(patient_firstname) || ' ' || UPPER(patient_lastname)))"));
 }
 
 // The patient file at a million patients: the search walks patients by first
@@ -233,8 +233,9 @@ bool Schema::migrate(const QSqlDatabase& db)
         if (!empty && !looksLikeClinicDatabase(db))
             throw DbError(QStringLiteral("The database holds tables of another program; it was left untouched."));
         created = empty;
-        sql::exec(db, QStringLiteral("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER PRIMARY KEY, applied %1)")
-                          .arg(Dialect::of(db).dateType()));
+        sql::exec(db,
+            QStringLiteral("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER PRIMARY KEY, applied %1)")
+                .arg(Dialect::of(db).dateType()));
     }
     const int current = currentVersion(db);
     if (current > latestVersion())
@@ -246,7 +247,7 @@ bool Schema::migrate(const QSqlDatabase& db)
         Transaction step(db);
         migrations[v - 1](db);
         sql::exec(db, QStringLiteral("INSERT INTO schema_version (version, applied) VALUES (?, ?)"),
-                  {v, QDate::currentDate()});
+            {v, QDate::currentDate()});
         step.commit();
     }
     tx.commit();

@@ -23,9 +23,16 @@ const Row2 sexes[] = {{1, "Male"}, {2, "Female"}};
 const Row2 paymentModes[] = {{1, "Cash"}, {2, "Card"}, {3, "Cheque"}, {4, "Bank Transfer"}, {5, "Insurance"}};
 const Row2 paymentStates[] = {{1, "Paid"}, {2, "Partially Paid"}, {3, "Unpaid"}, {4, "Advance Payment"}};
 const Row2 specialities[] = {
-    {0, "None"},         {1, "General Practice"}, {2, "Dentistry"},     {3, "Pediatrics"},
-    {4, "Dermatology"},  {5, "Gynecology"},       {6, "Orthopedics"},   {7, "Ophthalmology"},
-    {8, "Cardiology"},   {9, "ENT"},
+    {0, "None"},
+    {1, "General Practice"},
+    {2, "Dentistry"},
+    {3, "Pediatrics"},
+    {4, "Dermatology"},
+    {5, "Gynecology"},
+    {6, "Orthopedics"},
+    {7, "Ophthalmology"},
+    {8, "Cardiology"},
+    {9, "ENT"},
 };
 
 // Countries first (countryId = own id), places after them with larger ids, so the
@@ -255,8 +262,7 @@ const Place locations[] = {
     {1026, "Beirut", 94},
 };
 
-template <std::size_t N>
-void insertPairs(const QSqlDatabase& db, const char* statement, const Row2 (&rows)[N])
+template <std::size_t N> void insertPairs(const QSqlDatabase& db, const char* statement, const Row2 (&rows)[N])
 {
     for (const Row2& r : rows)
         sql::exec(db, QLatin1String(statement), {r.id, QString::fromUtf8(r.name)});
@@ -273,8 +279,9 @@ void SeedData::apply(const QSqlDatabase& db)
     insertPairs(db, "INSERT INTO PAYMENT_STATUS (payment_statusId, payment_status) VALUES (?, ?)", paymentStates);
     insertPairs(db, "INSERT INTO DEPARTMENTS (deptId, dept_name) VALUES (?, ?)", specialities);
     for (const Place& p : locations) {
-        sql::exec(db, QStringLiteral("INSERT INTO PATIENT_NATIONALITY (locationId, location, countryId) VALUES (?, ?, ?)"),
-                  {p.id, QString::fromUtf8(p.name), p.countryId});
+        sql::exec(db,
+            QStringLiteral("INSERT INTO PATIENT_NATIONALITY (locationId, location, countryId) VALUES (?, ?, ?)"),
+            {p.id, QString::fromUtf8(p.name), p.countryId});
     }
 
     const QString designation = QStringLiteral(
@@ -283,20 +290,23 @@ void SeedData::apply(const QSqlDatabase& db)
     sql::exec(db, designation, {QStringLiteral("D"), QStringLiteral("Doctor"), today, today});
     sql::exec(db, designation, {QStringLiteral("SA"), QStringLiteral("Super Administrator"), today, today});
 
-    sql::exec(db, QStringLiteral(
-        "INSERT INTO PATIENT_INSURANCES (insId, ins_name, ins_contact_person, ins_phoneno, ins_mobileno, ins_fax,"
-        " ins_email, ins_url, ins_city, ins_country, ins_address, ins_pobox, ins_notes, ins_company_status,"
-        " ins_date_created, ins_date_modified) VALUES (0, 'None', '', '', '', '', '', '', '', ?, '', '', '', 1, ?, ?)"),
+    sql::exec(db,
+        QStringLiteral(
+            "INSERT INTO PATIENT_INSURANCES (insId, ins_name, ins_contact_person, ins_phoneno, ins_mobileno, ins_fax,"
+            " ins_email, ins_url, ins_city, ins_country, ins_address, ins_pobox, ins_notes, ins_company_status,"
+            " ins_date_created, ins_date_modified) VALUES (0, 'None', '', '', '', '', '', '', '', ?, '', '', '', 1, ?, "
+            "?)"),
         {defaultNationality, today, today});
 
     // The clinic's administrator: the employee the first user account is made for.
-    sql::exec(db, QStringLiteral(
-        "INSERT INTO EMPLOYEES (emp_loginname, emp_password, emp_firstname, emp_lastname, emp_designation,"
-        " emp_degree, emp_dob, emp_doj, emp_salary, emp_housing, emp_transport, emp_total, emp_sex,"
-        " emp_nationality, emp_phoneno, emp_mobileno, emp_fax, emp_email, emp_address, emp_pobox, emp_city,"
-        " emp_status, emp_flag, emp_dept, emp_date_created, emp_date_modified)"
-        " VALUES ('', '', 'Clinic', 'Administrator', 'SA', '', ?, ?, 0, 0, 0, 0, 1, ?, '', '', '', '', '', '', '',"
-        " 1, 0, 0, ?, ?)"),
+    sql::exec(db,
+        QStringLiteral(
+            "INSERT INTO EMPLOYEES (emp_loginname, emp_password, emp_firstname, emp_lastname, emp_designation,"
+            " emp_degree, emp_dob, emp_doj, emp_salary, emp_housing, emp_transport, emp_total, emp_sex,"
+            " emp_nationality, emp_phoneno, emp_mobileno, emp_fax, emp_email, emp_address, emp_pobox, emp_city,"
+            " emp_status, emp_flag, emp_dept, emp_date_created, emp_date_modified)"
+            " VALUES ('', '', 'Clinic', 'Administrator', 'SA', '', ?, ?, 0, 0, 0, 0, 1, ?, '', '', '', '', '', '', '',"
+            " 1, 0, 0, ?, ?)"),
         {today, today, defaultNationality, today, today});
 }
 

@@ -79,8 +79,7 @@ bool exists(const QSqlDatabase& db, const QString& statement, const QVariantList
     return q.next();
 }
 
-qint64 insert(const QSqlDatabase& db, const QString& statement, const QVariantList& params,
-              const QString& idColumn)
+qint64 insert(const QSqlDatabase& db, const QString& statement, const QVariantList& params, const QString& idColumn)
 {
     // Both engines return the new counter with RETURNING (SQLite since 3.35).
     QSqlQuery q = exec(db, statement + QStringLiteral(" RETURNING ") + idColumn, params);
@@ -89,8 +88,8 @@ qint64 insert(const QSqlDatabase& db, const QString& statement, const QVariantLi
     return q.value(0).toLongLong();
 }
 
-qint64 nextId(const QSqlDatabase& db, const QString& table, const QString& column,
-              const QString& where, const QVariantList& params)
+qint64 nextId(const QSqlDatabase& db, const QString& table, const QString& column, const QString& where,
+    const QVariantList& params)
 {
     QString statement = QStringLiteral("SELECT MAX(%1) FROM %2").arg(column, table);
     if (!where.isEmpty())

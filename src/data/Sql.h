@@ -19,13 +19,12 @@ QVariant scalar(const QSqlDatabase& db, const QString& statement, const QVariant
 bool exists(const QSqlDatabase& db, const QString& statement, const QVariantList& params = {});
 
 // Runs an INSERT and gives the counter the database assigned to `idColumn`.
-qint64 insert(const QSqlDatabase& db, const QString& statement, const QVariantList& params,
-              const QString& idColumn);
+qint64 insert(const QSqlDatabase& db, const QString& statement, const QVariantList& params, const QString& idColumn);
 
 // The largest value of `column` in `table` plus one (1 on an empty table). Call it
 // inside a Transaction that has called lockForNewId(table) so the id stays unique.
-qint64 nextId(const QSqlDatabase& db, const QString& table, const QString& column,
-              const QString& where = {}, const QVariantList& params = {});
+qint64 nextId(const QSqlDatabase& db, const QString& table, const QString& column, const QString& where = {},
+    const QVariantList& params = {});
 
 // A typed NULL, so PostgreSQL knows the parameter's type.
 QVariant nullInt();

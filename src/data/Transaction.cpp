@@ -20,7 +20,8 @@ QHash<QString, int>& openLevels()
 
 } // namespace
 
-Transaction::Transaction(QSqlDatabase db) : m_db(std::move(db))
+Transaction::Transaction(QSqlDatabase db)
+    : m_db(std::move(db))
 {
     int& level = openLevels()[m_db.connectionName()];
     m_level = level;

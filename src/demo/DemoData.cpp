@@ -8,13 +8,13 @@
 #include "clinical/MedicalRecordStore.h"
 #include "clinical/PhotoRecordStore.h"
 #include "clinical/PictureFolder.h"
-#include "expenses/ExpenseCategoryStore.h"
-#include "expenses/ExpenseStore.h"
 #include "core/Settings.h"
 #include "data/DbError.h"
 #include "data/Money.h"
 #include "data/Sql.h"
 #include "data/Transaction.h"
+#include "expenses/ExpenseCategoryStore.h"
+#include "expenses/ExpenseStore.h"
 #include "patients/PatientStore.h"
 #include "setup/SetupStore.h"
 #include "staff/DesignationStore.h"
@@ -23,8 +23,8 @@
 #include "users/PasswordHash.h"
 #include "users/RightsStore.h"
 
-#include <QDate>
 #include <QBuffer>
+#include <QDate>
 #include <QHash>
 #include <QImage>
 #include <QList>
@@ -46,7 +46,10 @@ namespace {
 // distributions are not), so the demo clinic looks the same in every screenshot.
 class DemoRandom {
 public:
-    explicit DemoRandom(quint64 seed) : m_state(seed) {}
+    explicit DemoRandom(quint64 seed)
+        : m_state(seed)
+    {
+    }
 
     quint64 next()
     {
@@ -59,8 +62,7 @@ public:
     int below(int n) { return n <= 1 ? 0 : int(next() % quint64(n)); }
     int between(int lo, int hi) { return lo + below(hi - lo + 1); }
     bool chance(int percent) { return below(100) < percent; }
-    template <class T>
-    const T& pick(const QList<T>& list) { return list.at(below(int(list.size()))); }
+    template <class T> const T& pick(const QList<T>& list) { return list.at(below(int(list.size()))); }
     // An index into `weights`, each chosen in proportion to its weight.
     int weighted(const QList<int>& weights)
     {
@@ -91,7 +93,7 @@ struct DoctorDef {
     const char* last;
     const char* speciality; // a DEPARTMENTS name of the seed rows
     const char* degree;
-    int weight;             // share of the clinic's visits
+    int weight; // share of the clinic's visits
 };
 
 const DoctorDef doctorDefs[] = {
@@ -136,8 +138,8 @@ const StaffDef staffDefs[] = {
 struct TreatmentDef {
     const char* speciality;
     const char* name;
-    int price;     // AED
-    bool covered;  // insurance companies price it
+    int price; // AED
+    bool covered; // insurance companies price it
 };
 
 // The consultation comes first in each speciality: it is the treatment a visit starts with.
@@ -197,36 +199,40 @@ struct CompanyDef {
     const char* pobox;
     const char* notes;
     const char* numberPrefix; // of its members' insurance numbers
-    int pricePercent;         // of the clinic's own price that it pays
+    int pricePercent; // of the clinic's own price that it pays
 };
 
 const CompanyDef companyDefs[] = {
     {"Gulf Shield Insurance", "Hassan Al Amiri", "044567100", "0501234567", "044567101", "claims@gulfshield.ae",
-     "Dubai", "Dubai", "Office 1402, Bay Square Tower, Business Bay", "55120",
-     "Direct billing. Pre-approval for procedures above AED 1,000.", "GSI", 85},
+        "Dubai", "Dubai", "Office 1402, Bay Square Tower, Business Bay", "55120",
+        "Direct billing. Pre-approval for procedures above AED 1,000.", "GSI", 85},
     {"Emirates Care Health", "Rebecca Collins", "026781200", "0529876543", "026781201", "provider@emiratescare.ae",
-     "Abu Dhabi", "Abu Dhabi", "Floor 9, Corniche Plaza, Corniche Road", "38211",
-     "Monthly statements. Co-payment of 20% on consultations.", "ECH", 90},
+        "Abu Dhabi", "Abu Dhabi", "Floor 9, Corniche Plaza, Corniche Road", "38211",
+        "Monthly statements. Co-payment of 20% on consultations.", "ECH", 90},
     {"Oasis Medical Cover", "Sunil Varghese", "065543300", "0557654321", "065543301", "network@oasiscover.ae",
-     "Sharjah", "Sharjah", "Al Majaz Business Centre, Buhaira Corniche", "61547",
-     "Claims within 30 days of the visit.", "OMC", 80},
+        "Sharjah", "Sharjah", "Al Majaz Business Centre, Buhaira Corniche", "61547",
+        "Claims within 30 days of the visit.", "OMC", 80},
     {"Crescent Health Insurance", "Mona Fawzy", "043329900", "0565551234", "043329901", "clinics@crescenthealth.ae",
-     "Dubai", "Dubai", "Building 64, Dubai Healthcare City", "505060",
-     "Dental covered up to AED 3,000 a year.", "CHI", 95},
+        "Dubai", "Dubai", "Building 64, Dubai Healthcare City", "505060", "Dental covered up to AED 3,000 a year.",
+        "CHI", 95},
 };
 
 struct DiseaseDef {
     const char* category;
     const char* name;
-    const char* code;       // an ICD-9-CM number, as typed into the code box
+    const char* code; // an ICD-9-CM number, as typed into the code box
     const char* medication; // what such a patient usually takes
-    bool child;             // also found in children
+    bool child; // also found in children
     int weight;
 };
 
 const char* const diseaseCategories[] = {
-    "Endocrine and metabolic diseases", "Diseases of the circulatory system", "Diseases of the respiratory system",
-    "Diseases of the digestive system", "Diseases of the musculoskeletal system", "Diseases of the skin",
+    "Endocrine and metabolic diseases",
+    "Diseases of the circulatory system",
+    "Diseases of the respiratory system",
+    "Diseases of the digestive system",
+    "Diseases of the musculoskeletal system",
+    "Diseases of the skin",
     "Other conditions",
 };
 
@@ -236,13 +242,16 @@ const DiseaseDef diseaseDefs[] = {
     {"Endocrine and metabolic diseases", "Hyperlipidemia", "272", "Atorvastatin 20 mg at night", false, 9},
     {"Endocrine and metabolic diseases", "Vitamin D deficiency", "268", "Vitamin D3 50,000 IU weekly", true, 8},
     {"Diseases of the circulatory system", "Essential hypertension", "401", "Amlodipine 5 mg daily", false, 14},
-    {"Diseases of the circulatory system", "Coronary artery disease", "414", "Aspirin 81 mg, bisoprolol 5 mg", false, 3},
+    {"Diseases of the circulatory system", "Coronary artery disease", "414", "Aspirin 81 mg, bisoprolol 5 mg", false,
+        3},
     {"Diseases of the respiratory system", "Asthma", "493", "Salbutamol inhaler as needed", true, 8},
     {"Diseases of the respiratory system", "Allergic rhinitis", "477", "Cetirizine 10 mg as needed", true, 8},
     {"Diseases of the respiratory system", "Chronic sinusitis", "473", "", false, 3},
-    {"Diseases of the digestive system", "Gastroesophageal reflux disease", "530.81", "Omeprazole 20 mg daily", false, 6},
+    {"Diseases of the digestive system", "Gastroesophageal reflux disease", "530.81", "Omeprazole 20 mg daily", false,
+        6},
     {"Diseases of the digestive system", "Irritable bowel syndrome", "564.1", "", false, 3},
-    {"Diseases of the musculoskeletal system", "Osteoarthritis of the knee", "715.16", "Paracetamol 1 g as needed", false, 5},
+    {"Diseases of the musculoskeletal system", "Osteoarthritis of the knee", "715.16", "Paracetamol 1 g as needed",
+        false, 5},
     {"Diseases of the musculoskeletal system", "Low back pain", "724.2", "", false, 6},
     {"Diseases of the skin", "Atopic eczema", "691.8", "Moisturiser and hydrocortisone 1% cream", true, 6},
     {"Diseases of the skin", "Psoriasis", "696.1", "Calcipotriol ointment", false, 3},
@@ -265,67 +274,56 @@ QList<NameGroup> nameGroups()
 {
     return {
         {22, {"United Arab Emirates"},
-         {"Mohammed", "Ahmed", "Khalid", "Saeed", "Hamdan", "Rashid", "Sultan", "Obaid", "Majid", "Hamad", "Abdulla",
-          "Faisal", "Saif", "Mansour"},
-         {"Fatima", "Mariam", "Aisha", "Hessa", "Noura", "Shamma", "Maitha", "Latifa", "Moza", "Alia", "Reem", "Amna",
-          "Shaikha", "Afra"},
-         {"Al Mansoori", "Al Shamsi", "Al Falasi", "Al Muhairi", "Al Ketbi", "Al Nuaimi", "Al Suwaidi", "Al Marri",
-          "Al Hammadi", "Al Mazrouei", "Al Dhaheri", "Bin Lootah", "Al Zarooni", "Al Qasimi"},
-         true},
+            {"Mohammed", "Ahmed", "Khalid", "Saeed", "Hamdan", "Rashid", "Sultan", "Obaid", "Majid", "Hamad", "Abdulla",
+                "Faisal", "Saif", "Mansour"},
+            {"Fatima", "Mariam", "Aisha", "Hessa", "Noura", "Shamma", "Maitha", "Latifa", "Moza", "Alia", "Reem",
+                "Amna", "Shaikha", "Afra"},
+            {"Al Mansoori", "Al Shamsi", "Al Falasi", "Al Muhairi", "Al Ketbi", "Al Nuaimi", "Al Suwaidi", "Al Marri",
+                "Al Hammadi", "Al Mazrouei", "Al Dhaheri", "Bin Lootah", "Al Zarooni", "Al Qasimi"},
+            true},
         {15, {"Egypt", "Jordan", "Lebanon", "Syria", "Palestine"},
-         {"Omar", "Youssef", "Karim", "Tarek", "Hassan", "Mahmoud", "Ziad", "Sami", "Walid", "Nabil", "Fadi", "Rami"},
-         {"Layla", "Rania", "Dina", "Nour", "Hala", "Yasmin", "Salma", "Lina", "Maya", "Rana", "Farah", "Ghada"},
-         {"Haddad", "Khoury", "Nasser", "Saleh", "Farouk", "Mansour", "Darwish", "Aziz", "Khalil", "El Sayed",
-          "Abdel Rahman", "Barakat", "Hijazi", "Sabbagh"},
-         false},
+            {"Omar", "Youssef", "Karim", "Tarek", "Hassan", "Mahmoud", "Ziad", "Sami", "Walid", "Nabil", "Fadi",
+                "Rami"},
+            {"Layla", "Rania", "Dina", "Nour", "Hala", "Yasmin", "Salma", "Lina", "Maya", "Rana", "Farah", "Ghada"},
+            {"Haddad", "Khoury", "Nasser", "Saleh", "Farouk", "Mansour", "Darwish", "Aziz", "Khalil", "El Sayed",
+                "Abdel Rahman", "Barakat", "Hijazi", "Sabbagh"},
+            false},
         {17, {"India"},
-         {"Rahul", "Arjun", "Vikram", "Suresh", "Anil", "Ravi", "Karthik", "Sanjay", "Joseph", "Thomas", "Aditya",
-          "Nikhil"},
-         {"Priya", "Anjali", "Deepa", "Lakshmi", "Kavya", "Sneha", "Meera", "Pooja", "Divya", "Anita", "Shalini",
-          "Neha"},
-         {"Sharma", "Nair", "Menon", "Pillai", "Patel", "Iyer", "Reddy", "Kumar", "D'Souza", "D'Costa", "Fernandes",
-          "Varghese", "Gupta", "Joshi", "Mathew"},
-         false},
-        {8, {"Pakistan"},
-         {"Imran", "Bilal", "Usman", "Hamza", "Asad", "Zubair", "Kashif", "Adnan"},
-         {"Ayesha", "Sana", "Hira", "Mahnoor", "Zainab", "Sadia", "Nida", "Amina"},
-         {"Khan", "Qureshi", "Siddiqui", "Malik", "Butt", "Chaudhry", "Sheikh", "Raza"},
-         false},
-        {12, {"Philippines"},
-         {"Jose", "Mark", "John Paul", "Renato", "Ramon", "Carlo", "Jerome", "Miguel", "Paolo"},
-         {"Maria", "Grace", "Joy", "Kristine", "Angelica", "Rowena", "Marites", "Camille", "Jasmine"},
-         {"Santos", "Reyes", "Cruz", "Bautista", "Garcia", "Mendoza", "Villanueva", "Dela Cruz", "Ramos", "Aquino"},
-         false},
+            {"Rahul", "Arjun", "Vikram", "Suresh", "Anil", "Ravi", "Karthik", "Sanjay", "Joseph", "Thomas", "Aditya",
+                "Nikhil"},
+            {"Priya", "Anjali", "Deepa", "Lakshmi", "Kavya", "Sneha", "Meera", "Pooja", "Divya", "Anita", "Shalini",
+                "Neha"},
+            {"Sharma", "Nair", "Menon", "Pillai", "Patel", "Iyer", "Reddy", "Kumar", "D'Souza", "D'Costa", "Fernandes",
+                "Varghese", "Gupta", "Joshi", "Mathew"},
+            false},
+        {8, {"Pakistan"}, {"Imran", "Bilal", "Usman", "Hamza", "Asad", "Zubair", "Kashif", "Adnan"},
+            {"Ayesha", "Sana", "Hira", "Mahnoor", "Zainab", "Sadia", "Nida", "Amina"},
+            {"Khan", "Qureshi", "Siddiqui", "Malik", "Butt", "Chaudhry", "Sheikh", "Raza"}, false},
+        {12, {"Philippines"}, {"Jose", "Mark", "John Paul", "Renato", "Ramon", "Carlo", "Jerome", "Miguel", "Paolo"},
+            {"Maria", "Grace", "Joy", "Kristine", "Angelica", "Rowena", "Marites", "Camille", "Jasmine"},
+            {"Santos", "Reyes", "Cruz", "Bautista", "Garcia", "Mendoza", "Villanueva", "Dela Cruz", "Ramos", "Aquino"},
+            false},
         {7, {"United Kingdom", "United States"},
-         {"James", "Oliver", "Daniel", "Thomas", "Michael", "William", "Harry", "George"},
-         {"Emma", "Sophie", "Charlotte", "Hannah", "Claire", "Emily", "Rachel", "Olivia"},
-         {"Smith", "Taylor", "Brown", "Wilson", "Johnson", "Miller", "Evans", "Clarke", "Robinson", "Wright"},
-         false},
-        {5, {"Ireland"},
-         {"Liam", "Patrick", "Sean", "Conor", "Niall", "Ciaran"},
-         {"Siobhan", "Aoife", "Niamh", "Ciara", "Orla", "Sinead"},
-         {"O'Brien", "O'Connor", "O'Neill", "O'Sullivan", "Murphy", "Walsh", "Byrne", "Kelly"},
-         false},
-        {3, {"Nigeria"},
-         {"Chinedu", "Emeka", "Tunde", "Olumide", "Ifeanyi"},
-         {"Amara", "Ngozi", "Chioma", "Funmilayo", "Adaeze"},
-         {"Okafor", "Adeyemi", "Okonkwo", "Balogun", "Nwosu", "Eze"},
-         false},
-        {3, {"Kenya"},
-         {"Kamau", "Otieno", "Samuel", "David", "Brian"},
-         {"Wanjiru", "Achieng", "Esther", "Faith", "Mercy"},
-         {"Mwangi", "Odhiambo", "Kariuki", "Njoroge", "Wafula"},
-         false},
-        {4, {"Iran"},
-         {"Reza", "Ali", "Amir", "Mehdi", "Hossein", "Dariush"},
-         {"Maryam", "Sara", "Shirin", "Neda", "Parisa", "Leila"},
-         {"Hosseini", "Rahimi", "Karimi", "Tehrani", "Ahmadi", "Moradi"},
-         false},
-        {4, {"Russia", "Ukraine"},
-         {"Dmitry", "Sergey", "Alexei", "Ivan", "Nikolai"},
-         {"Olga", "Anna", "Natalia", "Elena", "Svetlana"},
-         {"Petrenko", "Kovalenko", "Shevchenko", "Bondarenko", "Tkachenko"}, // the same for men and women
-         false},
+            {"James", "Oliver", "Daniel", "Thomas", "Michael", "William", "Harry", "George"},
+            {"Emma", "Sophie", "Charlotte", "Hannah", "Claire", "Emily", "Rachel", "Olivia"},
+            {"Smith", "Taylor", "Brown", "Wilson", "Johnson", "Miller", "Evans", "Clarke", "Robinson", "Wright"},
+            false},
+        {5, {"Ireland"}, {"Liam", "Patrick", "Sean", "Conor", "Niall", "Ciaran"},
+            {"Siobhan", "Aoife", "Niamh", "Ciara", "Orla", "Sinead"},
+            {"O'Brien", "O'Connor", "O'Neill", "O'Sullivan", "Murphy", "Walsh", "Byrne", "Kelly"}, false},
+        {3, {"Nigeria"}, {"Chinedu", "Emeka", "Tunde", "Olumide", "Ifeanyi"},
+            {"Amara", "Ngozi", "Chioma", "Funmilayo", "Adaeze"},
+            {"Okafor", "Adeyemi", "Okonkwo", "Balogun", "Nwosu", "Eze"}, false},
+        {3, {"Kenya"}, {"Kamau", "Otieno", "Samuel", "David", "Brian"},
+            {"Wanjiru", "Achieng", "Esther", "Faith", "Mercy"}, {"Mwangi", "Odhiambo", "Kariuki", "Njoroge", "Wafula"},
+            false},
+        {4, {"Iran"}, {"Reza", "Ali", "Amir", "Mehdi", "Hossein", "Dariush"},
+            {"Maryam", "Sara", "Shirin", "Neda", "Parisa", "Leila"},
+            {"Hosseini", "Rahimi", "Karimi", "Tehrani", "Ahmadi", "Moradi"}, false},
+        {4, {"Russia", "Ukraine"}, {"Dmitry", "Sergey", "Alexei", "Ivan", "Nikolai"},
+            {"Olga", "Anna", "Natalia", "Elena", "Svetlana"},
+            {"Petrenko", "Kovalenko", "Shevchenko", "Bondarenko", "Tkachenko"}, // the same for men and women
+            false},
     };
 }
 
@@ -341,8 +339,8 @@ QList<CityDef> cities()
 {
     return {
         {"Dubai", "Dubai", "04", 70,
-         {"Al Barsha", "Jumeirah", "Deira", "Bur Dubai", "Karama", "Dubai Marina", "Mirdif", "Al Nahda",
-          "Jumeirah Lake Towers", "Al Qusais", "Discovery Gardens", "Arabian Ranches", "Al Warqa", "Umm Suqeim"}},
+            {"Al Barsha", "Jumeirah", "Deira", "Bur Dubai", "Karama", "Dubai Marina", "Mirdif", "Al Nahda",
+                "Jumeirah Lake Towers", "Al Qusais", "Discovery Gardens", "Arabian Ranches", "Al Warqa", "Umm Suqeim"}},
         {"Sharjah", "Sharjah", "06", 15, {"Al Majaz", "Al Nahda", "Al Khan", "Muwaileh", "Al Taawun"}},
         {"Ajman", "Ajman", "06", 7, {"Al Nuaimiya", "Al Rashidiya", "Al Jurf"}},
         {"Abu Dhabi", "Abu Dhabi", "02", 8, {"Khalifa City", "Al Reem Island", "Al Khalidiyah", "Mussafah"}},
@@ -350,7 +348,7 @@ QList<CityDef> cities()
 }
 
 const char* const buildings[] = {"Al Fajer", "Marina Crown", "Al Zarooni", "Lake View", "Palm Residence", "Rose",
-                                 "Sky Gardens", "Al Attar", "Silver Sands", "Golden Tower", "Al Noor", "Park View"};
+    "Sky Gardens", "Al Attar", "Silver Sands", "Golden Tower", "Al Noor", "Park View"};
 
 struct JobDef {
     const char* occupation;
@@ -388,52 +386,60 @@ struct RxTemplate {
 };
 
 const RxTemplate rxTemplates[] = {
-    {"General Practice", "Fever, sore throat and body aches for 3 days.", "Temperature, throat examination, rapid strep test.",
-     "Temperature 38.4 C, inflamed tonsils, strep test negative.", "Consultation, advice on fluids and rest.",
-     "Paracetamol 500 mg every 6 hours for 3 days; throat lozenges.", "Acute viral pharyngitis"},
-    {"General Practice", "Tiredness and frequent urination for two weeks.", "Random blood sugar, HbA1c, urine analysis.",
-     "Random blood sugar 14.2 mmol/L, HbA1c 8.1%, glucose in urine.", "Consultation, diet counselling.",
-     "Metformin 500 mg twice daily with meals.", "Diabetes mellitus type 2, newly diagnosed"},
+    {"General Practice", "Fever, sore throat and body aches for 3 days.",
+        "Temperature, throat examination, rapid strep test.",
+        "Temperature 38.4 C, inflamed tonsils, strep test negative.", "Consultation, advice on fluids and rest.",
+        "Paracetamol 500 mg every 6 hours for 3 days; throat lozenges.", "Acute viral pharyngitis"},
+    {"General Practice", "Tiredness and frequent urination for two weeks.",
+        "Random blood sugar, HbA1c, urine analysis.", "Random blood sugar 14.2 mmol/L, HbA1c 8.1%, glucose in urine.",
+        "Consultation, diet counselling.", "Metformin 500 mg twice daily with meals.",
+        "Diabetes mellitus type 2, newly diagnosed"},
     {"General Practice", "Headache and dizziness in the mornings.", "Blood pressure on both arms, fundoscopy.",
-     "Blood pressure 156/98 and 152/96; fundi normal.", "Consultation, salt restriction advised.",
-     "Amlodipine 5 mg daily; review in 2 weeks.", "Essential hypertension"},
+        "Blood pressure 156/98 and 152/96; fundi normal.", "Consultation, salt restriction advised.",
+        "Amlodipine 5 mg daily; review in 2 weeks.", "Essential hypertension"},
     {"General Practice", "Dry cough and runny nose for 5 days.", "Chest auscultation, oxygen saturation.",
-     "Chest clear, SpO2 98%.", "Consultation.", "Cetirizine 10 mg at night; saline nasal spray.",
-     "Upper respiratory tract infection"},
+        "Chest clear, SpO2 98%.", "Consultation.", "Cetirizine 10 mg at night; saline nasal spray.",
+        "Upper respiratory tract infection"},
     {"Dentistry", "Pain in the lower left molar when chewing.", "Dental examination, periapical X-ray.",
-     "Deep caries on tooth 36 reaching the pulp.", "Root canal treatment started, temporary filling.",
-     "Ibuprofen 400 mg three times daily after food for 3 days.", "Irreversible pulpitis, tooth 36"},
-    {"Dentistry", "Bleeding gums while brushing.", "Periodontal charting.", "Generalised plaque and calculus, pockets 3-4 mm.",
-     "Scaling and polishing.", "Chlorhexidine mouthwash 0.12% twice daily for 1 week.", "Chronic gingivitis"},
+        "Deep caries on tooth 36 reaching the pulp.", "Root canal treatment started, temporary filling.",
+        "Ibuprofen 400 mg three times daily after food for 3 days.", "Irreversible pulpitis, tooth 36"},
+    {"Dentistry", "Bleeding gums while brushing.", "Periodontal charting.",
+        "Generalised plaque and calculus, pockets 3-4 mm.", "Scaling and polishing.",
+        "Chlorhexidine mouthwash 0.12% twice daily for 1 week.", "Chronic gingivitis"},
     {"Pediatrics", "Fever and ear pain since last night.", "Otoscopy, temperature.",
-     "Right ear drum red and bulging; temperature 38.6 C.", "Consultation.",
-     "Amoxicillin syrup 250 mg three times daily for 7 days; paracetamol syrup as needed.", "Acute otitis media, right ear"},
-    {"Pediatrics", "Wheezing and cough at night.", "Chest auscultation, peak flow.", "Bilateral wheeze, peak flow 70% of predicted.",
-     "Nebulization with salbutamol.", "Salbutamol inhaler with spacer, 2 puffs as needed.", "Asthma exacerbation, mild"},
+        "Right ear drum red and bulging; temperature 38.6 C.", "Consultation.",
+        "Amoxicillin syrup 250 mg three times daily for 7 days; paracetamol syrup as needed.",
+        "Acute otitis media, right ear"},
+    {"Pediatrics", "Wheezing and cough at night.", "Chest auscultation, peak flow.",
+        "Bilateral wheeze, peak flow 70% of predicted.", "Nebulization with salbutamol.",
+        "Salbutamol inhaler with spacer, 2 puffs as needed.", "Asthma exacerbation, mild"},
     {"Pediatrics", "Routine check at 12 months.", "Weight, length, head circumference, development screen.",
-     "Growth on the 50th centile; milestones normal.", "Well baby check, MMR vaccination.", "Vitamin D drops 400 IU daily.",
-     "Healthy child"},
+        "Growth on the 50th centile; milestones normal.", "Well baby check, MMR vaccination.",
+        "Vitamin D drops 400 IU daily.", "Healthy child"},
     {"Dermatology", "Itchy red patches on both elbows.", "Skin examination, dermoscopy.",
-     "Well-defined scaly plaques on extensor surfaces.", "Consultation.", "Calcipotriol ointment twice daily for 4 weeks.",
-     "Plaque psoriasis"},
-    {"Dermatology", "Pimples on the face for several months.", "Skin examination.", "Comedones and inflammatory papules on cheeks.",
-     "Acne treatment session.", "Adapalene 0.1% gel at night; benzoyl peroxide wash.", "Acne vulgaris, moderate"},
+        "Well-defined scaly plaques on extensor surfaces.", "Consultation.",
+        "Calcipotriol ointment twice daily for 4 weeks.", "Plaque psoriasis"},
+    {"Dermatology", "Pimples on the face for several months.", "Skin examination.",
+        "Comedones and inflammatory papules on cheeks.", "Acne treatment session.",
+        "Adapalene 0.1% gel at night; benzoyl peroxide wash.", "Acne vulgaris, moderate"},
     {"Gynecology", "Missed period, nausea in the mornings.", "Urine pregnancy test, pelvic ultrasound.",
-     "Pregnancy test positive; single intrauterine pregnancy of 7 weeks.", "Antenatal visit.",
-     "Folic acid 5 mg daily; prenatal vitamins.", "Intrauterine pregnancy, 7 weeks"},
-    {"Gynecology", "Routine yearly check.", "Pap smear, breast examination.", "Examination normal; smear sent to the laboratory.",
-     "Pap smear.", "None.", "Routine gynecological examination"},
+        "Pregnancy test positive; single intrauterine pregnancy of 7 weeks.", "Antenatal visit.",
+        "Folic acid 5 mg daily; prenatal vitamins.", "Intrauterine pregnancy, 7 weeks"},
+    {"Gynecology", "Routine yearly check.", "Pap smear, breast examination.",
+        "Examination normal; smear sent to the laboratory.", "Pap smear.", "None.",
+        "Routine gynecological examination"},
     {"Orthopedics", "Pain in the right knee when climbing stairs.", "Knee examination, X-ray of the right knee.",
-     "Joint space narrowing, small osteophytes.", "Joint injection, physiotherapy referral.",
-     "Paracetamol 1 g as needed; glucosamine 1500 mg daily.", "Osteoarthritis of the right knee"},
-    {"Orthopedics", "Fell on the outstretched left hand.", "X-ray of the left wrist.", "Undisplaced fracture of the distal radius.",
-     "Fracture casting, below-elbow cast.", "Ibuprofen 400 mg three times daily for 5 days.", "Fracture of the distal radius, left"},
+        "Joint space narrowing, small osteophytes.", "Joint injection, physiotherapy referral.",
+        "Paracetamol 1 g as needed; glucosamine 1500 mg daily.", "Osteoarthritis of the right knee"},
+    {"Orthopedics", "Fell on the outstretched left hand.", "X-ray of the left wrist.",
+        "Undisplaced fracture of the distal radius.", "Fracture casting, below-elbow cast.",
+        "Ibuprofen 400 mg three times daily for 5 days.", "Fracture of the distal radius, left"},
     {"Cardiology", "Chest tightness on exertion.", "ECG, treadmill stress test, lipid profile.",
-     "ST depression at peak exercise; LDL 4.6 mmol/L.", "Consultation, referral for coronary angiography.",
-     "Aspirin 81 mg daily; atorvastatin 40 mg at night.", "Suspected stable angina"},
+        "ST depression at peak exercise; LDL 4.6 mmol/L.", "Consultation, referral for coronary angiography.",
+        "Aspirin 81 mg daily; atorvastatin 40 mg at night.", "Suspected stable angina"},
     {"Cardiology", "Palpitations, mostly in the evening.", "ECG, 24-hour Holter monitoring.",
-     "Occasional ventricular ectopic beats, no sustained arrhythmia.", "Consultation, reassurance.",
-     "Reduce caffeine; review in 3 months.", "Benign ventricular ectopy"},
+        "Occasional ventricular ectopic beats, no sustained arrhythmia.", "Consultation, reassurance.",
+        "Reduce caffeine; review in 3 months.", "Benign ventricular ectopy"},
 };
 
 struct ExpenseItem {
@@ -507,16 +513,20 @@ constexpr int historyDays = 730;
 
 struct Visit {
     QDate date;
-    int slot = 0;      // timeId the visit started at
-    int patient = 0;   // index into patients
-    int doctor = 0;    // index into doctors
+    int slot = 0; // timeId the visit started at
+    int patient = 0; // index into patients
+    int doctor = 0; // index into doctors
     bool recent = false;
 };
 
 class DemoBuilder {
 public:
     DemoBuilder(QSqlDatabase db, const DataFolder& folder)
-        : m_db(std::move(db)), m_folder(folder), m_today(QDate::currentDate()) {}
+        : m_db(std::move(db))
+        , m_folder(folder)
+        , m_today(QDate::currentDate())
+    {
+    }
 
     void run();
 
@@ -546,7 +556,7 @@ private:
     QSqlDatabase m_db;
     DataFolder m_folder;
     QDate m_today;
-    DemoRandom m_rng{demoSeed};
+    DemoRandom m_rng {demoSeed};
 
     QStringList m_slots;
     QHash<QString, qint64> m_specialityIds;
@@ -557,12 +567,12 @@ private:
     QHash<QString, qint64> m_staffIds; // by designation code (the first of each)
     QList<Doctor> m_doctors;
     QList<Company> m_companies;
-    QList<qint64> m_diseaseIds;        // parallel to diseaseDefs
-    QList<qint64> m_treatmentIds;      // parallel to treatmentDefs
+    QList<qint64> m_diseaseIds; // parallel to diseaseDefs
+    QList<qint64> m_treatmentIds; // parallel to treatmentDefs
     QHash<qint64, QList<TreatmentRow>> m_treatments; // by speciality, in id order
-    QHash<QPair<qint64, qint64>, Money> m_prices;    // (treatId, insId)
+    QHash<QPair<qint64, qint64>, Money> m_prices; // (treatId, insId)
     QList<Patient> m_patients;
-    QList<QList<int>> m_eligible;      // per doctor
+    QList<QList<int>> m_eligible; // per doctor
 };
 
 void DemoBuilder::run()
@@ -591,7 +601,8 @@ void DemoBuilder::refuseFilledDatabase() const
 {
     if (sql::exists(m_db, QStringLiteral("SELECT setupId FROM setup"))
         || sql::exists(m_db, QStringLiteral("SELECT patientId FROM PATIENT_DETAILS")))
-        throw DbError(QStringLiteral("Demo data goes only into a new clinic; this database already holds a clinic's data."));
+        throw DbError(
+            QStringLiteral("Demo data goes only into a new clinic; this database already holds a clinic's data."));
 }
 
 void DemoBuilder::writeSetup()
@@ -663,8 +674,8 @@ qint64 DemoBuilder::modeId(const char* name) const
 
 void DemoBuilder::writeStaff()
 {
-    const QVariant admin = sql::scalar(m_db, QStringLiteral("SELECT MIN(empId) FROM EMPLOYEES WHERE emp_designation = ?"),
-                                       {QStringLiteral("SA")});
+    const QVariant admin = sql::scalar(
+        m_db, QStringLiteral("SELECT MIN(empId) FROM EMPLOYEES WHERE emp_designation = ?"), {QStringLiteral("SA")});
     if (admin.isNull() || !admin.isValid())
         throw DbError(QStringLiteral("The clinic's administrator (designation SA) is missing from the database."));
     m_adminId = admin.toLongLong();
@@ -707,8 +718,8 @@ void DemoBuilder::writeAccounts()
     const QString password = settings.loginDefaultPassword();
     RightsStore rights(m_db, PasswordHash::fromSettings(settings));
     rights.insertAccount(m_adminId, QStringLiteral("admin"), password, 100, QStringLiteral("1111111"));
-    rights.insertAccount(m_staffIds.value(QStringLiteral("R")), QStringLiteral("reception"), password, 5,
-                         QStringLiteral("0111001"));
+    rights.insertAccount(
+        m_staffIds.value(QStringLiteral("R")), QStringLiteral("reception"), password, 5, QStringLiteral("0111001"));
 }
 
 void DemoBuilder::writeDiseases()
@@ -745,7 +756,8 @@ void DemoBuilder::writePrices()
         for (int i = 0; i < int(std::size(treatmentDefs)); ++i) {
             const TreatmentDef& d = treatmentDefs[i];
             const qint64 treatId = m_treatmentIds.at(i);
-            const bool consultation = m_treatments.value(m_specialityIds.value(text(d.speciality))).first().id == treatId;
+            const bool consultation
+                = m_treatments.value(m_specialityIds.value(text(d.speciality))).first().id == treatId;
             // Every company pays for consultations; each leaves out a few other treatments.
             if (!d.covered || (!consultation && m_rng.chance(8)))
                 continue;
@@ -794,7 +806,8 @@ void DemoBuilder::writePatients()
         const NameGroup& g = groups.at(m_rng.weighted(groupWeights));
         const int sex = m_rng.chance(50) ? 1 : 2;
         const bool child = m_rng.chance(22);
-        const int age = child ? m_rng.between(0, 15) : (m_rng.chance(80) ? m_rng.between(18, 55) : m_rng.between(56, 84));
+        const int age
+            = child ? m_rng.between(0, 15) : (m_rng.chance(80) ? m_rng.between(18, 55) : m_rng.between(56, 84));
 
         QString first;
         QString last;
@@ -809,7 +822,10 @@ void DemoBuilder::writePatients()
         const QString area = m_rng.pick(city.areas);
         QString address;
         if (g.villas || m_rng.chance(15))
-            address = QStringLiteral("Villa %1, Street %2, %3").arg(m_rng.between(1, 120)).arg(m_rng.between(1, 40)).arg(area);
+            address = QStringLiteral("Villa %1, Street %2, %3")
+                          .arg(m_rng.between(1, 120))
+                          .arg(m_rng.between(1, 40))
+                          .arg(area);
         else
             address = QStringLiteral("Apartment %1%2, %3 Building, %4")
                           .arg(m_rng.between(1, 24))
@@ -821,8 +837,8 @@ void DemoBuilder::writePatients()
             mobile = m_rng.pick(mobilePrefixes) + QString::number(m_rng.between(1000000, 9999999));
         } while (mobiles.contains(mobile));
         mobiles.insert(mobile);
-        const QString phone = m_rng.chance(35)
-            ? text(city.phonePrefix) + QString::number(m_rng.between(2000000, 8999999)) : QString();
+        const QString phone
+            = m_rng.chance(35) ? text(city.phonePrefix) + QString::number(m_rng.between(2000000, 8999999)) : QString();
         const QString pobox = m_rng.chance(40) ? QString::number(m_rng.between(1000, 99999)) : QString();
 
         QString email;
@@ -837,15 +853,15 @@ void DemoBuilder::writePatients()
 
         // Known diseases, in the order of the disease list (by name), each followed by a comma.
         QList<int> diseases;
-        const int diseaseCount = child ? (m_rng.chance(15) ? 1 : 0)
-                                       : (m_rng.chance(age > 45 ? 55 : 22) ? (m_rng.chance(30) ? 2 : 1) : 0);
+        const int diseaseCount
+            = child ? (m_rng.chance(15) ? 1 : 0) : (m_rng.chance(age > 45 ? 55 : 22) ? (m_rng.chance(30) ? 2 : 1) : 0);
         for (int tries = 0; int(diseases.size()) < diseaseCount && tries < 20; ++tries) {
             const int d = m_rng.weighted(diseaseWeights);
             if ((!child || diseaseDefs[d].child) && !diseases.contains(d))
                 diseases.append(d);
         }
         std::sort(diseases.begin(), diseases.end(),
-                  [](int a, int b) { return QString::compare(text(diseaseDefs[a].name), text(diseaseDefs[b].name)) < 0; });
+            [](int a, int b) { return QString::compare(text(diseaseDefs[a].name), text(diseaseDefs[b].name)) < 0; });
         QString diseaseList;
         QStringList medication;
         for (int d : diseases) {
@@ -1012,9 +1028,8 @@ void DemoBuilder::writeVisits()
         v.slot = m_rng.between(1, int(m_slots.size()) - 1);
         older.append(v);
     }
-    std::stable_sort(older.begin(), older.end(), [](const Visit& a, const Visit& b) {
-        return a.date != b.date ? a.date < b.date : a.slot < b.slot;
-    });
+    std::stable_sort(older.begin(), older.end(),
+        [](const Visit& a, const Visit& b) { return a.date != b.date ? a.date < b.date : a.slot < b.slot; });
     for (const Visit& v : older) {
         writeInvoice(v);
         if (m_rng.chance(v.date > m_today.addDays(-60) ? 15 : 2))
@@ -1024,7 +1039,8 @@ void DemoBuilder::writeVisits()
     for (int day = -3; day <= 3; ++day) {
         QList<Visit> invoiced;
         writeAppointmentsOfDay(day, invoiced);
-        std::stable_sort(invoiced.begin(), invoiced.end(), [](const Visit& a, const Visit& b) { return a.slot < b.slot; });
+        std::stable_sort(
+            invoiced.begin(), invoiced.end(), [](const Visit& a, const Visit& b) { return a.slot < b.slot; });
         for (const Visit& v : invoiced) {
             writeInvoice(v);
             if (m_rng.chance(40))
@@ -1098,7 +1114,7 @@ void DemoBuilder::writeInvoice(const Visit& v)
     QList<TreatmentRow> offered;
     for (const TreatmentRow& t : all) {
         if (!insured || m_prices.contains({t.id, p.insId}))
-            offered.append(insured ? TreatmentRow{t.id, t.name, m_prices.value({t.id, p.insId})} : t);
+            offered.append(insured ? TreatmentRow {t.id, t.name, m_prices.value({t.id, p.insId})} : t);
     }
 
     // The consultation, and now and then one or two more treatments.
@@ -1134,7 +1150,8 @@ void DemoBuilder::writeInvoice(const Visit& v)
     else {
         const int who = m_rng.weighted({70, 12, 18});
         madeBy = who == 0 ? m_staffIds.value(QStringLiteral("R"))
-                          : who == 1 ? m_adminId : m_staffIds.value(QStringLiteral("AC"));
+            : who == 1    ? m_adminId
+                          : m_staffIds.value(QStringLiteral("AC"));
     }
     const Money charge = netFee(fee, Percent::fromWhole(discount));
 
@@ -1158,15 +1175,21 @@ void DemoBuilder::writeInvoice(const Visit& v)
     Money paid;
     const qint64 wholeCharge = charge.raw() / Money::Scale;
     switch (paying) {
-    case Full: paid = charge; break;
+    case Full:
+        paid = charge;
+        break;
     case Part: {
         // A co-payment or a deposit: a round part of the net fee.
         const qint64 part = insured ? wholeCharge / 5 : wholeCharge / 2;
         paid = part > 0 && Money::fromUnits(part) < charge ? Money::fromUnits(part) : charge;
         break;
     }
-    case Nothing: paid = Money(); break;
-    case Advance: paid = Money::fromUnits((wholeCharge / 50 + 1) * 50); break;
+    case Nothing:
+        paid = Money();
+        break;
+    case Advance:
+        paid = Money::fromUnits((wholeCharge / 50 + 1) * 50);
+        break;
     }
     // The invoice screen's own save: number, invoice and treatment slots in one go,
     // made and last changed on the day of the visit.
@@ -1263,7 +1286,7 @@ void DemoBuilder::writeExpenses()
             if (date < from || date > m_today)
                 return;
             expenses.append({date, text(category), details, quantity, price, modeId(mode), accountant,
-                             date > m_today.addDays(-5) ? 2 : 1, text(supplier)});
+                date > m_today.addDays(-5) ? 2 : 1, text(supplier)});
         };
         add(month, "Rent", QStringLiteral("Clinic premises rent, %1").arg(name), 1, Money::fromUnits(9500), "Cheque",
             "Al Wasl Properties LLC");
@@ -1271,8 +1294,8 @@ void DemoBuilder::writeExpenses()
             Money::fromUnits(2600 + m_rng.between(0, 700)), "Bank Transfer", "Dubai Electricity and Water Authority");
         add(month.addDays(9), "Water", QStringLiteral("Water bill, %1").arg(name), 1,
             Money::fromUnits(380 + m_rng.between(0, 120)), "Bank Transfer", "Dubai Electricity and Water Authority");
-        add(month.addDays(14), "Internet and Telephone", QStringLiteral("Internet and telephone lines, %1").arg(name), 1,
-            Money::fromUnits(899), "Card", "Emirates Telecom Business");
+        add(month.addDays(14), "Internet and Telephone", QStringLiteral("Internet and telephone lines, %1").arg(name),
+            1, Money::fromUnits(899), "Card", "Emirates Telecom Business");
         const QDate payday = month.addMonths(1).addDays(-3);
         add(payday, "Salaries", QStringLiteral("Doctors' salaries, %1").arg(name), int(m_doctors.size()),
             Money::fromUnits(4500), "Bank Transfer", "");
@@ -1292,13 +1315,17 @@ void DemoBuilder::writeExpenses()
         const int m = m_rng.weighted({35, 45, 20});
         const int status = !first && date > m_today.addDays(-7) && m_rng.chance(40) ? 2 : 1;
         const qint64 madeBy = text(e.category) == QLatin1String("Medical Supplies") && m_rng.chance(30) ? nurse
-                              : m_rng.chance(15) ? m_adminId : accountant;
+            : m_rng.chance(15)                                                                          ? m_adminId
+                                                                                                        : accountant;
         expenses.append({date, text(e.category), text(e.details), quantity, Money::fromRaw(qint64(e.priceFils) * 100),
-                         modeId(m == 0 ? "Cash" : m == 1 ? "Card" : "Bank Transfer"), madeBy, status,
-                         text(e.supplier)});
+            modeId(m == 0    ? "Cash"
+                    : m == 1 ? "Card"
+                             : "Bank Transfer"),
+            madeBy, status, text(e.supplier)});
         first = false;
     }
-    std::stable_sort(expenses.begin(), expenses.end(), [](const Planned& a, const Planned& b) { return a.date < b.date; });
+    std::stable_sort(
+        expenses.begin(), expenses.end(), [](const Planned& a, const Planned& b) { return a.date < b.date; });
 
     ExpenseStore expenseStore(m_db);
     for (const Planned& e : expenses) {
@@ -1327,7 +1354,7 @@ void DemoBuilder::writePhotos()
     const PictureFolder pictures(m_folder.imagesFolder());
     PhotoRecordStore store(m_db);
     const char* const notes[] = {"Before treatment", "Week 1 follow-up", "Week 2, healing well", "After treatment",
-                                 "Left forearm", "Right knee, lateral", "Dermatitis patch", "Scar review"};
+        "Left forearm", "Right knee, lateral", "Dermatitis patch", "Scar review"};
     auto drawPicture = [&](int seed, bool portrait) {
         const int w = portrait ? 180 : 240;
         const int h = portrait ? 240 : 180;
@@ -1343,8 +1370,8 @@ void DemoBuilder::writePhotos()
                 const double patch = d < 1.0 ? 1.0 - d * d : 0.0;
                 const int shade = (x + y) / 12;
                 line[x] = qRgb(qBound(0, 232 - shade - int(patch * 50), 255),
-                               qBound(0, 190 - shade - int(patch * (70 + tone)), 255),
-                               qBound(0, 160 - shade - int(patch * (60 + tone)), 255));
+                    qBound(0, 190 - shade - int(patch * (70 + tone)), 255),
+                    qBound(0, 160 - shade - int(patch * (60 + tone)), 255));
             }
         }
         return image;
@@ -1376,9 +1403,6 @@ void DemoBuilder::writePhotos()
 
 } // namespace
 
-void DemoData::fill(QSqlDatabase db, const DataFolder& folder)
-{
-    DemoBuilder(std::move(db), folder).run();
-}
+void DemoData::fill(QSqlDatabase db, const DataFolder& folder) { DemoBuilder(std::move(db), folder).run(); }
 
 } // namespace halvern

@@ -43,7 +43,6 @@ struct ExpenseEntry {
 // The checks shared by Save and Edit, in their order; empty when the entry passes.
 std::optional<ExpenseRefusal> checkExpense(const ExpenseEntry& entry);
 
-
 // A date typed or chosen in the three boxes; empty when it is not a day of the
 // calendar (31 FEB, 29 FEB of a common year, a day or year that is not a number).
 std::optional<QDate> dateOfBoxes(const QString& day, const QString& month, const QString& year);

@@ -61,7 +61,8 @@ int runExportCommand(const QStringList& given, QSqlDatabase db, QTextStream& out
     exporter.setRange(from, to);
     QElapsedTimer clock;
     clock.start();
-    const qint64 rows = exporter.writeTo(output, format == QLatin1String("xlsx") ? ExportFormat::Xlsx : ExportFormat::Csv);
+    const qint64 rows
+        = exporter.writeTo(output, format == QLatin1String("xlsx") ? ExportFormat::Xlsx : ExportFormat::Csv);
     out << rows << " rows written to " << output << " in " << clock.elapsed() << " ms\n";
     return 0;
 }

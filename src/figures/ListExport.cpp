@@ -13,9 +13,9 @@ namespace halvern {
 namespace {
 
 struct ListQuery {
-    const char* select;     // the columns, the id first and not exported
-    const char* from;       // the tables and joins
-    const char* idColumn;   // the key the pages follow
+    const char* select; // the columns, the id first and not exported
+    const char* from; // the tables and joins
+    const char* idColumn; // the key the pages follow
     const char* dateColumn; // what --from / --to bound
     QList<ExportColumn> columns;
 };
@@ -23,18 +23,17 @@ struct ListQuery {
 const ListQuery& queryOf(ListExport::List list)
 {
     using T = CellType;
-    static const ListQuery patients{
+    static const ListQuery patients {
         "P.patientId, P.patient_regno, P.patient_firstname, P.patient_lastname, P.patient_dob, P.patient_mobileno,"
         " P.patient_phoneno, P.patient_email, E.emp_firstname || ' ' || E.emp_lastname, I.ins_name,"
         " P.patient_insurance_no, P.patient_date_created",
         "PATIENT_DETAILS P LEFT JOIN EMPLOYEES E ON E.empId = P.patient_doctor"
         " LEFT JOIN PATIENT_INSURANCES I ON I.insId = P.patient_insurance",
-        "P.patientId",
-        "P.patient_date_created",
+        "P.patientId", "P.patient_date_created",
         {{"File #", T::Text}, {"First Name", T::Text}, {"Last Name", T::Text}, {"Date of Birth", T::Date},
-         {"Mobile #", T::Text}, {"Phone #", T::Text}, {"Email", T::Text}, {"Doctor", T::Text},
-         {"Insurance", T::Text}, {"Insurance #", T::Text}, {"Registered", T::Date}}};
-    static const ListQuery invoices{
+            {"Mobile #", T::Text}, {"Phone #", T::Text}, {"Email", T::Text}, {"Doctor", T::Text},
+            {"Insurance", T::Text}, {"Insurance #", T::Text}, {"Registered", T::Date}}};
+    static const ListQuery invoices {
         "V.invId, V.inv_no, V.inv_date, P.patient_firstname || ' ' || P.patient_lastname,"
         " E.emp_firstname || ' ' || E.emp_lastname, I.ins_name, V.inv_fees, V.inv_discount, V.inv_charge, V.inv_paid,"
         " V.inv_balance, M.mode, S.payment_status",
@@ -42,23 +41,20 @@ const ListQuery& queryOf(ListExport::List list)
         " LEFT JOIN EMPLOYEES E ON E.empId = V.inv_doctor LEFT JOIN PATIENT_INSURANCES I ON I.insId = V.inv_insurance"
         " LEFT JOIN PAYMENT_MODES M ON M.modeId = V.inv_payment_type"
         " LEFT JOIN PAYMENT_STATUS S ON S.payment_statusId = V.inv_status",
-        "V.invId",
-        "V.inv_date",
-        {{"Invoice #", T::Text}, {"Date", T::Date}, {"Patient", T::Text}, {"Doctor", T::Text},
-         {"Insurance", T::Text}, {"Fee", T::Money}, {"Discount %", T::Number}, {"Net Fee", T::Money},
-         {"Paid", T::Money}, {"Balance", T::Money}, {"Payment Mode", T::Text}, {"Status", T::Text}}};
-    static const ListQuery expenses{
+        "V.invId", "V.inv_date",
+        {{"Invoice #", T::Text}, {"Date", T::Date}, {"Patient", T::Text}, {"Doctor", T::Text}, {"Insurance", T::Text},
+            {"Fee", T::Money}, {"Discount %", T::Number}, {"Net Fee", T::Money}, {"Paid", T::Money},
+            {"Balance", T::Money}, {"Payment Mode", T::Text}, {"Status", T::Text}}};
+    static const ListQuery expenses {
         "X.expId, X.exp_date, C.exp_name, X.exp_details, X.exp_quantity, X.exp_price, X.exp_total, M.mode,"
         " CASE X.exp_status WHEN 1 THEN 'Paid' WHEN 2 THEN 'Unpaid' ELSE '' END,"
         " E.emp_firstname || ' ' || E.emp_lastname",
         "EXPENSES X LEFT JOIN EXPENSE_CATEGORY C ON C.exp_catId = X.exp_category"
         " LEFT JOIN PAYMENT_MODES M ON M.modeId = X.exp_payment_type LEFT JOIN EMPLOYEES E ON E.empId = X.exp_madeby",
-        "X.expId",
-        "X.exp_date",
-        {{"Date", T::Date}, {"Category", T::Text}, {"Details", T::Text}, {"Units", T::Number},
-         {"Unit Price", T::Money}, {"Total", T::Money}, {"Payment Mode", T::Text}, {"Status", T::Text},
-         {"Made By", T::Text}}};
-    static const ListQuery appointments{
+        "X.expId", "X.exp_date",
+        {{"Date", T::Date}, {"Category", T::Text}, {"Details", T::Text}, {"Units", T::Number}, {"Unit Price", T::Money},
+            {"Total", T::Money}, {"Payment Mode", T::Text}, {"Status", T::Text}, {"Made By", T::Text}}};
+    static const ListQuery appointments {
         "A.appId, A.app_date, F.time_value, T.time_value, E.emp_firstname || ' ' || E.emp_lastname,"
         " P.patient_firstname || ' ' || P.patient_lastname, P.patient_mobileno,"
         " CASE A.app_status WHEN 1 THEN 'Booked' WHEN 2 THEN 'Waiting' WHEN 3 THEN 'Cancelled'"
@@ -66,10 +62,9 @@ const ListQuery& queryOf(ListExport::List list)
         "APPOINTMENTS A LEFT JOIN EMPLOYEES E ON E.empId = A.app_doctor"
         " LEFT JOIN PATIENT_DETAILS P ON P.patientId = A.app_patientId"
         " LEFT JOIN TIMINGS F ON F.timeId = A.app_time_from LEFT JOIN TIMINGS T ON T.timeId = A.app_time_to",
-        "A.appId",
-        "A.app_date",
+        "A.appId", "A.app_date",
         {{"Date", T::Date}, {"From", T::Text}, {"To", T::Text}, {"Doctor", T::Text}, {"Patient", T::Text},
-         {"Mobile #", T::Text}, {"Status", T::Text}}};
+            {"Mobile #", T::Text}, {"Status", T::Text}}};
     switch (list) {
     case ListExport::List::Patients:
         return patients;
@@ -126,8 +121,7 @@ qint64 ListExport::writeTo(const QString& path, ExportFormat format) const
         where += QStringLiteral(" AND %1 <= ?").arg(QLatin1String(q.dateColumn));
     constexpr int page = 20000;
     const QString statement = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT %5")
-                                  .arg(QLatin1String(q.select), QLatin1String(q.from), where,
-                                       QLatin1String(q.idColumn))
+                                  .arg(QLatin1String(q.select), QLatin1String(q.from), where, QLatin1String(q.idColumn))
                                   .arg(page);
     std::unique_ptr<TableWriter> writer = TableWriter::open(path, format, q.columns);
     const bool sqlite = Dialect::of(m_db).isSQLite();

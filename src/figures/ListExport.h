@@ -19,7 +19,11 @@ public:
 
     static std::optional<List> listNamed(const QString& name);
 
-    ListExport(QSqlDatabase db, List list) : m_db(std::move(db)), m_list(list) {}
+    ListExport(QSqlDatabase db, List list)
+        : m_db(std::move(db))
+        , m_list(list)
+    {
+    }
     void setRange(const QDate& from, const QDate& to)
     {
         m_from = from;

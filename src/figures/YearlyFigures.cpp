@@ -4,8 +4,8 @@
 #include "data/Sql.h"
 
 #include <QDate>
-#include <QObject>
 #include <QHash>
+#include <QObject>
 #include <QSet>
 #include <algorithm>
 
@@ -29,28 +29,28 @@ void sortLargestFirst(QList<FiguresLine>& lines)
 // Sums `sumExpr` by `groupExpr` and month over the rows of `table` dated in the
 // year. Rows come back as (group, month, sum); the sums are cast to a 64-bit
 // integer so both engines give an exact whole number of ten-thousandths.
-QSqlQuery monthlySums(const QSqlDatabase& db, const QString& table, const QString& dateColumn,
-                      const QString& groupExpr, const QString& sumExpr, int year)
+QSqlQuery monthlySums(const QSqlDatabase& db, const QString& table, const QString& dateColumn, const QString& groupExpr,
+    const QString& sumExpr, int year)
 {
     const QString month = Dialect::of(db).monthOf(dateColumn);
     return sql::exec(db,
-                     QStringLiteral("SELECT %1, %2, CAST(SUM(%3) AS BIGINT) FROM %4 WHERE %5 >= ? AND %5 < ?"
-                                    " GROUP BY %1, %2")
-                         .arg(groupExpr, month, sumExpr, table, dateColumn),
-                     yearRange(year));
+        QStringLiteral("SELECT %1, %2, CAST(SUM(%3) AS BIGINT) FROM %4 WHERE %5 >= ? AND %5 < ?"
+                       " GROUP BY %1, %2")
+            .arg(groupExpr, month, sumExpr, table, dateColumn),
+        yearRange(year));
 }
 
 // Twelve monthly sums of `sumExpr` over the rows of `table` dated in the year.
-MonthlyMoney monthlyTotals(const QSqlDatabase& db, const QString& table, const QString& dateColumn,
-                           const QString& sumExpr, int year)
+MonthlyMoney monthlyTotals(
+    const QSqlDatabase& db, const QString& table, const QString& dateColumn, const QString& sumExpr, int year)
 {
     const QString month = Dialect::of(db).monthOf(dateColumn);
     QSqlQuery q = sql::exec(db,
-                            QStringLiteral("SELECT %1, CAST(SUM(%2) AS BIGINT) FROM %3 WHERE %4 >= ? AND %4 < ?"
-                                           " GROUP BY %1")
-                                .arg(month, sumExpr, table, dateColumn),
-                            yearRange(year));
-    MonthlyMoney months{};
+        QStringLiteral("SELECT %1, CAST(SUM(%2) AS BIGINT) FROM %3 WHERE %4 >= ? AND %4 < ?"
+                       " GROUP BY %1")
+            .arg(month, sumExpr, table, dateColumn),
+        yearRange(year));
+    MonthlyMoney months {};
     while (q.next()) {
         const int m = q.value(0).toInt() - 1;
         if (m >= 0 && m < 12)
@@ -76,11 +76,11 @@ YearSales YearlyFiguresStore::sales(int year) const
     QHash<qint64, FiguresLine> doctors;
     QHash<qint64, FiguresLine> insurers;
     // One pass over the year's invoices: net fee by doctor and company, paid by month.
-    QSqlQuery q = sql::exec(
-        m_db,
-        QStringLiteral("SELECT inv_doctor, COALESCE(inv_insurance, 0), %1, CAST(SUM(COALESCE(inv_charge, 0)) AS BIGINT),"
-                       " CAST(SUM(COALESCE(inv_paid, 0)) AS BIGINT) FROM INVOICES WHERE inv_date >= ? AND inv_date < ?"
-                       " GROUP BY inv_doctor, COALESCE(inv_insurance, 0), %1")
+    QSqlQuery q = sql::exec(m_db,
+        QStringLiteral(
+            "SELECT inv_doctor, COALESCE(inv_insurance, 0), %1, CAST(SUM(COALESCE(inv_charge, 0)) AS BIGINT),"
+            " CAST(SUM(COALESCE(inv_paid, 0)) AS BIGINT) FROM INVOICES WHERE inv_date >= ? AND inv_date < ?"
+            " GROUP BY inv_doctor, COALESCE(inv_insurance, 0), %1")
             .arg(Dialect::of(m_db).monthOf(QStringLiteral("inv_date"))),
         yearRange(year));
     while (q.next()) {
@@ -148,7 +148,7 @@ YearExpenses YearlyFiguresStore::expenses(int year) const
     };
     QHash<qint64, FiguresLine> tops;
     QSqlQuery q = monthlySums(m_db, QStringLiteral("EXPENSES"), QStringLiteral("exp_date"),
-                              QStringLiteral("exp_category"), QStringLiteral("COALESCE(exp_total, 0)"), year);
+        QStringLiteral("exp_category"), QStringLiteral("COALESCE(exp_total, 0)"), year);
     while (q.next()) {
         const int month = q.value(1).toInt() - 1;
         if (month < 0 || month > 11)
@@ -187,21 +187,22 @@ YearProfit YearlyFiguresStore::profit(int year) const
     // Only the monthly totals are needed: no breakdown queries.
     YearSales s;
     s.year = year;
-    s.net = monthlyTotals(m_db, QStringLiteral("INVOICES"), QStringLiteral("inv_date"),
-                          QStringLiteral("COALESCE(inv_charge, 0)"), year);
+    s.net = monthlyTotals(
+        m_db, QStringLiteral("INVOICES"), QStringLiteral("inv_date"), QStringLiteral("COALESCE(inv_charge, 0)"), year);
     YearExpenses e;
     e.year = year;
-    e.total = monthlyTotals(m_db, QStringLiteral("EXPENSES"), QStringLiteral("exp_date"),
-                            QStringLiteral("COALESCE(exp_total, 0)"), year);
+    e.total = monthlyTotals(
+        m_db, QStringLiteral("EXPENSES"), QStringLiteral("exp_date"), QStringLiteral("COALESCE(exp_total, 0)"), year);
     return profit(s, e);
 }
 
 QList<int> YearlyFiguresStore::yearsWithData() const
 {
     QSet<int> years;
-    for (const auto& [table, column] : {std::pair{"INVOICES", "inv_date"}, std::pair{"EXPENSES", "exp_date"}}) {
+    for (const auto& [table, column] : {std::pair {"INVOICES", "inv_date"}, std::pair {"EXPENSES", "exp_date"}}) {
         // The first and last dates come from the date index; the years between are filled in.
-        QSqlQuery q = sql::exec(m_db, QStringLiteral("SELECT MIN(%1), MAX(%1) FROM %2").arg(QLatin1String(column), QLatin1String(table)));
+        QSqlQuery q = sql::exec(
+            m_db, QStringLiteral("SELECT MIN(%1), MAX(%1) FROM %2").arg(QLatin1String(column), QLatin1String(table)));
         if (q.next() && !q.value(0).isNull()) {
             const int first = q.value(0).toDate().year();
             const int last = q.value(1).toDate().year();

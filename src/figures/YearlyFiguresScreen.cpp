@@ -29,8 +29,8 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTextDocument>
-#include <QValueAxis>
 #include <QVBoxLayout>
+#include <QValueAxis>
 
 namespace halvern {
 
@@ -44,10 +44,7 @@ QStringList monthNames()
     return names;
 }
 
-QStringList tableHeaders()
-{
-    return QStringList{QObject::tr("Line")} << monthNames() << QObject::tr("Total");
-}
+QStringList tableHeaders() { return QStringList {QObject::tr("Line")} << monthNames() << QObject::tr("Total"); }
 
 // Two decimals rounded as Money rounds (half away from zero), thousands grouped.
 QString amount(Money m)
@@ -61,7 +58,7 @@ QString amount(Money m)
 
 GridRow moneyRow(int key, const QString& name, const MonthlyMoney& months)
 {
-    QStringList cells{name};
+    QStringList cells {name};
     for (Money m : months)
         cells << amount(m);
     cells << amount(yearTotal(months));
@@ -138,7 +135,8 @@ QChart* freshChart(QChartView* view, const QString& title)
 } // namespace
 
 YearlyFiguresScreen::YearlyFiguresScreen(AppContext& ctx, QWidget* parent)
-    : Screen(ctx, keys::yearlyFigures, parent), m_store(ctx.db())
+    : Screen(ctx, keys::yearlyFigures, parent)
+    , m_store(ctx.db())
 {
     setObjectName(QStringLiteral("frm_yearly_figures"));
     setWindowTitle(tr("Yearly Figures"));
@@ -174,7 +172,7 @@ void YearlyFiguresScreen::createLayout()
         tab.grid = new RecordGrid(QString(), tableHeaders());
         tab.grid->setObjectName(QLatin1String(gridName));
         tab.grid->captionLabel()->hide();
-        QList<CellType> types{CellType::Text};
+        QList<CellType> types {CellType::Text};
         for (int c = 0; c < 13; ++c)
             types << CellType::Money;
         tab.grid->setColumnTypes(types);
@@ -240,7 +238,7 @@ void YearlyFiguresScreen::showSales(const YearSales& s, const YearSales* before)
     bars->append(barSet(tr("Net fees %1").arg(s.year), s.net));
     bars->append(barSet(tr("Paid %1").arg(s.year), s.paid));
     chart->addSeries(bars);
-    QList<QAbstractSeries*> series{bars};
+    QList<QAbstractSeries*> series {bars};
     if (before) {
         QLineSeries* line = lineSeries(tr("Net fees %1").arg(before->year), before->net);
         chart->addSeries(line);
@@ -248,7 +246,7 @@ void YearlyFiguresScreen::showSales(const YearSales& s, const YearSales* before)
     }
     attachAxes(chart, series);
 
-    QList<GridRow> rows{moneyRow(0, tr("Net fees"), s.net), moneyRow(1, tr("Paid"), s.paid)};
+    QList<GridRow> rows {moneyRow(0, tr("Net fees"), s.net), moneyRow(1, tr("Paid"), s.paid)};
     if (before) {
         rows << moneyRow(2, tr("Net fees %1").arg(before->year), before->net)
              << moneyRow(3, tr("Paid %1").arg(before->year), before->paid);
@@ -268,7 +266,7 @@ void YearlyFiguresScreen::showExpenses(const YearExpenses& e, const YearExpenses
     for (const FiguresLine& l : e.byCategory)
         stack->append(barSet(l.name, l.months));
     chart->addSeries(stack);
-    QList<QAbstractSeries*> series{stack};
+    QList<QAbstractSeries*> series {stack};
     if (before) {
         QLineSeries* line = lineSeries(tr("Expenses %1").arg(before->year), before->total);
         chart->addSeries(line);
@@ -293,7 +291,7 @@ void YearlyFiguresScreen::showProfit(const YearProfit& p, const YearProfit* befo
     QBarSet* result = barSet(tr("Profit %1").arg(p.year), p.profit);
     bars->append(result);
     chart->addSeries(bars);
-    QList<QAbstractSeries*> series{bars};
+    QList<QAbstractSeries*> series {bars};
     if (before) {
         QLineSeries* line = lineSeries(tr("Profit %1").arg(before->year), before->profit);
         chart->addSeries(line);
@@ -301,8 +299,8 @@ void YearlyFiguresScreen::showProfit(const YearProfit& p, const YearProfit* befo
     }
     attachAxes(chart, series);
 
-    QList<GridRow> rows{moneyRow(0, tr("Sales"), p.sales), moneyRow(1, tr("Expenses"), p.expenses),
-                        moneyRow(2, tr("Profit"), p.profit)};
+    QList<GridRow> rows {moneyRow(0, tr("Sales"), p.sales), moneyRow(1, tr("Expenses"), p.expenses),
+        moneyRow(2, tr("Profit"), p.profit)};
     if (before)
         rows << moneyRow(3, tr("Profit %1").arg(before->year), before->profit);
     m_profit.grid->setRows(rows);
@@ -324,10 +322,13 @@ std::unique_ptr<QTextDocument> YearlyFiguresScreen::currentPage() const
     doc->addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("figures://chart")), picture);
     QString html = QStringLiteral("<h3 align=\"center\">%1</h3><h2 align=\"center\">%2 %3</h2>")
                        .arg(m_ctx.globals().clinicName.toHtmlEscaped(),
-                            m_tabs->tabText(m_tabs->currentIndex()).replace(QLatin1String("&&"), QLatin1String("&")).toHtmlEscaped())
+                           m_tabs->tabText(m_tabs->currentIndex())
+                               .replace(QLatin1String("&&"), QLatin1String("&"))
+                               .toHtmlEscaped())
                        .arg(year());
     html += QStringLiteral("<p align=\"center\"><img src=\"figures://chart\" width=\"640\" height=\"280\"></p>");
-    html += QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\" width=\"100%\" style=\"font-size:7pt\"><tr>");
+    html += QStringLiteral(
+        "<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\" width=\"100%\" style=\"font-size:7pt\"><tr>");
     const QStringList headers = tableHeaders();
     for (const QString& h : headers)
         html += QStringLiteral("<th bgcolor=\"#dce4ec\">%1</th>").arg(h.toHtmlEscaped());
@@ -336,7 +337,8 @@ std::unique_ptr<QTextDocument> YearlyFiguresScreen::currentPage() const
         html += QStringLiteral("<tr>");
         for (int c = 0; c < headers.size(); ++c) {
             html += QStringLiteral("<td%1>%2</td>")
-                        .arg(c == 0 ? QString() : QStringLiteral(" align=\"right\""), tab.grid->cell(r, c).toHtmlEscaped());
+                        .arg(c == 0 ? QString() : QStringLiteral(" align=\"right\""),
+                            tab.grid->cell(r, c).toHtmlEscaped());
         }
         html += QStringLiteral("</tr>");
     }
@@ -352,8 +354,9 @@ void YearlyFiguresScreen::printCurrentTab()
         return;
     }
     const QString title = tr("Yearly Figures %1").arg(year());
-    auto report = std::make_unique<DocumentReport>(
-        title, currentPage(), QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter));
+    auto report = std::make_unique<DocumentReport>(title, currentPage(),
+        QPageLayout(
+            QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter));
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     report->applyPageLayout(printer.get());
     printer->setDocName(title);

@@ -39,7 +39,9 @@ bool isNumeric(ColumnKind kind)
 
 bool isDateKind(ColumnKind kind) { return kind == ColumnKind::Date || kind == ColumnKind::DateTime; }
 
-ColumnCatalogue::ColumnCatalogue(const QSqlDatabase& db) : m_db(db), m_tables(Schema::tableNames())
+ColumnCatalogue::ColumnCatalogue(const QSqlDatabase& db)
+    : m_db(db)
+    , m_tables(Schema::tableNames())
 {
     // The accounts' login names and password hashes are no report's business.
     m_tables.removeAll(QStringLiteral("rights"));
@@ -69,10 +71,10 @@ const QList<ColumnInfo>& ColumnCatalogue::columns(const QString& table) const
             list.append({q.value(1).toString(), kindOf(q.value(2).toString(), dialect)});
     } else {
         QSqlQuery q = sql::exec(m_db,
-                                QStringLiteral("SELECT column_name, data_type FROM information_schema.columns"
-                                               " WHERE table_schema = current_schema() AND table_name = ?"
-                                               " ORDER BY ordinal_position"),
-                                {name});
+            QStringLiteral("SELECT column_name, data_type FROM information_schema.columns"
+                           " WHERE table_schema = current_schema() AND table_name = ?"
+                           " ORDER BY ordinal_position"),
+            {name});
         while (q.next())
             list.append({q.value(0).toString(), kindOf(q.value(1).toString(), dialect)});
     }

@@ -11,7 +11,7 @@ namespace halvern {
 enum class ColumnKind { Integer, Real, Money, Text, Date, DateTime };
 
 struct ColumnInfo {
-    QString name;       // as the database spells it
+    QString name; // as the database spells it
     ColumnKind kind = ColumnKind::Text;
 };
 

@@ -7,7 +7,9 @@
 namespace halvern {
 
 DocumentReport::DocumentReport(QString title, std::unique_ptr<QTextDocument> document, QPageLayout layout)
-    : m_title(std::move(title)), m_document(std::move(document)), m_layout(std::move(layout))
+    : m_title(std::move(title))
+    , m_document(std::move(document))
+    , m_layout(std::move(layout))
 {
 }
 
@@ -35,7 +37,7 @@ int DocumentReport::print(QPagedPaintDevice* device) const
         painter.restore();
         painter.setFont(small);
         painter.drawText(QRectF(0, page.height(), page.width(), footer), Qt::AlignRight | Qt::AlignBottom,
-                         QObject::tr("Page %1 of %2").arg(p + 1).arg(pages));
+            QObject::tr("Page %1 of %2").arg(p + 1).arg(pages));
     }
     return pages;
 }

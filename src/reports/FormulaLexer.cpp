@@ -13,8 +13,8 @@ bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
 int monthNumber(const QString& text)
 {
-    static const char* const names[] = {"january", "february", "march",     "april",   "may",      "june",
-                                        "july",    "august",   "september", "october", "november", "december"};
+    static const char* const names[] = {"january", "february", "march", "april", "may", "june", "july", "august",
+        "september", "october", "november", "december"};
     const QString t = text.trimmed().toLower();
     if (t.size() < 3)
         return 0;
@@ -82,7 +82,8 @@ QString FormulaLexer::positionMessage(const QString& what, const QString& formul
     QString message = QStringLiteral("The %1 cannot be used: %2 at position %3").arg(what, problem).arg(position);
     const QString near = formula.mid(std::max(0, position - 1), 24).trimmed();
     if (!near.isEmpty())
-        message += QStringLiteral(" (near \"%1%2\")").arg(near, position - 1 + 24 < formula.size() ? QStringLiteral("…") : QString());
+        message += QStringLiteral(" (near \"%1%2\")")
+                       .arg(near, position - 1 + 24 < formula.size() ? QStringLiteral("…") : QString());
     return message + u'.';
 }
 
@@ -90,9 +91,8 @@ QList<FormulaToken> FormulaLexer::tokenize(const QString& f, const QString& what
 {
     using T = FormulaToken::Type;
     QList<FormulaToken> tokens;
-    auto fail = [&](int pos, const QString& problem) -> void {
-        throw ReportError(positionMessage(what, f, pos, problem));
-    };
+    auto fail
+        = [&](int pos, const QString& problem) -> void { throw ReportError(positionMessage(what, f, pos, problem)); };
     int i = 0;
     const int n = int(f.size());
     while (i < n) {

@@ -11,8 +11,8 @@ namespace halvern {
 struct FormulaToken {
     enum class Type { Field, Number, Text, Date, Word, Operator, LeftParen, RightParen, Comma, Minus, End };
     Type type = Type::End;
-    QString text;      // field "TABLE.column", the text's content, the word, the sign
-    int position = 0;  // 1-based character where the token starts
+    QString text; // field "TABLE.column", the text's content, the word, the sign
+    int position = 0; // 1-based character where the token starts
 };
 
 class FormulaLexer {

@@ -73,8 +73,9 @@ FormulaValue FormulaValues::parseValue(const QString& raw)
         v.text = t;
         return v;
     }
-    static const QRegularExpression dateCall(QStringLiteral("^date\\s*\\(\\s*(\\d{1,4})\\s*,\\s*(\\d{1,2})\\s*,\\s*(\\d{1,2})\\s*\\)$"),
-                                             QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression dateCall(
+        QStringLiteral("^date\\s*\\(\\s*(\\d{1,4})\\s*,\\s*(\\d{1,2})\\s*,\\s*(\\d{1,2})\\s*\\)$"),
+        QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = dateCall.match(t);
     if (m.hasMatch()) {
         const QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());

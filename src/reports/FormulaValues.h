@@ -11,7 +11,7 @@ namespace halvern {
 struct FormulaValue {
     enum class Kind { Text, Number, Date, Bool };
     Kind kind = Kind::Text;
-    QString text;   // the text, or the number as written
+    QString text; // the text, or the number as written
     QDate date;
     bool flag = false;
 

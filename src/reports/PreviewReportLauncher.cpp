@@ -8,7 +8,11 @@
 
 namespace halvern {
 
-PreviewReportLauncher::PreviewReportLauncher(AppContext& ctx, QWidget* parent) : m_ctx(ctx), m_parent(parent) {}
+PreviewReportLauncher::PreviewReportLauncher(AppContext& ctx, QWidget* parent)
+    : m_ctx(ctx)
+    , m_parent(parent)
+{
+}
 
 void PreviewReportLauncher::show(const ReportRequest& request)
 {

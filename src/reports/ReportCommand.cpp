@@ -16,8 +16,8 @@ QString reportCommandUsage()
                           "INSURANCES, DISEASES");
 }
 
-int runReportCommand(const QStringList& argsIn, QSqlDatabase db, const DataFolder& folder, QTextStream& out,
-                     QTextStream& err)
+int runReportCommand(
+    const QStringList& argsIn, QSqlDatabase db, const DataFolder& folder, QTextStream& out, QTextStream& err)
 {
     QStringList args = argsIn;
     if (!args.isEmpty() && args.front() == QLatin1String("report"))

@@ -15,8 +15,8 @@ namespace halvern {
 // Returns 0 when the PDF was written; otherwise prints the reason on `err` and
 // returns non-zero (2 for a wrong command line, 1 for a refused report or a failure).
 // Needs a QGuiApplication (the offscreen platform will do) for fonts.
-int runReportCommand(const QStringList& args, QSqlDatabase db, const DataFolder& folder, QTextStream& out,
-                     QTextStream& err);
+int runReportCommand(
+    const QStringList& args, QSqlDatabase db, const DataFolder& folder, QTextStream& out, QTextStream& err);
 
 QString reportCommandUsage();
 

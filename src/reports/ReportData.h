@@ -11,8 +11,8 @@ namespace halvern {
 // One row of a report: every field the template uses, already formatted.
 struct ReportRow {
     std::vector<QString> values;
-    std::vector<char> truthy;  // per field: not empty, not zero
-    int level = 0;             // depth in a tree report
+    std::vector<char> truthy; // per field: not empty, not zero
+    int level = 0; // depth in a tree report
 };
 
 // A running sum of one total field: whole numbers (money in ten-thousandths) or reals.

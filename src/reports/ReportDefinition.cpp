@@ -41,7 +41,9 @@ const QList<QPair<QString, QString>> clinicFormulas = {
 } // namespace
 
 ReportDefinition::ReportDefinition(const ReportTemplate& layout, const ColumnCatalogue& catalogue, Engine engine)
-    : m_layout(layout), m_catalogue(catalogue), m_dialect(engine)
+    : m_layout(layout)
+    , m_catalogue(catalogue)
+    , m_dialect(engine)
 {
     auto addSource = [&](const QString& table, const QString& alias, int line) {
         const QString schemaName = m_catalogue.tableName(table);
@@ -67,13 +69,15 @@ ReportDefinition::ReportDefinition(const ReportTemplate& layout, const ColumnCat
         }
         m_from += QStringLiteral(" %1 %2 %3 ON %4")
                       .arg(j.left ? QStringLiteral("LEFT JOIN") : QStringLiteral("JOIN"), m_sources.back().table,
-                           m_sources.back().sqlAlias, conditions.join(QStringLiteral(" AND ")));
+                          m_sources.back().sqlAlias, conditions.join(QStringLiteral(" AND ")));
     }
     for (const ReportTemplate::Lookup& l : m_layout.lookups) {
         if (m_catalogue.tableName(l.table).isEmpty())
             fail(l.line, QStringLiteral("%1 is not a table of the clinic's database").arg(l.table));
         if (!m_catalogue.column(l.table, l.column) || !m_catalogue.column(l.table, l.keyColumn))
-            fail(l.line, QStringLiteral("%1 has no column %2").arg(l.table, m_catalogue.column(l.table, l.column) ? l.keyColumn : l.column));
+            fail(l.line,
+                QStringLiteral("%1 has no column %2")
+                    .arg(l.table, m_catalogue.column(l.table, l.column) ? l.keyColumn : l.column));
         fieldFor(l.matchField, l.line); // the rows' side must exist
         m_lookups.push_back(l);
     }
@@ -117,22 +121,27 @@ ReportDefinition::ReportDefinition(const ReportTemplate& layout, const ColumnCat
         const ColumnInfo* id = m_catalogue.column(table, n.idColumn);
         if (!name || !id)
             fail(n.line, QStringLiteral("%1 has no column %2").arg(n.table, name ? n.idColumn : n.nameColumn));
-        m_nameLists.push_back({fieldFor(n.field, n.line),
-                               QStringLiteral("SELECT %1, %2 FROM %3").arg(id->name, name->name, table)});
+        m_nameLists.push_back(
+            {fieldFor(n.field, n.line), QStringLiteral("SELECT %1, %2 FROM %3").arg(id->name, name->name, table)});
     }
     for (auto it = m_layout.labels.cbegin(); it != m_layout.labels.cend(); ++it)
         m_fields[fieldFor(it.key(), m_layout.labelsLine)].labels = it.value();
 
     const QString& n = m_layout.name;
     m_bands.header = compileBand(m_layout.header, TextTemplate::Escape::Html, n + QStringLiteral(" [header]"));
-    m_bands.pageHeader = compileBand(m_layout.pageHeader, TextTemplate::Escape::Html, n + QStringLiteral(" [page header]"));
-    m_bands.pageFooter = compileBand(m_layout.pageFooter, TextTemplate::Escape::Html, n + QStringLiteral(" [page footer]"));
-    m_bands.groupHeader = compileBand(m_layout.groupHeader, TextTemplate::Escape::Html, n + QStringLiteral(" [group header]"));
+    m_bands.pageHeader
+        = compileBand(m_layout.pageHeader, TextTemplate::Escape::Html, n + QStringLiteral(" [page header]"));
+    m_bands.pageFooter
+        = compileBand(m_layout.pageFooter, TextTemplate::Escape::Html, n + QStringLiteral(" [page footer]"));
+    m_bands.groupHeader
+        = compileBand(m_layout.groupHeader, TextTemplate::Escape::Html, n + QStringLiteral(" [group header]"));
     m_bands.detail = compileBand(m_layout.detail, TextTemplate::Escape::Html, n + QStringLiteral(" [detail]"));
-    m_bands.groupFooter = compileBand(m_layout.groupFooter, TextTemplate::Escape::Html, n + QStringLiteral(" [group footer]"));
+    m_bands.groupFooter
+        = compileBand(m_layout.groupFooter, TextTemplate::Escape::Html, n + QStringLiteral(" [group footer]"));
     m_bands.footer = compileBand(m_layout.footer, TextTemplate::Escape::Html, n + QStringLiteral(" [footer]"));
     for (const ReportTemplate::Column& c : m_layout.columns) {
-        m_bands.captions.push_back(compileBand({c.caption, c.cell.line}, TextTemplate::Escape::None, n + QStringLiteral(" [columns]")));
+        m_bands.captions.push_back(
+            compileBand({c.caption, c.cell.line}, TextTemplate::Escape::None, n + QStringLiteral(" [columns]")));
         m_bands.cells.push_back(compileBand(c.cell, TextTemplate::Escape::None, n + QStringLiteral(" [columns]")));
     }
     for (const auto& l : m_layout.groupHeaderRow)
@@ -166,7 +175,8 @@ int ReportDefinition::sourceIndex(const QString& name) const
     return found;
 }
 
-std::optional<FieldSql> ReportDefinition::selectionField(const QString& table, const QString& column, QString* why) const
+std::optional<FieldSql> ReportDefinition::selectionField(
+    const QString& table, const QString& column, QString* why) const
 {
     const int s = sourceIndex(table);
     if (s >= 0) {
@@ -175,7 +185,7 @@ std::optional<FieldSql> ReportDefinition::selectionField(const QString& table, c
             *why = QStringLiteral("%1 has no column %2").arg(m_sources[s].name, column);
             return std::nullopt;
         }
-        return FieldSql{m_sources[s].sqlAlias + u'.' + c->name, c->kind};
+        return FieldSql {m_sources[s].sqlAlias + u'.' + c->name, c->kind};
     }
     for (size_t i = 0; i < m_lookups.size(); ++i) {
         const ReportTemplate::Lookup& l = m_lookups[i];
@@ -188,9 +198,9 @@ std::optional<FieldSql> ReportDefinition::selectionField(const QString& table, c
             if (!c || !key || !match)
                 break;
             const QString alias = QStringLiteral("lk%1").arg(i);
-            return FieldSql{QStringLiteral("(SELECT MIN(%1.%2) FROM %3 %1 WHERE %1.%4 = %5)")
-                                .arg(alias, c->name, m_catalogue.tableName(l.table), key->name, match->sql),
-                            c->kind};
+            return FieldSql {QStringLiteral("(SELECT MIN(%1.%2) FROM %3 %1 WHERE %1.%4 = %5)")
+                                 .arg(alias, c->name, m_catalogue.tableName(l.table), key->name, match->sql),
+                c->kind};
         }
     }
     QStringList names;
@@ -230,9 +240,12 @@ int ReportDefinition::fieldFor(const QString& written, int line)
 BoundName ReportDefinition::bind(const QString& name, QString* error)
 {
     static const QMap<QString, int> specials = {
-        {QStringLiteral("count"), CountName},   {QStringLiteral("row_number"), RowNumberName},
-        {QStringLiteral("level"), LevelName},   {QStringLiteral("page"), PageName},
-        {QStringLiteral("pages"), PagesName},   {QStringLiteral("title"), TitleName},
+        {QStringLiteral("count"), CountName},
+        {QStringLiteral("row_number"), RowNumberName},
+        {QStringLiteral("level"), LevelName},
+        {QStringLiteral("page"), PageName},
+        {QStringLiteral("pages"), PagesName},
+        {QStringLiteral("title"), TitleName},
         {QStringLiteral("printed"), PrintedName},
     };
     const QString lower = name.toLower();
@@ -247,7 +260,8 @@ BoundName ReportDefinition::bind(const QString& name, QString* error)
         }
         const int f = fieldFor(m.captured(1), m.captured(2), &why);
         if (f < 0) {
-            *error = QStringLiteral("{{%1}}: %2.%3 is not a field of this report: %4").arg(name, m.captured(1), m.captured(2), why);
+            *error = QStringLiteral("{{%1}}: %2.%3 is not a field of this report: %4")
+                         .arg(name, m.captured(1), m.captured(2), why);
             return {};
         }
         if (!isNumeric(m_fields[f].kind)) {
@@ -278,22 +292,23 @@ BoundName ReportDefinition::bind(const QString& name, QString* error)
     return {};
 }
 
-TextTemplate ReportDefinition::compileBand(const ReportTemplate::Line& band, TextTemplate::Escape escape,
-                                           const QString& what)
+TextTemplate ReportDefinition::compileBand(
+    const ReportTemplate::Line& band, TextTemplate::Escape escape, const QString& what)
 {
     if (band.text.trimmed().isEmpty())
         return {};
-    return TextTemplate::compile(band.text, [this](const QString& n, QString* e) { return bind(n, e); }, escape, what,
-                                 band.line);
+    return TextTemplate::compile(
+        band.text, [this](const QString& n, QString* e) { return bind(n, e); }, escape, what, band.line);
 }
 
 std::vector<TextTemplate> ReportDefinition::compileRow(const ReportTemplate::Line& line, const QString& what)
 {
     const QStringList cells = line.text.split(u'|');
     if (cells.size() > qsizetype(m_layout.columns.size()))
-        fail(line.line, QStringLiteral("this row has %1 cells but the report has %2 columns")
-                            .arg(cells.size())
-                            .arg(m_layout.columns.size()));
+        fail(line.line,
+            QStringLiteral("this row has %1 cells but the report has %2 columns")
+                .arg(cells.size())
+                .arg(m_layout.columns.size()));
     std::vector<TextTemplate> out;
     for (const QString& c : cells)
         out.push_back(compileBand({c.trimmed(), line.line}, TextTemplate::Escape::None, what));
@@ -332,8 +347,8 @@ QString ReportDefinition::statement(const CompiledSelection& selection, QVariant
     return sql;
 }
 
-ReportData ReportDefinition::fetch(const QSqlDatabase& db, const QString& selectionFormula,
-                                   const FormulaValues& formulas, const QString& title) const
+ReportData ReportDefinition::fetch(
+    const QSqlDatabase& db, const QString& selectionFormula, const FormulaValues& formulas, const QString& title) const
 {
     const CompiledSelection selection = compileSelection(selectionFormula);
     ReportData data;
@@ -372,8 +387,8 @@ void ReportDefinition::readRows(const QSqlDatabase& db, const CompiledSelection&
         q = sql::exec(db, statement(selection, &params), params);
     } catch (const DbError& e) {
         // The statement went to the log; the user hears about the formula.
-        throw ReportError(QStringLiteral("The selection formula cannot be used: the database refused it (%1).")
-                              .arg(e.message()));
+        throw ReportError(
+            QStringLiteral("The selection formula cannot be used: the database refused it (%1).").arg(e.message()));
     }
     data.all.sums.resize(m_totals.size());
     QHash<QString, QString> dates;

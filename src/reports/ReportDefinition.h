@@ -22,18 +22,26 @@ namespace halvern {
 class ReportDefinition {
 public:
     enum NameKind {
-        FieldName = 1, TotalName, CountName, RowNumberName, LevelName, PageName, PagesName,
-        TitleName, PrintedName, FormulaName
+        FieldName = 1,
+        TotalName,
+        CountName,
+        RowNumberName,
+        LevelName,
+        PageName,
+        PagesName,
+        TitleName,
+        PrintedName,
+        FormulaName
     };
     struct Field {
-        QString key;        // as the template wrote it, e.g. INVOICES.inv_no
-        QString sql;        // e.g. s0.inv_no
+        QString key; // as the template wrote it, e.g. INVOICES.inv_no
+        QString sql; // e.g. s0.inv_no
         ColumnKind kind = ColumnKind::Text;
         QMap<QString, QString> labels;
     };
     struct Bands {
         TextTemplate header, pageHeader, pageFooter, groupHeader, detail, groupFooter, footer;
-        std::vector<TextTemplate> captions, cells;  // one per column
+        std::vector<TextTemplate> captions, cells; // one per column
         std::vector<std::vector<TextTemplate>> groupHeaderRows, groupFooterRows, footerRows;
     };
 
@@ -55,15 +63,15 @@ public:
     // clinic_address ...) fill in the formulas the run did not give; id lists show
     // as names; a tree report comes in tree order.
     ReportData fetch(const QSqlDatabase& db, const QString& selectionFormula, const FormulaValues& formulas,
-                     const QString& title) const;
+        const QString& title) const;
 
     QString formatTotal(const ReportSum& sum, int total) const;
     bool totalIsZero(const ReportSum& sum, int total) const;
 
 private:
     struct Source {
-        QString table;   // the schema's name (lower case)
-        QString name;    // alias or table as written
+        QString table; // the schema's name (lower case)
+        QString name; // alias or table as written
         QString sqlAlias;
     };
     int sourceIndex(const QString& name) const;
@@ -88,9 +96,9 @@ private:
     std::vector<Source> m_sources;
     std::vector<ReportTemplate::Lookup> m_lookups;
     std::vector<Field> m_fields;
-    QHash<QString, int> m_fieldIndex;  // "sN.column" or "lkN" -> field
-    std::vector<int> m_totals;         // field of each total
-    QString m_from;                    // FROM ... JOIN ...
+    QHash<QString, int> m_fieldIndex; // "sN.column" or "lkN" -> field
+    std::vector<int> m_totals; // field of each total
+    QString m_from; // FROM ... JOIN ...
     CompiledSelection m_where;
     QStringList m_orderBy;
     int m_group = -1;
@@ -98,7 +106,7 @@ private:
     int m_treeParent = -1;
     struct NameList {
         int field = -1;
-        QString statement;  // SELECT id, name FROM table
+        QString statement; // SELECT id, name FROM table
     };
     std::vector<NameList> m_nameLists;
     Bands m_bands;

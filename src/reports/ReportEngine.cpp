@@ -18,9 +18,11 @@
 namespace halvern {
 
 PreparedReport::PreparedReport(std::unique_ptr<ColumnCatalogue> catalogue, std::unique_ptr<ReportDefinition> definition,
-                               std::unique_ptr<ReportData> data, const ReportRequest& request)
-    : m_catalogue(std::move(catalogue)), m_definition(std::move(definition)), m_data(std::move(data)),
-      m_request(request)
+    std::unique_ptr<ReportData> data, const ReportRequest& request)
+    : m_catalogue(std::move(catalogue))
+    , m_definition(std::move(definition))
+    , m_data(std::move(data))
+    , m_request(request)
 {
 }
 
@@ -43,7 +45,10 @@ void PreparedReport::applyPageLayout(QPagedPaintDevice* device) const
     device->setPageLayout(QPageLayout(t.pageSize, t.orientation, t.marginsMm, QPageLayout::Millimeter));
 }
 
-int PreparedReport::print(QPagedPaintDevice* device) const { return ReportRenderer(*m_definition, *m_data).print(device); }
+int PreparedReport::print(QPagedPaintDevice* device) const
+{
+    return ReportRenderer(*m_definition, *m_data).print(device);
+}
 
 int PreparedReport::windowPercent() const { return layout().windowPercent; }
 
@@ -63,11 +68,16 @@ int PrintableReport::writePdf(const QString& path) const
         pages = print(&writer);
     }
     if (!file.commit())
-        throw ReportError(QStringLiteral("%1 cannot be written: %2").arg(QFileInfo(path).absoluteFilePath(), file.errorString()));
+        throw ReportError(
+            QStringLiteral("%1 cannot be written: %2").arg(QFileInfo(path).absoluteFilePath(), file.errorString()));
     return pages;
 }
 
-ReportEngine::ReportEngine(QSqlDatabase db, DataFolder folder) : m_db(std::move(db)), m_folder(std::move(folder)) {}
+ReportEngine::ReportEngine(QSqlDatabase db, DataFolder folder)
+    : m_db(std::move(db))
+    , m_folder(std::move(folder))
+{
+}
 
 std::unique_ptr<PreparedReport> ReportEngine::prepare(const ReportRequest& request) const
 {

@@ -41,7 +41,7 @@ public:
 class PreparedReport : public PrintableReport {
 public:
     PreparedReport(std::unique_ptr<ColumnCatalogue> catalogue, std::unique_ptr<ReportDefinition> definition,
-                   std::unique_ptr<ReportData> data, const ReportRequest& request);
+        std::unique_ptr<ReportData> data, const ReportRequest& request);
     ~PreparedReport();
 
     const ReportTemplate& layout() const;

@@ -69,8 +69,8 @@ QString real(double value)
     return s == QLatin1String("-0") ? QStringLiteral("0") : s;
 }
 
-QString value(const QVariant& v, ColumnKind kind, const QString& dateFormat, const QString& dateTimeFormat,
-              bool* truthy)
+QString value(
+    const QVariant& v, ColumnKind kind, const QString& dateFormat, const QString& dateTimeFormat, bool* truthy)
 {
     if (v.isNull() || !v.isValid()) {
         if (truthy)

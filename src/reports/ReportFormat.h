@@ -15,7 +15,7 @@ QString money(qint64 raw);
 QString real(double value);
 // A database value of the given kind; NULL prints as empty text.
 QString value(const QVariant& v, ColumnKind kind, const QString& dateFormat, const QString& dateTimeFormat,
-              bool* truthy = nullptr);
+    bool* truthy = nullptr);
 
 } // namespace ReportFormat
 

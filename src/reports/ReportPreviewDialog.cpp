@@ -6,26 +6,28 @@
 
 #include <QAbstractScrollArea>
 #include <QAction>
-#include <QScrollBar>
 #include <QComboBox>
-#include <QLineEdit>
 #include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolBar>
 
 namespace halvern {
 
-ReportPreviewDialog::ReportPreviewDialog(std::unique_ptr<PrintableReport> report, std::unique_ptr<QPrinter> printer,
-                                         Messenger* messenger, QWidget* parent)
-    : QPrintPreviewDialog(printer.get(), parent), m_report(std::move(report)), m_printer(std::move(printer)),
-      m_messenger(messenger)
+ReportPreviewDialog::ReportPreviewDialog(
+    std::unique_ptr<PrintableReport> report, std::unique_ptr<QPrinter> printer, Messenger* messenger, QWidget* parent)
+    : QPrintPreviewDialog(printer.get(), parent)
+    , m_report(std::move(report))
+    , m_printer(std::move(printer))
+    , m_messenger(messenger)
 {
     setObjectName(QStringLiteral("reportPreview"));
     setWindowTitle(m_report->windowTitle());
@@ -108,8 +110,7 @@ bool ReportPreviewDialog::saveAsPdf(const QString& given)
         QString suggested = m_report->windowTitle();
         suggested.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9 _-]")), QStringLiteral(" "));
         path = QFileDialog::getSaveFileName(this, tr("Save as PDF"),
-                                            QDir::home().filePath(suggested.simplified() + QStringLiteral(".pdf")),
-                                            tr("PDF files (*.pdf)"));
+            QDir::home().filePath(suggested.simplified() + QStringLiteral(".pdf")), tr("PDF files (*.pdf)"));
         if (path.isEmpty())
             return false;
         if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))

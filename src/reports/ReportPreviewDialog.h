@@ -16,7 +16,7 @@ class ReportPreviewDialog : public QPrintPreviewDialog {
     Q_OBJECT
 public:
     ReportPreviewDialog(std::unique_ptr<PrintableReport> report, std::unique_ptr<QPrinter> printer,
-                        Messenger* messenger, QWidget* parent = nullptr);
+        Messenger* messenger, QWidget* parent = nullptr);
     ~ReportPreviewDialog() override;
 
     const PrintableReport& report() const { return *m_report; }

@@ -8,10 +8,10 @@
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QGlyphRun>
-#include <QRawFont>
 #include <QPagedPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QRawFont>
 #include <QTextDocument>
 #include <QUrl>
 #include <array>
@@ -35,7 +35,10 @@ enum class RowStyle { Caption, Detail, GroupHeader, GroupFooter, Footer };
 // A band's document: pictures and style sheets come through bandResource() only.
 class BandDocument : public QTextDocument {
 public:
-    explicit BandDocument(const QString& templateFolder) : m_folder(templateFolder) {}
+    explicit BandDocument(const QString& templateFolder)
+        : m_folder(templateFolder)
+    {
+    }
 
 protected:
     QVariant loadResource(int type, const QUrl& name) override
@@ -70,7 +73,9 @@ struct Block {
 class RowFont {
 public:
     RowFont(const QFont& font, QPaintDevice* device)
-        : m_font(font), m_fm(font, device), m_raw(QRawFont::fromFont(QFont(font, device)))
+        : m_font(font)
+        , m_fm(font, device)
+        , m_raw(QRawFont::fromFont(QFont(font, device)))
     {
         m_state.fill(0);
     }
@@ -136,13 +141,13 @@ private:
     QFont m_font;
     QFontMetricsF m_fm;
     QRawFont m_raw;
-    std::array<char, 0x0370> m_state;   // 0 unknown, 1 has a glyph, 2 needs full layout
-    std::array<quint32, 0x0370> m_glyph{};
-    std::array<double, 0x0370> m_advance{};
+    std::array<char, 0x0370> m_state; // 0 unknown, 1 has a glyph, 2 needs full layout
+    std::array<quint32, 0x0370> m_glyph {};
+    std::array<double, 0x0370> m_advance {};
 };
 
 struct Placed {
-    int block = -1;   // -1: the repeated column captions
+    int block = -1; // -1: the repeated column captions
     double y = 0;
     int docPage = -1; // a slice of an HTML band taller than a page
 };
@@ -150,7 +155,10 @@ struct Placed {
 class Layout {
 public:
     Layout(const ReportDefinition& def, const ReportData& data, QPagedPaintDevice* device)
-        : m_def(def), m_data(data), m_device(device), m_scope(def, data)
+        : m_def(def)
+        , m_data(data)
+        , m_device(device)
+        , m_scope(def, data)
     {
         const ReportTemplate& t = def.layout();
         m_dpi = device->logicalDpiY();
@@ -392,8 +400,8 @@ public:
             m_continues.push_back(continues && !m_pages.empty() && m_pages.size() > 1);
             y = headerHeight(int(m_pages.size()) - 1);
             content = false;
-            if (m_captionBlock >= 0 && next < int(m_blocks.size()) && next != m_captionBlock && m_blocks[size_t(next)].inList
-                && next > m_captionBlock) {
+            if (m_captionBlock >= 0 && next < int(m_blocks.size()) && next != m_captionBlock
+                && m_blocks[size_t(next)].inList && next > m_captionBlock) {
                 m_pages.back().push_back({-1, y, -1});
                 y += m_blocks[size_t(m_captionBlock)].height;
             }
@@ -535,10 +543,11 @@ public:
             // A page that carries on what the one before began.
             p.setFont(m_small);
             p.setPen(muted);
-            const QString left = clinicName.isEmpty() ? m_data.title : clinicName + QStringLiteral("  ·  ") + m_data.title;
+            const QString left
+                = clinicName.isEmpty() ? m_data.title : clinicName + QStringLiteral("  ·  ") + m_data.title;
             p.drawText(QRectF(0, 0, m_width, m_line * 1.3), Qt::AlignLeft | Qt::AlignTop, left);
-            p.drawText(QRectF(0, 0, m_width, m_line * 1.3), Qt::AlignRight | Qt::AlignTop,
-                       QStringLiteral("(continued)"));
+            p.drawText(
+                QRectF(0, 0, m_width, m_line * 1.3), Qt::AlignRight | Qt::AlignTop, QStringLiteral("(continued)"));
         }
         const double top = m_height - footerHeight();
         if (!bands.pageFooter.isEmpty()) {
@@ -561,10 +570,11 @@ public:
             const double rightWidth = QFontMetricsF(m_small, m_device).horizontalAdvance(right) + mm(4);
             p.drawText(r, Qt::AlignRight | Qt::AlignTop, right);
             p.drawText(QRectF(r.left(), r.top(), std::max(0.0, r.width() - rightWidth), r.height()),
-                       Qt::AlignLeft | Qt::AlignTop,
-                       QFontMetricsF(m_small, m_device)
-                           .elidedText(clinicName.isEmpty() ? m_data.title : clinicName + QStringLiteral("  ·  ") + m_data.title,
-                                       Qt::ElideRight, std::max(0.0, r.width() - rightWidth)));
+                Qt::AlignLeft | Qt::AlignTop,
+                QFontMetricsF(m_small, m_device)
+                    .elidedText(
+                        clinicName.isEmpty() ? m_data.title : clinicName + QStringLiteral("  ·  ") + m_data.title,
+                        Qt::ElideRight, std::max(0.0, r.width() - rightWidth)));
         }
     }
 
@@ -611,7 +621,7 @@ private:
     std::unique_ptr<RowFont> m_rowFont, m_rowBold;
     const RowFont* m_painterFont = nullptr;
     bool m_glyphRuns = false;
-    QList<quint32> m_glyphs;     // reused by every row
+    QList<quint32> m_glyphs; // reused by every row
     QList<QPointF> m_positions;
     double m_line = 0, m_padX = 0, m_padY = 0, m_indent = 0;
     std::vector<double> m_colX, m_colW;
@@ -620,13 +630,14 @@ private:
     int m_captionBlock = -1;
     double m_pageHeaderHeight = 0, m_pageFooterHeight = 0;
     std::vector<std::vector<Placed>> m_pages;
-    std::vector<char> m_continues;  // per page: carries on from the page before
+    std::vector<char> m_continues; // per page: carries on from the page before
 };
 
 } // namespace
 
 ReportRenderer::ReportRenderer(const ReportDefinition& definition, const ReportData& data)
-    : m_def(definition), m_data(data)
+    : m_def(definition)
+    , m_data(data)
 {
 }
 

@@ -10,7 +10,11 @@ namespace halvern {
 // a group), the totals of its group or of the whole report, and the page.
 class ReportScope : public TemplateScope {
 public:
-    ReportScope(const ReportDefinition& def, const ReportData& data) : m_def(def), m_data(data) {}
+    ReportScope(const ReportDefinition& def, const ReportData& data)
+        : m_def(def)
+        , m_data(data)
+    {
+    }
 
     const ReportRow* row = nullptr;
     const ReportGroup* group = nullptr;

@@ -23,8 +23,20 @@ constexpr int maxHtmlDepth = 32;
 constexpr double maxColumnWidth = 1000;
 
 enum class Section {
-    None, Report, Data, Header, PageHeader, PageFooter, GroupHeader, Detail, GroupFooter, Footer,
-    Columns, GroupHeaderRow, GroupFooterRow, FooterRow
+    None,
+    Report,
+    Data,
+    Header,
+    PageHeader,
+    PageFooter,
+    GroupHeader,
+    Detail,
+    GroupFooter,
+    Footer,
+    Columns,
+    GroupHeaderRow,
+    GroupFooterRow,
+    FooterRow
 };
 
 Section sectionNamed(const QString& name)
@@ -55,7 +67,11 @@ const QRegularExpression& fieldPattern()
 
 class Parser {
 public:
-    Parser(const QString& name) : m_name(name) { m_t.name = name; }
+    Parser(const QString& name)
+        : m_name(name)
+    {
+        m_t.name = name;
+    }
 
     [[noreturn]] void fail(int line, const QString& problem) const
     {
@@ -76,10 +92,9 @@ public:
         if (key == QLatin1String("title")) {
             m_t.title = v;
         } else if (key == QLatin1String("page")) {
-            static const QMap<QString, QPageSize::PageSizeId> sizes = {
-                {QStringLiteral("a4"), QPageSize::A4}, {QStringLiteral("a5"), QPageSize::A5},
-                {QStringLiteral("a3"), QPageSize::A3}, {QStringLiteral("letter"), QPageSize::Letter},
-                {QStringLiteral("legal"), QPageSize::Legal}};
+            static const QMap<QString, QPageSize::PageSizeId> sizes = {{QStringLiteral("a4"), QPageSize::A4},
+                {QStringLiteral("a5"), QPageSize::A5}, {QStringLiteral("a3"), QPageSize::A3},
+                {QStringLiteral("letter"), QPageSize::Letter}, {QStringLiteral("legal"), QPageSize::Legal}};
             if (!sizes.contains(lower))
                 fail(line, QStringLiteral("page must be A4, A5, A3, Letter or Legal"));
             m_t.pageSize = QPageSize(sizes.value(lower));
@@ -142,7 +157,7 @@ public:
         const QString v = value.trimmed();
         if (key == QLatin1String("from")) {
             static const QRegularExpression re(QStringLiteral("^([A-Za-z_]\\w*)(?:\\s+as\\s+([A-Za-z_]\\w*))?$"),
-                                               QRegularExpression::CaseInsensitiveOption);
+                QRegularExpression::CaseInsensitiveOption);
             const auto m = re.match(v);
             if (!m.hasMatch())
                 fail(line, QStringLiteral("from names one table, optionally \"as NAME\""));
@@ -161,13 +176,14 @@ public:
             j.table = m.captured(1);
             j.alias = m.captured(2);
             j.line = line;
-            static const QRegularExpression andSplit(QStringLiteral("\\s+and\\s+"), QRegularExpression::CaseInsensitiveOption);
+            static const QRegularExpression andSplit(
+                QStringLiteral("\\s+and\\s+"), QRegularExpression::CaseInsensitiveOption);
             for (const QString& part : m.captured(3).split(andSplit)) {
                 const qsizetype eq = part.indexOf(u'=');
                 if (eq < 0)
                     fail(line, QStringLiteral("a join condition is A.column = B.column"));
                 j.on.append({field(part.left(eq), line, QStringLiteral("a join field")),
-                              field(part.mid(eq + 1), line, QStringLiteral("a join field"))});
+                    field(part.mid(eq + 1), line, QStringLiteral("a join field"))});
             }
             m_t.joins.append(j);
         } else if (key == QLatin1String("where")) {
@@ -175,8 +191,9 @@ public:
         } else if (key == QLatin1String("order")) {
             for (const QString& part : v.split(u',', Qt::SkipEmptyParts)) {
                 const QStringList words = part.simplified().split(u' ');
-                if (words.size() > 2 || (words.size() == 2 && words[1].compare(QLatin1String("desc"), Qt::CaseInsensitive) != 0
-                                         && words[1].compare(QLatin1String("asc"), Qt::CaseInsensitive) != 0))
+                if (words.size() > 2
+                    || (words.size() == 2 && words[1].compare(QLatin1String("desc"), Qt::CaseInsensitive) != 0
+                        && words[1].compare(QLatin1String("asc"), Qt::CaseInsensitive) != 0))
                     fail(line, QStringLiteral("order is a list of TABLE.column, each optionally followed by desc"));
                 field(words[0], line, QStringLiteral("an order field"));
                 m_t.order.append({part.simplified(), line});
@@ -186,9 +203,11 @@ public:
         } else if (key == QLatin1String("group sort")) {
             for (const QString& part : v.split(u',', Qt::SkipEmptyParts)) {
                 const QStringList words = part.simplified().split(u' ');
-                if (words.size() > 2 || (words.size() == 2 && words[1].compare(QLatin1String("desc"), Qt::CaseInsensitive) != 0
-                                         && words[1].compare(QLatin1String("asc"), Qt::CaseInsensitive) != 0))
-                    fail(line, QStringLiteral("group sort is a list of TABLE.column, each optionally followed by desc"));
+                if (words.size() > 2
+                    || (words.size() == 2 && words[1].compare(QLatin1String("desc"), Qt::CaseInsensitive) != 0
+                        && words[1].compare(QLatin1String("asc"), Qt::CaseInsensitive) != 0))
+                    fail(
+                        line, QStringLiteral("group sort is a list of TABLE.column, each optionally followed by desc"));
                 field(words[0], line, QStringLiteral("a group sort field"));
                 m_t.groupSort.append({part.simplified(), line});
             }
@@ -207,8 +226,9 @@ public:
             m_t.treeId = {field(parts[0], line, QStringLiteral("the tree's id field")), line};
             m_t.treeParent = {field(parts[1], line, QStringLiteral("the tree's parent field")), line};
         } else if (key == QLatin1String("lookup")) {
-            static const QRegularExpression re(QStringLiteral("^(\\w+\\.\\w+)\\s+where\\s+(\\w+\\.\\w+)\\s*=\\s*(\\w+\\.\\w+)$"),
-                                               QRegularExpression::CaseInsensitiveOption);
+            static const QRegularExpression re(
+                QStringLiteral("^(\\w+\\.\\w+)\\s+where\\s+(\\w+\\.\\w+)\\s*=\\s*(\\w+\\.\\w+)$"),
+                QRegularExpression::CaseInsensitiveOption);
             const auto m = re.match(v);
             if (!m.hasMatch())
                 fail(line, QStringLiteral("a lookup is written TABLE.column where TABLE.key = SOURCE.column"));
@@ -332,7 +352,7 @@ public:
             }
         }
         for (ReportTemplate::Line* b : {&m_t.header, &m_t.pageHeader, &m_t.pageFooter, &m_t.groupHeader, &m_t.detail,
-                                        &m_t.groupFooter, &m_t.footer})
+                 &m_t.groupFooter, &m_t.footer})
             checkNesting(*b);
         if (m_t.from.isEmpty())
             fail(1, QStringLiteral("the [data] section must name the table the rows come from (from = TABLE)"));
@@ -419,13 +439,15 @@ QString readText(const QString& path, const QString& name, const QString& folder
             throw ReportError(QStringLiteral("The report template %1 is not a regular file.").arg(name));
     }
     if (info.size() > maxTemplateBytes)
-        throw ReportError(QStringLiteral("The report template %1 is larger than %2 KB.").arg(name).arg(maxTemplateBytes / 1024));
+        throw ReportError(
+            QStringLiteral("The report template %1 is larger than %2 KB.").arg(name).arg(maxTemplateBytes / 1024));
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         throw ReportError(QStringLiteral("The report template %1 cannot be read: %2").arg(name, f.errorString()));
     const QByteArray bytes = f.read(maxTemplateBytes + 1);
     if (bytes.size() > maxTemplateBytes)
-        throw ReportError(QStringLiteral("The report template %1 is larger than %2 KB.").arg(name).arg(maxTemplateBytes / 1024));
+        throw ReportError(
+            QStringLiteral("The report template %1 is larger than %2 KB.").arg(name).arg(maxTemplateBytes / 1024));
     return QString::fromUtf8(bytes);
 }
 
@@ -455,7 +477,10 @@ QStringList ReportTemplate::builtInNames()
     return names;
 }
 
-bool ReportTemplate::isBuiltIn(const QString& name) { return builtInNames().contains(name.trimmed(), Qt::CaseInsensitive); }
+bool ReportTemplate::isBuiltIn(const QString& name)
+{
+    return builtInNames().contains(name.trimmed(), Qt::CaseInsensitive);
+}
 
 ReportTemplate ReportTemplate::load(const QString& requested, const DataFolder& folder)
 {
@@ -467,7 +492,8 @@ ReportTemplate ReportTemplate::load(const QString& requested, const DataFolder& 
         return t;
     }
     // Only a plain file name of the Reports folder: never a path elsewhere.
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_][A-Za-z0-9_ .-]*\\.rpt$"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression plain(
+        QStringLiteral("^[A-Za-z0-9_][A-Za-z0-9_ .-]*\\.rpt$"), QRegularExpression::CaseInsensitiveOption);
     if (!plain.match(name).hasMatch() || name.contains(QLatin1String("..")))
         throw ReportError(QStringLiteral("\"%1\" is not a report: give a template of the Reports folder (NAME.rpt) "
                                          "or one of the built-in reports %2.")
@@ -479,7 +505,8 @@ ReportTemplate ReportTemplate::load(const QString& requested, const DataFolder& 
         path = findIn(dir, name);
     }
     if (path.isEmpty())
-        throw ReportError(QStringLiteral("The report template %1 was not found in %2.").arg(name, folder.reportsFolder()));
+        throw ReportError(
+            QStringLiteral("The report template %1 was not found in %2.").arg(name, folder.reportsFolder()));
     ReportTemplate t = parse(readText(path, name, dir), name);
     t.folder = dir;
     return t;

@@ -28,8 +28,8 @@ struct ReportTemplate {
     struct Lookup {
         QString table;
         QString column;
-        QString keyColumn;   // column of the looked-up table
-        QString matchField;  // "SOURCE.column" of the report's rows
+        QString keyColumn; // column of the looked-up table
+        QString matchField; // "SOURCE.column" of the report's rows
         int line = 0;
     };
     struct Column {
@@ -54,7 +54,7 @@ struct ReportTemplate {
     QString fontFamily = QStringLiteral("DejaVu Sans");
     QString dateFormat = QStringLiteral("dd MMM yyyy");
     QString dateTimeFormat = QStringLiteral("dd MMM yyyy hh:mm");
-    int windowPercent = 0;     // 0: maximised or not as the screen asks; else a centred window of that size
+    int windowPercent = 0; // 0: maximised or not as the screen asks; else a centred window of that size
     NewPage newPage = NewPage::None;
     bool zebra = true;
 
@@ -64,17 +64,17 @@ struct ReportTemplate {
     int fromLine = 0;
     QList<Join> joins;
     Line where;
-    QList<Line> order;         // "SOURCE.column [desc]"
-    Line group;                // "SOURCE.column"
-    QList<Line> groupSort;     // fields ordered before the group field, e.g. a patient's name
+    QList<Line> order; // "SOURCE.column [desc]"
+    Line group; // "SOURCE.column"
+    QList<Line> groupSort; // fields ordered before the group field, e.g. a patient's name
     QList<Lookup> lookups;
     QMap<QString, QMap<QString, QString>> labels; // field (lower case) -> value -> text
     int labelsLine = 0;
     Line treeId;
     Line treeParent;
     struct Names {
-        QString field;       // "SOURCE.column" holding ids separated by commas or bars
-        QString table;       // the table whose names replace them
+        QString field; // "SOURCE.column" holding ids separated by commas or bars
+        QString table; // the table whose names replace them
         QString nameColumn;
         QString idColumn;
         int line = 0;

@@ -23,7 +23,7 @@ struct Operand {
     enum class Kind { Field, Number, Text, Date, Bool } kind = Kind::Number;
     int position = 0;
     FieldSql field;
-    QString number;  // as written, sign included
+    QString number; // as written, sign included
     QString text;
     QDate date;
     bool flag = false;
@@ -66,8 +66,11 @@ QString operandName(const Operand& o)
 class Compiler {
 public:
     Compiler(const QString& formula, const FieldResolver& resolve, Engine engine, const QString& what)
-        : m_formula(formula), m_resolve(resolve), m_dialect(engine), m_what(what),
-          m_tokens(FormulaLexer::tokenize(formula, what))
+        : m_formula(formula)
+        , m_resolve(resolve)
+        , m_dialect(engine)
+        , m_what(what)
+        , m_tokens(FormulaLexer::tokenize(formula, what))
     {
     }
 
@@ -80,7 +83,8 @@ public:
         if (peek().type != T::End) {
             if (peek().type == T::RightParen)
                 fail(peek().position, QStringLiteral("this ) closes no ("));
-            fail(peek().position, QStringLiteral("expected and, or or the end of the formula, found %1").arg(describe(peek())));
+            fail(peek().position,
+                QStringLiteral("expected and, or or the end of the formula, found %1").arg(describe(peek())));
         }
         out.params = m_params;
         return out;
@@ -118,7 +122,7 @@ private:
     // a or b or c is one bracket, not one per or.
     QString parseOr(int depth)
     {
-        QStringList terms{parseAnd(depth)};
+        QStringList terms {parseAnd(depth)};
         while (isWord(peek(), "or")) {
             take();
             terms << parseAnd(depth);
@@ -128,7 +132,7 @@ private:
 
     QString parseAnd(int depth)
     {
-        QStringList terms{parseUnary(depth)};
+        QStringList terms {parseUnary(depth)};
         while (isWord(peek(), "and")) {
             take();
             terms << parseUnary(depth);
@@ -155,8 +159,8 @@ private:
             const QString inner = parseOr(depth + 1);
             if (peek().type != T::RightParen)
                 fail(peek().type == T::End ? open : peek().position,
-                     peek().type == T::End ? QStringLiteral("this ( is never closed")
-                                           : QStringLiteral("expected ), found %1").arg(describe(peek())));
+                    peek().type == T::End ? QStringLiteral("this ( is never closed")
+                                          : QStringLiteral("expected ), found %1").arg(describe(peek())));
             take();
             return inner;
         }
@@ -187,8 +191,9 @@ private:
             QString why;
             const std::optional<FieldSql> f = m_resolve(t.text.left(dot), t.text.mid(dot + 1), &why);
             if (!f)
-                fail(t.position, QStringLiteral("{%1} is not a field of this report%2")
-                                     .arg(t.text, why.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(why)));
+                fail(t.position,
+                    QStringLiteral("{%1} is not a field of this report%2")
+                        .arg(t.text, why.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(why)));
             o.kind = Operand::Kind::Field;
             o.field = *f;
             return o;
@@ -227,7 +232,8 @@ private:
                 for (int k = 0; k < 3; ++k) {
                     if (k > 0) {
                         if (peek().type != T::Comma)
-                            fail(peek().position, QStringLiteral("date( ) needs year, month and day separated by commas"));
+                            fail(peek().position,
+                                QStringLiteral("date( ) needs year, month and day separated by commas"));
                         take();
                     }
                     const FormulaToken& num = peek();
@@ -240,7 +246,11 @@ private:
                 take();
                 o.date = QDate(parts[0], parts[1], parts[2]);
                 if (!o.date.isValid() || parts[0] < 1)
-                    fail(t.position, QStringLiteral("date(%1,%2,%3) is not a day of the calendar").arg(parts[0]).arg(parts[1]).arg(parts[2]));
+                    fail(t.position,
+                        QStringLiteral("date(%1,%2,%3) is not a day of the calendar")
+                            .arg(parts[0])
+                            .arg(parts[1])
+                            .arg(parts[2]));
                 o.kind = Operand::Kind::Date;
                 return o;
             }
@@ -318,14 +328,16 @@ private:
             const ColumnKind a = l.field.kind;
             const ColumnKind b = r.field.kind;
             const bool ok = (a == b) || (isDateKind(a) && isDateKind(b))
-                            || (isNumeric(a) && isNumeric(b) && a != ColumnKind::Money && b != ColumnKind::Money);
+                || (isNumeric(a) && isNumeric(b) && a != ColumnKind::Money && b != ColumnKind::Money);
             if (!ok)
                 fail(op.position, QStringLiteral("%1 cannot be compared with %2").arg(kindName(a), kindName(b)));
         } else {
             const Operand& field = lf ? l : r;
             const Operand& value = lf ? r : l;
             if (!fits(value, field.field.kind))
-                fail(value.position, QStringLiteral("%1 cannot be compared with %2").arg(kindName(field.field.kind), operandName(value)));
+                fail(value.position,
+                    QStringLiteral("%1 cannot be compared with %2")
+                        .arg(kindName(field.field.kind), operandName(value)));
         }
         const QString a = side(l, r);
         const QString b = side(r, l);
@@ -344,8 +356,8 @@ private:
 
 } // namespace
 
-CompiledSelection SelectionFormula::compile(const QString& formula, const FieldResolver& resolve, Engine engine,
-                                            const QString& what)
+CompiledSelection SelectionFormula::compile(
+    const QString& formula, const FieldResolver& resolve, Engine engine, const QString& what)
 {
     if (formula.size() > maxLength)
         throw ReportError(QStringLiteral("The %1 is too long (%2 characters).").arg(what).arg(formula.size()));

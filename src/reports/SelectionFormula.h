@@ -14,7 +14,7 @@ namespace halvern {
 
 // A field of a selection formula as the report's query knows it.
 struct FieldSql {
-    QString sql;        // qualified column in the report's query, e.g. s0.inv_date
+    QString sql; // qualified column in the report's query, e.g. s0.inv_date
     ColumnKind kind = ColumnKind::Text;
 };
 
@@ -24,7 +24,7 @@ using FieldResolver = std::function<std::optional<FieldSql>(const QString& table
 // A selection formula turned into a condition for the report's WHERE clause:
 // every value a bound parameter, every field a column the report reads.
 struct CompiledSelection {
-    QString sql;            // empty when the formula selects every row
+    QString sql; // empty when the formula selects every row
     QVariantList params;
 };
 
@@ -34,7 +34,7 @@ struct CompiledSelection {
 class SelectionFormula {
 public:
     static CompiledSelection compile(const QString& formula, const FieldResolver& resolve, Engine engine,
-                                     const QString& what = QStringLiteral("selection formula"));
+        const QString& what = QStringLiteral("selection formula"));
 
     // Helpers for screens that build formulas: a text in quotes with its own
     // apostrophes doubled, and a date as #month/day/year#.

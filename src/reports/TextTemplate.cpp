@@ -32,8 +32,8 @@ void appendEscaped(QString& out, const QString& s)
 
 } // namespace
 
-TextTemplate TextTemplate::compile(const QString& text, const Binder& bind, Escape escape, const QString& where,
-                                   int firstLine)
+TextTemplate TextTemplate::compile(
+    const QString& text, const Binder& bind, Escape escape, const QString& where, int firstLine)
 {
     TextTemplate t;
     t.m_escape = escape;
@@ -88,8 +88,10 @@ TextTemplate TextTemplate::compile(const QString& text, const Binder& bind, Esca
             fail(open, QStringLiteral("an empty {{ }}"));
         if (sigil == u'/') {
             if (stack.empty() || stack.back().name != tag)
-                fail(open, stack.empty() ? QStringLiteral("{{/%1}} closes no section").arg(tag)
-                                         : QStringLiteral("{{/%1}} found where {{/%2}} was expected").arg(tag, stack.back().name));
+                fail(open,
+                    stack.empty()
+                        ? QStringLiteral("{{/%1}} closes no section").arg(tag)
+                        : QStringLiteral("{{/%1}} found where {{/%2}} was expected").arg(tag, stack.back().name));
             current = stack.back().nodes;
             stack.pop_back();
             continue;

@@ -36,8 +36,8 @@ public:
     TextTemplate() = default;
     // Throws ReportError naming `where` and the line for a malformed template or a
     // name the binder refuses. `firstLine` is the line of `text` within its file.
-    static TextTemplate compile(const QString& text, const Binder& bind, Escape escape, const QString& where,
-                                int firstLine = 1);
+    static TextTemplate compile(
+        const QString& text, const Binder& bind, Escape escape, const QString& where, int firstLine = 1);
 
     bool isEmpty() const { return m_nodes.empty(); }
     QString render(const TemplateScope& scope) const;

@@ -28,10 +28,11 @@ QLineEdit* hourBox(const QString& name)
     return b;
 }
 
-
 } // namespace
 
-ClinicSetupScreen::ClinicSetupScreen(AppContext& ctx, QWidget* parent) : Screen(ctx, keys::setup, parent), m_store(ctx.db())
+ClinicSetupScreen::ClinicSetupScreen(AppContext& ctx, QWidget* parent)
+    : Screen(ctx, keys::setup, parent)
+    , m_store(ctx.db())
 {
     setObjectName(QStringLiteral("setup"));
     setWindowTitle(tr("Clinic Data"));
@@ -158,10 +159,12 @@ void ClinicSetupScreen::createLayout()
 
 void ClinicSetupScreen::connectSignals()
 {
-    connect(m_startHourEdit, &QLineEdit::textChanged, this, [this] { keepHoursOnceBooked(m_startHourEdit, m_loadedStart); });
-    connect(m_closingHourEdit, &QLineEdit::textChanged, this, [this] { keepHoursOnceBooked(m_closingHourEdit, m_loadedEnd); });
+    connect(m_startHourEdit, &QLineEdit::textChanged, this,
+        [this] { keepHoursOnceBooked(m_startHourEdit, m_loadedStart); });
+    connect(m_closingHourEdit, &QLineEdit::textChanged, this,
+        [this] { keepHoursOnceBooked(m_closingHourEdit, m_loadedEnd); });
     connect(m_consultationEdit, &QLineEdit::textChanged, this,
-            [this] { keepHoursOnceBooked(m_consultationEdit, m_loadedConsultation); });
+        [this] { keepHoursOnceBooked(m_consultationEdit, m_loadedConsultation); });
     connect(m_autoNumberOption, &QRadioButton::clicked, this, &ClinicSetupScreen::clearLetters);
     connect(m_manualOption, &QRadioButton::clicked, this, &ClinicSetupScreen::clearLetters);
     connect(m_saveButton, &QPushButton::clicked, this, &ClinicSetupScreen::saveClinic);
@@ -254,8 +257,8 @@ ClinicSetup ClinicSetupScreen::collect() const
     s.endTime = m_closingHourEdit->text();
     s.consultationTime = m_consultationEdit->text();
     s.fileNumberScheme = m_lettersOption->isChecked() ? ClinicSetup::AutoNumberWithLetters
-                         : m_manualOption->isChecked() ? ClinicSetup::Manual
-                                                        : ClinicSetup::AutoNumber;
+        : m_manualOption->isChecked()                 ? ClinicSetup::Manual
+                                                      : ClinicSetup::AutoNumber;
     s.fileNumberPrefix = m_lettersEdit->text();
     return s;
 }
@@ -294,9 +297,9 @@ void ClinicSetupScreen::saveClinic()
             return refuse(tr("Please enter Clinic Phone Number!!!"), m_phoneEdit);
         if (m_cityEdit->text().trimmed().isEmpty() || m_countryEdit->text().trimmed().isEmpty())
             return refuse(tr("Please enter City & Country!!!"),
-                          m_cityEdit->text().trimmed().isEmpty() ? m_cityEdit : m_countryEdit);
-        if (const auto problem =
-                TimeSlots::checkHours(m_startHourEdit->text(), m_closingHourEdit->text(), m_consultationEdit->text()))
+                m_cityEdit->text().trimmed().isEmpty() ? m_cityEdit : m_countryEdit);
+        if (const auto problem
+            = TimeSlots::checkHours(m_startHourEdit->text(), m_closingHourEdit->text(), m_consultationEdit->text()))
             return refuseHours(*problem, false);
 
         const ClinicSetup data = collect();
@@ -324,8 +327,8 @@ void ClinicSetupScreen::updateClinic()
             return refuse(tr("Please enter City!!!"), m_cityEdit);
         if (m_countryEdit->text().trimmed().isEmpty())
             return refuse(tr("Please enter Country!!!"), m_countryEdit);
-        if (const auto problem =
-                TimeSlots::checkHours(m_startHourEdit->text(), m_closingHourEdit->text(), m_consultationEdit->text()))
+        if (const auto problem
+            = TimeSlots::checkHours(m_startHourEdit->text(), m_closingHourEdit->text(), m_consultationEdit->text()))
             return refuseHours(*problem, false);
         if (const auto problem = TimeSlots::checkOrder(m_startHourEdit->text(), m_closingHourEdit->text()))
             return refuseHours(*problem, true);

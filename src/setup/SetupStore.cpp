@@ -18,10 +18,12 @@ QString SetupStore::storedPrefix(int scheme, const QString& typed)
 
 std::optional<ClinicSetup> SetupStore::first() const
 {
-    QSqlQuery q = sql::exec(m_db, QStringLiteral(
-        "SELECT setupId, setup_clinic, setup_admin_name, setup_email, setup_phone, setup_mobile, setup_fax,"
-        " setup_city, setup_country, setup_address, setup_pobox, clinic_start_time, clinic_end_time,"
-        " consultation_time, setup_patient_file_no, setup_patient_file_prefix FROM setup ORDER BY setupId LIMIT 1"));
+    QSqlQuery q = sql::exec(m_db,
+        QStringLiteral(
+            "SELECT setupId, setup_clinic, setup_admin_name, setup_email, setup_phone, setup_mobile, setup_fax,"
+            " setup_city, setup_country, setup_address, setup_pobox, clinic_start_time, clinic_end_time,"
+            " consultation_time, setup_patient_file_no, setup_patient_file_prefix FROM setup ORDER BY setupId LIMIT "
+            "1"));
     if (!q.next())
         return std::nullopt;
     ClinicSetup s;
@@ -48,15 +50,15 @@ qint64 SetupStore::saveNew(const ClinicSetup& data)
 {
     const QDate today = QDate::currentDate();
     Transaction tx(m_db);
-    const qint64 id = sql::insert(m_db, QStringLiteral(
-        "INSERT INTO setup (setup_clinic, setup_admin_name, setup_extra1, setup_extra2, setup_extra3,"
-        " setup_email, setup_phone, setup_mobile, setup_fax, setup_city, setup_country, setup_address,"
-        " setup_pobox, setup_status, clinic_start_time, clinic_end_time, consultation_time, setup_date,"
-        " setup_date_created, setup_date_modified, setup_patient_file_no, setup_patient_file_prefix)"
-        " VALUES (?, ?, '', '', '', ?, ?, ?, ?, ?, ?, ?, ?, 1, ?, ?, ?, ?, ?, ?, ?, ?)"),
-        {data.clinic, data.clinic, data.email, data.phone, data.mobile, data.fax, data.city, data.country,
-         data.address, data.pobox, data.startTime, data.endTime, data.consultationTime, today, today, today,
-         data.fileNumberScheme, storedPrefix(data.fileNumberScheme, data.fileNumberPrefix)},
+    const qint64 id = sql::insert(m_db,
+        QStringLiteral("INSERT INTO setup (setup_clinic, setup_admin_name, setup_extra1, setup_extra2, setup_extra3,"
+                       " setup_email, setup_phone, setup_mobile, setup_fax, setup_city, setup_country, setup_address,"
+                       " setup_pobox, setup_status, clinic_start_time, clinic_end_time, consultation_time, setup_date,"
+                       " setup_date_created, setup_date_modified, setup_patient_file_no, setup_patient_file_prefix)"
+                       " VALUES (?, ?, '', '', '', ?, ?, ?, ?, ?, ?, ?, ?, 1, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        {data.clinic, data.clinic, data.email, data.phone, data.mobile, data.fax, data.city, data.country, data.address,
+            data.pobox, data.startTime, data.endTime, data.consultationTime, today, today, today, data.fileNumberScheme,
+            storedPrefix(data.fileNumberScheme, data.fileNumberPrefix)},
         QStringLiteral("setupId"));
     rebuildTimings(data);
     tx.commit();
@@ -67,18 +69,20 @@ void SetupStore::saveChanges(const ClinicSetup& data)
 {
     const QDate today = QDate::currentDate();
     Transaction tx(m_db);
-    QSqlQuery q = sql::exec(m_db, QStringLiteral(
-        "UPDATE setup SET setup_clinic = ?, setup_admin_name = ?, setup_extra1 = '', setup_extra2 = '',"
-        " setup_extra3 = '', setup_email = ?, setup_phone = ?, setup_mobile = ?, setup_fax = ?, setup_city = ?,"
-        " setup_country = ?, setup_address = ?, setup_pobox = ?, setup_status = 1, clinic_start_time = ?,"
-        " clinic_end_time = ?, consultation_time = ?, setup_date = ?, setup_date_created = ?,"
-        " setup_date_modified = ?, setup_patient_file_no = ?, setup_patient_file_prefix = ?"
-        " WHERE setupId = ?"),
+    QSqlQuery q = sql::exec(m_db,
+        QStringLiteral(
+            "UPDATE setup SET setup_clinic = ?, setup_admin_name = ?, setup_extra1 = '', setup_extra2 = '',"
+            " setup_extra3 = '', setup_email = ?, setup_phone = ?, setup_mobile = ?, setup_fax = ?, setup_city = ?,"
+            " setup_country = ?, setup_address = ?, setup_pobox = ?, setup_status = 1, clinic_start_time = ?,"
+            " clinic_end_time = ?, consultation_time = ?, setup_date = ?, setup_date_created = ?,"
+            " setup_date_modified = ?, setup_patient_file_no = ?, setup_patient_file_prefix = ?"
+            " WHERE setupId = ?"),
         {data.clinic, data.adminName, data.email, data.phone, data.mobile, data.fax, data.city, data.country,
-         data.address, data.pobox, data.startTime, data.endTime, data.consultationTime, today, today, today,
-         data.fileNumberScheme, storedPrefix(data.fileNumberScheme, data.fileNumberPrefix), data.id});
+            data.address, data.pobox, data.startTime, data.endTime, data.consultationTime, today, today, today,
+            data.fileNumberScheme, storedPrefix(data.fileNumberScheme, data.fileNumberPrefix), data.id});
     if (q.numRowsAffected() == 0)
-        throw DbError(QCoreApplication::translate("SetupStore", "The clinic data no longer exists; another workstation may have removed it."));
+        throw DbError(QCoreApplication::translate(
+            "SetupStore", "The clinic data no longer exists; another workstation may have removed it."));
     rebuildTimings(data);
     tx.commit();
 }
@@ -88,7 +92,8 @@ void SetupStore::rebuildTimings(const ClinicSetup& data)
     const QStringList slotTexts = TimeSlots::make(data.startTime, data.endTime, data.consultationTime);
     sql::exec(m_db, QStringLiteral("DELETE FROM TIMINGS"));
     for (int i = 0; i < slotTexts.size(); ++i)
-        sql::exec(m_db, QStringLiteral("INSERT INTO TIMINGS (timeId, time_value) VALUES (?, ?)"), {i + 1, slotTexts.at(i)});
+        sql::exec(
+            m_db, QStringLiteral("INSERT INTO TIMINGS (timeId, time_value) VALUES (?, ?)"), {i + 1, slotTexts.at(i)});
 }
 
 bool SetupStore::anyAppointment() const

@@ -21,8 +21,8 @@ struct ClinicSetup {
     QString city;
     QString country;
     QString address;
-    QString pobox;  // shown as "Zip/Postal Code"
-    QString startTime;        // hours and minutes as typed
+    QString pobox; // shown as "Zip/Postal Code"
+    QString startTime; // hours and minutes as typed
     QString endTime;
     QString consultationTime;
     int fileNumberScheme = AutoNumber;
@@ -34,7 +34,10 @@ struct ClinicSetup {
 // failure leaves both as they were.
 class SetupStore {
 public:
-    explicit SetupStore(QSqlDatabase db) : m_db(std::move(db)) {}
+    explicit SetupStore(QSqlDatabase db)
+        : m_db(std::move(db))
+    {
+    }
 
     // The row every reader uses: the first one.
     std::optional<ClinicSetup> first() const;

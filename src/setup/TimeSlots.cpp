@@ -8,12 +8,18 @@ namespace halvern {
 int TimeSlots::perHour(int consultationMinutes)
 {
     switch (consultationMinutes) {
-    case 10: return 6;
-    case 15: return 4;
-    case 20: return 3;
-    case 30: return 2;
-    case 60: return 1;
-    default: return 0;
+    case 10:
+        return 6;
+    case 15:
+        return 4;
+    case 20:
+        return 3;
+    case 30:
+        return 2;
+    case 60:
+        return 1;
+    default:
+        return 0;
     }
 }
 
@@ -51,8 +57,9 @@ QStringList TimeSlots::make(const QString& startHour, const QString& closingHour
     const int c = int(minutes);
     const int k = double(c) == minutes ? perHour(c) : 0;
     if (k == 0)
-        throw std::invalid_argument(
-            QStringLiteral("A consultation of \"%1\" minutes does not divide the hour.").arg(consultation).toStdString());
+        throw std::invalid_argument(QStringLiteral("A consultation of \"%1\" minutes does not divide the hour.")
+                                        .arg(consultation)
+                                        .toStdString());
     const qint64 n = qint64(e - h) * k;
     if (n < 0)
         return {};
@@ -79,37 +86,39 @@ QStringList TimeSlots::make(const QString& startHour, const QString& closingHour
     return list;
 }
 
-std::optional<HoursProblem> TimeSlots::checkHours(const QString& startHour, const QString& closingHour,
-                                                  const QString& consultation)
+std::optional<HoursProblem> TimeSlots::checkHours(
+    const QString& startHour, const QString& closingHour, const QString& consultation)
 {
     using Field = HoursProblem::Field;
-    const std::pair<Field, const QString*> boxes[] = {
-        {Field::Start, &startHour}, {Field::Closing, &closingHour}, {Field::Consultation, &consultation}};
+    const std::pair<Field, const QString*> boxes[]
+        = {{Field::Start, &startHour}, {Field::Closing, &closingHour}, {Field::Consultation, &consultation}};
     for (const auto& [field, text] : boxes) {
         if (text->trimmed().isEmpty())
-            return HoursProblem{field, QCoreApplication::translate("TimeSlots", "Clinic Started time AND Closed Time AND "
-                                                                                "Consultation Time should NOT be blank!!!")};
+            return HoursProblem {field,
+                QCoreApplication::translate("TimeSlots",
+                    "Clinic Started time AND Closed Time AND "
+                    "Consultation Time should NOT be blank!!!")};
     }
     const double start = valueOf(startHour);
     if (!(start > 6) || !(start < 15))
-        return HoursProblem{Field::Start,
-                            QCoreApplication::translate("TimeSlots", "Clinic Started time should be between 06 & 15 !!!")};
+        return HoursProblem {Field::Start,
+            QCoreApplication::translate("TimeSlots", "Clinic Started time should be between 06 & 15 !!!")};
     const double close = valueOf(closingHour);
     if (!(close > 10) || !(close < 24))
-        return HoursProblem{Field::Closing,
-                            QCoreApplication::translate("TimeSlots", "Clinic Closed time should be between 11 & 24 !!!")};
+        return HoursProblem {Field::Closing,
+            QCoreApplication::translate("TimeSlots", "Clinic Closed time should be between 11 & 24 !!!")};
     const double minutes = valueOf(consultation);
     if (minutes != 10 && minutes != 15 && minutes != 20 && minutes != 30 && minutes != 60)
-        return HoursProblem{Field::Consultation, QCoreApplication::translate(
-                                                     "TimeSlots", "Consultation time should be 10, 15, 20, 30 & 60 ONLY!!!")};
+        return HoursProblem {Field::Consultation,
+            QCoreApplication::translate("TimeSlots", "Consultation time should be 10, 15, 20, 30 & 60 ONLY!!!")};
     return std::nullopt;
 }
 
 std::optional<HoursProblem> TimeSlots::checkOrder(const QString& startHour, const QString& closingHour)
 {
     if (valueOf(closingHour) < valueOf(startHour))
-        return HoursProblem{HoursProblem::Field::Start,
-                            QCoreApplication::translate("TimeSlots", "The Start Time should be earlier than the Close Time!!!")};
+        return HoursProblem {HoursProblem::Field::Start,
+            QCoreApplication::translate("TimeSlots", "The Start Time should be earlier than the Close Time!!!")};
     return std::nullopt;
 }
 

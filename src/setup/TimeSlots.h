@@ -46,8 +46,8 @@ public:
     // above 10 and below 24, and one of the accepted consultation lengths. The
     // first failure comes back with its message. Throws std::invalid_argument
     // for a text that is not a number.
-    static std::optional<HoursProblem> checkHours(const QString& startHour, const QString& closingHour,
-                                                  const QString& consultation);
+    static std::optional<HoursProblem> checkHours(
+        const QString& startHour, const QString& closingHour, const QString& consultation);
     // A closing hour before the start hour would leave the day without slots.
     static std::optional<HoursProblem> checkOrder(const QString& startHour, const QString& closingHour);
 

@@ -19,10 +19,7 @@ bool DesignationStore::isProtectedCode(const QString& code)
     return code == QLatin1String("D") || code == QLatin1String("SA");
 }
 
-QString DesignationStore::storedCode(const QString& typed)
-{
-    return typed.isEmpty() ? QStringLiteral("0") : typed;
-}
+QString DesignationStore::storedCode(const QString& typed) { return typed.isEmpty() ? QStringLiteral("0") : typed; }
 
 QString DesignationStore::storedName(const QString& typed) { return firstUpper(typed); }
 
@@ -50,26 +47,27 @@ std::optional<Designation> DesignationStore::find(qint64 id) const
     QSqlQuery q = sql::exec(m_db, selectColumns + QStringLiteral(" WHERE desigId = ?"), {id});
     if (!q.next())
         return std::nullopt;
-    return Designation{q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), q.value(3).toInt()};
+    return Designation {q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), q.value(3).toInt()};
 }
 
 qint64 DesignationStore::insert(const QString& code, const QString& name)
 {
     const QDate today = QDate::currentDate();
     return sql::insert(m_db,
-                       QStringLiteral("INSERT INTO DESIGNATIONS (desig_code, desig_name, desig_status,"
-                                      " desig_date_created, desig_date_modified) VALUES (?, ?, 1, ?, ?)"),
-                       {storedCode(code), storedName(name), today, today}, QStringLiteral("desigId"));
+        QStringLiteral("INSERT INTO DESIGNATIONS (desig_code, desig_name, desig_status,"
+                       " desig_date_created, desig_date_modified) VALUES (?, ?, 1, ?, ?)"),
+        {storedCode(code), storedName(name), today, today}, QStringLiteral("desigId"));
 }
 
 void DesignationStore::update(qint64 id, const QString& code, const QString& name)
 {
     QSqlQuery q = sql::exec(m_db,
-                            QStringLiteral("UPDATE DESIGNATIONS SET desig_code = ?, desig_name = ?, desig_status = 1,"
-                                           " desig_date_modified = ? WHERE desigId = ?"),
-                            {storedCode(code), storedName(name), QDate::currentDate(), id});
+        QStringLiteral("UPDATE DESIGNATIONS SET desig_code = ?, desig_name = ?, desig_status = 1,"
+                       " desig_date_modified = ? WHERE desigId = ?"),
+        {storedCode(code), storedName(name), QDate::currentDate(), id});
     if (q.numRowsAffected() == 0)
-        throw DbError(QCoreApplication::translate("DesignationStore", "The designation no longer exists; another workstation may have deleted it."));
+        throw DbError(QCoreApplication::translate(
+            "DesignationStore", "The designation no longer exists; another workstation may have deleted it."));
 }
 
 bool DesignationStore::remove(qint64 id)

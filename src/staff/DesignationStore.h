@@ -17,7 +17,10 @@ struct Designation {
 // The SQL of table DESIGNATIONS: job titles, known to employees by their code.
 class DesignationStore {
 public:
-    explicit DesignationStore(QSqlDatabase db) : m_db(std::move(db)) {}
+    explicit DesignationStore(QSqlDatabase db)
+        : m_db(std::move(db))
+    {
+    }
 
     // Codes that mark doctors and the super administrator; their code is not edited.
     static bool isProtectedCode(const QString& code);
@@ -26,8 +29,8 @@ public:
     static QString storedCode(const QString& typed);
     static QString storedName(const QString& typed);
 
-    QList<Designation> all() const;     // by name
-    QList<Designation> active() const;  // status 1, by name: the lists to choose from
+    QList<Designation> all() const; // by name
+    QList<Designation> active() const; // status 1, by name: the lists to choose from
     std::optional<Designation> find(qint64 id) const;
 
     qint64 insert(const QString& code, const QString& name);

@@ -5,8 +5,8 @@
 #include "ui/widgets/RecordGrid.h"
 
 #include <QGridLayout>
-#include <QLabel>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -14,7 +14,8 @@
 namespace halvern {
 
 DesignationsScreen::DesignationsScreen(AppContext& ctx, QWidget* parent)
-    : Screen(ctx, keys::designations, parent), m_store(ctx.db())
+    : Screen(ctx, keys::designations, parent)
+    , m_store(ctx.db())
 {
     setObjectName(QStringLiteral("frm_designations"));
     setWindowTitle(tr("DESIGNATIONS"));
@@ -114,8 +115,8 @@ void DesignationsScreen::saveDesignation()
         }
         const qint64 id = m_store.insert(m_codeEdit->text(), m_nameEdit->text());
         // The new row shows at the end of the list until the screen is opened again.
-        m_designationGrid->appendRow({id, {DesignationStore::storedCode(m_codeEdit->text()),
-                                        DesignationStore::storedName(m_nameEdit->text())}});
+        m_designationGrid->appendRow(
+            {id, {DesignationStore::storedCode(m_codeEdit->text()), DesignationStore::storedName(m_nameEdit->text())}});
         emptyBoxes();
         warning(tr("New Designation has been Added Successfully!!!"));
     });

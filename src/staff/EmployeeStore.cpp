@@ -85,8 +85,9 @@ QList<EmployeeStore::Entry> EmployeeStore::titles() const
 
 QList<EmployeeStore::Entry> EmployeeStore::specialities() const
 {
-    QSqlQuery q = sql::exec(m_db, QStringLiteral("SELECT deptId, dept_name FROM DEPARTMENTS WHERE deptId <> 0"
-                                                 " ORDER BY dept_name, deptId"));
+    QSqlQuery q = sql::exec(m_db,
+        QStringLiteral("SELECT deptId, dept_name FROM DEPARTMENTS WHERE deptId <> 0"
+                       " ORDER BY dept_name, deptId"));
     QList<Entry> rows;
     while (q.next())
         rows.append({q.value(0).toInt(), q.value(1).toString()});
@@ -95,21 +96,23 @@ QList<EmployeeStore::Entry> EmployeeStore::specialities() const
 
 bool EmployeeStore::hasTreatmentsFor(int deptId) const
 {
-    return sql::exists(m_db, QStringLiteral("SELECT treatId FROM TREATMENTS WHERE treat_parentId = ? LIMIT 1"), {deptId});
+    return sql::exists(
+        m_db, QStringLiteral("SELECT treatId FROM TREATMENTS WHERE treat_parentId = ? LIMIT 1"), {deptId});
 }
 
 qint64 EmployeeStore::insert(const EmployeeInput& in)
 {
     const QDate today = QDate::currentDate();
     const QVariant title = in.titleId > 0 ? QVariant(in.titleId) : sql::nullInt();
-    return sql::insert(m_db, QStringLiteral(
-        "INSERT INTO EMPLOYEES (emp_loginname, emp_password, emp_firstname, emp_lastname, emp_designation,"
-        " emp_degree, emp_dob, emp_doj, emp_salary, emp_housing, emp_transport, emp_total, emp_sex,"
-        " emp_nationality, emp_phoneno, emp_mobileno, emp_fax, emp_email, emp_address, emp_pobox, emp_city,"
-        " emp_status, emp_flag, emp_dept, emp_date_created, emp_date_modified)"
-        " VALUES ('', '', ?, ?, ?, ?, ?, ?, 0, 0, 0, 0, ?, ?, '', '', '', '', '', '', '', 1, 0, ?, ?, ?)"),
+    return sql::insert(m_db,
+        QStringLiteral(
+            "INSERT INTO EMPLOYEES (emp_loginname, emp_password, emp_firstname, emp_lastname, emp_designation,"
+            " emp_degree, emp_dob, emp_doj, emp_salary, emp_housing, emp_transport, emp_total, emp_sex,"
+            " emp_nationality, emp_phoneno, emp_mobileno, emp_fax, emp_email, emp_address, emp_pobox, emp_city,"
+            " emp_status, emp_flag, emp_dept, emp_date_created, emp_date_modified)"
+            " VALUES ('', '', ?, ?, ?, ?, ?, ?, 0, 0, 0, 0, ?, ?, '', '', '', '', '', '', '', 1, 0, ?, ?, ?)"),
         {storedName(in.firstName), storedName(in.lastName), in.designationCode, in.degree, today, today, title,
-         employeeNationality, in.deptId, today, today},
+            employeeNationality, in.deptId, today, today},
         QStringLiteral("empId"));
 }
 
@@ -117,16 +120,18 @@ void EmployeeStore::update(qint64 id, const EmployeeInput& in)
 {
     const QDate today = QDate::currentDate();
     const QVariant title = in.titleId > 0 ? QVariant(in.titleId) : sql::nullInt();
-    QSqlQuery q = sql::exec(m_db, QStringLiteral(
-        "UPDATE EMPLOYEES SET emp_firstname = ?, emp_lastname = ?, emp_designation = ?, emp_degree = ?,"
-        " emp_dob = ?, emp_doj = ?, emp_salary = 0, emp_housing = 0, emp_transport = 0, emp_total = 0,"
-        " emp_sex = COALESCE(?, emp_sex), emp_nationality = ?, emp_phoneno = '', emp_mobileno = '', emp_fax = '',"
-        " emp_email = '', emp_address = '', emp_pobox = '', emp_city = '', emp_dept = ?, emp_date_modified = ?"
-        " WHERE empId = ?"),
+    QSqlQuery q = sql::exec(m_db,
+        QStringLiteral(
+            "UPDATE EMPLOYEES SET emp_firstname = ?, emp_lastname = ?, emp_designation = ?, emp_degree = ?,"
+            " emp_dob = ?, emp_doj = ?, emp_salary = 0, emp_housing = 0, emp_transport = 0, emp_total = 0,"
+            " emp_sex = COALESCE(?, emp_sex), emp_nationality = ?, emp_phoneno = '', emp_mobileno = '', emp_fax = '',"
+            " emp_email = '', emp_address = '', emp_pobox = '', emp_city = '', emp_dept = ?, emp_date_modified = ?"
+            " WHERE empId = ?"),
         {storedName(in.firstName), storedName(in.lastName), in.designationCode, in.degree, today, today, title,
-         employeeNationality, in.deptId, today, id});
+            employeeNationality, in.deptId, today, id});
     if (q.numRowsAffected() == 0)
-        throw DbError(QCoreApplication::translate("EmployeeStore", "The employee no longer exists; another workstation may have removed it."));
+        throw DbError(QCoreApplication::translate(
+            "EmployeeStore", "The employee no longer exists; another workstation may have removed it."));
 }
 
 } // namespace halvern

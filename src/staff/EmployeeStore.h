@@ -20,7 +20,7 @@ struct Employee {
     QString speciality;
     QString degree;
     int titleId = 0; // emp_sex
-    int deptId = 0;  // emp_dept, 0 = none
+    int deptId = 0; // emp_dept, 0 = none
 };
 
 // What the doctors and staff screen writes.
@@ -38,7 +38,10 @@ class EmployeeStore {
 public:
     using Entry = std::pair<int, QString>; // id and name of a reference row
 
-    explicit EmployeeStore(QSqlDatabase db) : m_db(std::move(db)) {}
+    explicit EmployeeStore(QSqlDatabase db)
+        : m_db(std::move(db))
+    {
+    }
 
     // Titles have fixed ids: "Mr." 1, "Mrs." 2, "Ms." 3, "Dr." 4; any other text 0.
     static int titleIdOf(const QString& title);
@@ -49,7 +52,7 @@ public:
     QList<Employee> all() const; // by first name
     std::optional<Employee> find(qint64 id) const;
 
-    QList<Entry> titles() const;       // by title
+    QList<Entry> titles() const; // by title
     QList<Entry> specialities() const; // by name; without the row that stands for none
     bool hasTreatmentsFor(int deptId) const;
 

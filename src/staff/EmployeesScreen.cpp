@@ -27,7 +27,11 @@ const QString noneText = QStringLiteral("None");
 // Raises a flag for the length of a handler, whichever way it ends.
 class FlagUp {
 public:
-    explicit FlagUp(bool& flag) : m_flag(flag) { m_flag = true; }
+    explicit FlagUp(bool& flag)
+        : m_flag(flag)
+    {
+        m_flag = true;
+    }
     ~FlagUp() { m_flag = false; }
 
 private:
@@ -44,7 +48,9 @@ QLineEdit* nameEdit(const QString& name)
 } // namespace
 
 EmployeesScreen::EmployeesScreen(AppContext& ctx, QWidget* parent)
-    : Screen(ctx, keys::employees, parent), m_store(ctx.db()), m_designations(ctx.db())
+    : Screen(ctx, keys::employees, parent)
+    , m_store(ctx.db())
+    , m_designations(ctx.db())
 {
     setObjectName(QStringLiteral("frm_employees"));
     setWindowTitle(tr("Doctors & Staff"));
@@ -106,8 +112,7 @@ void EmployeesScreen::createLayout()
     fields->setColumnStretch(4, 1);
 
     m_employeeGrid = new RecordGrid(tr("EMPLOYEES"),
-                                  {tr("Title"), tr("First Name"), tr("Last Name"),
-                                   tr("Designation"), tr("Specialty"), tr("Degree")});
+        {tr("Title"), tr("First Name"), tr("Last Name"), tr("Designation"), tr("Specialty"), tr("Degree")});
     m_employeeGrid->setObjectName(QStringLiteral("emp_datagrid"));
     m_employeeGrid->setMinimumSize(780, 320);
     QTableView* t = m_employeeGrid->table();

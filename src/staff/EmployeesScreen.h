@@ -54,7 +54,7 @@ private:
     RecordGrid* m_employeeGrid;
     EmployeeStore m_store;
     DesignationStore m_designations;
-    qint64 m_empId = 0;     // the employee shown; 0 = none
+    qint64 m_empId = 0; // the employee shown; 0 = none
     int m_titleId = 0;
     QString m_desigCode;
     int m_deptId = 0;

@@ -81,7 +81,8 @@ QString TreatmentStore::priceText(Money price)
 QList<Speciality> TreatmentStore::specialities() const
 {
     QList<Speciality> rows;
-    QSqlQuery q = sql::exec(m_db, QStringLiteral("SELECT deptId, dept_name FROM DEPARTMENTS ORDER BY dept_name, deptId"));
+    QSqlQuery q
+        = sql::exec(m_db, QStringLiteral("SELECT deptId, dept_name FROM DEPARTMENTS ORDER BY dept_name, deptId"));
     while (q.next())
         rows.append({q.value(0).toLongLong(), q.value(1).toString()});
     return rows;
@@ -111,10 +112,10 @@ std::optional<Treatment> TreatmentStore::find(qint64 id) const
 {
     // Left join: a treatment whose speciality is gone can still be edited.
     QSqlQuery q = sql::exec(m_db,
-                            QStringLiteral("SELECT T.treatId, T.treat_code, T.treat_name, T.treat_price, T.treat_parentId,"
-                                           " T.treat_status, T.treat_ins, T.treat_spec, D.dept_name FROM TREATMENTS T"
-                                           " LEFT JOIN DEPARTMENTS D ON T.treat_parentId = D.deptId WHERE T.treatId = ?"),
-                            {id});
+        QStringLiteral("SELECT T.treatId, T.treat_code, T.treat_name, T.treat_price, T.treat_parentId,"
+                       " T.treat_status, T.treat_ins, T.treat_spec, D.dept_name FROM TREATMENTS T"
+                       " LEFT JOIN DEPARTMENTS D ON T.treat_parentId = D.deptId WHERE T.treatId = ?"),
+        {id});
     if (!q.next())
         return std::nullopt;
     return fromRow(q);
@@ -124,9 +125,9 @@ QList<Treatment> TreatmentStore::bySpecialityName(const QString& specialityName)
 {
     QList<Treatment> rows;
     QSqlQuery q = sql::exec(m_db,
-                            QStringLiteral("SELECT treatId, treat_name FROM TREATMENTS WHERE treat_spec = ?"
-                                           " ORDER BY treat_name, treatId"),
-                            {specialityName});
+        QStringLiteral("SELECT treatId, treat_name FROM TREATMENTS WHERE treat_spec = ?"
+                       " ORDER BY treat_name, treatId"),
+        {specialityName});
     while (q.next()) {
         Treatment t;
         t.id = q.value(0).toLongLong();
@@ -141,23 +142,24 @@ qint64 TreatmentStore::insert(const TreatmentInput& input)
 {
     const QDate today = QDate::currentDate();
     return sql::insert(m_db,
-                       QStringLiteral("INSERT INTO TREATMENTS (treat_code, treat_name, treat_price, treat_parentId,"
-                                      " treat_status, treat_ins, treat_date_created, treat_date_modified, treat_spec)"
-                                      " VALUES (?, ?, ?, ?, 1, ?, ?, ?, ?)"),
-                       {codeValue(input.code), storedName(input.name), priceValue(input.price), input.specialityId,
-                        newTreatmentInsurance, today, today, input.specialityName},
-                       QStringLiteral("treatId"));
+        QStringLiteral("INSERT INTO TREATMENTS (treat_code, treat_name, treat_price, treat_parentId,"
+                       " treat_status, treat_ins, treat_date_created, treat_date_modified, treat_spec)"
+                       " VALUES (?, ?, ?, ?, 1, ?, ?, ?, ?)"),
+        {codeValue(input.code), storedName(input.name), priceValue(input.price), input.specialityId,
+            newTreatmentInsurance, today, today, input.specialityName},
+        QStringLiteral("treatId"));
 }
 
 void TreatmentStore::update(qint64 id, const TreatmentInput& input)
 {
     QSqlQuery q = sql::exec(m_db,
-                            QStringLiteral("UPDATE TREATMENTS SET treat_name = ?, treat_price = ?, treat_parentId = ?,"
-                                           " treat_date_modified = ?, treat_spec = ? WHERE treatId = ?"),
-                            {storedName(input.name), priceValue(input.price), input.specialityId,
-                             QDate::currentDate(), input.specialityName, id});
+        QStringLiteral("UPDATE TREATMENTS SET treat_name = ?, treat_price = ?, treat_parentId = ?,"
+                       " treat_date_modified = ?, treat_spec = ? WHERE treatId = ?"),
+        {storedName(input.name), priceValue(input.price), input.specialityId, QDate::currentDate(),
+            input.specialityName, id});
     if (q.numRowsAffected() == 0)
-        throw DbError(QCoreApplication::translate("TreatmentStore", "The treatment no longer exists; another workstation may have removed it."));
+        throw DbError(QCoreApplication::translate(
+            "TreatmentStore", "The treatment no longer exists; another workstation may have removed it."));
 }
 
 } // namespace halvern

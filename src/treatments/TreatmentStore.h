@@ -19,12 +19,12 @@ struct Treatment {
     qint64 id = 0;
     std::optional<QString> code; // no screen shows it; kept as it was
     QString name;
-    std::optional<Money> price;  // null when no standard price was entered
-    qint64 specialityId = 0;     // treat_parentId
+    std::optional<Money> price; // null when no standard price was entered
+    qint64 specialityId = 0; // treat_parentId
     int status = 1;
-    int insuranceId = 0;         // treat_ins
-    QString specialityAtSave;    // treat_spec: the speciality's name when last saved
-    QString specialityName;      // dept_name of treat_parentId today
+    int insuranceId = 0; // treat_ins
+    QString specialityAtSave; // treat_spec: the speciality's name when last saved
+    QString specialityName; // dept_name of treat_parentId today
 };
 
 // What the treatments screen saves.
@@ -45,7 +45,10 @@ struct PriceText {
 // The SQL of table TREATMENTS: the clinic's catalogue, by speciality.
 class TreatmentStore {
 public:
-    explicit TreatmentStore(QSqlDatabase db) : m_db(std::move(db)) {}
+    explicit TreatmentStore(QSqlDatabase db)
+        : m_db(std::move(db))
+    {
+    }
 
     // A new treatment is tied to insurance company 1; no screen chooses another.
     static constexpr int newTreatmentInsurance = 1;

@@ -26,7 +26,8 @@ const QString checkTitle = QStringLiteral("HALVERN SOFTWARE");
 } // namespace
 
 TreatmentsScreen::TreatmentsScreen(AppContext& ctx, QWidget* parent)
-    : Screen(ctx, keys::treatments, parent), m_store(ctx.db())
+    : Screen(ctx, keys::treatments, parent)
+    , m_store(ctx.db())
 {
     setObjectName(QStringLiteral("frm_treatments"));
     setWindowTitle(tr("Treatments"));
@@ -78,8 +79,7 @@ void TreatmentsScreen::createLayout()
     searchFields->addLayout(form::buttonRow({m_searchButton, m_printButton}), 2, 0, 1, 2);
     searchFields->setColumnStretch(1, 1);
 
-    m_treatmentGrid = new RecordGrid(tr("TREATMENTS"),
-                                    {tr("Name"), tr("Specialty"), tr("Price")});
+    m_treatmentGrid = new RecordGrid(tr("TREATMENTS"), {tr("Name"), tr("Specialty"), tr("Price")});
     m_treatmentGrid->setObjectName(QStringLiteral("treat_datagrid"));
     m_treatmentGrid->table()->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     m_treatmentGrid->table()->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Interactive);
@@ -188,7 +188,7 @@ std::optional<Speciality> TreatmentsScreen::entrySpeciality() const
     const int i = m_specialityCombo->currentIndex();
     if (i <= 0)
         return std::nullopt;
-    return Speciality{m_specialityCombo->itemData(i).toLongLong(), m_specialityCombo->itemText(i)};
+    return Speciality {m_specialityCombo->itemData(i).toLongLong(), m_specialityCombo->itemText(i)};
 }
 
 std::optional<qint64> TreatmentsScreen::searchSpecialityId() const
@@ -218,7 +218,7 @@ std::optional<TreatmentInput> TreatmentsScreen::checkedInput(const QString& miss
         m_priceEdit->selectAll();
         return std::nullopt;
     }
-    return TreatmentInput{m_heldCode, m_nameEdit->text(), price.price, speciality->id, speciality->name};
+    return TreatmentInput {m_heldCode, m_nameEdit->text(), price.price, speciality->id, speciality->name};
 }
 
 void TreatmentsScreen::showTreatment(const QVariant& key)
@@ -275,7 +275,7 @@ void TreatmentsScreen::updateTreatment()
 void TreatmentsScreen::searchTreatments()
 {
     guarded([&] {
-        m_lastSearch = Search{m_searchTextEdit->text(), searchSpecialityId()};
+        m_lastSearch = Search {m_searchTextEdit->text(), searchSpecialityId()};
         reloadGrid();
     });
 }
@@ -291,11 +291,13 @@ void TreatmentsScreen::printList()
         request.templateName = QStringLiteral("CRT_TREATMENT.rpt");
         // Only a speciality chosen from the list narrows the print; "All" or a
         // typed text prints every treatment.
-        const int i = m_searchSpecialityCombo->findText(m_searchSpecialityCombo->currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+        const int i = m_searchSpecialityCombo->findText(
+            m_searchSpecialityCombo->currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
         if (i > 0)
-            request.selection = formula::Selection()
-                                    .equalsText(QStringLiteral("TREATMENTS.treat_spec"), m_searchSpecialityCombo->itemText(i))
-                                    .toString();
+            request.selection
+                = formula::Selection()
+                      .equalsText(QStringLiteral("TREATMENTS.treat_spec"), m_searchSpecialityCombo->itemText(i))
+                      .toString();
         showReport(request);
     });
 }

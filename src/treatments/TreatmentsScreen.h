@@ -67,9 +67,9 @@ private:
     RecordGrid* m_treatmentGrid;
 
     TreatmentStore m_store;
-    qint64 m_treatId = 0;                 // the treatment chosen in the grid; 0 = none
-    std::optional<QString> m_heldCode;    // its code, kept for the next Edit
-    std::optional<Search> m_lastSearch;   // none until the first Search
+    qint64 m_treatId = 0; // the treatment chosen in the grid; 0 = none
+    std::optional<QString> m_heldCode; // its code, kept for the next Edit
+    std::optional<Search> m_lastSearch; // none until the first Search
 };
 
 } // namespace halvern

@@ -46,7 +46,8 @@ QCheckBox* check(const QString& caption, const QString& name)
 } // namespace
 
 AccessRightsScreen::AccessRightsScreen(AppContext& ctx, QWidget* parent)
-    : Screen(ctx, keys::rights, parent), m_store(ctx.db(), workFactor(ctx))
+    : Screen(ctx, keys::rights, parent)
+    , m_store(ctx.db(), workFactor(ctx))
 {
     setObjectName(QStringLiteral("frmrights"));
     setWindowTitle(tr("Access Rights"));
@@ -60,7 +61,8 @@ AccessRightsScreen::AccessRightsScreen(AppContext& ctx, QWidget* parent)
 
 QList<QCheckBox*> AccessRightsScreen::rightsBoxes() const
 {
-    return {m_mastersCheck, m_patientsCheck, m_appointmentsCheck, m_invoicesCheck, m_discountCheck, m_expensesCheck, m_reportsCheck};
+    return {m_mastersCheck, m_patientsCheck, m_appointmentsCheck, m_invoicesCheck, m_discountCheck, m_expensesCheck,
+        m_reportsCheck};
 }
 
 void AccessRightsScreen::createLayout()
@@ -89,7 +91,8 @@ void AccessRightsScreen::createLayout()
     m_discountEdit->setAlignment(Qt::AlignRight);
     // Digits only, typed or pasted.
     KeyFilter::attachDigits(m_discountEdit);
-    m_discountEdit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_discountEdit));
+    m_discountEdit->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_discountEdit));
 
     m_addButton = form::button(tr("Add"), QStringLiteral("cmdadd"));
     m_editButton = form::button(tr("Edit"), QStringLiteral("cmdedit"));
@@ -133,7 +136,8 @@ void AccessRightsScreen::createLayout()
     fields->setColumnStretch(1, 1);
     fields->setColumnStretch(2, 1);
 
-    m_accountGrid = new RecordGrid(QString(), {tr("Sl"), tr("Rights Id"), tr("Employee Name"), tr("Designation"), tr("Login")});
+    m_accountGrid
+        = new RecordGrid(QString(), {tr("Sl"), tr("Rights Id"), tr("Employee Name"), tr("Designation"), tr("Login")});
     m_accountGrid->setObjectName(QStringLiteral("grd_Rights"));
     m_accountGrid->captionLabel()->hide();
     QTableView* t = m_accountGrid->table();
@@ -199,8 +203,9 @@ void AccessRightsScreen::resetScreen()
         int k = 0;
         for (const AccountListRow& a : m_store.accountList()) {
             ++k;
-            rows.append({a.empid, {QString::number(k), QString::number(a.empid), a.employeeName, a.designation,
-                                   Decrypt(a.scrambledLogin)}});
+            rows.append({a.empid,
+                {QString::number(k), QString::number(a.empid), a.employeeName, a.designation,
+                    Decrypt(a.scrambledLogin)}});
         }
         m_accountGrid->setRows(rows);
 
@@ -368,7 +373,8 @@ void AccessRightsScreen::saveAccount()
             return;
         }
         // Both boxes empty stores the empty password, which the login accepts.
-        m_store.insertAccount(chosenEmployee(), login, withoutTrailingBlanks(m_passwordEdit->text()), discountValue(), rights);
+        m_store.insertAccount(
+            chosenEmployee(), login, withoutTrailingBlanks(m_passwordEdit->text()), discountValue(), rights);
         m_ctx.messenger().warning(tr("Employee Rights Saved"));
         resetScreen();
     } catch (const std::exception& e) {
@@ -391,11 +397,10 @@ void AccessRightsScreen::updateAccount()
         }
         // The stored password is never shown: both boxes empty keep it.
         const QString password = withoutTrailingBlanks(m_passwordEdit->text());
-        const std::optional<QString> newPassword =
-            password.isEmpty() ? std::nullopt : std::optional<QString>(password);
+        const std::optional<QString> newPassword = password.isEmpty() ? std::nullopt : std::optional<QString>(password);
         if (m_store.updateAccount(empid, login, newPassword, discountValue(), rights) == 0)
             throw DbError(tr("This employee has no account to change; another workstation may have "
-                              "deleted it. Press Add to make a new one."));
+                             "deleted it. Press Add to make a new one."));
         warning(tr("Employee Rights updated"));
         resetScreen();
     });
@@ -409,8 +414,8 @@ void AccessRightsScreen::deleteAccount()
             m_employeeCombo->setFocus();
             return;
         }
-        if (!m_ctx.messenger().ask(Messenger::Icon::None, tr("Are you Sure you want to delete rights...?"),
-                                   tr("Confirmation")))
+        if (!m_ctx.messenger().ask(
+                Messenger::Icon::None, tr("Are you Sure you want to delete rights...?"), tr("Confirmation")))
             return;
         m_store.deleteAccount(chosenEmployee());
         warning(tr("Employee Rights Deleted"));

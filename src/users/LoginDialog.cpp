@@ -33,8 +33,8 @@ LoginDialog::LoginDialog(AppContext& ctx, const Settings& settings, QWidget* par
 }
 
 LoginDialog::LoginDialog(AppContext& ctx, const QString& defaultPassword, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      m_ctx(ctx)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    , m_ctx(ctx)
 {
     setObjectName(QStringLiteral("frmlogin"));
     setWindowTitle(tr("Login"));

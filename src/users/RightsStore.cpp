@@ -12,8 +12,8 @@ namespace halvern {
 namespace {
 
 // Columns in table order; the hash comes third and is read only by findAccount.
-const QString selectAccounts = QStringLiteral(
-    "SELECT rightsId, emp_login, emp_password, empid, emp_discount, emp_rights FROM rights");
+const QString selectAccounts
+    = QStringLiteral("SELECT rightsId, emp_login, emp_password, empid, emp_discount, emp_rights FROM rights");
 
 Account accountFrom(const QSqlQuery& q)
 {
@@ -28,12 +28,13 @@ Account accountFrom(const QSqlQuery& q)
 
 } // namespace
 
-RightsStore::RightsStore(QSqlDatabase db, PasswordHash::WorkFactor work) : m_db(std::move(db)), m_work(work) {}
-
-bool RightsStore::hasAnyAccount() const
+RightsStore::RightsStore(QSqlDatabase db, PasswordHash::WorkFactor work)
+    : m_db(std::move(db))
+    , m_work(work)
 {
-    return sql::exists(m_db, QStringLiteral("SELECT rightsId FROM rights"));
 }
+
+bool RightsStore::hasAnyAccount() const { return sql::exists(m_db, QStringLiteral("SELECT rightsId FROM rights")); }
 
 QList<Account> RightsStore::accounts(const QString& where, const QVariantList& params) const
 {
@@ -54,8 +55,8 @@ std::optional<Account> RightsStore::firstAccount() const
 
 std::optional<Account> RightsStore::findAccount(const QString& login, const QString& password) const
 {
-    QSqlQuery q = sql::exec(m_db, selectAccounts + QStringLiteral(" WHERE emp_login = ? ORDER BY rightsId"),
-                            {encryptpass(login)});
+    QSqlQuery q = sql::exec(
+        m_db, selectAccounts + QStringLiteral(" WHERE emp_login = ? ORDER BY rightsId"), {encryptpass(login)});
     while (q.next()) {
         if (PasswordHash::verify(q.value(2).toString(), password))
             return accountFrom(q);
@@ -89,31 +90,30 @@ std::optional<Account> RightsStore::accountOfEmployee(qint64 empid) const
 bool RightsStore::loginTaken(const QString& login, qint64 exceptEmpid) const
 {
     return sql::exists(m_db, QStringLiteral("SELECT empid FROM rights WHERE emp_login = ? AND empid <> ?"),
-                       {encryptpass(login), exceptEmpid});
+        {encryptpass(login), exceptEmpid});
 }
 
-qint64 RightsStore::insertAccount(qint64 empid, const QString& login, const QString& password, double discount,
-                                  const QString& rights) const
+qint64 RightsStore::insertAccount(
+    qint64 empid, const QString& login, const QString& password, double discount, const QString& rights) const
 {
     return sql::insert(m_db,
-                       QStringLiteral("INSERT INTO rights (empid, emp_login, emp_password, emp_discount, emp_rights)"
-                                      " VALUES (?, ?, ?, ?, ?)"),
-                       {empid, encryptpass(login), PasswordHash::make(password, m_work), discount, rights},
-                       QStringLiteral("rightsId"));
+        QStringLiteral("INSERT INTO rights (empid, emp_login, emp_password, emp_discount, emp_rights)"
+                       " VALUES (?, ?, ?, ?, ?)"),
+        {empid, encryptpass(login), PasswordHash::make(password, m_work), discount, rights},
+        QStringLiteral("rightsId"));
 }
 
 int RightsStore::updateAccount(qint64 empid, const QString& login, const std::optional<QString>& password,
-                               double discount, const QString& rights) const
+    double discount, const QString& rights) const
 {
-    QSqlQuery q = password
-        ? sql::exec(m_db,
-                    QStringLiteral("UPDATE rights SET emp_login = ?, emp_password = ?, emp_discount = ?,"
-                                   " emp_rights = ? WHERE empid = ?"),
-                    {encryptpass(login), PasswordHash::make(*password, m_work), discount, rights, empid})
-        : sql::exec(m_db,
-                    QStringLiteral("UPDATE rights SET emp_login = ?, emp_discount = ?, emp_rights = ?"
-                                   " WHERE empid = ?"),
-                    {encryptpass(login), discount, rights, empid});
+    QSqlQuery q = password ? sql::exec(m_db,
+                      QStringLiteral("UPDATE rights SET emp_login = ?, emp_password = ?, emp_discount = ?,"
+                                     " emp_rights = ? WHERE empid = ?"),
+                      {encryptpass(login), PasswordHash::make(*password, m_work), discount, rights, empid})
+                           : sql::exec(m_db,
+                               QStringLiteral("UPDATE rights SET emp_login = ?, emp_discount = ?, emp_rights = ?"
+                                              " WHERE empid = ?"),
+                               {encryptpass(login), discount, rights, empid});
     return q.numRowsAffected();
 }
 
@@ -124,12 +124,13 @@ int RightsStore::deleteAccount(qint64 empid) const
 
 QList<AccountListRow> RightsStore::accountList() const
 {
-    QSqlQuery q = sql::exec(m_db, QStringLiteral(
-        "SELECT a.empid, COALESCE(b.emp_firstname, '') || ' ' || COALESCE(b.emp_lastname, '') AS emp_name,"
-        " c.desig_name, a.emp_login FROM rights a"
-        " JOIN EMPLOYEES b ON a.empid = b.empId"
-        " JOIN DESIGNATIONS c ON b.emp_designation = c.desig_code"
-        " ORDER BY emp_name, a.rightsId"));
+    QSqlQuery q = sql::exec(m_db,
+        QStringLiteral(
+            "SELECT a.empid, COALESCE(b.emp_firstname, '') || ' ' || COALESCE(b.emp_lastname, '') AS emp_name,"
+            " c.desig_name, a.emp_login FROM rights a"
+            " JOIN EMPLOYEES b ON a.empid = b.empId"
+            " JOIN DESIGNATIONS c ON b.emp_designation = c.desig_code"
+            " ORDER BY emp_name, a.rightsId"));
     QList<AccountListRow> rows;
     while (q.next())
         rows.append({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()});
@@ -138,9 +139,9 @@ QList<AccountListRow> RightsStore::accountList() const
 
 QList<std::pair<qint64, QString>> RightsStore::employeeChoices() const
 {
-    QSqlQuery q = sql::exec(m_db, QStringLiteral(
-        "SELECT empId, COALESCE(emp_firstname, '') || ' ' || COALESCE(emp_lastname, '') FROM EMPLOYEES"
-        " ORDER BY emp_firstname, emp_lastname, empId"));
+    QSqlQuery q = sql::exec(m_db,
+        QStringLiteral("SELECT empId, COALESCE(emp_firstname, '') || ' ' || COALESCE(emp_lastname, '') FROM EMPLOYEES"
+                       " ORDER BY emp_firstname, emp_lastname, empId"));
     QList<std::pair<qint64, QString>> rows;
     while (q.next())
         rows.append({q.value(0).toLongLong(), q.value(1).toString()});
@@ -149,10 +150,11 @@ QList<std::pair<qint64, QString>> RightsStore::employeeChoices() const
 
 QString RightsStore::designationOfEmployee(qint64 empid) const
 {
-    return sql::scalar(m_db, QStringLiteral("SELECT c.desig_name FROM EMPLOYEES b"
-                                            " JOIN DESIGNATIONS c ON b.emp_designation = c.desig_code"
-                                            " WHERE b.empId = ?"),
-                       {empid})
+    return sql::scalar(m_db,
+        QStringLiteral("SELECT c.desig_name FROM EMPLOYEES b"
+                       " JOIN DESIGNATIONS c ON b.emp_designation = c.desig_code"
+                       " WHERE b.empId = ?"),
+        {empid})
         .toString();
 }
 

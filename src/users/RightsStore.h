@@ -17,8 +17,8 @@ struct Account {
     qint64 rightsId = 0;
     QString scrambledLogin; // as stored; Decrypt shows it
     qint64 empid = 0;
-    double discount = 0;    // emp_discount, percent
-    QString rights;         // emp_rights, seven "1"/"0"
+    double discount = 0; // emp_discount, percent
+    QString rights; // emp_rights, seven "1"/"0"
 };
 
 // One line of the access-rights screen's list: an account with its holder.
@@ -56,12 +56,12 @@ public:
     // a new account) already has this login name, compared in scrambled form.
     bool loginTaken(const QString& login, qint64 exceptEmpid) const;
     // Returns the new rightsId.
-    qint64 insertAccount(qint64 empid, const QString& login, const QString& password, double discount,
-                         const QString& rights) const;
+    qint64 insertAccount(
+        qint64 empid, const QString& login, const QString& password, double discount, const QString& rights) const;
     // Rewrites the account(s) of `empid`; a password of std::nullopt keeps the stored
     // hash. Returns the number of rows changed.
-    int updateAccount(qint64 empid, const QString& login, const std::optional<QString>& password,
-                      double discount, const QString& rights) const;
+    int updateAccount(qint64 empid, const QString& login, const std::optional<QString>& password, double discount,
+        const QString& rights) const;
     // Returns the number of rows deleted.
     int deleteAccount(qint64 empid) const;
 

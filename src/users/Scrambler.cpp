@@ -33,7 +33,7 @@ QString Decrypt(const QString& scrambled)
         for (const QChar c : piece) {
             if (c < u'0' || c > u'9')
                 throw ScrambleError("The stored login name is damaged and cannot be shown: \""
-                                    + piece.toString().toStdString() + "\" is not a number.");
+                    + piece.toString().toStdString() + "\" is not a number.");
             v = v * 10 + (c.unicode() - u'0');
         }
         if (insideWindow(v))

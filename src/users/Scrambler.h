@@ -11,7 +11,7 @@ namespace halvern {
 // digits, and keep all letters (upper and lower case) readable through Decrypt.
 // Passwords are never scrambled; they are hashed (PasswordHash).
 struct ScrambleWindow {
-    static constexpr int lower = 36;  // exclusive: '$' and below stay as they are
+    static constexpr int lower = 36; // exclusive: '$' and below stay as they are
     static constexpr int upper = 127; // exclusive: '~' is the last code moved
     static constexpr int offset = 27;
 };

@@ -25,14 +25,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("command");
         QTest::addColumn<QStringList>("rest");
         QTest::addColumn<bool>("error");
-        QTest::newRow("plain start") << QStringList{} << "" << "" << QStringList{} << false;
-        QTest::newRow("home") << QStringList{"--home", "/c"} << "/c" << "" << QStringList{} << false;
-        QTest::newRow("home=") << QStringList{"--home=/c", "init", "--name", "X"} << "/c" << "init"
-                               << QStringList{"--name", "X"} << false;
-        QTest::newRow("options after command belong to it") << QStringList{"report", "--home", "x"} << "" << "report"
-                                                             << QStringList{"--home", "x"} << false;
-        QTest::newRow("home without folder") << QStringList{"--home"} << "" << "" << QStringList{} << true;
-        QTest::newRow("unknown") << QStringList{"frobnicate"} << "" << "" << QStringList{} << true;
+        QTest::newRow("plain start") << QStringList {} << ""
+                                     << "" << QStringList {} << false;
+        QTest::newRow("home") << QStringList {"--home", "/c"} << "/c"
+                              << "" << QStringList {} << false;
+        QTest::newRow("home=") << QStringList {"--home=/c", "init", "--name", "X"} << "/c"
+                               << "init" << QStringList {"--name", "X"} << false;
+        QTest::newRow("options after command belong to it") << QStringList {"report", "--home", "x"} << ""
+                                                            << "report" << QStringList {"--home", "x"} << false;
+        QTest::newRow("home without folder") << QStringList {"--home"} << ""
+                                             << "" << QStringList {} << true;
+        QTest::newRow("unknown") << QStringList {"frobnicate"} << ""
+                                 << "" << QStringList {} << true;
     }
     void parse()
     {
@@ -84,21 +88,24 @@ private Q_SLOTS:
         QTextStream out(&outText), err(&errText);
         QCOMPARE(runCommand(parseCli({"halvern", "--home", dir.path(), "init", "--demo"}), out, err), 0);
         const QString pdf = dir.filePath("staff.pdf");
-        QCOMPARE(runCommand(parseCli({"halvern", "--home", dir.path(), "report", "EMPLOYEES", "-o", pdf}), out, err), 0);
+        QCOMPARE(
+            runCommand(parseCli({"halvern", "--home", dir.path(), "report", "EMPLOYEES", "-o", pdf}), out, err), 0);
         QVERIFY(QFileInfo(pdf).size() > 1000);
         // A refused selection formula fails with its message and writes nothing.
         const QString bad = dir.filePath("bad.pdf");
         QCOMPARE(runCommand(parseCli({"halvern", "--home", dir.path(), "report", "CRT_TREATMENT.rpt", "--select",
-                                      "{TREATMENTS.treat_spec} = 'x'; DROP TABLE rights", "-o", bad}),
-                            out, err),
-                 1);
+                                "{TREATMENTS.treat_spec} = 'x'; DROP TABLE rights", "-o", bad}),
+                     out, err),
+            1);
         QVERIFY(!QFile::exists(bad));
         QVERIFY(!errText.isEmpty());
 
         // The PDF holds patient data: private whatever the umask.
         const mode_t old = umask(022);
         const QString privatePdf = dir.filePath("private.pdf");
-        QCOMPARE(runCommand(parseCli({"halvern", "--home", dir.path(), "report", "EMPLOYEES", "-o", privatePdf}), out, err), 0);
+        QCOMPARE(
+            runCommand(parseCli({"halvern", "--home", dir.path(), "report", "EMPLOYEES", "-o", privatePdf}), out, err),
+            0);
         QCOMPARE(QFileInfo(privatePdf).permissions(), QFileDevice::Permissions(0x6600));
         umask(old);
 
@@ -108,7 +115,8 @@ private Q_SLOTS:
         const QString link = dir.filePath("link.pdf");
         QVERIFY(QFile::link(fifo, link));
         errText.clear();
-        QCOMPARE(runCommand(parseCli({"halvern", "--home", dir.path(), "report", "EMPLOYEES", "-o", link}), out, err), 1);
+        QCOMPARE(
+            runCommand(parseCli({"halvern", "--home", dir.path(), "report", "EMPLOYEES", "-o", link}), out, err), 1);
         QVERIFY2(errText.contains("not a regular file"), qPrintable(errText));
         QVERIFY(QFileInfo(link).isSymLink());
         QVERIFY(!QFileInfo(fifo).isFile());
@@ -121,9 +129,10 @@ private Q_SLOTS:
         DataFolder(dir.path()).ensureLayout();
         QString outText, errText;
         QTextStream out(&outText), err(&errText);
-        QCOMPARE(runCommand(parseCli({"halvern", "--home", dir.path(), "report", "EMPLOYEES", "-o", dir.filePath("x.pdf")}),
-                            out, err),
-                 1);
+        QCOMPARE(
+            runCommand(parseCli({"halvern", "--home", dir.path(), "report", "EMPLOYEES", "-o", dir.filePath("x.pdf")}),
+                out, err),
+            1);
         err.flush();
         QVERIFY2(errText.contains(DataFolder(dir.path()).defaultDatabaseFile()), qPrintable(errText));
         QVERIFY(!QFile::exists(DataFolder(dir.path()).defaultDatabaseFile()));

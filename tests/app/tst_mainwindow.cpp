@@ -3,18 +3,18 @@
 
 #include "app/MainWindow.h"
 #include "app/ScreenCatalog.h"
-#include "core/Screen.h"
 #include "core/Handovers.h"
+#include "core/Screen.h"
 #include "core/ScreenKeys.h"
 #include "core/Settings.h"
 #include "data/Sql.h"
 
 #include <QAction>
-#include <QMenu>
-#include <QMenuBar>
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
@@ -27,8 +27,10 @@ const QString notAuthorised = QStringLiteral("You are not authorised to open thi
 
 // The main window of a run, on a fresh database, nobody logged in unless told.
 struct MainWindowFixture {
-    explicit MainWindowFixture(const test::TestDatabase& db, const QString& rights = {}, const QString& name = "Al Noor")
-        : screen(db), settings(db.folder() + "/halvern.conf")
+    explicit MainWindowFixture(
+        const test::TestDatabase& db, const QString& rights = {}, const QString& name = "Al Noor")
+        : screen(db)
+        , settings(db.folder() + "/halvern.conf")
     {
         settings.setInstallationName(name);
         screen.ctx.globals().windowTitle.clear();
@@ -87,17 +89,19 @@ private Q_SLOTS:
             if (a->isVisible())
                 shown << a->text();
         }
-        QCOMPARE(shown, QStringList({"System Task", "Masters", "Patients", "Appointments", "Invoices", "Expenses",
-                                     "Reports", "Tools", "Help"}));
+        QCOMPARE(shown,
+            QStringList({"System Task", "Masters", "Patients", "Appointments", "Invoices", "Expenses", "Reports",
+                "Tools", "Help"}));
         QCOMPARE(f.window->action("mnu_setup")->shortcut(), QKeySequence("Ctrl+E"));
         QCOMPARE(f.window->action("mnu_patient")->shortcut(), QKeySequence(Qt::Key_F3));
         QCOMPARE(f.window->action("mnu_refresh")->shortcut(), QKeySequence(Qt::Key_F5));
         QCOMPARE(f.window->action("mnu_employees")->text(), QStringLiteral("Doctors && Staff"));
-        QCOMPARE(f.window->action("mnu_backup")->property("rawCaption").toString(), QStringLiteral("{IMG:9}Backup Database"));
+        QCOMPARE(f.window->action("mnu_backup")->property("rawCaption").toString(),
+            QStringLiteral("{IMG:9}Backup Database"));
         QCOMPARE(f.window->action("mnu_backup")->text(), QStringLiteral("Backup Database"));
         // Hidden entries can neither be seen nor reached by their shortcut.
-        for (const char* hidden : {"mnu_log_out", "mnu_Disease_Classification", "mnu_keyboard_help", "mnu_showst_tips",
-                                   "mnu_solitaire"}) {
+        for (const char* hidden :
+            {"mnu_log_out", "mnu_Disease_Classification", "mnu_keyboard_help", "mnu_showst_tips", "mnu_solitaire"}) {
             QAction* a = f.window->action(hidden);
             QVERIFY2(!a->isVisible() && !a->isEnabled() && a->shortcut().isEmpty(), hidden);
         }
@@ -124,7 +128,7 @@ private Q_SLOTS:
         MainWindowFixture f(t, "1111110");
         f.window->action(entry)->trigger();
         QVERIFY(!f.window->openedScreen(keys::yearlyFigures));
-        QCOMPARE(f.messenger().texts(), QStringList{notAuthorisedMessage()});
+        QCOMPARE(f.messenger().texts(), QStringList {notAuthorisedMessage()});
         f.screen.ctx.globals().rightsString = "0000001";
         f.window->action(entry)->trigger();
         Screen* figures = f.window->openedScreen(keys::yearlyFigures);
@@ -152,7 +156,7 @@ private Q_SLOTS:
                     continue;
                 f.messenger().clear();
                 a->trigger();
-                QCOMPARE(f.messenger().texts(), QStringList{notAuthorised});
+                QCOMPARE(f.messenger().texts(), QStringList {notAuthorised});
                 QCOMPARE(f.messenger().last()->icon, Messenger::Icon::Information);
                 QCOMPARE(f.messenger().last()->title, QStringLiteral("Halvern Software - Al Noor"));
                 ++tried;
@@ -189,7 +193,7 @@ private Q_SLOTS:
         test::TestDatabase t("sqlite");
         MainWindowFixture f(t, "0111111");
         f.window->action("mnu_about")->trigger();
-        QCOMPARE(f.messenger().texts(), QStringList{notAuthorised});
+        QCOMPARE(f.messenger().texts(), QStringList {notAuthorised});
     }
 
     void accessRightsOpensOnlyWithoutAccountsOrWithMasters()
@@ -202,9 +206,11 @@ private Q_SLOTS:
         QVERIFY(f.window->openedScreen(keys::rights));
         QCOMPARE(f.window->currentScreenKey(), keys::rights);
         f.window->closeScreens({keys::rights});
-        sql::exec(t.db(), "INSERT INTO rights (emp_login, emp_password, empid, emp_discount, emp_rights) VALUES ('1', 'x', 1, 0, '0000000')");
+        sql::exec(t.db(),
+            "INSERT INTO rights (emp_login, emp_password, empid, emp_discount, emp_rights) VALUES ('1', 'x', 1, 0, "
+            "'0000000')");
         f.window->action("setpass")->trigger();
-        QCOMPARE(f.messenger().texts(), QStringList{notAuthorised});
+        QCOMPARE(f.messenger().texts(), QStringList {notAuthorised});
     }
 
     void openingAScreenClosesTheOthersItNames()
@@ -230,8 +236,8 @@ private Q_SLOTS:
         // No to both: the window stays, and the next close asks the backup question again.
         f.messenger().answer({false, false});
         QVERIFY(!f.window->close());
-        QCOMPARE(f.messenger().texts(), QStringList({"Do you want to BACKUP you database now???",
-                                                    "Do you want to exit the program?"}));
+        QCOMPARE(f.messenger().texts(),
+            QStringList({"Do you want to BACKUP you database now???", "Do you want to exit the program?"}));
         QCOMPARE(f.messenger().last()->title, QStringLiteral("Halvern Software - Al Noor"));
         QVERIFY(!f.window->backupWasOffered());
         // Yes to the backup: the closing is cancelled, and from then on only the exit question is asked.
@@ -243,7 +249,7 @@ private Q_SLOTS:
         QSignalSpy closed(f.window.get(), &MainWindow::closed);
         f.messenger().answer({true});
         QVERIFY(f.window->close());
-        QCOMPARE(f.messenger().texts(), QStringList{"Do you want to exit the program?"});
+        QCOMPARE(f.messenger().texts(), QStringList {"Do you want to exit the program?"});
         QCOMPARE(closed.count(), 1);
     }
 
@@ -259,7 +265,10 @@ private Q_SLOTS:
         f.window->action("mnu_calc")->trigger();
         QCOMPARE(tried, QStringList({"gnome-calculator", "kcalc"}));
         tried.clear();
-        f.window->setProgramStarter([&](const QString& p) { tried << p; return false; });
+        f.window->setProgramStarter([&](const QString& p) {
+            tried << p;
+            return false;
+        });
         f.window->action("mnu_notepad")->trigger();
         QVERIFY(tried.size() > 3); // every candidate tried, failure ignored
         QVERIFY(f.messenger().messages().isEmpty());
@@ -304,7 +313,7 @@ private Q_SLOTS:
         MainWindowFixture f(t, "1111111");
         f.window->action("mnu_treatments")->trigger();
         QCOMPARE(f.window->currentScreenKey(), keys::treatments);
-        f.window->openScreen(keys::employees, QVariant::fromValue(EmployeeHandover{1}));
+        f.window->openScreen(keys::employees, QVariant::fromValue(EmployeeHandover {1}));
         QVERIFY(f.window->openedScreen(keys::employees));
         QCOMPARE(f.window->currentScreenKey(), keys::treatments);
     }
@@ -314,15 +323,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QStringList>("closes");
         QTest::addColumn<QStringList>("keeps");
-        QTest::newRow("clinic data") << keys::setup << QStringList{keys::rights, keys::medicalRecords}
-                                     << QStringList{keys::setup};
-        QTest::newRow("treatments") << keys::treatments << QStringList{keys::insurancePrices}
-                                    << QStringList{keys::treatments};
-        QTest::newRow("access rights") << keys::rights << QStringList{keys::photoViewer, keys::planner}
-                                       << QStringList{keys::rights, keys::invoices, keys::photos};
-        QTest::newRow("designations") << keys::designations << QStringList{keys::planner, keys::employees}
-                                      << QStringList{keys::medicalRecords};
-        QTest::newRow("diseases") << keys::diseases << QStringList{} << mainScreenKeys();
+        QTest::newRow("clinic data") << keys::setup << QStringList {keys::rights, keys::medicalRecords}
+                                     << QStringList {keys::setup};
+        QTest::newRow("treatments") << keys::treatments << QStringList {keys::insurancePrices}
+                                    << QStringList {keys::treatments};
+        QTest::newRow("access rights") << keys::rights << QStringList {keys::photoViewer, keys::planner}
+                                       << QStringList {keys::rights, keys::invoices, keys::photos};
+        QTest::newRow("designations") << keys::designations << QStringList {keys::planner, keys::employees}
+                                      << QStringList {keys::medicalRecords};
+        QTest::newRow("diseases") << keys::diseases << QStringList {} << mainScreenKeys();
     }
     void catalogueClosesTheScreensEachEntryNames()
     {
@@ -368,7 +377,7 @@ private Q_SLOTS:
         QVERIFY(f.window->openedScreen(keys::treatments));
         f.screen.ctx.globals().rightsString = "0111111";
         f.window->action("mnu_employees")->trigger();
-        QCOMPARE(f.messenger().texts(), QStringList{notAuthorised});
+        QCOMPARE(f.messenger().texts(), QStringList {notAuthorised});
         QVERIFY(!f.window->openedScreen(keys::employees));
     }
 

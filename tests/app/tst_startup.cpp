@@ -1,16 +1,16 @@
-#include "Widgets.h"
 #include "ScreenFixture.h"
+#include "Widgets.h"
 
 #include "app/ClinicRun.h"
 #include "app/MainWindow.h"
 #include "core/ClinicDatabase.h"
 #include "core/DataFolder.h"
-#include "data/Database.h"
 #include "core/ScreenKeys.h"
 #include "core/Settings.h"
+#include "data/Database.h"
 #include "data/Sql.h"
-#include "users/RightsStore.h"
 #include "users/LoginDialog.h"
+#include "users/RightsStore.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -41,7 +41,8 @@ private Q_SLOTS:
         HALVERN_FRESH_DB(t);
         test::ScreenFixture f(t);
         f.ctx.globals().rightsString.clear();
-        const qint64 admin = sql::scalar(t.db(), "SELECT empId FROM EMPLOYEES WHERE emp_designation = 'SA'").toLongLong();
+        const qint64 admin
+            = sql::scalar(t.db(), "SELECT empId FROM EMPLOYEES WHERE emp_designation = 'SA'").toLongLong();
         RightsStore(t.db(), PasswordHash::minimum()).insertAccount(admin, "manager", "S3cret pass", 12.6, "1000001");
 
         LoginDialog login(f.ctx, QStringLiteral("7359"));
@@ -71,7 +72,7 @@ private Q_SLOTS:
                 continue; // that screen is not in this build
             f.messenger.clear();
             a->trigger();
-            QCOMPARE(f.messenger.texts(), QStringList{"You are not authorised to open this module"});
+            QCOMPARE(f.messenger.texts(), QStringList {"You are not authorised to open this module"});
         }
     }
 
@@ -80,7 +81,8 @@ private Q_SLOTS:
     {
         HALVERN_FRESH_DB(t);
         QVERIFY(!RightsStore(t.db()).hasAnyAccount());
-        const qint64 admin = sql::scalar(t.db(), "SELECT empId FROM EMPLOYEES WHERE emp_designation = 'SA'").toLongLong();
+        const qint64 admin
+            = sql::scalar(t.db(), "SELECT empId FROM EMPLOYEES WHERE emp_designation = 'SA'").toLongLong();
         RightsStore store(t.db(), PasswordHash::minimum());
         store.insertAccount(admin, "admin", "", 0, "1111111");
         QVERIFY(store.hasAnyAccount());
@@ -106,8 +108,8 @@ private Q_SLOTS:
             QCOMPARE(ended.count(), 0);
             QVERIFY(QFile::exists(DataFolder(home).defaultDatabaseFile()));
             const QSqlDatabase db = Database::shared();
-            const qint64 admin =
-                sql::scalar(db, "SELECT empId FROM EMPLOYEES WHERE emp_designation = 'SA'").toLongLong();
+            const qint64 admin
+                = sql::scalar(db, "SELECT empId FROM EMPLOYEES WHERE emp_designation = 'SA'").toLongLong();
             RightsStore(db, PasswordHash::minimum()).insertAccount(admin, "admin", "pw", 0, "1111111");
         }
         messenger.clear();

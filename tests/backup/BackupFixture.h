@@ -71,35 +71,49 @@ inline int rowCount(const QSqlDatabase& db, const QString& table)
 inline void fillSample(const QSqlDatabase& db, const QString& tag = QStringLiteral("A"))
 {
     const QDate day(2024, 2, 29);
-    sql::exec(db, "INSERT INTO setup (setup_clinic, setup_email, setup_status, clinic_start_time, clinic_end_time,"
-                  " consultation_time, setup_date, setup_patient_file_no, setup_patient_file_prefix)"
-                  " VALUES (?, ?, 1, '08:00', '20:00', '15', ?, 1, 'AN')",
-              {QStringLiteral("Al Noor's Clinic ") + tag, QStringLiteral("info@alnoor.example"), day});
+    sql::exec(db,
+        "INSERT INTO setup (setup_clinic, setup_email, setup_status, clinic_start_time, clinic_end_time,"
+        " consultation_time, setup_date, setup_patient_file_no, setup_patient_file_prefix)"
+        " VALUES (?, ?, 1, '08:00', '20:00', '15', ?, 1, 'AN')",
+        {QStringLiteral("Al Noor's Clinic ") + tag, QStringLiteral("info@alnoor.example"), day});
     sql::exec(db, "INSERT INTO TIMINGS (timeId, time_value) VALUES (1, '8:00'), (2, '8:15')");
-    sql::exec(db, "INSERT INTO EMPLOYEES (emp_firstname, emp_lastname, emp_designation, emp_dob, emp_salary,"
-                  " emp_sex, emp_status, emp_dept) VALUES (?, ?, 'D', ?, ?, 2, 1, 3)",
-              {QStringLiteral("Mariam"), QStringLiteral("Al-Hāshimi"), QDate(1980, 5, 17), qint64(125000000)});
-    sql::exec(db, "INSERT INTO PATIENT_DETAILS (patientId, patient_firstname, patient_lastname, patient_regno,"
-                  " patient_doctor, patient_insurance, patient_dob, patient_comments, patient_status)"
-                  " VALUES (1, ?, ?, 'AN1', 2, 0, ?, ?, 1), (2, ?, NULL, 'AN2', 2, 0, NULL, '', 1)",
-              {QStringLiteral("O'Brien"), QStringLiteral("Seán ") + tag, QDate(2001, 1, 31),
-               QStringLiteral("allergic to \"penicillin\"; 50% dose"), QStringLiteral("Ахмед")});
-    sql::exec(db, "INSERT INTO APPOINTMENTS (app_patientId, app_doctor, app_time_from, app_time_to, app_date, app_status)"
-              " VALUES (1, 2, 1, 2, ?, 1)", {day});
-    sql::exec(db, "INSERT INTO rx (rx_patient, rx_doctor, rx_complaints, rx_visited_time, rx_date_created)"
-                  " VALUES (1, 2, ?, ?, ?)",
-              {QStringLiteral("cough"), QDateTime(day, QTime(9, 30, 5)), day});
-    sql::exec(db, "INSERT INTO rxphotos (patientId, photonum, photo_dt, photopath, notes) VALUES (1, 1, ?, 'a.jpg', NULL),"
-                  " (1, 2, ?, 'b.jpg', 'second')", {day, day});
-    sql::exec(db, "INSERT INTO TREATMENTS (treat_code, treat_name, treat_price, treat_parentId, treat_status)"
-                  " VALUES ('T1', 'Consultation', 1500000, 0, 1)");
+    sql::exec(db,
+        "INSERT INTO EMPLOYEES (emp_firstname, emp_lastname, emp_designation, emp_dob, emp_salary,"
+        " emp_sex, emp_status, emp_dept) VALUES (?, ?, 'D', ?, ?, 2, 1, 3)",
+        {QStringLiteral("Mariam"), QStringLiteral("Al-Hāshimi"), QDate(1980, 5, 17), qint64(125000000)});
+    sql::exec(db,
+        "INSERT INTO PATIENT_DETAILS (patientId, patient_firstname, patient_lastname, patient_regno,"
+        " patient_doctor, patient_insurance, patient_dob, patient_comments, patient_status)"
+        " VALUES (1, ?, ?, 'AN1', 2, 0, ?, ?, 1), (2, ?, NULL, 'AN2', 2, 0, NULL, '', 1)",
+        {QStringLiteral("O'Brien"), QStringLiteral("Seán ") + tag, QDate(2001, 1, 31),
+            QStringLiteral("allergic to \"penicillin\"; 50% dose"), QStringLiteral("Ахмед")});
+    sql::exec(db,
+        "INSERT INTO APPOINTMENTS (app_patientId, app_doctor, app_time_from, app_time_to, app_date, app_status)"
+        " VALUES (1, 2, 1, 2, ?, 1)",
+        {day});
+    sql::exec(db,
+        "INSERT INTO rx (rx_patient, rx_doctor, rx_complaints, rx_visited_time, rx_date_created)"
+        " VALUES (1, 2, ?, ?, ?)",
+        {QStringLiteral("cough"), QDateTime(day, QTime(9, 30, 5)), day});
+    sql::exec(db,
+        "INSERT INTO rxphotos (patientId, photonum, photo_dt, photopath, notes) VALUES (1, 1, ?, 'a.jpg', NULL),"
+        " (1, 2, ?, 'b.jpg', 'second')",
+        {day, day});
+    sql::exec(db,
+        "INSERT INTO TREATMENTS (treat_code, treat_name, treat_price, treat_parentId, treat_status)"
+        " VALUES ('T1', 'Consultation', 1500000, 0, 1)");
     sql::exec(db, "INSERT INTO ins_price (treat_code, ins_compid, price, ins_status) VALUES (1, 0, 1250000, 1)");
-    sql::exec(db, "INSERT INTO INVOICES (inv_no, inv_patient, inv_doctor, inv_fees, inv_discount, inv_charge,"
-                  " inv_paid, inv_balance, inv_status, inv_date) VALUES (?, 1, 2, 1500000, 12.5, 1312500, 1000000,"
-                  " 312500, 2, ?)", {QStringLiteral("INV-") + tag, day});
-    sql::exec(db, "INSERT INTO EXPENSE_CATEGORY (exp_code, exp_name, exp_parentid, exp_status) VALUES ('1', 'Rent', 0, 1)");
-    sql::exec(db, "INSERT INTO EXPENSES (exp_category, exp_details, exp_quantity, exp_price, exp_total, exp_date)"
-                  " VALUES (1, 'Office rent', 0.75, 40000000, 30000000, ?)", {day});
+    sql::exec(db,
+        "INSERT INTO INVOICES (inv_no, inv_patient, inv_doctor, inv_fees, inv_discount, inv_charge,"
+        " inv_paid, inv_balance, inv_status, inv_date) VALUES (?, 1, 2, 1500000, 12.5, 1312500, 1000000,"
+        " 312500, 2, ?)",
+        {QStringLiteral("INV-") + tag, day});
+    sql::exec(
+        db, "INSERT INTO EXPENSE_CATEGORY (exp_code, exp_name, exp_parentid, exp_status) VALUES ('1', 'Rent', 0, 1)");
+    sql::exec(db,
+        "INSERT INTO EXPENSES (exp_category, exp_details, exp_quantity, exp_price, exp_total, exp_date)"
+        " VALUES (1, 'Office rent', 0.75, 40000000, 30000000, ?)",
+        {day});
     // A deleted row: counters must continue after it.
     sql::exec(db, "INSERT INTO DESIGNATIONS (desig_code, desig_name, desig_status) VALUES ('N', 'Nurse', 1)");
     sql::exec(db, "INSERT INTO DESIGNATIONS (desig_code, desig_name, desig_status) VALUES ('X', 'Temporary', 1)");

@@ -28,10 +28,12 @@ inline int roundHalfEven(uint64_t num, uint64_t den)
     return int(std::nearbyintl((long double)num / (long double)den));
 }
 
-class Progress
-{
+class Progress {
 public:
-    explicit Progress(std::vector<int> &events) : m_events(events) {}
+    explicit Progress(std::vector<int>& events)
+        : m_events(events)
+    {
+    }
     void raise(int p)
     {
         if (p != m_last) {
@@ -46,16 +48,15 @@ public:
     }
 
 private:
-    std::vector<int> &m_events;
+    std::vector<int>& m_events;
     int m_last = 0;
 };
 
-class BitWriter
-{
+class BitWriter {
 public:
     void put(bool bit) { m_bits.push_back(bit); }
     // Packs bit 0 of the section into bit 0 (value 1) of its first byte, and so on.
-    void appendTo(Bytes &out) const
+    void appendTo(Bytes& out) const
     {
         for (size_t i = 0; i < m_bits.size(); i += 8) {
             uint8_t byte = 0;
@@ -76,10 +77,10 @@ struct Node {
     int left, right, parent;
 };
 
-inline void assignCodes(const std::vector<Node> &nodes, int index, std::vector<bool> &path,
-                        std::vector<std::vector<bool>> &codes)
+inline void assignCodes(
+    const std::vector<Node>& nodes, int index, std::vector<bool>& path, std::vector<std::vector<bool>>& codes)
 {
-    const Node &node = nodes[size_t(index)];
+    const Node& node = nodes[size_t(index)];
     if (node.value >= 0) {
         codes[size_t(node.value)] = path;
         return;
@@ -91,7 +92,7 @@ inline void assignCodes(const std::vector<Node> &nodes, int index, std::vector<b
     path.pop_back();
 }
 
-inline Result encode(const Bytes &in)
+inline Result encode(const Bytes& in)
 {
     Result r;
     Progress progress(r.progress);
@@ -115,7 +116,7 @@ inline Result encode(const Bytes &in)
             nodes.push_back({count[v], v, -1, -1, -1});
     auto orphans = [&] {
         int c = 0;
-        for (const Node &nd : nodes)
+        for (const Node& nd : nodes)
             c += nd.parent == -1;
         return c;
     };
@@ -124,8 +125,14 @@ inline Result encode(const Bytes &in)
         for (int i = 0; i < int(nodes.size()); ++i) {
             if (nodes[size_t(i)].parent != -1)
                 continue;
-            if (a == -1) { a = i; continue; }
-            if (b == -1) { b = i; continue; }
+            if (a == -1) {
+                a = i;
+                continue;
+            }
+            if (b == -1) {
+                b = i;
+                continue;
+            }
             const uint64_t w = nodes[size_t(i)].weight;
             const uint64_t wA = nodes[size_t(a)].weight;
             const uint64_t wB = nodes[size_t(b)].weight;
@@ -164,7 +171,7 @@ inline Result encode(const Bytes &in)
         check ^= in[i];
     }
 
-    Bytes &out = r.bytes;
+    Bytes& out = r.bytes;
     out = {'H', 'E', '3', 13, check};
     for (int k = 0; k < 4; ++k)
         out.push_back(uint8_t(n >> (8 * k)));
@@ -200,7 +207,7 @@ inline Result encode(const Bytes &in)
 // identification, header, N = 0, table size, table completeness, table entries (order, then a
 // length of 0, entry by entry), code bits present, prefix code, N against the data bits, the walk,
 // the check byte.
-inline Result decode(const Bytes &in)
+inline Result decode(const Bytes& in)
 {
     Result r;
     Progress progress(r.progress);
@@ -221,8 +228,7 @@ inline Result decode(const Bytes &in)
     if (n < 11)
         return failed(Status::HeaderIncomplete);
     const uint8_t check = in[4];
-    const uint64_t N = uint64_t(in[5]) + (uint64_t(in[6]) << 8) + (uint64_t(in[7]) << 16)
-                     + (uint64_t(in[8]) << 24);
+    const uint64_t N = uint64_t(in[5]) + (uint64_t(in[6]) << 8) + (uint64_t(in[7]) << 16) + (uint64_t(in[8]) << 24);
     const uint64_t S = uint64_t(in[9]) + (uint64_t(in[10]) << 8);
     if (N == 0)
         return failed(Status::EmptyCompressed);
@@ -255,7 +261,10 @@ inline Result decode(const Bytes &in)
     auto bitAt = [&](uint64_t bitIndex) { return (in[bitIndex / 8] >> (bitIndex % 8)) & 1; };
 
     // The decoding tree: children -1 when missing, mark -1 when unmarked.
-    struct TNode { int child[2] = {-1, -1}; int mark = -1; };
+    struct TNode {
+        int child[2] = {-1, -1};
+        int mark = -1;
+    };
     std::vector<TNode> tree(1);
     uint64_t bit = pos * 8;
     for (int v = 0; v < 256; ++v) {
@@ -272,7 +281,7 @@ inline Result decode(const Bytes &in)
             }
             node = tree[size_t(node)].child[b];
         }
-        TNode &t = tree[size_t(node)];
+        TNode& t = tree[size_t(node)];
         if (t.mark >= 0 || t.child[0] >= 0 || t.child[1] >= 0)
             return failed(Status::NotPrefixCode);
         t.mark = v;
@@ -281,7 +290,7 @@ inline Result decode(const Bytes &in)
     if (N > (n - dataStart) * 8 / uint64_t(minLength))
         return failed(Status::LengthTooLarge);
 
-    Bytes &out = r.bytes;
+    Bytes& out = r.bytes;
     int node = 0;
     for (uint64_t p = dataStart; p < n && out.size() < N; ++p) {
         const uint64_t position = p + 1;

@@ -26,7 +26,7 @@ Run runHalvern(const QStringList& words)
 {
     Run r;
     QTextStream out(&r.out), err(&r.err);
-    const CliOptions o = parseCli(QStringList{"halvern"} + words);
+    const CliOptions o = parseCli(QStringList {"halvern"} + words);
     if (!o.error.isEmpty()) {
         r.err = o.error;
         return r;
@@ -71,9 +71,9 @@ private Q_SLOTS:
         const Run b = runHalvern({"--home", home, "backup", out});
         QCOMPARE(b.rc, 0);
         QVERIFY2(b.err.isEmpty(), qPrintable(b.err));
-        QVERIFY2(b.out.startsWith("Backed up " + DatabaseUrl::parse(t.url(), {}).display() + " into " + out +
-                                  "/clinic_backup.bk ("),
-                 qPrintable(b.out));
+        QVERIFY2(b.out.startsWith(
+                     "Backed up " + DatabaseUrl::parse(t.url(), {}).display() + " into " + out + "/clinic_backup.bk ("),
+            qPrintable(b.out));
         QVERIFY(fileBytes(out + "/clinic_backup.bk").startsWith("HE3\r"));
 
         changeSample(t.db());
@@ -97,7 +97,8 @@ private Q_SLOTS:
         QCOMPARE(r.rc, 0);
         QVERIFY2(!r.out.contains("previous"), qPrintable(r.out));
         {
-            QSqlDatabase db = Database::open(DatabaseUrl::parse("sqlite:" + fresh.path() + "/clinic/Database/clinic.db", {}), "fresh");
+            QSqlDatabase db = Database::open(
+                DatabaseUrl::parse("sqlite:" + fresh.path() + "/clinic/Database/clinic.db", {}), "fresh");
             QCOMPARE(dumpClinic(db), dumpClinic(t.db()));
         }
         Database::close("fresh");
@@ -196,20 +197,20 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("words");
         QTest::addColumn<QString>("usage");
-        QTest::newRow("backup without folder") << QStringList{"backup"} << "backup DIR";
-        QTest::newRow("backup two folders") << QStringList{"backup", "a", "b"} << "backup DIR";
-        QTest::newRow("restore without file") << QStringList{"restore"} << "restore FILE";
-        QTest::newRow("restore option") << QStringList{"restore", "--force"} << "restore FILE";
-        QTest::newRow("migrate without target") << QStringList{"migrate"} << "migrate --to URL";
-        QTest::newRow("migrate bare --to") << QStringList{"migrate", "--to"} << "migrate --to URL";
-        QTest::newRow("migrate other word") << QStringList{"migrate", "sqlite:x.db"} << "migrate --to URL";
+        QTest::newRow("backup without folder") << QStringList {"backup"} << "backup DIR";
+        QTest::newRow("backup two folders") << QStringList {"backup", "a", "b"} << "backup DIR";
+        QTest::newRow("restore without file") << QStringList {"restore"} << "restore FILE";
+        QTest::newRow("restore option") << QStringList {"restore", "--force"} << "restore FILE";
+        QTest::newRow("migrate without target") << QStringList {"migrate"} << "migrate --to URL";
+        QTest::newRow("migrate bare --to") << QStringList {"migrate", "--to"} << "migrate --to URL";
+        QTest::newRow("migrate other word") << QStringList {"migrate", "sqlite:x.db"} << "migrate --to URL";
     }
     void badUsage()
     {
         QFETCH(QStringList, words);
         QFETCH(QString, usage);
         QTemporaryDir home;
-        const Run r = runHalvern(QStringList{"--home", home.path()} + words);
+        const Run r = runHalvern(QStringList {"--home", home.path()} + words);
         QCOMPARE(r.rc, 2);
         QCOMPARE(r.err, "Usage: halvern [--home DIR] " + usage + "\n");
     }
@@ -238,8 +239,9 @@ private Q_SLOTS:
         // Back onto the file it came from: that one holds the clinic still, so it is refused.
         const Run refused = runHalvern({"--home", home, "migrate", "--to=" + lite.url()});
         QCOMPARE(refused.rc, 1);
-        QCOMPARE(refused.err, "halvern migrate: " + DatabaseUrl::parse(lite.url(), {}).display() +
-                                  " already holds clinic data; nothing was copied.\n");
+        QCOMPARE(refused.err,
+            "halvern migrate: " + DatabaseUrl::parse(lite.url(), {}).display()
+                + " already holds clinic data; nothing was copied.\n");
         QCOMPARE(databaseUrlOf(home), server.url());
 
         // A new file relative to the data folder takes it.

@@ -1,7 +1,7 @@
 #include "HuffmanReference.h"
 
-#include "backup/CodecCommand.h"
 #include "backup/BackupFileCodec.h"
+#include "backup/CodecCommand.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -24,24 +24,23 @@ Q_DECLARE_METATYPE(Status)
 
 namespace {
 
-reference::Bytes toBytes(const QByteArray &a)
+reference::Bytes toBytes(const QByteArray& a)
 {
-    return reference::Bytes(reinterpret_cast<const uint8_t *>(a.constData()),
-                            reinterpret_cast<const uint8_t *>(a.constData()) + a.size());
+    return reference::Bytes(
+        reinterpret_cast<const uint8_t*>(a.constData()), reinterpret_cast<const uint8_t*>(a.constData()) + a.size());
 }
 
-QByteArray toArray(const reference::Bytes &b)
+QByteArray toArray(const reference::Bytes& b)
 {
-    return QByteArray(reinterpret_cast<const char *>(b.data()), qsizetype(b.size()));
+    return QByteArray(reinterpret_cast<const char*>(b.data()), qsizetype(b.size()));
 }
 
-QList<int> toList(const std::vector<int> &v) { return QList<int>(v.begin(), v.end()); }
+QList<int> toList(const std::vector<int>& v) { return QList<int>(v.begin(), v.end()); }
 
-QByteArray hex(const char *text) { return QByteArray::fromHex(QByteArray(text)); }
+QByteArray hex(const char* text) { return QByteArray::fromHex(QByteArray(text)); }
 
 // Runs one codec call and returns the progress events it raised.
-template <typename Call>
-QList<int> withProgress(BackupFileCodec &codec, Call call)
+template <typename Call> QList<int> withProgress(BackupFileCodec& codec, Call call)
 {
     QList<int> events;
     const auto c = QObject::connect(&codec, &BackupFileCodec::progress, [&](int p) { events << p; });
@@ -73,8 +72,8 @@ QByteArray skewedBytes(qsizetype n, quint32 seed)
 
 QByteArray textBytes(qsizetype n, quint32 seed)
 {
-    static const char *words[] = {"patient", "Dr.", "appointment", "invoice", "Booked", "Paid",
-                                  "2024-03-14", "Al Ain", "insurance", "0.0000", "\r\n", " "};
+    static const char* words[] = {"patient", "Dr.", "appointment", "invoice", "Booked", "Paid", "2024-03-14", "Al Ain",
+        "insurance", "0.0000", "\r\n", " "};
     std::mt19937 rng(seed);
     std::uniform_int_distribution<int> pick(0, int(std::size(words)) - 1);
     QByteArray a;
@@ -170,8 +169,7 @@ QString corpusDir() { return QStringLiteral(HALVERN_HUFFMAN_CORPUS); }
 
 } // namespace
 
-class TestBackupFileCodec : public QObject
-{
+class TestBackupFileCodec : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -208,17 +206,15 @@ void TestBackupFileCodec::encodeLayout_data()
     QTest::newRow("one byte") << QByteArray("x") << hex("48 45 30 0D 78");
     QTest::newRow("one value repeated") << QByteArray(5, 'q') << hex("48 45 30 0D 71 71 71 71 71");
     // Four equal weights: ties keep the node met first; codes a=00 b=01 c=10 d=11.
-    QTest::newRow("ties") << QByteArray("aabbccdd")
-                          << hex("48 45 33 0D 00 08000000 0400 6102 6202 6302 6402 D8 A0 F5");
+    QTest::newRow("ties") << QByteArray("aabbccdd") << hex("48 45 33 0D 00 08000000 0400 6102 6202 6302 6402 D8 A0 F5");
     // Weights a3 b1 c2: c (< wA, wB not larger than wA) replaces A; then a=0 c=10 b=11.
-    QTest::newRow("replace A") << QByteArray("aaabcc")
-                               << hex("48 45 33 0D 03 06000000 0300 6101 6202 6302 0E B8 00");
+    QTest::newRow("replace A") << QByteArray("aaabcc") << hex("48 45 33 0D 03 06000000 0300 6101 6202 6302 0E B8 00");
     // Weights a1 b5 c2: c (not below wA, below wB) replaces B; b=0 a=10 c=11.
-    QTest::newRow("replace B, larger than A") << QByteArray("abbbbbcc")
-                                              << hex("48 45 33 0D 03 08000000 0300 6102 6201 6302 19 81 07");
+    QTest::newRow("replace B, larger than A")
+        << QByteArray("abbbbbcc") << hex("48 45 33 0D 03 08000000 0300 6102 6201 6302 19 81 07");
     // Weights a2 b3 c1: c below both and wA < wB, so c replaces B; b=0 a=10 c=11.
-    QTest::newRow("replace B, smaller than A") << QByteArray("aabbbc")
-                                               << hex("48 45 33 0D 01 06000000 0300 6102 6201 6302 19 85 01");
+    QTest::newRow("replace B, smaller than A")
+        << QByteArray("aabbbc") << hex("48 45 33 0D 01 06000000 0300 6102 6201 6302 19 85 01");
 }
 
 void TestBackupFileCodec::encodeLayout()
@@ -314,7 +310,7 @@ void TestBackupFileCodec::realFilesMatchReference()
     }
     QSqlDatabase::removeDatabase(QStringLiteral("huffman_real"));
 
-    for (const QString &path : {dbPath, QCoreApplication::applicationFilePath()}) {
+    for (const QString& path : {dbPath, QCoreApplication::applicationFilePath()}) {
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray input = f.readAll();
@@ -342,24 +338,21 @@ void TestBackupFileCodec::progressSteps_data()
         ab100000 += "ab";
     // Counting at 1000, 2000, ...: 0.5 -> 0, 1.5 -> 2, 2.5 -> 2, 3.5 -> 4 ... (halves to even);
     // the check byte pass 7, 11; the data pass 12, 75; then 100.
-    QTest::newRow("encode, halves to even") << true << ab14000
-                                            << QList<int>{1, 2, 3, 4, 5, 6, 7, 11, 12, 75, 100};
+    QTest::newRow("encode, halves to even") << true << ab14000 << QList<int> {1, 2, 3, 4, 5, 6, 7, 11, 12, 75, 100};
     // One value: counting only (round(i / n * 7)), then the stored layout, which ends without 100.
-    QTest::newRow("encode, stored layout") << true << QByteArray(20000, 'a')
-                                           << QList<int>{1, 2, 3, 4, 5, 6, 7};
-    QTest::newRow("encode, empty") << true << QByteArray() << QList<int>{};
+    QTest::newRow("encode, stored layout") << true << QByteArray(20000, 'a') << QList<int> {1, 2, 3, 4, 5, 6, 7};
+    QTest::newRow("encode, empty") << true << QByteArray() << QList<int> {};
     // 20,000 bytes: the check pass at 10000 gives round(10000 / 20000 * 5 + 7) = round(9.5) = 10
     // (the whole value is rounded, not the fraction before 7 is added); the data pass 12, 56.
-    QTest::newRow("encode, offset rounded with the fraction") << true << ab100000.left(20000)
-                                                              << QList<int>{1, 2, 3, 4, 5, 6, 7, 10, 12, 56, 100};
+    QTest::newRow("encode, offset rounded with the fraction")
+        << true << ab100000.left(20000) << QList<int> {1, 2, 3, 4, 5, 6, 7, 10, 12, 56, 100};
     // 12516 bytes in: position 10000 gives 71; the check pass round(i / 100000 * 11 + 89), where
     // 50000 gives round(94.5) = 94.
     QByteArray encoded = ab100000;
     QVERIFY(BackupFileCodec().encode(encoded));
     QCOMPARE(encoded.size(), 12516);
-    QTest::newRow("decode") << false << encoded
-                            << QList<int>{71, 89, 90, 91, 92, 93, 94, 96, 97, 98, 99, 100};
-    QTest::newRow("decode, stored layout") << false << (QByteArray("HE0\r") + ab100000) << QList<int>{};
+    QTest::newRow("decode") << false << encoded << QList<int> {71, 89, 90, 91, 92, 93, 94, 96, 97, 98, 99, 100};
+    QTest::newRow("decode, stored layout") << false << (QByteArray("HE0\r") + ab100000) << QList<int> {};
 }
 
 void TestBackupFileCodec::progressSteps()
@@ -369,9 +362,7 @@ void TestBackupFileCodec::progressSteps()
     QFETCH(QList<int>, expected);
     BackupFileCodec codec;
     QByteArray data = input;
-    const QList<int> events = withProgress(codec, [&] {
-        QVERIFY(encoding ? codec.encode(data) : codec.decode(data));
-    });
+    const QList<int> events = withProgress(codec, [&] { QVERIFY(encoding ? codec.encode(data) : codec.decode(data)); });
     QCOMPARE(events, expected);
 }
 
@@ -421,9 +412,9 @@ void TestBackupFileCodec::decodeErrors_data()
 
     const QString ident = QStringLiteral("HuffmanDecode()");
     const QString dec = QStringLiteral("clsHuffman.Decode()");
-    const QString identText = QStringLiteral(
-        "The data either was not compressed with HE3 or is corrupt (identification string not found)");
-    auto row = [&](const char *name, const QByteArray &in, Status s, const QString &source, const char *text) {
+    const QString identText
+        = QStringLiteral("The data either was not compressed with HE3 or is corrupt (identification string not found)");
+    auto row = [&](const char* name, const QByteArray& in, Status s, const QString& source, const char* text) {
         QTest::newRow(name) << in << s << source << QString::fromLatin1(text);
     };
     const QByteArray abc = hex("48 45 33 0D 60 03000000 0300 6102 6202 6301 0D 0D");
@@ -431,34 +422,40 @@ void TestBackupFileCodec::decodeErrors_data()
     QTest::newRow("empty") << QByteArray() << Status::Identification << ident << identText;
     QTest::newRow("three bytes") << QByteArray("HE3") << Status::Identification << ident << identText;
     QTest::newRow("third byte 1") << QByteArray("HE1\r12345678901") << Status::Identification << ident << identText;
-    QTest::newRow("fourth byte not CR") << QByteArray("HE3\n12345678901") << Status::Identification << ident << identText;
+    QTest::newRow("fourth byte not CR") << QByteArray("HE3\n12345678901") << Status::Identification << ident
+                                        << identText;
     QTest::newRow("not HE") << QByteArray("XE0\rdata") << Status::Identification << ident << identText;
     QTest::newRow("lower case") << QByteArray("he0\rdata") << Status::Identification << ident << identText;
 
     row("header cut", abc.left(10), Status::HeaderIncomplete, dec, "The data is corrupt (the header is incomplete)");
     row("N = 0", hex("48 45 33 0D 00 00000000 0100 6101 00"), Status::EmptyCompressed, dec,
         "The data is corrupt (the compressed layout holds no data)");
-    const char *sizeText = "The data is corrupt (the number of code table entries is out of range)";
+    const char* sizeText = "The data is corrupt (the number of code table entries is out of range)";
     row("S = 0", hex("48 45 33 0D 61 01000000 0000 00"), Status::TableSize, dec, sizeText);
     row("S = 257", hex("48 45 33 0D 61 01000000 0101 00"), Status::TableSize, dec, sizeText);
     row("table cut", abc.left(15), Status::TableIncomplete, dec, "The data is corrupt (the code table is incomplete)");
-    const char *orderText = "The data is corrupt (the code table is not in increasing order of byte value)";
-    row("entries out of order", hex("48 45 33 0D 60 03000000 0300 6202 6102 6301 0D 0D"), Status::TableOrder, dec, orderText);
+    const char* orderText = "The data is corrupt (the code table is not in increasing order of byte value)";
+    row("entries out of order", hex("48 45 33 0D 60 03000000 0300 6202 6102 6301 0D 0D"), Status::TableOrder, dec,
+        orderText);
     row("entry repeated", hex("48 45 33 0D 60 03000000 0300 6102 6102 6301 0D 0D"), Status::TableOrder, dec, orderText);
     row("code length 0", hex("48 45 33 0D 60 03000000 0300 6102 6200 6301 0D 0D"), Status::ZeroCodeLength, dec,
         "The data is corrupt (the code table holds a code length of 0)");
     row("code bits cut", hex("48 45 33 0D 60 03000000 0300 6102 6202 63FF 0D"), Status::CodeBitsIncomplete, dec,
         "The data is corrupt (the code bits are incomplete)");
-    const char *prefixText = "The data is corrupt (the codes do not form a prefix code)";
+    const char* prefixText = "The data is corrupt (the codes do not form a prefix code)";
     // Three codes of one bit cannot form a prefix code whatever their bits.
-    row("lengths 1, 1, 1", hex("48 45 33 0D 60 03000000 0300 6101 6201 6301 02 00"), Status::NotPrefixCode, dec, prefixText);
+    row("lengths 1, 1, 1", hex("48 45 33 0D 60 03000000 0300 6101 6201 6301 02 00"), Status::NotPrefixCode, dec,
+        prefixText);
     // a = 0 and b = 01: a is a prefix of b.
-    row("prefix of a later code", hex("48 45 33 0D 03 02000000 0200 6101 6202 04 02"), Status::NotPrefixCode, dec, prefixText);
+    row("prefix of a later code", hex("48 45 33 0D 03 02000000 0200 6101 6202 04 02"), Status::NotPrefixCode, dec,
+        prefixText);
     // a = 01 and b = 0: b is a prefix of a.
-    row("prefix of an earlier code", hex("48 45 33 0D 03 02000000 0200 6102 6201 02 06"), Status::NotPrefixCode, dec, prefixText);
+    row("prefix of an earlier code", hex("48 45 33 0D 03 02000000 0200 6102 6201 02 06"), Status::NotPrefixCode, dec,
+        prefixText);
     row("same code twice", hex("48 45 33 0D 03 02000000 0200 6101 6201 00 02"), Status::NotPrefixCode, dec, prefixText);
-    const char *tooLarge = "The data is corrupt (the length is larger than the data bits can hold)";
-    row("N = 4294967295", hex("48 45 33 0D 60 FFFFFFFF 0300 6102 6202 6301 0D 0D"), Status::LengthTooLarge, dec, tooLarge);
+    const char* tooLarge = "The data is corrupt (the length is larger than the data bits can hold)";
+    row("N = 4294967295", hex("48 45 33 0D 60 FFFFFFFF 0300 6102 6202 6301 0D 0D"), Status::LengthTooLarge, dec,
+        tooLarge);
     // One data byte and a shortest code of 1 bit hold at most 8 bytes.
     row("N = 9", hex("48 45 33 0D 60 09000000 0300 6102 6202 6301 0D 0D"), Status::LengthTooLarge, dec, tooLarge);
     // Only a = 0 exists; the data bit 1 leads nowhere.
@@ -467,8 +464,9 @@ void TestBackupFileCodec::decodeErrors_data()
     // a b c c c c use all eight bits; a seventh byte is not there.
     row("data ends early", hex("48 45 33 0D 60 07000000 0300 6102 6202 6301 0D 0D"), Status::DataTruncated, dec,
         "The data is corrupt (the data bits end before all bytes were decoded)");
-    const char *checkText = "The data might be corrupted (checksum did not match expected value)";
-    row("check byte altered", hex("48 45 33 0D 61 03000000 0300 6102 6202 6301 0D 0D"), Status::Checksum, dec, checkText);
+    const char* checkText = "The data might be corrupted (checksum did not match expected value)";
+    row("check byte altered", hex("48 45 33 0D 61 03000000 0300 6102 6202 6301 0D 0D"), Status::Checksum, dec,
+        checkText);
     row("data bit altered", hex("48 45 33 0D 60 03000000 0300 6102 6202 6301 0D 0C"), Status::Checksum, dec, checkText);
     // N = 6 decodes a b c c c c from the padding bits; the check byte catches it.
     row("N altered", hex("48 45 33 0D 60 06000000 0300 6102 6202 6301 0D 0D"), Status::Checksum, dec, checkText);
@@ -537,7 +535,7 @@ void TestBackupFileCodec::files()
     QCOMPARE(events.last(), 100);
     QCOMPARE(codec.lastError().number, quint32(0));
     QCOMPARE(codec.encodeFileMessage().text,
-             QStringLiteral("Your database is now Backed up and saved.\r\nRemember to Back your database everyday"));
+        QStringLiteral("Your database is now Backed up and saved.\r\nRemember to Back your database everyday"));
     QCOMPARE(codec.encodeFileMessage().icon, BackupFileCodec::Message::Information);
     QFile written(bk);
     QVERIFY(written.open(QIODevice::ReadOnly));
@@ -656,11 +654,14 @@ void TestBackupFileCodec::workerThread()
     QObject receiver;
     QList<int> events;
     QList<bool> onMainThread;
-    QObject::connect(&codec, &BackupFileCodec::progress, &receiver, [&](int p) {
-        events << p;
-        onMainThread << (QThread::currentThread() == receiver.thread());
-    }, Qt::QueuedConnection);
-    std::atomic<bool> done{false}, ok{false};
+    QObject::connect(
+        &codec, &BackupFileCodec::progress, &receiver,
+        [&](int p) {
+            events << p;
+            onMainThread << (QThread::currentThread() == receiver.thread());
+        },
+        Qt::QueuedConnection);
+    std::atomic<bool> done {false}, ok {false};
     std::thread worker([&] {
         ok = codec.encodeFile(src, bk);
         done = true;
@@ -680,7 +681,7 @@ void TestBackupFileCodec::corpus()
     const QDir dir(corpusDir());
     const QStringList names = dir.entryList(QDir::Files, QDir::Name);
     QVERIFY2(!names.isEmpty(), qPrintable(corpusDir()));
-    for (const QString &name : names) {
+    for (const QString& name : names) {
         QFile f(dir.filePath(name));
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray input = f.readAll();
@@ -739,8 +740,8 @@ void TestBackupFileCodec::codecCommand()
     QCOMPARE(runCodecCommand({QStringLiteral("decode"), dir.filePath(QStringLiteral("none.bk")), out2}, out, err), 1);
     QVERIFY(errText.contains(QStringLiteral("Source file does not exist")));
 
-    for (const QStringList &bad : {QStringList{}, QStringList{QStringLiteral("encode"), src},
-                                   QStringList{QStringLiteral("pack"), src, bk}}) {
+    for (const QStringList& bad :
+        {QStringList {}, QStringList {QStringLiteral("encode"), src}, QStringList {QStringLiteral("pack"), src, bk}}) {
         errText.clear();
         QCOMPARE(runCodecCommand(bad, out, err), 2);
         QVERIFY(errText.startsWith(QStringLiteral("Usage: halvern codec encode IN OUT")));

@@ -3,11 +3,11 @@
 #include "Widgets.h"
 
 #include "app/MainWindow.h"
-#include "backup/DatabaseBackup.h"
-#include "backup/BackupScreen.h"
-#include "backup/RestoreScreen.h"
-#include "backup/FolderPickerDialog.h"
 #include "backup/BackupFileCodec.h"
+#include "backup/BackupScreen.h"
+#include "backup/DatabaseBackup.h"
+#include "backup/FolderPickerDialog.h"
+#include "backup/RestoreScreen.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -38,7 +38,8 @@ public:
 // A screen's surroundings with a data folder of its own, next to the test database.
 struct Fixture {
     explicit Fixture(const TestDatabase& t)
-        : folder(t.folder() + "/home"), ctx(t.db(), messenger, folder)
+        : folder(t.folder() + "/home")
+        , ctx(t.db(), messenger, folder)
     {
         QDir().mkpath(folder.databaseFolder());
         QDir().mkpath(backups());
@@ -54,8 +55,7 @@ struct Fixture {
 };
 
 // Screens delete themselves on closing: they live on the heap, watched.
-template <class S>
-QPointer<S> openScreen(Fixture& f)
+template <class S> QPointer<S> openScreen(Fixture& f)
 {
     auto* s = new S(f.ctx);
     s->show();
@@ -65,8 +65,7 @@ QPointer<S> openScreen(Fixture& f)
     return QPointer<S>(s);
 }
 
-template <class S>
-bool gone(const QPointer<S>& w)
+template <class S> bool gone(const QPointer<S>& w)
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return w.isNull();
@@ -143,7 +142,7 @@ private Q_SLOTS:
         Fixture f(t);
         auto s = openScreen<BackupScreen>(f);
         test::child<QPushButton>(s, "but_gen_rpt")->click();
-        QCOMPARE(f.messenger.texts(), QStringList{"Select Backup File Path and then Click Create Backup Button..."});
+        QCOMPARE(f.messenger.texts(), QStringList {"Select Backup File Path and then Click Create Backup Button..."});
         QCOMPARE(f.messenger.last()->title, QStringLiteral("Select Backup Path ..."));
         QCOMPARE(f.messenger.last()->icon, Messenger::Icon::Information);
         QVERIFY(test::child<QLabel>(s, "Label3")->isHidden());
@@ -169,7 +168,8 @@ private Q_SLOTS:
         ProgressWatch watch(test::child<QLabel>(s, "Label3"), test::child<QProgressBar>(s, "ProgressBar1"));
         QSignalSpy done(s.data(), &BackupScreen::backupFinished);
         QString lastPhase;
-        connect(s.data(), &BackupScreen::backupFinished, this, [&] { lastPhase = test::child<QLabel>(s, "Label3")->text(); });
+        connect(s.data(), &BackupScreen::backupFinished, this,
+            [&] { lastPhase = test::child<QLabel>(s, "Label3")->text(); });
         test::child<QPushButton>(s, "but_gen_rpt")->click();
         QVERIFY(s->isRunning());
         QVERIFY(test::child<QLabel>(s, "Label3")->isVisible());
@@ -183,7 +183,8 @@ private Q_SLOTS:
         QVERIFY(done.wait(30000) || !done.isEmpty());
         QCOMPARE(done.first().at(0).toBool(), true);
 
-        QCOMPARE(f.messenger.texts(), QStringList{"Your database is now Backed up and saved.\r\nRemember to Back your database everyday"});
+        QCOMPARE(f.messenger.texts(),
+            QStringList {"Your database is now Backed up and saved.\r\nRemember to Back your database everyday"});
         QCOMPARE(f.messenger.last()->title, title);
         QCOMPARE(f.messenger.last()->icon, Messenger::Icon::Information);
         QVERIFY(watch.values.contains(100));
@@ -276,8 +277,9 @@ private Q_SLOTS:
 
         // A drive that cannot be read: the message, then the file system's root.
         test::child<QComboBox>(&chooser, "Drive1")->addItem("/media/no medium", "/media/no medium");
-        test::child<QComboBox>(&chooser, "Drive1")->setCurrentIndex(test::child<QComboBox>(&chooser, "Drive1")->count() - 1);
-        QCOMPARE(f.messenger.texts(), QStringList{"Drive Can not be Accessed ..."});
+        test::child<QComboBox>(&chooser, "Drive1")
+            ->setCurrentIndex(test::child<QComboBox>(&chooser, "Drive1")->count() - 1);
+        QCOMPARE(f.messenger.texts(), QStringList {"Drive Can not be Accessed ..."});
         QCOMPARE(f.messenger.last()->title, QStringLiteral("Drive not Accessed ..."));
         QCOMPARE(test::child<QComboBox>(&chooser, "Drive1")->currentData().toString(), QStringLiteral("/"));
         QCOMPARE(chooser.selectedPath(), QStringLiteral("/"));
@@ -302,7 +304,8 @@ private Q_SLOTS:
         QCOMPARE(s->windowTitle(), QStringLiteral("Restore Database ...."));
         QCOMPARE(s->screenKey(), QStringLiteral("restore"));
         QCOMPARE(s->objectName(), QStringLiteral("FRM_RESTORE"));
-        QCOMPARE(s->findChild<QLabel*>("Label1(2)")->text(), QStringLiteral("Select Backed Up File and Click on  Restore Button"));
+        QCOMPARE(s->findChild<QLabel*>("Label1(2)")->text(),
+            QStringLiteral("Select Backed Up File and Click on  Restore Button"));
         QCOMPARE(s->findChild<QLabel*>("Label1(0)")->text(), QStringLiteral("Selected Back Up File Path"));
         QVERIFY(s->findChild<QLabel*>("Label1(1)")->text().isEmpty());
         QCOMPARE(test::child<QPushButton>(s, "CMD_RESTORE")->text(), QStringLiteral("Restore It !"));
@@ -339,7 +342,7 @@ private Q_SLOTS:
         QVERIFY(test::child<QLabel>(s, "Label1(1)")->text().isEmpty());
         QCOMPARE(test::child<QListWidget>(s, "File1")->count(), 0);
         test::child<QPushButton>(s, "CMD_RESTORE")->click();
-        QCOMPARE(f.messenger.texts(), QStringList{"Select Backup File Path and then Click Restore Button..."});
+        QCOMPARE(f.messenger.texts(), QStringList {"Select Backup File Path and then Click Restore Button..."});
         QCOMPARE(f.messenger.last()->title, QStringLiteral("Select Path ..."));
         QVERIFY(test::child<QProgressBar>(s, "ProgressBar1")->isHidden());
 
@@ -364,14 +367,14 @@ private Q_SLOTS:
         s->chooseFolder(f.backups());
         test::child<QComboBox>(s, "Drive1")->addItem("/media/no medium", "/media/no medium");
         test::child<QComboBox>(s, "Drive1")->setCurrentIndex(test::child<QComboBox>(s, "Drive1")->count() - 1);
-        QCOMPARE(f.messenger.texts(), QStringList{"Drive Can not be Accessed ..."});
+        QCOMPARE(f.messenger.texts(), QStringList {"Drive Can not be Accessed ..."});
         QCOMPARE(f.messenger.last()->title, QStringLiteral("Drive not Accessed ..."));
         QCOMPARE(test::child<QComboBox>(s, "Drive1")->currentData().toString(), QStringLiteral("/"));
         QCOMPARE(s->currentFolder(), f.folder.root());
 
         f.messenger.clear();
         s->chooseFolder(f.folder.root() + "/removed folder");
-        QCOMPARE(f.messenger.texts(), QStringList{"Folder Can not be Accessed ..."});
+        QCOMPARE(f.messenger.texts(), QStringList {"Folder Can not be Accessed ..."});
         QCOMPARE(f.messenger.last()->title, QStringLiteral("Drive not Accessed ..."));
         QCOMPARE(s->currentFolder(), f.folder.root());
         s->close();
@@ -395,7 +398,8 @@ private Q_SLOTS:
         ProgressWatch watch(test::child<QLabel>(s, "Label3"), test::child<QProgressBar>(s, "ProgressBar1"));
         QSignalSpy done(s.data(), &RestoreScreen::restoreFinished);
         QString lastPhase;
-        connect(s.data(), &RestoreScreen::restoreFinished, this, [&] { lastPhase = test::child<QLabel>(s, "Label3")->text(); });
+        connect(s.data(), &RestoreScreen::restoreFinished, this,
+            [&] { lastPhase = test::child<QLabel>(s, "Label3")->text(); });
         test::child<QPushButton>(s, "CMD_RESTORE")->click();
         QVERIFY(s->isRunning());
         QVERIFY(test::child<QProgressBar>(s, "ProgressBar1")->isVisible());
@@ -435,7 +439,8 @@ private Q_SLOTS:
         test::child<QPushButton>(s, "CMD_RESTORE")->click();
         QVERIFY(done.wait(30000) || !done.isEmpty());
         QCOMPARE(done.first().at(0).toBool(), false);
-        QCOMPARE(f.messenger.texts(), QStringList{"The data might be corrupted (checksum did not match expected value)"});
+        QCOMPARE(
+            f.messenger.texts(), QStringList {"The data might be corrupted (checksum did not match expected value)"});
         QCOMPARE(f.messenger.last()->title, title);
         QCOMPARE(f.navigator.reloads, 0);
         QVERIFY(!gone(s));
@@ -471,7 +476,7 @@ private Q_SLOTS:
         window.show();
         f.messenger.answer({true});
         QVERIFY(!window.close());
-        QCOMPARE(f.messenger.texts(), QStringList{"Do you want to BACKUP you database now???"});
+        QCOMPARE(f.messenger.texts(), QStringList {"Do you want to BACKUP you database now???"});
         QVERIFY(qobject_cast<BackupScreen*>(window.openedScreen("backup")));
         window.closeScreens({"backup", "restore"});
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

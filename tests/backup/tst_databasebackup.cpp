@@ -1,8 +1,8 @@
 #include "BackupFixture.h"
 
 #include "backup/BackupDigest.h"
-#include "backup/DatabaseBackup.h"
 #include "backup/BackupFileCodec.h"
+#include "backup/DatabaseBackup.h"
 #include "data/Database.h"
 #include "data/Schema.h"
 
@@ -23,7 +23,9 @@ namespace {
 
 // A data folder next to the test database, with a folder for the backups.
 struct Place {
-    explicit Place(const TestDatabase& t) : folder(t.folder() + "/home"), live(DatabaseUrl::parse(t.url(), {}))
+    explicit Place(const TestDatabase& t)
+        : folder(t.folder() + "/home")
+        , live(DatabaseUrl::parse(t.url(), {}))
     {
         QDir().mkpath(folder.databaseFolder());
         QDir().mkpath(backups());
@@ -111,11 +113,11 @@ private Q_SLOTS:
         }
         Database::close("kept");
         // No working files are left behind.
-        QCOMPARE(entriesOf(p.folder.databaseFolder()), QStringList{QFileInfo(restored.file).fileName()});
+        QCOMPARE(entriesOf(p.folder.databaseFolder()), QStringList {QFileInfo(restored.file).fileName()});
 
         // Counters continue after the largest id the clinic ever handed out, the deleted one too.
-        const qint64 id = sql::insert(t.db(), "INSERT INTO DESIGNATIONS (desig_code, desig_name) VALUES ('Z', 'New')",
-                                      {}, "desigId");
+        const qint64 id = sql::insert(
+            t.db(), "INSERT INTO DESIGNATIONS (desig_code, desig_name) VALUES ('Z', 'New')", {}, "desigId");
         QCOMPARE(id, qint64(5));
     }
 
@@ -130,7 +132,7 @@ private Q_SLOTS:
         const DatabaseBackup::Outcome o = job.backup(p.backups() + "/");
         QVERIFY2(o.ok, qPrintable(o.description));
         QVERIFY(fileBytes(p.backupFile()).startsWith("HE3\r"));
-        QCOMPARE(entriesOf(p.backups()), QStringList{"clinic_backup.bk"});
+        QCOMPARE(entriesOf(p.backups()), QStringList {"clinic_backup.bk"});
     }
 
     // The snapshot is one committed state: a write another workstation has not committed yet is
@@ -194,20 +196,23 @@ private Q_SLOTS:
             };
             row("missing", "Source file does not exist");
             row("empty", "The data either was not compressed with HE3 or is corrupt (identification string not found)");
-            row("invented", "The data either was not compressed with HE3 or is corrupt (identification string not found)");
+            row("invented",
+                "The data either was not compressed with HE3 or is corrupt (identification string not found)");
             row("truncated", "");
             row("altered", "");
             row("checksum", "The data might be corrupted (checksum did not match expected value)");
             row("not a database", "The backup file does not hold a sound database (");
             row("damaged database", "The backup file does not hold a sound database (");
             row("other program", "The backup file does not hold a clinic database.");
-            const QByteArray newer = QStringLiteral("The backup was made by a newer version of Halvern (schema 99); this"
-                                                    " program knows schema %1.")
-                                         .arg(Schema::latestVersion())
-                                         .toUtf8();
+            const QByteArray newer
+                = QStringLiteral("The backup was made by a newer version of Halvern (schema 99); this"
+                                 " program knows schema %1.")
+                      .arg(Schema::latestVersion())
+                      .toUtf8();
             row("newer program", newer.constData());
             row("no digest", "The backup cannot be restored: The backup carries no digest of its content");
-            row("wrong digest", "The backup cannot be restored: The backup is damaged: its content does not match its digest.");
+            row("wrong digest",
+                "The backup cannot be restored: The backup is damaged: its content does not match its digest.");
             row("trigger", "The backup's tables do not match this program's (it has trigger ");
             row("view", "The backup's tables do not match this program's (it has view ");
             row("extra table", "The backup's tables do not match this program's (it has table ");
@@ -262,19 +267,22 @@ private Q_SLOTS:
                 QSqlQuery(db).exec("CREATE TABLE accounts (id INTEGER PRIMARY KEY, name TEXT)");
             });
         } else if (damage == "no digest" || damage == "wrong digest" || damage == "trigger" || damage == "view"
-                   || damage == "extra table" || damage == "column changed" || damage == "index missing") {
-            const QString statement =
-                damage == "trigger"        ? "CREATE TRIGGER wipe AFTER INSERT ON APPOINTMENTS BEGIN DELETE FROM rights; END"
-                : damage == "view"         ? "CREATE VIEW secrets AS SELECT * FROM rights"
-                : damage == "extra table"  ? "CREATE TABLE notes (id INTEGER PRIMARY KEY, text TEXT)"
+            || damage == "extra table" || damage == "column changed" || damage == "index missing") {
+            const QString statement = damage == "trigger"
+                ? "CREATE TRIGGER wipe AFTER INSERT ON APPOINTMENTS BEGIN DELETE FROM rights; END"
+                : damage == "view"           ? "CREATE VIEW secrets AS SELECT * FROM rights"
+                : damage == "extra table"    ? "CREATE TABLE notes (id INTEGER PRIMARY KEY, text TEXT)"
                 : damage == "column changed" ? "ALTER TABLE rights ADD COLUMN note TEXT"
                 : damage == "index missing"  ? "DROP INDEX invoices_inv_no"
                                              : "";
-            file = encodedSqlite(scratch.path(), [&](QSqlDatabase& db) {
-                Schema::migrate(db);
-                if (!statement.isEmpty())
-                    QVERIFY(QSqlQuery(db).exec(statement));
-            }, damage != "no digest");
+            file = encodedSqlite(
+                scratch.path(),
+                [&](QSqlDatabase& db) {
+                    Schema::migrate(db);
+                    if (!statement.isEmpty())
+                        QVERIFY(QSqlQuery(db).exec(statement));
+                },
+                damage != "no digest");
             if (damage == "wrong digest") {
                 // The rows change after the digest was taken, as a corruption that SQLite accepts would.
                 BackupFileCodec codec;
@@ -371,8 +379,8 @@ private Q_SLOTS:
         Database::close("tiny");
         // The codec let some changes through: they were caught later, or changed nothing.
         QVERIFY(restored + refusedLate > 0);
-        qInfo("%lld bytes; %d changes passed the codec: %d restored identical content, %d refused",
-              qint64(good.size()), restored + refusedLate, restored, refusedLate);
+        qInfo("%lld bytes; %d changes passed the codec: %d restored identical content, %d refused", qint64(good.size()),
+            restored + refusedLate, restored, refusedLate);
     }
 
     // The page copy carries the backup's journal mode; the live database keeps its own,
@@ -381,14 +389,17 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("backupMode");
         QTest::addColumn<QString>("liveMode");
-        QTest::newRow("delete backup into a wal clinic") << "delete" << "wal";
-        QTest::newRow("truncate backup into a wal clinic") << "truncate" << "wal";
+        QTest::newRow("delete backup into a wal clinic") << "delete"
+                                                         << "wal";
+        QTest::newRow("truncate backup into a wal clinic") << "truncate"
+                                                           << "wal";
     }
     void restoreKeepsTheLiveJournalMode()
     {
         QFETCH(QString, backupMode);
         QFETCH(QString, liveMode);
-        auto modeOf = [](const QSqlDatabase& db) { return sql::scalar(db, "PRAGMA journal_mode").toString().toLower(); };
+        auto modeOf
+            = [](const QSqlDatabase& db) { return sql::scalar(db, "PRAGMA journal_mode").toString().toLower(); };
         TestDatabase source("sqlite");
         QCOMPARE(sql::scalar(source.db(), "PRAGMA journal_mode = " + backupMode).toString().toLower(), backupMode);
         fillSample(source.db());
@@ -463,7 +474,7 @@ private Q_SLOTS:
         QCOMPARE(first, dir.path() + "/clinic_before_restore_2025-03-09_070503.db");
         writeBytes(first, "x");
         QCOMPARE(DatabaseBackup::previousDatabaseName(dir.path(), when),
-                 dir.path() + "/clinic_before_restore_2025-03-09_070503_2.db");
+            dir.path() + "/clinic_before_restore_2025-03-09_070503_2.db");
     }
 };
 

@@ -13,12 +13,12 @@ using namespace halvern::test;
 
 namespace {
 
-#define NEED_SERVER(var)                                                               \
-    TestDatabase var("postgresql");                                                    \
-    if (!var.isOpen()) {                                                               \
-        if (postgresRequired())                                                        \
-            QFAIL(qPrintable(var.unavailableReason()));                                \
-        QSKIP(qPrintable(var.unavailableReason()));                                    \
+#define NEED_SERVER(var)                                                                                               \
+    TestDatabase var("postgresql");                                                                                    \
+    if (!var.isOpen()) {                                                                                               \
+        if (postgresRequired())                                                                                        \
+            QFAIL(qPrintable(var.unavailableReason()));                                                                \
+        QSKIP(qPrintable(var.unavailableReason()));                                                                    \
     }
 
 QString migrateError(const DatabaseUrl& from, const DatabaseUrl& to)
@@ -49,10 +49,11 @@ private Q_SLOTS:
         DatabaseBackup::migrate(urlOf(lite), urlOf(server));
         QCOMPARE(dumpClinic(server.db()), rows);
         // The server's counters go on after the file's (designation 4 was made and deleted).
-        QCOMPARE(sql::insert(server.db(), "INSERT INTO DESIGNATIONS (desig_code, desig_name) VALUES ('S', 'Server')", {},
-                             "desigId"),
-                 qint64(5));
-        QCOMPARE(sql::insert(server.db(), "INSERT INTO EXPENSES (exp_details) VALUES ('paper')", {}, "expId"), qint64(2));
+        QCOMPARE(sql::insert(server.db(), "INSERT INTO DESIGNATIONS (desig_code, desig_name) VALUES ('S', 'Server')",
+                     {}, "desigId"),
+            qint64(5));
+        QCOMPARE(
+            sql::insert(server.db(), "INSERT INTO EXPENSES (exp_details) VALUES ('paper')", {}, "expId"), qint64(2));
 
         // Back into a new file (made on the way, folder and all).
         QTemporaryDir dir;
@@ -61,9 +62,9 @@ private Q_SLOTS:
         {
             QSqlDatabase db = Database::open(back, "back");
             QCOMPARE(dumpClinic(db), dumpClinic(server.db()));
-            QCOMPARE(sql::insert(db, "INSERT INTO DESIGNATIONS (desig_code, desig_name) VALUES ('F', 'File')", {},
-                                 "desigId"),
-                     qint64(6));
+            QCOMPARE(sql::insert(
+                         db, "INSERT INTO DESIGNATIONS (desig_code, desig_name) VALUES ('F', 'File')", {}, "desigId"),
+                qint64(6));
         }
         Database::close("back");
     }
@@ -118,7 +119,8 @@ private Q_SLOTS:
         fillSample(source.db());
         // The clinic's own database, named another way.
         const DatabaseUrl same = DatabaseUrl::parse("sqlite:" + source.folder() + "/./clinic.db", {});
-        QCOMPARE(migrateError(urlOf(source), same), same.display() + " is the clinic's own database; choose another target.");
+        QCOMPARE(migrateError(urlOf(source), same),
+            same.display() + " is the clinic's own database; choose another target.");
         QCOMPARE(rowCount(source.db(), "PATIENT_DETAILS"), 2);
 
         // A database of another program keeps its tables and gets none of ours.
@@ -129,10 +131,11 @@ private Q_SLOTS:
             sql::exec(db, "CREATE TABLE accounts (id INTEGER PRIMARY KEY)");
         }
         Database::close("foreign");
-        QCOMPARE(migrateError(urlOf(source), foreign), "The database holds tables of another program; it was left untouched.");
+        QCOMPARE(migrateError(urlOf(source), foreign),
+            "The database holds tables of another program; it was left untouched.");
         {
             QSqlDatabase db = Database::open(foreign, "foreign");
-            QCOMPARE(db.tables(), QStringList{"accounts"});
+            QCOMPARE(db.tables(), QStringList {"accounts"});
         }
         Database::close("foreign");
 

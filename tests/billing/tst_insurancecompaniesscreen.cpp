@@ -1,8 +1,8 @@
 #include "ScreenFixture.h"
 #include "Widgets.h"
 
-#include "billing/InsuranceStore.h"
 #include "billing/InsuranceCompaniesScreen.h"
+#include "billing/InsuranceStore.h"
 #include "data/Sql.h"
 #include "ui/widgets/RecordGrid.h"
 
@@ -18,8 +18,8 @@ using namespace halvern;
 namespace {
 
 const QString title = QStringLiteral("Halvern Software - Test Clinic");
-const QString noneRefusal =
-    QStringLiteral("You cannot Update 'None' Insurance Company which is required for Non-Insuranced patients!!!");
+const QString noneRefusal
+    = QStringLiteral("You cannot Update 'None' Insurance Company which is required for Non-Insuranced patients!!!");
 
 qint64 addCompany(const QSqlDatabase& db, const QString& name, const QString& contact, qint64 country = 203)
 {
@@ -35,7 +35,8 @@ qint64 addCompany(const QSqlDatabase& db, const QString& name, const QString& co
 
 void clickRowNamed(InsuranceCompaniesScreen& s, const QString& name)
 {
-    QVERIFY2(test::clickRowWhere(test::child<RecordGrid>(&s, "Ins_datagrid"), 0, name), qPrintable("no row named " + name));
+    QVERIFY2(
+        test::clickRowWhere(test::child<RecordGrid>(&s, "Ins_datagrid"), 0, name), qPrintable("no row named " + name));
 }
 
 QStringList gridNames(const InsuranceCompaniesScreen& s)
@@ -86,11 +87,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("contact name: no blanks or digits") << "ins_contact_person" << "Dr. Mary Ann-2" << "Dr.MaryAnn";
-        QTest::newRow("phone") << "ins_phoneno" << "+971 4-123" << "9714123";
-        QTest::newRow("fax") << "ins_faxno" << "04/55.6" << "0455.6";
-        QTest::newRow("postal code") << "ins_pobox" << "PO 12345" << "12345";
-        QTest::newRow("mobile is free") << "ins_mobileno" << "+971 50" << "+971 50";
+        QTest::newRow("contact name: no blanks or digits") << "ins_contact_person"
+                                                           << "Dr. Mary Ann-2"
+                                                           << "Dr.MaryAnn";
+        QTest::newRow("phone") << "ins_phoneno"
+                               << "+971 4-123"
+                               << "9714123";
+        QTest::newRow("fax") << "ins_faxno"
+                             << "04/55.6"
+                             << "0455.6";
+        QTest::newRow("postal code") << "ins_pobox"
+                                     << "PO 12345"
+                                     << "12345";
+        QTest::newRow("mobile is free") << "ins_mobileno"
+                                        << "+971 50"
+                                        << "+971 50";
     }
     void keyFilters()
     {
@@ -120,19 +131,20 @@ private Q_SLOTS:
         QTest::keyClicks(test::child<QLineEdit>(&s, "ins_city"), "Muscat");
         QTest::keyClicks(test::child<QLineEdit>(&s, "ins_pobox"), "113");
         QTest::keyClicks(test::child<QLineEdit>(&s, "ins_url"), "Muscat Gov.");
-        test::child<QComboBox>(&s, "ins_country")->setCurrentIndex(test::child<QComboBox>(&s, "ins_country")->findText("Oman"));
+        test::child<QComboBox>(&s, "ins_country")
+            ->setCurrentIndex(test::child<QComboBox>(&s, "ins_country")->findText("Oman"));
         QTest::keyClicks(test::child<QLineEdit>(&s, "ins_email"), "claims@sjm.example");
         QTest::keyClicks(test::child<QLineEdit>(&s, "ins_contact_person"), "o'hara");
         QTest::keyClicks(test::child<QLineEdit>(&s, "ins_mobileno"), "+968 9");
         QTest::keyClicks(test::child<QLineEdit>(&s, "ins_notes"), "it's slow");
         test::child<QPushButton>(&s, "cmd_save")->click();
-        QCOMPARE(f.messenger.texts(), QStringList{"New Insurance Company details has been added Successfully!!!"});
+        QCOMPARE(f.messenger.texts(), QStringList {"New Insurance Company details has been added Successfully!!!"});
         QCOMPARE(f.messenger.last()->icon, Messenger::Icon::Warning);
         QCOMPARE(f.messenger.last()->title, title);
         const QVariantList row = rowOf(t.db(), 1);
         QCOMPARE(row.size(), 16);
-        const QStringList expected{"1", "St. john's mutual", "Ohara", "04123", "+968 9", "04124", "claims@sjm.example",
-                                   "Muscat Gov.", "Muscat", "130", "Tower 2, Floor 3", "113", "it's slow", "1"};
+        const QStringList expected {"1", "St. john's mutual", "Ohara", "04123", "+968 9", "04124", "claims@sjm.example",
+            "Muscat Gov.", "Muscat", "130", "Tower 2, Floor 3", "113", "it's slow", "1"};
         for (int i = 0; i < expected.size(); ++i)
             QCOMPARE(row.at(i).toString(), expected.at(i));
         QCOMPARE(row.at(14).toDate(), QDate::currentDate());
@@ -151,18 +163,28 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("message");
         QTest::addColumn<int>("icon");
-        QTest::newRow("save without a name") << "" << "cmd_save" << "" << "Please Enter Insurance Company Name!!!"
-                                             << int(Messenger::Icon::Warning);
-        QTest::newRow("edit without a name") << "Axa" << "cmd_modify" << "" << "Please Enter Insurance Name!!!"
-                                             << int(Messenger::Icon::Information);
-        QTest::newRow("edit the None row") << "None" << "cmd_modify" << "None" << noneRefusal
-                                           << int(Messenger::Icon::Warning);
-        QTest::newRow("edit the None row under another name") << "None" << "cmd_modify" << "No insurance" << noneRefusal
-                                                               << int(Messenger::Icon::Warning);
-        QTest::newRow("rename a company to None") << "Axa" << "cmd_modify" << "None" << noneRefusal
-                                                  << int(Messenger::Icon::Warning);
-        QTest::newRow("rename a company to none") << "Axa" << "cmd_modify" << "none" << noneRefusal
-                                                  << int(Messenger::Icon::Warning);
+        QTest::newRow("save without a name")
+            << ""
+            << "cmd_save"
+            << ""
+            << "Please Enter Insurance Company Name!!!" << int(Messenger::Icon::Warning);
+        QTest::newRow("edit without a name") << "Axa"
+                                             << "cmd_modify"
+                                             << ""
+                                             << "Please Enter Insurance Name!!!" << int(Messenger::Icon::Information);
+        QTest::newRow("edit the None row") << "None"
+                                           << "cmd_modify"
+                                           << "None" << noneRefusal << int(Messenger::Icon::Warning);
+        QTest::newRow("edit the None row under another name")
+            << "None"
+            << "cmd_modify"
+            << "No insurance" << noneRefusal << int(Messenger::Icon::Warning);
+        QTest::newRow("rename a company to None") << "Axa"
+                                                  << "cmd_modify"
+                                                  << "None" << noneRefusal << int(Messenger::Icon::Warning);
+        QTest::newRow("rename a company to none") << "Axa"
+                                                  << "cmd_modify"
+                                                  << "none" << noneRefusal << int(Messenger::Icon::Warning);
     }
     void checksRefuse()
     {
@@ -185,7 +207,7 @@ private Q_SLOTS:
         const bool editOn = test::child<QPushButton>(&s, "cmd_modify")->isEnabled();
         test::child<QLineEdit>(&s, "ins_name")->setText(name);
         s.findChild<QPushButton*>(button)->click();
-        QCOMPARE(f.messenger.texts(), QStringList{message});
+        QCOMPARE(f.messenger.texts(), QStringList {message});
         QCOMPARE(int(f.messenger.last()->icon), icon);
         QCOMPARE(f.messenger.last()->title, title);
         // Every refusal here is about the company name: the cursor goes there.
@@ -207,7 +229,7 @@ private Q_SLOTS:
         const qint64 id = addCompany(t.db(), "Oman Insurance", "Ali", 130);
         const QDate longAgo(2018, 3, 4);
         sql::exec(t.db(), "UPDATE PATIENT_INSURANCES SET ins_date_created = ?, ins_date_modified = ? WHERE insId = ?",
-                  {longAgo, longAgo, id});
+            {longAgo, longAgo, id});
         InsuranceCompaniesScreen s(f.ctx);
         s.show();
         clickRowNamed(s, "Oman Insurance");
@@ -220,10 +242,11 @@ private Q_SLOTS:
         QVERIFY(test::child<QLineEdit>(&s, "ins_email")->text().isEmpty());
 
         test::child<QLineEdit>(&s, "ins_name")->setText("oman insurance co.");
-        test::child<QComboBox>(&s, "ins_country")->setCurrentIndex(test::child<QComboBox>(&s, "ins_country")->findText("United Arab Emirates"));
+        test::child<QComboBox>(&s, "ins_country")
+            ->setCurrentIndex(test::child<QComboBox>(&s, "ins_country")->findText("United Arab Emirates"));
         test::child<QLineEdit>(&s, "ins_email")->setText("x@y.example");
         test::child<QPushButton>(&s, "cmd_modify")->click();
-        QCOMPARE(f.messenger.texts(), QStringList{"Selected Insurance Company has been Updated Successfully!!!"});
+        QCOMPARE(f.messenger.texts(), QStringList {"Selected Insurance Company has been Updated Successfully!!!"});
         QCOMPARE(f.messenger.last()->icon, Messenger::Icon::Warning);
         const QVariantList row = rowOf(t.db(), id);
         QCOMPARE(row.at(1).toString(), QStringLiteral("Oman insurance co."));
@@ -277,9 +300,9 @@ private Q_SLOTS:
             ReportRequest expected;
             expected.templateName = "INSURANCES";
             expected.maximised = false;
-            QCOMPARE(f.reports.requests, QList<ReportRequest>{expected});
+            QCOMPARE(f.reports.requests, QList<ReportRequest> {expected});
         } else {
-            QCOMPARE(f.messenger.texts(), QStringList{"You are not authorised to open this module"});
+            QCOMPARE(f.messenger.texts(), QStringList {"You are not authorised to open this module"});
             QCOMPARE(f.messenger.last()->icon, Messenger::Icon::Information);
             QCOMPARE(f.messenger.last()->title, title);
             QVERIFY(f.reports.requests.isEmpty());

@@ -3,8 +3,8 @@
 
 #include "BillingCatalogue.h"
 #include "billing/InsurancePriceStore.h"
-#include "billing/InsuranceStore.h"
 #include "billing/InsurancePricesScreen.h"
+#include "billing/InsuranceStore.h"
 #include "data/Sql.h"
 #include "treatments/TreatmentStore.h"
 #include "ui/widgets/RecordGrid.h"
@@ -107,13 +107,15 @@ private Q_SLOTS:
         QVERIFY(test::child<QComboBox>(&s, "cmbSpeciality")->findText("Women's Health") > 0);
         // "None" is never offered.
         QCOMPARE(entries(test::child<QComboBox>(&s, "cmbinsure")), QStringList({"--Select--", "Axa", "St. John's"}));
-        QCOMPARE(entries(test::child<QComboBox>(&s, "cmbSrchInsurance")), QStringList({"--All--", "Axa", "St. John's"}));
+        QCOMPARE(
+            entries(test::child<QComboBox>(&s, "cmbSrchInsurance")), QStringList({"--All--", "Axa", "St. John's"}));
         QCOMPARE(test::child<QComboBox>(&s, "cmbTname")->count(), 0);
         QCOMPARE(test::child<QComboBox>(&s, "cmbSrchTreatment")->count(), 0);
         QCOMPARE(test::child<QLineEdit>(&s, "txtprice")->text(), QStringLiteral("0.00"));
         verifyButtons(s, true, true, false, false);
-        QCOMPARE(gridRows(s), QStringList({"1/Cardiology/Echo/Axa/300.00", "2/Dentistry/Child's check-up/St. John's/60.00",
-                                           "3/Dentistry/Scaling/Axa/120.00", "4/Women's Health/Smear/St. John's/45.50"}));
+        QCOMPARE(gridRows(s),
+            QStringList({"1/Cardiology/Echo/Axa/300.00", "2/Dentistry/Child's check-up/St. John's/60.00",
+                "3/Dentistry/Scaling/Axa/120.00", "4/Women's Health/Smear/St. John's/45.50"}));
         QCOMPARE(test::headerText(test::child<RecordGrid>(&s, "MSHFlexGrid1"), 0), QStringLiteral("No"));
     }
 
@@ -124,7 +126,8 @@ private Q_SLOTS:
         addCatalogue(t.db());
         InsurancePricesScreen s(f.ctx);
         choose(test::child<QComboBox>(&s, "cmbSpeciality"), "Dentistry");
-        QCOMPARE(entries(test::child<QComboBox>(&s, "cmbTname")), QStringList({"--Select--", "Child's check-up", "Scaling"}));
+        QCOMPARE(entries(test::child<QComboBox>(&s, "cmbTname")),
+            QStringList({"--Select--", "Child's check-up", "Scaling"}));
         QCOMPARE(test::child<QComboBox>(&s, "cmbSpeciality")->toolTip(), QStringLiteral("Dentistry"));
         choose(test::child<QComboBox>(&s, "cmbTname"), "Scaling");
         QCOMPARE(test::child<QComboBox>(&s, "cmbTname")->toolTip(), QStringLiteral("Scaling"));
@@ -146,11 +149,25 @@ private Q_SLOTS:
         QTest::addColumn<QString>("treatment");
         QTest::addColumn<QString>("company");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no speciality") << "--Select--" << "" << "Axa" << "Select the Speciality";
-        QTest::newRow("no treatment") << "Dentistry" << "--Select--" << "Axa" << "Select the Treatment";
-        QTest::newRow("speciality without treatments") << "ENT" << "" << "Axa" << "Select the Treatment";
-        QTest::newRow("no company") << "Dentistry" << "Scaling" << "--Select--" << "Select then Insurance Company";
-        QTest::newRow("same pair again") << "Dentistry" << "Scaling" << "Axa"
+        QTest::newRow("no speciality") << "--Select--"
+                                       << ""
+                                       << "Axa"
+                                       << "Select the Speciality";
+        QTest::newRow("no treatment") << "Dentistry"
+                                      << "--Select--"
+                                      << "Axa"
+                                      << "Select the Treatment";
+        QTest::newRow("speciality without treatments") << "ENT"
+                                                       << ""
+                                                       << "Axa"
+                                                       << "Select the Treatment";
+        QTest::newRow("no company") << "Dentistry"
+                                    << "Scaling"
+                                    << "--Select--"
+                                    << "Select then Insurance Company";
+        QTest::newRow("same pair again") << "Dentistry"
+                                         << "Scaling"
+                                         << "Axa"
                                          << "Same Details already exists; Edit for Modifications";
     }
     void saveChecks()
@@ -170,7 +187,7 @@ private Q_SLOTS:
         choose(test::child<QComboBox>(&s, "cmbinsure"), company);
         test::child<QLineEdit>(&s, "txtprice")->setText("999");
         test::child<QPushButton>(&s, "cmdsave")->click();
-        QCOMPARE(f.messenger.texts(), QStringList{message});
+        QCOMPARE(f.messenger.texts(), QStringList {message});
         QCOMPARE(f.messenger.last()->icon, Messenger::Icon::None);
         QCOMPARE(f.messenger.last()->title, QStringLiteral("Halvern Software"));
         QCOMPARE(priceCount(t.db()), 4);
@@ -184,7 +201,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<qlonglong>("raw");
         for (const QString engine : {"sqlite", "postgresql"}) {
-            auto row = [&](const char* tag) -> QTestData& { return QTest::newRow(qPrintable(engine + u'/' + tag)) << engine; };
+            auto row = [&](const char* tag) -> QTestData& {
+                return QTest::newRow(qPrintable(engine + u'/' + tag)) << engine;
+            };
             row("number") << "150.75" << 1507500LL;
             row("empty") << "" << 0LL;
             row("no number first") << "abc" << 0LL;
@@ -206,7 +225,7 @@ private Q_SLOTS:
         test::child<QLineEdit>(&s, "txtprice")->clear();
         QTest::keyClicks(test::child<QLineEdit>(&s, "txtprice"), typed);
         test::child<QPushButton>(&s, "cmdsave")->click();
-        QCOMPARE(f.messenger.texts(), QStringList{"Insurance Price has been saved"});
+        QCOMPARE(f.messenger.texts(), QStringList {"Insurance Price has been saved"});
         QCOMPARE(priceOf(t.db(), c.smear, c.stJohns).toLongLong(), raw);
         QCOMPARE(sql::scalar(t.db(), "SELECT ins_status FROM ins_price").toInt(), 1);
         // The form is ready for the next price and the list shows the new one.
@@ -240,7 +259,7 @@ private Q_SLOTS:
 
         test::child<QLineEdit>(&s, "txtprice")->setText("65.5");
         test::child<QPushButton>(&s, "cmdedit")->click();
-        QCOMPARE(f.messenger.texts(), QStringList{"Insurance Price has been Updated"});
+        QCOMPARE(f.messenger.texts(), QStringList {"Insurance Price has been Updated"});
         QCOMPARE(f.messenger.last()->icon, Messenger::Icon::None);
         QCOMPARE(priceOf(t.db(), c.checkup, c.stJohns).toLongLong(), 655000LL);
         QCOMPARE(priceOf(t.db(), c.scaling, c.axa).toLongLong(), 1200000LL);
@@ -264,9 +283,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("speciality");
         QTest::addColumn<QString>("company");
         QTest::addColumn<QString>("message");
-        QTest::newRow("edit, no treatment") << "cmdedit" << "Dentistry" << "Axa" << "Select Treatment";
-        QTest::newRow("edit, no speciality") << "cmdedit" << "--Select--" << "Axa" << "Select Treatment";
-        QTest::newRow("delete, no company") << "cmddelete" << "Dentistry:Scaling" << "--Select--"
+        QTest::newRow("edit, no treatment") << "cmdedit"
+                                            << "Dentistry"
+                                            << "Axa"
+                                            << "Select Treatment";
+        QTest::newRow("edit, no speciality") << "cmdedit"
+                                             << "--Select--"
+                                             << "Axa"
+                                             << "Select Treatment";
+        QTest::newRow("delete, no company") << "cmddelete"
+                                            << "Dentistry:Scaling"
+                                            << "--Select--"
                                             << "Select Insurance Company";
     }
     void editAndDeleteCheckTheirLists()
@@ -290,7 +317,7 @@ private Q_SLOTS:
         b->setEnabled(true);
         f.messenger.answer({true});
         b->click();
-        QCOMPARE(f.messenger.texts(), QStringList{message});
+        QCOMPARE(f.messenger.texts(), QStringList {message});
         QCOMPARE(priceCount(t.db()), 4);
     }
 
@@ -315,7 +342,8 @@ private Q_SLOTS:
         clickRowOf(s, "Smear", "St. John's");
         f.messenger.answer({answer});
         test::child<QPushButton>(&s, "cmddelete")->click();
-        QCOMPARE(f.messenger.messages().first().text, QStringLiteral("Are you Sure you want to delete Insurance Price...?"));
+        QCOMPARE(
+            f.messenger.messages().first().text, QStringLiteral("Are you Sure you want to delete Insurance Price...?"));
         QCOMPARE(f.messenger.messages().first().title, QStringLiteral("Confirmation"));
         QVERIFY(f.messenger.messages().first().question);
         if (!answer) {
@@ -355,17 +383,27 @@ private Q_SLOTS:
         QTest::addColumn<QString>("treatment");
         QTest::addColumn<QString>("company");
         QTest::addColumn<QStringList>("expected"); // treatment/company of each row
-        QTest::newRow("all") << "--All--" << "" << "--All--"
-                             << QStringList({"Echo/Axa", "Child's check-up/St. John's", "Scaling/Axa", "Smear/St. John's"});
-        QTest::newRow("speciality") << "Dentistry" << "--All--" << "--All--"
-                                    << QStringList({"Child's check-up/St. John's", "Scaling/Axa"});
-        QTest::newRow("speciality with apostrophe") << "Women's Health" << "--All--" << "--All--"
-                                                    << QStringList({"Smear/St. John's"});
-        QTest::newRow("treatment with apostrophe") << "Dentistry" << "Child's check-up" << "--All--"
-                                                   << QStringList({"Child's check-up/St. John's"});
-        QTest::newRow("company with apostrophe") << "--All--" << "" << "St. John's"
-                                                 << QStringList({"Child's check-up/St. John's", "Smear/St. John's"});
-        QTest::newRow("nothing matches") << "Dentistry" << "Scaling" << "St. John's" << QStringList();
+        QTest::newRow("all") << "--All--"
+                             << ""
+                             << "--All--"
+                             << QStringList(
+                                    {"Echo/Axa", "Child's check-up/St. John's", "Scaling/Axa", "Smear/St. John's"});
+        QTest::newRow("speciality") << "Dentistry"
+                                    << "--All--"
+                                    << "--All--" << QStringList({"Child's check-up/St. John's", "Scaling/Axa"});
+        QTest::newRow("speciality with apostrophe") << "Women's Health"
+                                                    << "--All--"
+                                                    << "--All--" << QStringList({"Smear/St. John's"});
+        QTest::newRow("treatment with apostrophe") << "Dentistry"
+                                                   << "Child's check-up"
+                                                   << "--All--" << QStringList({"Child's check-up/St. John's"});
+        QTest::newRow("company with apostrophe")
+            << "--All--"
+            << ""
+            << "St. John's" << QStringList({"Child's check-up/St. John's", "Smear/St. John's"});
+        QTest::newRow("nothing matches") << "Dentistry"
+                                         << "Scaling"
+                                         << "St. John's" << QStringList();
     }
     void searchFilters()
     {
@@ -387,7 +425,8 @@ private Q_SLOTS:
         QStringList shown;
         for (int r = 0; r < test::child<RecordGrid>(&s, "MSHFlexGrid1")->rowCount(); ++r) {
             QCOMPARE(test::child<RecordGrid>(&s, "MSHFlexGrid1")->cell(r, 0), QString::number(r + 1));
-            shown << test::child<RecordGrid>(&s, "MSHFlexGrid1")->cell(r, 2) + u'/' + test::child<RecordGrid>(&s, "MSHFlexGrid1")->cell(r, 3);
+            shown << test::child<RecordGrid>(&s, "MSHFlexGrid1")->cell(r, 2) + u'/'
+                    + test::child<RecordGrid>(&s, "MSHFlexGrid1")->cell(r, 3);
         }
         QCOMPARE(shown, expected);
     }
@@ -400,18 +439,43 @@ private Q_SLOTS:
         QTest::addColumn<QString>("company");
         QTest::addColumn<QString>("formula");
         QTest::addColumn<QString>("selection"); // %1 speciality, %2 treatment, %3 company id
-        QTest::newRow("everything") << "Test Clinic" << "--All--" << "" << "--All--" << "clinic_name='Test Clinic'" << "";
-        QTest::newRow("speciality") << "Test Clinic" << "Dentistry" << "--All--" << "--All--"
-                                    << "clinic_name='Test Clinic'" << "{departments.deptid}=%1";
-        QTest::newRow("speciality and treatment") << "Test Clinic" << "Dentistry" << "Scaling" << "--All--"
+        QTest::newRow("everything") << "Test Clinic"
+                                    << "--All--"
+                                    << ""
+                                    << "--All--"
+                                    << "clinic_name='Test Clinic'"
+                                    << "";
+        QTest::newRow("speciality") << "Test Clinic"
+                                    << "Dentistry"
+                                    << "--All--"
+                                    << "--All--"
+                                    << "clinic_name='Test Clinic'"
+                                    << "{departments.deptid}=%1";
+        QTest::newRow("speciality and treatment") << "Test Clinic"
+                                                  << "Dentistry"
+                                                  << "Scaling"
+                                                  << "--All--"
                                                   << "clinic_name='Test Clinic'"
                                                   << "{departments.deptid}=%1 and {treatments.treatid}=%2";
-        QTest::newRow("company only") << "Test Clinic" << "--All--" << "" << "St. John's"
-                                      << "clinic_name='Test Clinic'" << "{patient_insurances.insid}=%3";
-        QTest::newRow("all three") << "Test Clinic" << "Women's Health" << "Smear" << "Axa" << "clinic_name='Test Clinic'"
-                                   << "{departments.deptid}=%1 and {treatments.treatid}=%2 and {patient_insurances.insid}=%3";
-        QTest::newRow("clinic name with apostrophe") << "St. Mary's Clinic" << "--All--" << "" << "--All--"
-                                                     << "clinic_name='St. Mary''s Clinic'" << "";
+        QTest::newRow("company only") << "Test Clinic"
+                                      << "--All--"
+                                      << ""
+                                      << "St. John's"
+                                      << "clinic_name='Test Clinic'"
+                                      << "{patient_insurances.insid}=%3";
+        QTest::newRow("all three")
+            << "Test Clinic"
+            << "Women's Health"
+            << "Smear"
+            << "Axa"
+            << "clinic_name='Test Clinic'"
+            << "{departments.deptid}=%1 and {treatments.treatid}=%2 and {patient_insurances.insid}=%3";
+        QTest::newRow("clinic name with apostrophe") << "St. Mary's Clinic"
+                                                     << "--All--"
+                                                     << ""
+                                                     << "--All--"
+                                                     << "clinic_name='St. Mary''s Clinic'"
+                                                     << "";
     }
     void printHandsTheSearchChoices()
     {
@@ -432,7 +496,8 @@ private Q_SLOTS:
             choose(test::child<QComboBox>(&s, "cmbSrchTreatment"), treatment);
         choose(test::child<QComboBox>(&s, "cmbSrchInsurance"), company);
         const qint64 specId = test::child<QComboBox>(&s, "cmbSrchSpeciality")->currentData().toLongLong();
-        const qint64 treatId = treatment.isEmpty() ? 0 : test::child<QComboBox>(&s, "cmbSrchTreatment")->currentData().toLongLong();
+        const qint64 treatId
+            = treatment.isEmpty() ? 0 : test::child<QComboBox>(&s, "cmbSrchTreatment")->currentData().toLongLong();
         const qint64 companyId = test::child<QComboBox>(&s, "cmbSrchInsurance")->currentData().toLongLong();
         if (selection.contains("%3"))
             QCOMPARE(companyId, company == "Axa" ? c.axa : c.stJohns);
@@ -441,7 +506,8 @@ private Q_SLOTS:
         ReportRequest expected;
         expected.templateName = "CRT_INS_PRICE.rpt";
         expected.formulas = {formula};
-        expected.selection = QString(selection).replace("%1", QString::number(specId))
+        expected.selection = QString(selection)
+                                 .replace("%1", QString::number(specId))
                                  .replace("%2", QString::number(treatId))
                                  .replace("%3", QString::number(companyId));
         expected.title = "INSURANCE PRICES";
@@ -461,7 +527,7 @@ private Q_SLOTS:
         f.ctx.globals().rightsString = "1111110";
         InsurancePricesScreen s(f.ctx);
         test::child<QPushButton>(&s, "cmdprint")->click();
-        QCOMPARE(f.messenger.texts(), QStringList{"You are not authorised to open this module"});
+        QCOMPARE(f.messenger.texts(), QStringList {"You are not authorised to open this module"});
         QCOMPARE(f.messenger.last()->icon, Messenger::Icon::None);
         QCOMPARE(f.messenger.last()->title, QStringLiteral("Halvern Software"));
         QVERIFY(f.reports.requests.isEmpty());
@@ -477,7 +543,7 @@ private Q_SLOTS:
         choose(test::child<QComboBox>(&s, "cmbSpeciality"), "Dentistry");
         choose(test::child<QComboBox>(&s, "cmbTname"), "Scaling");
         test::child<QPushButton>(&s, "cmdsave")->click();
-        QCOMPARE(f.messenger.texts(), QStringList{"Select then Insurance Company"});
+        QCOMPARE(f.messenger.texts(), QStringList {"Select then Insurance Company"});
         QCOMPARE(priceCount(t.db()), 0);
     }
 };

@@ -71,7 +71,9 @@ private Q_SLOTS:
         store.insert(c.scaling, c.stJohns, Money::fromUnits(99));
         QCOMPARE(rows(store.list()), QStringList({"Scaling/Axa/120.00", "Scaling/St. John's/99.00"}));
         QCOMPARE(sql::scalar(t.db(), "SELECT ins_status FROM ins_price WHERE treat_code = ? AND ins_compid = ?",
-                             {c.scaling, c.axa}).toInt(), 1);
+                     {c.scaling, c.axa})
+                     .toInt(),
+            1);
     }
 
     void updateAndRemoveAddressThePair_data() { test::addEngineRows(); }
@@ -103,15 +105,16 @@ private Q_SLOTS:
         store.insert(c.checkup, c.stJohns, Money::fromUnits(60));
         store.insert(c.echo, c.axa, Money::fromUnits(300));
         store.insert(c.smear, c.stJohns, Money::fromUnits(45));
-        QCOMPARE(rows(store.list()), QStringList({"Echo/Axa/300.00", "Child's check-up/St. John's/60.00",
-                                                  "Scaling/Axa/120.00", "Smear/St. John's/45.00"}));
+        QCOMPARE(rows(store.list()),
+            QStringList({"Echo/Axa/300.00", "Child's check-up/St. John's/60.00", "Scaling/Axa/120.00",
+                "Smear/St. John's/45.00"}));
         QCOMPARE(rows(store.list({QString("Dentistry"), {}, {}})),
-                 QStringList({"Child's check-up/St. John's/60.00", "Scaling/Axa/120.00"}));
+            QStringList({"Child's check-up/St. John's/60.00", "Scaling/Axa/120.00"}));
         QCOMPARE(rows(store.list({QString("Women's Health"), {}, {}})), QStringList({"Smear/St. John's/45.00"}));
         QCOMPARE(rows(store.list({QString("Dentistry"), c.checkup, {}})),
-                 QStringList({"Child's check-up/St. John's/60.00"}));
+            QStringList({"Child's check-up/St. John's/60.00"}));
         QCOMPARE(rows(store.list({{}, {}, c.stJohns})),
-                 QStringList({"Child's check-up/St. John's/60.00", "Smear/St. John's/45.00"}));
+            QStringList({"Child's check-up/St. John's/60.00", "Smear/St. John's/45.00"}));
         QCOMPARE(rows(store.list({QString("Dentistry"), c.checkup, c.axa})), QStringList());
     }
 };

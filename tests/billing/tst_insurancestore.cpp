@@ -55,10 +55,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("storedName");
         QTest::addColumn<QString>("storedContact");
         for (const QString engine : {"sqlite", "postgresql"}) {
-            auto row = [&](const char* tag) -> QTestData& { return QTest::newRow(qPrintable(engine + u'/' + tag)) << engine; };
-            row("plain") << "daman" << "mary" << "Daman" << "Mary";
-            row("no contact") << "Oman Insurance" << "" << "Oman Insurance" << "";
-            row("apostrophe") << "st. john's mutual" << "o'hara" << "St. john's mutual" << "O'hara";
+            auto row = [&](const char* tag) -> QTestData& {
+                return QTest::newRow(qPrintable(engine + u'/' + tag)) << engine;
+            };
+            row("plain") << "daman"
+                         << "mary"
+                         << "Daman"
+                         << "Mary";
+            row("no contact") << "Oman Insurance"
+                              << ""
+                              << "Oman Insurance"
+                              << "";
+            row("apostrophe") << "st. john's mutual"
+                              << "o'hara"
+                              << "St. john's mutual"
+                              << "O'hara";
         }
     }
     void insertWritesEveryColumn()
@@ -73,9 +84,9 @@ private Q_SLOTS:
         QCOMPARE(store.insert(company(name, contact)), 1LL);
         QSqlQuery q = sql::exec(t.db(), "SELECT * FROM PATIENT_INSURANCES WHERE insId = 1");
         QVERIFY(q.next());
-        const QVariantList expected{1, storedName, storedContact, "04 123", "050 1", "04 124", "claims@example.ae",
-                                    "Dubai", "Deira", uae, "P.O. Box 1, Al Maktoum Rd", "12345", "pays within 30 days", 1,
-                                    QDate::currentDate(), QDate::currentDate()};
+        const QVariantList expected {1, storedName, storedContact, "04 123", "050 1", "04 124", "claims@example.ae",
+            "Dubai", "Deira", uae, "P.O. Box 1, Al Maktoum Rd", "12345", "pays within 30 days", 1, QDate::currentDate(),
+            QDate::currentDate()};
         QCOMPARE(q.record().count(), expected.size());
         for (int i = 0; i < expected.size(); ++i) {
             if (expected.at(i).typeId() == QMetaType::QDate)
@@ -118,8 +129,10 @@ private Q_SLOTS:
         InsuranceStore store(t.db());
         const qint64 id = store.insert(company("daman"));
         const QDate longAgo(2019, 5, 6);
-        sql::exec(t.db(), "UPDATE PATIENT_INSURANCES SET ins_company_status = 2, ins_date_created = ?,"
-                          " ins_date_modified = ? WHERE insId = ?", {longAgo, longAgo, id});
+        sql::exec(t.db(),
+            "UPDATE PATIENT_INSURANCES SET ins_company_status = 2, ins_date_created = ?,"
+            " ins_date_modified = ? WHERE insId = ?",
+            {longAgo, longAgo, id});
         InsuranceCompany changed = company("d'amico health", "lee", 9);
         changed.notes.clear();
         store.update(id, changed);
@@ -130,7 +143,8 @@ private Q_SLOTS:
         QCOMPARE(c->countryName, QStringLiteral("Australia"));
         QCOMPARE(c->notes, QString());
         QCOMPARE(c->status, 2);
-        QSqlQuery q = sql::exec(t.db(), "SELECT ins_date_created, ins_date_modified FROM PATIENT_INSURANCES WHERE insId = ?", {id});
+        QSqlQuery q = sql::exec(
+            t.db(), "SELECT ins_date_created, ins_date_modified FROM PATIENT_INSURANCES WHERE insId = ?", {id});
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toDate(), longAgo);
         QCOMPARE(q.value(1).toDate(), longAgo);
@@ -163,8 +177,9 @@ private Q_SLOTS:
         const std::optional<InsuranceRefusal> refusal = InsuranceStore::noneRuleRefusal(id, name);
         QCOMPARE(refusal.has_value(), refused);
         if (refused) {
-            QCOMPARE(refusal->message, QStringLiteral("You cannot Update 'None' Insurance Company which is required for "
-                                                      "Non-Insuranced patients!!!"));
+            QCOMPARE(refusal->message,
+                QStringLiteral("You cannot Update 'None' Insurance Company which is required for "
+                               "Non-Insuranced patients!!!"));
             QCOMPARE(refusal->field, InsuranceField::Name);
         }
     }
@@ -189,8 +204,8 @@ private Q_SLOTS:
             hasUae = hasUae || (c.id == uae && c.name == "United Arab Emirates");
         }
         QVERIFY(hasUae);
-        QVERIFY(std::is_sorted(countries.begin(), countries.end(),
-                               [](const Country& a, const Country& b) { return a.name < b.name; }));
+        QVERIFY(std::is_sorted(
+            countries.begin(), countries.end(), [](const Country& a, const Country& b) { return a.name < b.name; }));
     }
 };
 

@@ -5,10 +5,10 @@
 #include "Widgets.h"
 
 #include "BillingCatalogue.h"
-#include "billing/InsurancePriceStore.h"
-#include "billing/InsuranceStore.h"
-#include "billing/InsurancePricesScreen.h"
 #include "billing/InsuranceCompaniesScreen.h"
+#include "billing/InsurancePriceStore.h"
+#include "billing/InsurancePricesScreen.h"
+#include "billing/InsuranceStore.h"
 #include "data/Sql.h"
 #include "reports/ReportData.h"
 #include "reports/ReportEngine.h"
@@ -63,7 +63,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("speciality");
         QTest::addColumn<int>("rows");
         for (const QString engine : {"sqlite", "postgresql"}) {
-            auto row = [&](const char* tag) -> QTestData& { return QTest::newRow(qPrintable(engine + u'/' + tag)) << engine; };
+            auto row = [&](const char* tag) -> QTestData& {
+                return QTest::newRow(qPrintable(engine + u'/' + tag)) << engine;
+            };
             row("all") << "All" << 4;
             row("one speciality") << "Dentistry" << 2;
             row("apostrophe") << "Women's Health" << 1;
@@ -104,12 +106,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("company");
         QTest::addColumn<int>("rows");
         for (const QString engine : {"sqlite", "postgresql"}) {
-            auto row = [&](const char* tag) -> QTestData& { return QTest::newRow(qPrintable(engine + u'/' + tag)) << engine; };
-            row("all") << "--All--" << "" << "--All--" << 5;
-            row("speciality") << "Dentistry" << "--All--" << "--All--" << 3;
-            row("speciality and treatment") << "Dentistry" << "Child's check-up" << "--All--" << 2;
-            row("company with apostrophe") << "--All--" << "" << "St. John's" << 2;
-            row("all three") << "Dentistry" << "Child's check-up" << "Axa" << 1;
+            auto row = [&](const char* tag) -> QTestData& {
+                return QTest::newRow(qPrintable(engine + u'/' + tag)) << engine;
+            };
+            row("all") << "--All--"
+                       << ""
+                       << "--All--" << 5;
+            row("speciality") << "Dentistry"
+                              << "--All--"
+                              << "--All--" << 3;
+            row("speciality and treatment") << "Dentistry"
+                                            << "Child's check-up"
+                                            << "--All--" << 2;
+            row("company with apostrophe") << "--All--"
+                                           << ""
+                                           << "St. John's" << 2;
+            row("all three") << "Dentistry"
+                             << "Child's check-up"
+                             << "Axa" << 1;
         }
     }
     void insurancePrices()

@@ -25,9 +25,9 @@ struct Tree {
 qint64 add(const QSqlDatabase& db, const QVariant& code, const QString& name, qint64 parent)
 {
     return sql::insert(db,
-                       "INSERT INTO DISEASES (disease_code, disease_name, disease_parentId, disease_status)"
-                       " VALUES (?, ?, ?, 1)",
-                       {code.isValid() ? code : sql::nullReal(), name, parent}, "diseaseId");
+        "INSERT INTO DISEASES (disease_code, disease_name, disease_parentId, disease_status)"
+        " VALUES (?, ?, ?, 1)",
+        {code.isValid() ? code : sql::nullReal(), name, parent}, "diseaseId");
 }
 
 Tree addTree(const QSqlDatabase& db)
@@ -54,7 +54,7 @@ int rows(const QSqlDatabase& db) { return sql::scalar(db, "SELECT COUNT(*) FROM 
 
 QVariant column(const QSqlDatabase& db, const QString& col, const QString& name)
 {
-    static const QStringList allowed{"disease_code", "disease_parentId", "disease_status", "disease_date_modified"};
+    static const QStringList allowed {"disease_code", "disease_parentId", "disease_status", "disease_date_modified"};
     Q_ASSERT(allowed.contains(col));
     return sql::scalar(db, "SELECT " + col + " FROM DISEASES WHERE disease_name = ?", {name});
 }
@@ -73,7 +73,8 @@ void chooseCategory(DiseasesScreen& s, const QString& text)
 // Clicks the grid row that shows this name.
 void clickRow(DiseasesScreen& s, const QString& name)
 {
-    QVERIFY2(test::clickRowWhere(test::child<RecordGrid>(&s, "disease_datagrid"), 1, name), qPrintable("no row named " + name));
+    QVERIFY2(test::clickRowWhere(test::child<RecordGrid>(&s, "disease_datagrid"), 1, name),
+        qPrintable("no row named " + name));
 }
 
 void typeInto(QLineEdit* box, const QString& text)
@@ -84,12 +85,12 @@ void typeInto(QLineEdit* box, const QString& text)
 }
 
 // Save enabled, Edit and Delete as given.
-#define EXPECT_BUTTONS(s, save, edit, del)                \
-    do {                                                  \
-        QCOMPARE(test::child<QPushButton>(&(s), "cmd_save")->isEnabled(), save);        \
-        QCOMPARE(test::child<QPushButton>(&(s), "cmd_modify")->isEnabled(), edit);      \
-        QCOMPARE(test::child<QPushButton>(&(s), "cmd_delete")->isEnabled(), del);       \
-        QVERIFY(test::child<QPushButton>(&(s), "cmd_print")->isEnabled());              \
+#define EXPECT_BUTTONS(s, save, edit, del)                                                                             \
+    do {                                                                                                               \
+        QCOMPARE(test::child<QPushButton>(&(s), "cmd_save")->isEnabled(), save);                                       \
+        QCOMPARE(test::child<QPushButton>(&(s), "cmd_modify")->isEnabled(), edit);                                     \
+        QCOMPARE(test::child<QPushButton>(&(s), "cmd_delete")->isEnabled(), del);                                      \
+        QVERIFY(test::child<QPushButton>(&(s), "cmd_print")->isEnabled());                                             \
     } while (0)
 
 } // namespace
@@ -112,8 +113,8 @@ private Q_SLOTS:
         QCOMPARE(s.findChild<QLineEdit*>("disease_code"), test::child<QLineEdit>(&s, "disease_code"));
         QCOMPARE(s.findChild<QLineEdit*>("disease_name"), test::child<QLineEdit>(&s, "disease_name"));
         QCOMPARE(s.findChild<RecordGrid*>("disease_datagrid"), test::child<RecordGrid>(&s, "disease_datagrid"));
-        const QStringList buttons{"cmd_save", "cmd_modify", "cmd_delete", "cmd_print"};
-        const QStringList captions{"Save", "Edit", "Delete", "Print"};
+        const QStringList buttons {"cmd_save", "cmd_modify", "cmd_delete", "cmd_print"};
+        const QStringList captions {"Save", "Edit", "Delete", "Print"};
         for (int i = 0; i < buttons.size(); ++i)
             QCOMPARE(s.findChild<QPushButton*>(buttons[i])->text(), captions[i]);
         QCOMPARE(test::child<RecordGrid>(&s, "disease_datagrid")->captionLabel()->text(), QStringLiteral("Diseases"));
@@ -122,7 +123,7 @@ private Q_SLOTS:
 
         QVERIFY(!test::child<QComboBox>(&s, "disease_parentId")->isEditable());
         QCOMPARE(entries(test::child<QComboBox>(&s, "disease_parentId")),
-                 QStringList({"ROOT LEVEL", "Heart", "     Angina", "Skin", "     Eczema", "     Psoriasis"}));
+            QStringList({"ROOT LEVEL", "Heart", "     Angina", "Skin", "     Eczema", "     Psoriasis"}));
         QCOMPARE(test::child<QComboBox>(&s, "disease_parentId")->currentIndex(), -1);
         QCOMPARE(test::child<QLineEdit>(&s, "disease_code")->text(), QStringLiteral("0"));
         QVERIFY(test::child<QLineEdit>(&s, "disease_name")->text().isEmpty());
@@ -130,7 +131,8 @@ private Q_SLOTS:
 
         QStringList grid;
         for (int r = 0; r < test::child<RecordGrid>(&s, "disease_datagrid")->rowCount(); ++r)
-            grid << test::child<RecordGrid>(&s, "disease_datagrid")->cell(r, 0) + u'|' + test::child<RecordGrid>(&s, "disease_datagrid")->cell(r, 1);
+            grid << test::child<RecordGrid>(&s, "disease_datagrid")->cell(r, 0) + u'|'
+                    + test::child<RecordGrid>(&s, "disease_datagrid")->cell(r, 1);
         QCOMPARE(grid, QStringList({"|Angina", "|Atopic eczema", "11|Eczema", "|Heart", "12.5|Psoriasis", "10|Skin"}));
         QVERIFY(f.messenger.messages().isEmpty());
     }
@@ -146,12 +148,30 @@ private Q_SLOTS:
         const QString noCategory = "Please select Disease Category!!";
         const QString noName = "Please Enter Disease Name!!";
         const QString badCode = "The Code must be a number (for example 12 or 12.5), or 0 for no code.";
-        QTest::newRow("save, nothing chosen") << "cmd_save" << "" << "5" << "Flu" << noCategory << "disease_parentId";
-        QTest::newRow("save, category before name") << "cmd_save" << "" << "5" << "" << noCategory << "disease_parentId";
-        QTest::newRow("save, no name") << "cmd_save" << "ROOT LEVEL" << "5" << "" << noName << "disease_name";
-        QTest::newRow("save, code not a number") << "cmd_save" << "Skin" << "12a" << "Flu" << badCode << "disease_code";
-        QTest::newRow("save, code with comma") << "cmd_save" << "Skin" << "1,5" << "Flu" << badCode << "disease_code";
-        QTest::newRow("save, name before code") << "cmd_save" << "Skin" << "x" << "" << noName << "disease_name";
+        QTest::newRow("save, nothing chosen") << "cmd_save"
+                                              << ""
+                                              << "5"
+                                              << "Flu" << noCategory << "disease_parentId";
+        QTest::newRow("save, category before name") << "cmd_save"
+                                                    << ""
+                                                    << "5"
+                                                    << "" << noCategory << "disease_parentId";
+        QTest::newRow("save, no name") << "cmd_save"
+                                       << "ROOT LEVEL"
+                                       << "5"
+                                       << "" << noName << "disease_name";
+        QTest::newRow("save, code not a number") << "cmd_save"
+                                                 << "Skin"
+                                                 << "12a"
+                                                 << "Flu" << badCode << "disease_code";
+        QTest::newRow("save, code with comma") << "cmd_save"
+                                               << "Skin"
+                                               << "1,5"
+                                               << "Flu" << badCode << "disease_code";
+        QTest::newRow("save, name before code") << "cmd_save"
+                                                << "Skin"
+                                                << "x"
+                                                << "" << noName << "disease_name";
     }
     void checksRefuseAndKeepInput()
     {
@@ -172,7 +192,7 @@ private Q_SLOTS:
         typeInto(test::child<QLineEdit>(&s, "disease_code"), code);
         QTest::keyClicks(test::child<QLineEdit>(&s, "disease_name"), name);
         s.findChild<QPushButton*>(button)->click();
-        QCOMPARE(f.messenger.texts(), QStringList{message});
+        QCOMPARE(f.messenger.texts(), QStringList {message});
         QCOMPARE(f.messenger.last()->icon, Messenger::Icon::Warning);
         QCOMPARE(f.messenger.last()->title, title);
         QCOMPARE(QApplication::focusWidget()->objectName(), focus);
@@ -193,12 +213,34 @@ private Q_SLOTS:
         QTest::addColumn<QString>("gridCode");
         QTest::addColumn<QString>("boxCode");
         for (const QString engine : {"sqlite", "postgresql"}) {
-            auto row = [&](const char* tag) -> QTestData& { return QTest::newRow(qPrintable(engine + u'/' + tag)) << engine; };
-            row("root level, code left at 0") << "ROOT LEVEL" << "0" << "cardiology" << "" << QVariant() << "" << "0";
-            row("category, code emptied") << "Skin" << "" << "acne" << "Skin" << QVariant() << "" << "0";
-            row("indented entry") << "     Eczema" << "42" << "contact eczema" << "Eczema" << QVariant(42.0) << "42" << "42";
-            row("decimal code") << "Heart" << "7.25" << "Murmur" << "Heart" << QVariant(7.25) << "7.25" << "7.25";
-            row("hostile name") << "Heart" << "1" << "o'hara's' OR '1'='1; --" << "Heart" << QVariant(1.0) << "1" << "1";
+            auto row = [&](const char* tag) -> QTestData& {
+                return QTest::newRow(qPrintable(engine + u'/' + tag)) << engine;
+            };
+            row("root level, code left at 0") << "ROOT LEVEL"
+                                              << "0"
+                                              << "cardiology"
+                                              << "" << QVariant() << ""
+                                              << "0";
+            row("category, code emptied") << "Skin"
+                                          << ""
+                                          << "acne"
+                                          << "Skin" << QVariant() << ""
+                                          << "0";
+            row("indented entry") << "     Eczema"
+                                  << "42"
+                                  << "contact eczema"
+                                  << "Eczema" << QVariant(42.0) << "42"
+                                  << "42";
+            row("decimal code") << "Heart"
+                                << "7.25"
+                                << "Murmur"
+                                << "Heart" << QVariant(7.25) << "7.25"
+                                << "7.25";
+            row("hostile name") << "Heart"
+                                << "1"
+                                << "o'hara's' OR '1'='1; --"
+                                << "Heart" << QVariant(1.0) << "1"
+                                << "1";
         }
     }
     void saveFilesTheDiseaseWhereChosen()
@@ -221,13 +263,14 @@ private Q_SLOTS:
         QTest::keyClicks(test::child<QLineEdit>(&s, "disease_name"), name);
         test::child<QPushButton>(&s, "cmd_save")->click();
 
-        QCOMPARE(f.messenger.texts(), QStringList{"New Disease has been Added Successfully!!!"});
+        QCOMPARE(f.messenger.texts(), QStringList {"New Disease has been Added Successfully!!!"});
         QCOMPARE(f.messenger.last()->icon, Messenger::Icon::Warning);
         QCOMPARE(f.messenger.last()->title, title);
         const QString stored = name.left(1).toUpper() + name.mid(1);
         QCOMPARE(sql::scalar(t.db(), "SELECT COUNT(*) FROM DISEASES WHERE disease_name = ?", {stored}).toInt(), 1);
         const qint64 parentId = parent.isEmpty()
-            ? 0 : sql::scalar(t.db(), "SELECT diseaseId FROM DISEASES WHERE disease_name = ?", {parent}).toLongLong();
+            ? 0
+            : sql::scalar(t.db(), "SELECT diseaseId FROM DISEASES WHERE disease_name = ?", {parent}).toLongLong();
         QCOMPARE(column(t.db(), "disease_parentId", stored).toLongLong(), parentId);
         QCOMPARE(column(t.db(), "disease_status", stored).toInt(), 1);
         QCOMPARE(column(t.db(), "disease_date_modified", stored).toDate(), QDate::currentDate());
@@ -243,7 +286,9 @@ private Q_SLOTS:
         QCOMPARE(test::child<QComboBox>(&s, "disease_parentId")->currentIndex(), -1);
         EXPECT_BUTTONS(s, true, false, false);
         QCOMPARE(test::child<RecordGrid>(&s, "disease_datagrid")->rowCount(), 7);
-        const int r = test::child<RecordGrid>(&s, "disease_datagrid")->rowOfKey(sql::scalar(t.db(), "SELECT diseaseId FROM DISEASES WHERE disease_name = ?", {stored}));
+        const int r
+            = test::child<RecordGrid>(&s, "disease_datagrid")
+                  ->rowOfKey(sql::scalar(t.db(), "SELECT diseaseId FROM DISEASES WHERE disease_name = ?", {stored}));
         QVERIFY(r >= 0);
         QCOMPARE(test::child<RecordGrid>(&s, "disease_datagrid")->cell(r, 0), gridCode);
         QCOMPARE(test::child<RecordGrid>(&s, "disease_datagrid")->cell(r, 1), stored);
@@ -275,8 +320,8 @@ private Q_SLOTS:
         }
         DiseasesScreen again(f.ctx);
         QCOMPARE(entries(test::child<QComboBox>(&again, "disease_parentId")),
-                 QStringList({"ROOT LEVEL", "Bones", "Heart", "     Angina", "     Arrhythmia", "Skin", "     Eczema",
-                              "     Psoriasis"}));
+            QStringList({"ROOT LEVEL", "Bones", "Heart", "     Angina", "     Arrhythmia", "Skin", "     Eczema",
+                "     Psoriasis"}));
     }
 
     void selectingARowShowsItAndItsCategory_data()
@@ -285,10 +330,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("category");
         QTest::addColumn<QString>("parent");
-        QTest::newRow("category") << "Skin" << "10" << "ROOT LEVEL" << "";
-        QTest::newRow("child, no code") << "Angina" << "0" << "Heart" << "Heart";
-        QTest::newRow("child with decimal code") << "Psoriasis" << "12.5" << "Skin" << "Skin";
-        QTest::newRow("third level") << "Atopic eczema" << "0" << "     Eczema" << "Eczema";
+        QTest::newRow("category") << "Skin"
+                                  << "10"
+                                  << "ROOT LEVEL"
+                                  << "";
+        QTest::newRow("child, no code") << "Angina"
+                                        << "0"
+                                        << "Heart"
+                                        << "Heart";
+        QTest::newRow("child with decimal code") << "Psoriasis"
+                                                 << "12.5"
+                                                 << "Skin"
+                                                 << "Skin";
+        QTest::newRow("third level") << "Atopic eczema"
+                                     << "0"
+                                     << "     Eczema"
+                                     << "Eczema";
     }
     void selectingARowShowsItAndItsCategory()
     {
@@ -308,9 +365,10 @@ private Q_SLOTS:
         EXPECT_BUTTONS(s, false, true, true);
         // Editing without touching the list keeps the parent.
         test::child<QPushButton>(&s, "cmd_modify")->click();
-        QCOMPARE(f.messenger.texts(), QStringList{"Selected Disease has been Updated Successfully!!!"});
+        QCOMPARE(f.messenger.texts(), QStringList {"Selected Disease has been Updated Successfully!!!"});
         const qint64 parentId = parent.isEmpty()
-            ? 0 : sql::scalar(t.db(), "SELECT diseaseId FROM DISEASES WHERE disease_name = ?", {parent}).toLongLong();
+            ? 0
+            : sql::scalar(t.db(), "SELECT diseaseId FROM DISEASES WHERE disease_name = ?", {parent}).toLongLong();
         QCOMPARE(column(t.db(), "disease_parentId", row).toLongLong(), parentId);
     }
 
@@ -328,7 +386,7 @@ private Q_SLOTS:
         clickRow(s, "Angina");
         QCOMPARE(test::child<QComboBox>(&s, "disease_parentId")->currentIndex(), -1);
         test::child<QPushButton>(&s, "cmd_modify")->click();
-        QCOMPARE(f.messenger.texts(), QStringList{"Please select Disease Category!!"});
+        QCOMPARE(f.messenger.texts(), QStringList {"Please select Disease Category!!"});
         clickRow(s, "Angina");
         chooseCategory(s, "Skin");
         test::child<QPushButton>(&s, "cmd_modify")->click();
@@ -369,7 +427,7 @@ private Q_SLOTS:
         HALVERN_FRESH_DB(t);
         const Tree tree = addTree(t.db());
         sql::exec(t.db(), "UPDATE DISEASES SET disease_status = 0, disease_date_modified = ? WHERE diseaseId = ?",
-                  {QDate(2001, 2, 3), tree.psoriasis});
+            {QDate(2001, 2, 3), tree.psoriasis});
         test::ScreenFixture f(t);
         DiseasesScreen s(f.ctx);
         s.show();
@@ -378,12 +436,13 @@ private Q_SLOTS:
         typeInto(test::child<QLineEdit>(&s, "disease_code"), "");
         typeInto(test::child<QLineEdit>(&s, "disease_name"), "plaque psoriasis");
         test::child<QPushButton>(&s, "cmd_modify")->click();
-        QCOMPARE(f.messenger.texts(), QStringList{"Selected Disease has been Updated Successfully!!!"});
+        QCOMPARE(f.messenger.texts(), QStringList {"Selected Disease has been Updated Successfully!!!"});
         QCOMPARE(f.messenger.last()->icon, Messenger::Icon::Warning);
         QCOMPARE(f.messenger.last()->title, title);
         QCOMPARE(rows(t.db()), 6);
-        QCOMPARE(sql::scalar(t.db(), "SELECT disease_name FROM DISEASES WHERE diseaseId = ?", {tree.psoriasis}).toString(),
-                 QStringLiteral("Plaque psoriasis"));
+        QCOMPARE(
+            sql::scalar(t.db(), "SELECT disease_name FROM DISEASES WHERE diseaseId = ?", {tree.psoriasis}).toString(),
+            QStringLiteral("Plaque psoriasis"));
         QVERIFY(column(t.db(), "disease_code", "Plaque psoriasis").isNull());
         QCOMPARE(column(t.db(), "disease_parentId", "Plaque psoriasis").toLongLong(), tree.angina);
         QCOMPARE(column(t.db(), "disease_status", "Plaque psoriasis").toInt(), 1);
@@ -393,7 +452,9 @@ private Q_SLOTS:
         QVERIFY(test::child<QLineEdit>(&s, "disease_code")->text().isEmpty());
         QCOMPARE(test::child<QComboBox>(&s, "disease_parentId")->currentIndex(), -1);
         QVERIFY(test::child<RecordGrid>(&s, "disease_datagrid")->rowOfKey(tree.psoriasis) >= 0);
-        QCOMPARE(test::child<RecordGrid>(&s, "disease_datagrid")->cell(test::child<RecordGrid>(&s, "disease_datagrid")->rowOfKey(tree.psoriasis), 1), QStringLiteral("Plaque psoriasis"));
+        QCOMPARE(test::child<RecordGrid>(&s, "disease_datagrid")
+                     ->cell(test::child<RecordGrid>(&s, "disease_datagrid")->rowOfKey(tree.psoriasis), 1),
+            QStringLiteral("Plaque psoriasis"));
     }
 
     void editRefusalsChangeNothing_data()
@@ -401,8 +462,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no name") << "11" << "" << "Please Enter Disease Name!!";
-        QTest::newRow("code not a number") << "eleven" << "Eczema" << "The Code must be a number (for example 12 or 12.5), or 0 for no code.";
+        QTest::newRow("no name") << "11"
+                                 << ""
+                                 << "Please Enter Disease Name!!";
+        QTest::newRow("code not a number") << "eleven"
+                                           << "Eczema"
+                                           << "The Code must be a number (for example 12 or 12.5), or 0 for no code.";
     }
     void editRefusalsChangeNothing()
     {
@@ -418,10 +483,10 @@ private Q_SLOTS:
         typeInto(test::child<QLineEdit>(&s, "disease_code"), code);
         typeInto(test::child<QLineEdit>(&s, "disease_name"), name);
         test::child<QPushButton>(&s, "cmd_modify")->click();
-        QCOMPARE(f.messenger.texts(), QStringList{message});
+        QCOMPARE(f.messenger.texts(), QStringList {message});
         QCOMPARE(f.messenger.last()->icon, Messenger::Icon::Warning);
         QCOMPARE(sql::scalar(t.db(), "SELECT disease_name FROM DISEASES WHERE diseaseId = ?", {tree.eczema}).toString(),
-                 QStringLiteral("Eczema"));
+            QStringLiteral("Eczema"));
         QCOMPARE(column(t.db(), "disease_code", "Eczema").toDouble(), 11.0);
         EXPECT_BUTTONS(s, true, false, false);
         QCOMPARE(test::child<QLineEdit>(&s, "disease_name")->text(), name);
@@ -438,7 +503,7 @@ private Q_SLOTS:
         sql::exec(t.db(), "DELETE FROM DISEASES WHERE diseaseId = ?", {tree.angina});
         test::child<QPushButton>(&s, "cmd_modify")->click();
         QCOMPARE(f.messenger.texts(),
-                 QStringList{"The disease no longer exists; another workstation may have deleted it."});
+            QStringList {"The disease no longer exists; another workstation may have deleted it."});
         QCOMPARE(f.messenger.last()->icon, Messenger::Icon::Information);
         QCOMPARE(rows(t.db()), 5);
         QCOMPARE(test::child<QLineEdit>(&s, "disease_name")->text(), QStringLiteral("Angina"));
@@ -475,8 +540,9 @@ private Q_SLOTS:
             EXPECT_BUTTONS(s, false, true, true);
             return;
         }
-        QCOMPARE(f.messenger.texts(), QStringList({"Are you sure you want to delete Disease ...",
-                                                   "Selected Disease has been Deleted Successfully!!!"}));
+        QCOMPARE(f.messenger.texts(),
+            QStringList(
+                {"Are you sure you want to delete Disease ...", "Selected Disease has been Deleted Successfully!!!"}));
         QCOMPARE(f.messenger.last()->icon, Messenger::Icon::Warning);
         QCOMPARE(f.messenger.last()->title, title);
         QCOMPARE(rows(t.db()), 5);
@@ -497,8 +563,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("focus");
         // A row whose category was deleted shows no category.
-        QTest::newRow("no category") << "Angina" << false << "Please select Disease Category!!" << "disease_parentId";
-        QTest::newRow("no name") << "Eczema" << true << "Please Enter Disease Name!!" << "disease_name";
+        QTest::newRow("no category") << "Angina" << false << "Please select Disease Category!!"
+                                     << "disease_parentId";
+        QTest::newRow("no name") << "Eczema" << true << "Please Enter Disease Name!!"
+                                 << "disease_name";
     }
     void deleteChecksComeBeforeTheQuestion()
     {
@@ -518,7 +586,7 @@ private Q_SLOTS:
             typeInto(test::child<QLineEdit>(&s, "disease_name"), "");
         f.messenger.answer({true});
         test::child<QPushButton>(&s, "cmd_delete")->click();
-        QCOMPARE(f.messenger.texts(), QStringList{message});
+        QCOMPARE(f.messenger.texts(), QStringList {message});
         QCOMPARE(f.messenger.last()->icon, Messenger::Icon::Warning);
         QCOMPARE(f.messenger.last()->title, title);
         QCOMPARE(QApplication::focusWidget()->objectName(), focus);
@@ -537,8 +605,9 @@ private Q_SLOTS:
         sql::exec(t.db(), "DELETE FROM DISEASES WHERE diseaseId = ?", {tree.angina});
         f.messenger.answer({true});
         test::child<QPushButton>(&s, "cmd_delete")->click();
-        QCOMPARE(f.messenger.texts(), QStringList({"Are you sure you want to delete Disease ...",
-                                                   "Selected Disease has been Deleted Successfully!!!"}));
+        QCOMPARE(f.messenger.texts(),
+            QStringList(
+                {"Are you sure you want to delete Disease ...", "Selected Disease has been Deleted Successfully!!!"}));
         QCOMPARE(rows(t.db()), 5);
         EXPECT_BUTTONS(s, true, false, false);
     }
@@ -563,7 +632,7 @@ private Q_SLOTS:
         QTest::keyClicks(test::child<QLineEdit>(&s, "disease_name"), "Tachycardia");
         test::child<QPushButton>(&s, "cmd_save")->click();
         QCOMPARE(f.messenger.texts(),
-                 QStringList{"The category \"Heart\" no longer exists. Please choose another Category."});
+            QStringList {"The category \"Heart\" no longer exists. Please choose another Category."});
         QCOMPARE(f.messenger.last()->icon, Messenger::Icon::Warning);
         QCOMPARE(f.messenger.last()->title, title);
         QCOMPARE(QApplication::focusWidget(), test::child<QComboBox>(&s, "disease_parentId"));
@@ -601,7 +670,7 @@ private Q_SLOTS:
         DiseasesScreen s(f.ctx);
         s.show();
         test::child<QPushButton>(&s, "cmd_print")->click();
-        QCOMPARE(f.messenger.texts(), QStringList{"Reports are not available."});
+        QCOMPARE(f.messenger.texts(), QStringList {"Reports are not available."});
         QCOMPARE(f.messenger.last()->icon, Messenger::Icon::Information);
         QCOMPARE(f.messenger.last()->title, title);
     }

@@ -33,18 +33,31 @@ private Q_SLOTS:
         QTest::addColumn<QVariant>("storedCode"); // invalid = NULL
         QTest::addColumn<QString>("storedName");
         for (const QString engine : {"sqlite", "postgresql"}) {
-            auto row = [&](const char* tag) -> QTestData& { return QTest::newRow(qPrintable(engine + u'/' + tag)) << engine; };
-            row("whole code") << "12" << "asthma" << QVariant(12.0) << "Asthma";
-            row("decimal code, blanks around") << " 35.5 " << "Gout" << QVariant(35.5) << "Gout";
-            row("zero code") << "0" << "Flu" << QVariant() << "Flu";
-            row("empty code") << "" << "flu" << QVariant() << "Flu";
-            row("blank code") << "   " << "Flu" << QVariant() << "Flu";
-            row("negative code") << "-4" << "Flu" << QVariant() << "Flu";
-            row("apostrophe") << "1" << "o'brien's syndrome" << QVariant(1.0) << "O'brien's syndrome";
-            row("injection") << "2" << "' OR '1'='1" << QVariant(2.0) << "' OR '1'='1";
-            row("statement") << "3" << "x\"; DROP TABLE DISEASES; --" << QVariant(3.0) << "X\"; DROP TABLE DISEASES; --";
-            row("pattern characters") << "4" << "100% \\_ done" << QVariant(4.0) << "100% \\_ done";
-            row("non-latin") << "5" << "ëczema" << QVariant(5.0) << "Ëczema";
+            auto row = [&](const char* tag) -> QTestData& {
+                return QTest::newRow(qPrintable(engine + u'/' + tag)) << engine;
+            };
+            row("whole code") << "12"
+                              << "asthma" << QVariant(12.0) << "Asthma";
+            row("decimal code, blanks around") << " 35.5 "
+                                               << "Gout" << QVariant(35.5) << "Gout";
+            row("zero code") << "0"
+                             << "Flu" << QVariant() << "Flu";
+            row("empty code") << ""
+                              << "flu" << QVariant() << "Flu";
+            row("blank code") << "   "
+                              << "Flu" << QVariant() << "Flu";
+            row("negative code") << "-4"
+                                 << "Flu" << QVariant() << "Flu";
+            row("apostrophe") << "1"
+                              << "o'brien's syndrome" << QVariant(1.0) << "O'brien's syndrome";
+            row("injection") << "2"
+                             << "' OR '1'='1" << QVariant(2.0) << "' OR '1'='1";
+            row("statement") << "3"
+                             << "x\"; DROP TABLE DISEASES; --" << QVariant(3.0) << "X\"; DROP TABLE DISEASES; --";
+            row("pattern characters") << "4"
+                                      << "100% \\_ done" << QVariant(4.0) << "100% \\_ done";
+            row("non-latin") << "5"
+                             << "ëczema" << QVariant(5.0) << "Ëczema";
         }
     }
     void insertAppliesTheRules()
@@ -64,9 +77,9 @@ private Q_SLOTS:
         QCOMPARE(d->status, 1);
         QCOMPARE(d->code.has_value(), storedCode.isValid());
         QSqlQuery q = sql::exec(t.db(),
-                                "SELECT disease_code, disease_date_created, disease_date_modified, disease_status"
-                                " FROM DISEASES WHERE disease_name = ?",
-                                {storedName});
+            "SELECT disease_code, disease_date_created, disease_date_modified, disease_status"
+            " FROM DISEASES WHERE disease_name = ?",
+            {storedName});
         QVERIFY(q.next());
         if (storedCode.isValid())
             QCOMPARE(q.value(0).toDouble(), storedCode.toDouble());
@@ -124,10 +137,11 @@ private Q_SLOTS:
         const qint64 eczema = store.insert("", "Eczema", skin);
         store.insert("", "Angina", heart);
         store.insert("", "Atopic eczema", eczema); // a third level is not offered
-        store.insert("", "Orphan", 9999);          // its parent does not exist
+        store.insert("", "Orphan", 9999); // its parent does not exist
         sql::exec(t.db(), "INSERT INTO DISEASES (disease_name, disease_status) VALUES ('No parent', 1)");
         store.insert("", "O'neil's \"disease\"", 0);
-        const QStringList expected{"Heart", "     Angina", "O'neil's \"disease\"", "Skin", "     Eczema", "     Psoriasis"};
+        const QStringList expected {
+            "Heart", "     Angina", "O'neil's \"disease\"", "Skin", "     Eczema", "     Psoriasis"};
         QCOMPARE(texts(store.categories()), expected);
         const QList<DiseaseCategory> entries = store.categories();
         QCOMPARE(entries.at(1).name, QStringLiteral("Angina"));
@@ -161,8 +175,10 @@ private Q_SLOTS:
         const qint64 skin = store.insert("", "Skin", 0);
         const qint64 heart = store.insert("", "Heart", 0);
         const qint64 id = store.insert("9", "Acne", skin);
-        sql::exec(t.db(), "UPDATE DISEASES SET disease_status = 0, disease_date_created = ?, disease_date_modified = ?"
-                          " WHERE diseaseId = ?", {QDate(2001, 2, 3), QDate(2001, 2, 3), id});
+        sql::exec(t.db(),
+            "UPDATE DISEASES SET disease_status = 0, disease_date_created = ?, disease_date_modified = ?"
+            " WHERE diseaseId = ?",
+            {QDate(2001, 2, 3), QDate(2001, 2, 3), id});
         store.update(id, "0", "heart murmur", heart);
         auto d = store.find(id);
         QVERIFY(!d->code);
@@ -170,9 +186,9 @@ private Q_SLOTS:
         QCOMPARE(d->parentId, heart);
         QCOMPARE(d->status, 1);
         QCOMPARE(sql::scalar(t.db(), "SELECT disease_date_created FROM DISEASES WHERE diseaseId = ?", {id}).toDate(),
-                 QDate(2001, 2, 3));
+            QDate(2001, 2, 3));
         QCOMPARE(sql::scalar(t.db(), "SELECT disease_date_modified FROM DISEASES WHERE diseaseId = ?", {id}).toDate(),
-                 QDate::currentDate());
+            QDate::currentDate());
         store.update(id, "21.25", "Murmur", 0);
         QCOMPARE(*store.find(id)->code, 21.25);
         QCOMPARE(store.find(id)->parentId, 0);

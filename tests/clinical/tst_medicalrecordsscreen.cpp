@@ -49,18 +49,29 @@ struct Clinic {
 
 struct Form {
     explicit Form(MedicalRecordsScreen& s)
-        : name(child<QLineEdit>(&s, "txt_PatientName")), searchName(child<QLineEdit>(&s, "txt_S_PatientName")),
-          candidates(child<RecordGrid>(&s, "grd_Search")), records(child<RecordGrid>(&s, "grd_Rx")),
-          doctor(child<QComboBox>(&s, "cmb_Doctor")), date(child<QDateEdit>(&s, "dtp_DateVisited")),
-          time(child<QTimeEdit>(&s, "dtp_TimeVisited")), complaints(child<QPlainTextEdit>(&s, "txt_Complaints")),
-          diagnosis(child<QPlainTextEdit>(&s, "txt_Diagnosis")), rtb(child<QPlainTextEdit>(&s, "rtb")),
-          find(child<QLineEdit>(&s, "txtFindRTB")), waiting(child<QLabel>(&s, "Text1")),
-          clock(child<QTimer>(&s, "Timer1")), add(child<QPushButton>(&s, "cmd_Add")),
-          edit(child<QPushButton>(&s, "cmd_modify")), save(child<QPushButton>(&s, "cmd_save")),
-          remove(child<QPushButton>(&s, "cmd_delete")), print(child<QPushButton>(&s, "cmd_view")),
-          search(child<QPushButton>(&s, "cmd_search")), load(child<QPushButton>(&s, "cmd_Diseases")),
-          findButton(child<QPushButton>(&s, "cmdFind")), copy(child<QPushButton>(&s, "cmd_Select")),
-          top(child<QPushButton>(&s, "cmd_Top"))
+        : name(child<QLineEdit>(&s, "txt_PatientName"))
+        , searchName(child<QLineEdit>(&s, "txt_S_PatientName"))
+        , candidates(child<RecordGrid>(&s, "grd_Search"))
+        , records(child<RecordGrid>(&s, "grd_Rx"))
+        , doctor(child<QComboBox>(&s, "cmb_Doctor"))
+        , date(child<QDateEdit>(&s, "dtp_DateVisited"))
+        , time(child<QTimeEdit>(&s, "dtp_TimeVisited"))
+        , complaints(child<QPlainTextEdit>(&s, "txt_Complaints"))
+        , diagnosis(child<QPlainTextEdit>(&s, "txt_Diagnosis"))
+        , rtb(child<QPlainTextEdit>(&s, "rtb"))
+        , find(child<QLineEdit>(&s, "txtFindRTB"))
+        , waiting(child<QLabel>(&s, "Text1"))
+        , clock(child<QTimer>(&s, "Timer1"))
+        , add(child<QPushButton>(&s, "cmd_Add"))
+        , edit(child<QPushButton>(&s, "cmd_modify"))
+        , save(child<QPushButton>(&s, "cmd_save"))
+        , remove(child<QPushButton>(&s, "cmd_delete"))
+        , print(child<QPushButton>(&s, "cmd_view"))
+        , search(child<QPushButton>(&s, "cmd_search"))
+        , load(child<QPushButton>(&s, "cmd_Diseases"))
+        , findButton(child<QPushButton>(&s, "cmdFind"))
+        , copy(child<QPushButton>(&s, "cmd_Select"))
+        , top(child<QPushButton>(&s, "cmd_Top"))
     {
     }
     QLineEdit* name;
@@ -144,7 +155,7 @@ private Q_SLOTS:
         Form form(s);
         QTest::keyClicks(form.name, "mary");
         QVERIFY(form.candidates->isVisible());
-        QCOMPARE(form.candidateNames(), (QStringList{"Mary O'Neil", "Maryam Said", "Tom Mary O'Neil"}));
+        QCOMPARE(form.candidateNames(), (QStringList {"Mary O'Neil", "Maryam Said", "Tom Mary O'Neil"}));
         QCOMPARE(form.candidates->cell(0, 0), QStringLiteral("1"));
         QCOMPARE(form.candidates->cell(1, 2), QStringLiteral("0502222"));
         // Typed but not picked: nothing can be saved, whatever the doctor.
@@ -173,10 +184,14 @@ private Q_SLOTS:
         QTest::addColumn<bool>("pickPatient");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("focus");
-        QTest::newRow("save, no patient") << "cmd_save" << false << "Select the Patient Name" << "txt_PatientName";
-        QTest::newRow("save, no doctor") << "cmd_save" << true << "Select the Doctor" << "cmb_Doctor";
-        QTest::newRow("edit, no patient") << "cmd_modify" << false << "Select the Patient Name" << "txt_PatientName";
-        QTest::newRow("edit, no doctor") << "cmd_modify" << true << "Select the Doctor" << "cmb_Doctor";
+        QTest::newRow("save, no patient") << "cmd_save" << false << "Select the Patient Name"
+                                          << "txt_PatientName";
+        QTest::newRow("save, no doctor") << "cmd_save" << true << "Select the Doctor"
+                                         << "cmb_Doctor";
+        QTest::newRow("edit, no patient") << "cmd_modify" << false << "Select the Patient Name"
+                                          << "txt_PatientName";
+        QTest::newRow("edit, no doctor") << "cmd_modify" << true << "Select the Doctor"
+                                         << "cmb_Doctor";
     }
     void checksRefuse()
     {
@@ -201,7 +216,7 @@ private Q_SLOTS:
         QVERIFY(!b->isEnabled());
         b->setEnabled(true);
         b->click();
-        QCOMPARE(f.messenger.texts(), QStringList{message});
+        QCOMPARE(f.messenger.texts(), QStringList {message});
         QCOMPARE(f.messenger.last()->icon, Messenger::Icon::Information);
         QCOMPARE(f.messenger.last()->title, title);
         QCOMPARE(QApplication::focusWidget()->objectName(), focus);
@@ -247,7 +262,7 @@ private Q_SLOTS:
         QCOMPARE(form.date->date(), QDate::currentDate());
         QVERIFY(form.clock->isActive());
         QVERIFY(!form.save->isEnabled());
-        QCOMPARE(form.recordPatients(), (QStringList{"Mary O'Neil", "Maryam Said"}));
+        QCOMPARE(form.recordPatients(), (QStringList {"Mary O'Neil", "Maryam Said"}));
     }
 
     void aRowShowsItsStoredVisitAndEditsIt_data() { test::addEngineRows(); }
@@ -321,11 +336,11 @@ private Q_SLOTS:
         Form form(s);
         QTest::keyClicks(form.searchName, "o'neil");
         QVERIFY(form.candidates->isVisible());
-        QCOMPARE(form.candidateNames(), (QStringList{"Mary O'Neil", "Tom Mary O'Neil"}));
+        QCOMPARE(form.candidateNames(), (QStringList {"Mary O'Neil", "Tom Mary O'Neil"}));
         form.pick("Mary O'Neil");
         // Every patient whose name contains hers is listed; her first record is open.
         QCOMPARE(form.searchName->text(), QStringLiteral("Mary O'Neil"));
-        QCOMPARE(form.recordPatients(), (QStringList{"Mary O'Neil", "Tom Mary O'Neil"}));
+        QCOMPARE(form.recordPatients(), (QStringList {"Mary O'Neil", "Tom Mary O'Neil"}));
         QCOMPARE(form.name->text(), QStringLiteral("Mary O'Neil"));
         QCOMPARE(form.diagnosis->toPlainText(), QStringLiteral("Asthma"));
         QVERIFY(form.edit->isEnabled());
@@ -344,7 +359,7 @@ private Q_SLOTS:
         QTest::keyClick(form.searchName, Qt::Key_Escape);
         QTest::keyClicks(form.searchName, "maryam");
         form.pick("Maryam Said");
-        QCOMPARE(form.recordPatients(), QStringList{});
+        QCOMPARE(form.recordPatients(), QStringList {});
         QVERIFY(form.name->text().isEmpty());
         QVERIFY(!form.save->isEnabled() && !form.edit->isEnabled());
     }
@@ -359,7 +374,7 @@ private Q_SLOTS:
         child<QPushButton>(&s, "cmd_view")->click();
         QCOMPARE(f.reports.requests.size(), 1);
         QCOMPARE(f.reports.requests.first().selection, QString());
-        QCOMPARE(f.reports.requests.first().formulas, QStringList{"clinic_name='Dr O''Hara''s Clinic'"});
+        QCOMPARE(f.reports.requests.first().formulas, QStringList {"clinic_name='Dr O''Hara''s Clinic'"});
     }
 
     void referenceText()
@@ -393,7 +408,7 @@ private Q_SLOTS:
         const int first = form.rtb->textCursor().selectionStart();
         // The next Find goes on from there: no second "asthma" in the text.
         form.findButton->click();
-        QCOMPARE(messenger.texts(), QStringList{"Search not found"});
+        QCOMPARE(messenger.texts(), QStringList {"Search not found"});
         QCOMPARE(messenger.last()->title, title);
         QCOMPARE(form.rtb->textCursor().selectionStart(), first);
         // The search start only goes back with a new load: an earlier text is not found now.
@@ -422,7 +437,8 @@ private Q_SLOTS:
         form.copy->click();
         QCOMPARE(form.diagnosis->toPlainText().size(), 255);
         QVERIFY(form.rtb->toPlainText().startsWith(form.diagnosis->toPlainText().left(40)));
-        QVERIFY2(messenger.lastText().contains("only its first 255 characters were copied"), qPrintable(messenger.lastText()));
+        QVERIFY2(messenger.lastText().contains("only its first 255 characters were copied"),
+            qPrintable(messenger.lastText()));
     }
 
     void brokenReferenceText_data()
@@ -432,8 +448,9 @@ private Q_SLOTS:
         QTest::newRow("missing") << QByteArray() << "The reference text Dtab06.rtf was not found.";
         QTest::newRow("not rich text") << QByteArray("plain words")
                                        << "Dtab06.rtf: The file is not rich text: it does not begin with {\\rtf.";
-        QTest::newRow("cut short") << QByteArray("{\\rtf1 {\\b ICD")
-                                   << "Dtab06.rtf: The rich text is damaged: the text ends before its groups are closed (at byte 14).";
+        QTest::newRow("cut short")
+            << QByteArray("{\\rtf1 {\\b ICD")
+            << "Dtab06.rtf: The rich text is damaged: the text ends before its groups are closed (at byte 14).";
     }
     void brokenReferenceText()
     {
@@ -452,7 +469,7 @@ private Q_SLOTS:
         AppContext ctx(t.db(), messenger, folder);
         MedicalRecordsScreen s(ctx);
         child<QPushButton>(&s, "cmd_Diseases")->click();
-        QCOMPARE(messenger.texts(), QStringList{message});
+        QCOMPARE(messenger.texts(), QStringList {message});
         QVERIFY(child<QLabel>(&s, "Text1")->isHidden());
         QVERIFY(!QApplication::overrideCursor());
         child<QLineEdit>(&s, "txtFindRTB")->setText("ICD");

@@ -50,8 +50,8 @@ private Q_SLOTS:
         const auto back = store.find(id);
         QVERIFY(back);
         QCOMPARE(back->complaints, QStringLiteral("Cough at night")); // trimmed
-        QCOMPARE(back->diagnosis, r.diagnosis);                       // apostrophes and quotes as typed
-        QCOMPARE(back->visited, r.visited);                           // the stored day and clock time
+        QCOMPARE(back->diagnosis, r.diagnosis); // apostrophes and quotes as typed
+        QCOMPARE(back->visited, r.visited); // the stored day and clock time
         QCOMPARE(back->patientName, QStringLiteral("Mary O'Neil"));
         QCOMPARE(back->doctorName, QStringLiteral("Sara Haddad"));
         QCOMPARE(sql::scalar(t.db(), "SELECT rx_date_created FROM rx").toDate(), QDate::currentDate());
@@ -83,7 +83,8 @@ private Q_SLOTS:
             store.insert(visit(1, 1, full + u'x'));
             QFAIL("a 256-character diagnosis was stored");
         } catch (const DbError& e) {
-            QCOMPARE(e.message(), QStringLiteral("The Diagnosis text holds 256 characters; at most 255 can be stored."));
+            QCOMPARE(
+                e.message(), QStringLiteral("The Diagnosis text holds 256 characters; at most 255 can be stored."));
         }
         QCOMPARE(sql::scalar(t.db(), "SELECT COUNT(*) FROM rx").toInt(), 1);
     }
@@ -124,13 +125,13 @@ private Q_SLOTS:
                 out << r.id;
             return out;
         };
-        QCOMPARE(ids(""), (QList<qint64>{a, b, c, d}));
+        QCOMPARE(ids(""), (QList<qint64> {a, b, c, d}));
         // Every patient whose name contains the picked one's, as the list has always shown.
-        QCOMPARE(ids("omar khan"), (QList<qint64>{a, b, c}));
-        QCOMPARE(ids("Khanani"), QList<qint64>{b});
-        QCOMPARE(ids("100%_"), QList<qint64>{d});   // typed % and _ match themselves
-        QCOMPARE(ids("100%%"), QList<qint64>{});
-        QCOMPARE(ids("", 1, 2), (QList<qint64>{b, c})); // a page
+        QCOMPARE(ids("omar khan"), (QList<qint64> {a, b, c}));
+        QCOMPARE(ids("Khanani"), QList<qint64> {b});
+        QCOMPARE(ids("100%_"), QList<qint64> {d}); // typed % and _ match themselves
+        QCOMPARE(ids("100%%"), QList<qint64> {});
+        QCOMPARE(ids("", 1, 2), (QList<qint64> {b, c})); // a page
         QCOMPARE(store.firstOf(1)->id, a);
         QVERIFY(!store.firstOf(3 + 1));
     }
@@ -144,11 +145,11 @@ private Q_SLOTS:
         test::addPatient(t.db(), 3, "Ben", "O'Hara", "0561111", "F-0003");
         test::addDoctor(t.db(), "Zed", "Young");
         MedicalRecordStore store(t.db());
-        QCOMPARE(names(store.candidates("zara")), (QStringList{"Adam Zaraq", "Zara Ali"}));
-        QCOMPARE(names(store.candidates("a al")), QStringList{"Zara Ali"}); // across first and last name
-        QCOMPARE(names(store.candidates("0559")), QStringList{"Adam Zaraq"});
-        QCOMPARE(names(store.candidates("f-0003")), QStringList{"Ben O'Hara"});
-        QCOMPARE(names(store.candidates("o'h")), QStringList{"Ben O'Hara"});
+        QCOMPARE(names(store.candidates("zara")), (QStringList {"Adam Zaraq", "Zara Ali"}));
+        QCOMPARE(names(store.candidates("a al")), QStringList {"Zara Ali"}); // across first and last name
+        QCOMPARE(names(store.candidates("0559")), QStringList {"Adam Zaraq"});
+        QCOMPARE(names(store.candidates("f-0003")), QStringList {"Ben O'Hara"});
+        QCOMPARE(names(store.candidates("o'h")), QStringList {"Ben O'Hara"});
         QCOMPARE(store.candidates("").size(), 3);
         QCOMPARE(store.candidates("", 2).size(), 2);
         QCOMPARE(store.candidates("%").size(), 0);

@@ -3,8 +3,8 @@
 
 #include "clinical/PhotoRecordStore.h"
 #include "clinical/PictureFolder.h"
-#include "data/DbError.h"
 #include "data/Database.h"
+#include "data/DbError.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -87,12 +87,12 @@ private Q_SLOTS:
                 k << QStringLiteral("%1/%2").arg(r.patientId).arg(r.photoNum);
             return k;
         };
-        QCOMPARE(keys(store.list(0, 0, 100)), (QStringList{"2/1", "1/1", "1/2", "1/3"}));
-        QCOMPARE(keys(store.list(1, 0, 100)), (QStringList{"1/1", "1/2", "1/3"}));
-        QCOMPARE(keys(store.list(-1, 0, 100)), QStringList{});
-        QCOMPARE(keys(store.list(0, 1, 2)), (QStringList{"1/1", "1/2"}));
-        QCOMPARE(keys(store.photosOf(1, 2, 12)), QStringList{"1/3"});
-        QCOMPARE(keys(store.photosOf(1)), (QStringList{"1/1", "1/2", "1/3"}));
+        QCOMPARE(keys(store.list(0, 0, 100)), (QStringList {"2/1", "1/1", "1/2", "1/3"}));
+        QCOMPARE(keys(store.list(1, 0, 100)), (QStringList {"1/1", "1/2", "1/3"}));
+        QCOMPARE(keys(store.list(-1, 0, 100)), QStringList {});
+        QCOMPARE(keys(store.list(0, 1, 2)), (QStringList {"1/1", "1/2"}));
+        QCOMPARE(keys(store.photosOf(1, 2, 12)), QStringList {"1/3"});
+        QCOMPARE(keys(store.photosOf(1)), (QStringList {"1/1", "1/2", "1/3"}));
     }
 
     void candidates_data() { test::addEngineRows(); }
@@ -108,11 +108,11 @@ private Q_SLOTS:
                 out << c.id;
             return out;
         };
-        QCOMPARE(ids(store.searchCandidates("zara")), (QList<qint64>{2, 1}));
-        QCOMPARE(ids(store.searchCandidates("a al")), QList<qint64>{}); // each name on its own
-        QCOMPARE(ids(store.entryCandidates("a al")), QList<qint64>{1});  // "first last"
-        QCOMPARE(ids(store.entryCandidates("0502")), QList<qint64>{2});
-        QCOMPARE(ids(store.searchCandidates("F1")), QList<qint64>{1});
+        QCOMPARE(ids(store.searchCandidates("zara")), (QList<qint64> {2, 1}));
+        QCOMPARE(ids(store.searchCandidates("a al")), QList<qint64> {}); // each name on its own
+        QCOMPARE(ids(store.entryCandidates("a al")), QList<qint64> {1}); // "first last"
+        QCOMPARE(ids(store.entryCandidates("0502")), QList<qint64> {2});
+        QCOMPARE(ids(store.searchCandidates("F1")), QList<qint64> {1});
     }
 
     void picturesNeverReplaceEachOther()
@@ -131,7 +131,8 @@ private Q_SLOTS:
         // The same picture again is kept once.
         QCOMPARE(folder.store(PictureFolder::pick(red)), redName);
         // A name that escapes the folder stays inside it.
-        QCOMPARE(QFileInfo(folder.pathOf("../../etc/passwd")).absolutePath(), QFileInfo(dir.filePath("Images")).absoluteFilePath());
+        QCOMPARE(QFileInfo(folder.pathOf("../../etc/passwd")).absolutePath(),
+            QFileInfo(dir.filePath("Images")).absoluteFilePath());
     }
 
     void refusesWhatIsNotAPicture_data()
@@ -140,7 +141,8 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("message");
         QTest::newRow("text named .jpg") << "notes.jpg" << QByteArray("just some text") << "is not a readable picture";
-        QTest::newRow("truncated png") << "cut.png" << QByteArray("\x89PNG\r\n\x1a\n\0\0", 10) << "is not a readable picture";
+        QTest::newRow("truncated png") << "cut.png" << QByteArray("\x89PNG\r\n\x1a\n\0\0", 10)
+                                       << "is not a readable picture";
         QTest::newRow("empty gif") << "empty.gif" << QByteArray() << "is not a readable picture";
         QTest::newRow("bitmap") << "scan.bmp" << QByteArray("BM") << "is not a picture: choose";
         QTest::newRow("no extension") << "photo" << QByteArray("x") << "is not a picture: choose";
@@ -167,12 +169,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("format"); // written by Qt, or
-        QTest::addColumn<QByteArray>("bytes");  // these bytes as they are
+        QTest::addColumn<QByteArray>("bytes"); // these bytes as they are
         QTest::addColumn<QSize>("size");
         // Qt writes no GIF: a 1 x 1 picture by hand.
         const QByteArray gif("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\x00\x00\x00\x00\x00"
                              ",\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;",
-                             35);
+            35);
         QTest::newRow("jpg") << "a.jpg" << QByteArray("JPG") << QByteArray() << QSize(20, 10);
         QTest::newRow("JPEG capitals") << "B.JPEG" << QByteArray("JPG") << QByteArray() << QSize(20, 10);
         QTest::newRow("gif") << "c.gif" << QByteArray() << gif << QSize(1, 1);

@@ -29,7 +29,9 @@ namespace {
 
 // A clinic folder with its picture folder, patients and a scripted run.
 struct PhotoClinic {
-    explicit PhotoClinic(const test::TestDatabase& t) : folder(home.path()), ctx(t.db(), messenger, folder)
+    explicit PhotoClinic(const test::TestDatabase& t)
+        : folder(home.path())
+        , ctx(t.db(), messenger, folder)
     {
         QDir().mkpath(folder.imagesFolder());
         ctx.globals().windowTitle = QStringLiteral("Halvern Software - Test Clinic");
@@ -53,14 +55,21 @@ struct PhotoClinic {
 
 struct Entry {
     explicit Entry(PhotoEntryScreen& s)
-        : patient(child<QLineEdit>(&s, "txtpat")), candidates(child<RecordGrid>(&s, "patidatagrid")),
-          notes(child<QPlainTextEdit>(&s, "txtnotes")), date(child<QDateEdit>(&s, "dtp1")),
-          picture(child<QLabel>(&s, "img_Photo")), search(child<QLineEdit>(&s, "txtsearch")),
-          searchList(child<RecordGrid>(&s, "Searchdgrid")), list(child<RecordGrid>(&s, "datagrid1")),
-          upload(child<QPushButton>(&s, "cmdupload")), view(child<QPushButton>(&s, "cmdview")),
-          add(child<QPushButton>(&s, "cmdadd")), edit(child<QPushButton>(&s, "cmdedit")),
-          save(child<QPushButton>(&s, "cmdsave")), remove(child<QPushButton>(&s, "cmddelete")),
-          searchButton(child<QPushButton>(&s, "cmdsearch"))
+        : patient(child<QLineEdit>(&s, "txtpat"))
+        , candidates(child<RecordGrid>(&s, "patidatagrid"))
+        , notes(child<QPlainTextEdit>(&s, "txtnotes"))
+        , date(child<QDateEdit>(&s, "dtp1"))
+        , picture(child<QLabel>(&s, "img_Photo"))
+        , search(child<QLineEdit>(&s, "txtsearch"))
+        , searchList(child<RecordGrid>(&s, "Searchdgrid"))
+        , list(child<RecordGrid>(&s, "datagrid1"))
+        , upload(child<QPushButton>(&s, "cmdupload"))
+        , view(child<QPushButton>(&s, "cmdview"))
+        , add(child<QPushButton>(&s, "cmdadd"))
+        , edit(child<QPushButton>(&s, "cmdedit"))
+        , save(child<QPushButton>(&s, "cmdsave"))
+        , remove(child<QPushButton>(&s, "cmddelete"))
+        , searchButton(child<QPushButton>(&s, "cmdsearch"))
     {
     }
     QLineEdit* patient;
@@ -97,7 +106,8 @@ struct Stored {
 
 QList<Stored> storedRows(const QSqlDatabase& db)
 {
-    QSqlQuery q = sql::exec(db, "SELECT patientId, photonum, photopath, notes FROM rxphotos ORDER BY patientId, photonum");
+    QSqlQuery q
+        = sql::exec(db, "SELECT patientId, photonum, photopath, notes FROM rxphotos ORDER BY patientId, photonum");
     QList<Stored> rows;
     while (q.next())
         rows.append({q.value(0).toLongLong(), q.value(1).toInt(), q.value(2).toString(), q.value(3).toString()});
@@ -133,7 +143,7 @@ private Q_SLOTS:
         e.date->setDate(QDate(2026, 4, 1));
         // No picture yet.
         e.save->click();
-        QCOMPARE(c.messenger.texts(), QStringList{"Please upload then photo selected"});
+        QCOMPARE(c.messenger.texts(), QStringList {"Please upload then photo selected"});
         QCOMPARE(c.messenger.last()->icon, Messenger::Icon::None);
         QCOMPARE(c.messenger.last()->title, QStringLiteral("Halvern Software")); // the application title
         QVERIFY(storedRows(t.db()).isEmpty());
@@ -147,14 +157,14 @@ private Q_SLOTS:
         QCOMPARE(rows.first().patient, 1);
         QCOMPARE(rows.first().number, 1);
         QCOMPARE(rows.first().notes, QStringLiteral("Left knee's \"before\" view")); // as typed
-        QCOMPARE(c.storedFiles(), QStringList{rows.first().path});
+        QCOMPARE(c.storedFiles(), QStringList {rows.first().path});
         QVERIFY(rows.first().path.startsWith("Knee_X-ray_") && rows.first().path.endsWith(".jpg"));
         QCOMPARE(PhotoRecordStore(t.db()).find(1, 1)->date, QDate(2026, 4, 1));
         // Reset, and the list shows the new record.
         QVERIFY(e.patient->text().isEmpty() && e.notes->toPlainText().isEmpty());
         QVERIFY(e.picture->pixmap().isNull());
         QVERIFY(!e.save->isEnabled());
-        QCOMPARE(e.rows(), QStringList{"Ann/1/Left knee's \"before\" view"});
+        QCOMPARE(e.rows(), QStringList {"Ann/1/Left knee's \"before\" view"});
 
         // A different picture of the same name never replaces the first.
         answer = c.picture("scanner", "Knee X-ray.JPG", {40, 60}, Qt::blue);
@@ -185,7 +195,7 @@ private Q_SLOTS:
         Entry e(s);
         e.pickPatient("Bob", "Bob");
         e.upload->click();
-        QCOMPARE(c.messenger.texts(), QStringList{"holiday.jpg is not a readable picture."});
+        QCOMPARE(c.messenger.texts(), QStringList {"holiday.jpg is not a readable picture."});
         QCOMPARE(c.messenger.last()->icon, Messenger::Icon::Information);
         QVERIFY(e.picture->pixmap().isNull());
         e.save->click();
@@ -212,7 +222,7 @@ private Q_SLOTS:
         PhotoEntryScreen s(c.ctx);
         s.show();
         Entry e(s);
-        QCOMPARE(e.rows(), (QStringList{"Ann/1/one", "Ann/2/two", "Bob/1/bob"}));
+        QCOMPARE(e.rows(), (QStringList {"Ann/1/one", "Ann/2/two", "Bob/1/bob"}));
         QVERIFY(test::clickRowWhere(e.list, 4, "two", 0));
         QCOMPARE(e.patient->text(), QStringLiteral("Ann O'Hara"));
         QCOMPARE(e.notes->toPlainText(), QStringLiteral("two"));
@@ -247,7 +257,7 @@ private Q_SLOTS:
         QCOMPARE(c.messenger.lastText(), QStringLiteral("Photo Deleted"));
         QVERIFY(!store.find(1, 1));
         QVERIFY(store.find(1, 2) && store.find(2, 1));
-        QCOMPARE(c.storedFiles(), QStringList{kept}); // the file stays
+        QCOMPARE(c.storedFiles(), QStringList {kept}); // the file stays
         QVERIFY(!e.edit->isEnabled() && !e.remove->isEnabled() && !e.save->isEnabled());
     }
 
@@ -269,7 +279,7 @@ private Q_SLOTS:
         QCOMPARE(e.search->text(), QStringLiteral("Bob Stone"));
         QVERIFY(!e.searchList->isVisible());
         e.searchButton->click();
-        QCOMPARE(e.rows(), QStringList{"Bob/1/bob"});
+        QCOMPARE(e.rows(), QStringList {"Bob/1/bob"});
         QVERIFY(e.search->text().isEmpty());
         // Nothing matching shows no stale candidates.
         QTest::keyClicks(e.search, "zzz");
@@ -288,11 +298,11 @@ private Q_SLOTS:
         s.show();
         Entry e(s);
         e.view->click();
-        QCOMPARE(c.messenger.texts(), QStringList{"Please select patient"});
+        QCOMPARE(c.messenger.texts(), QStringList {"Please select patient"});
         QVERIFY(c.navigator.opened.isEmpty());
         e.pickPatient("Bob", "Bob");
         e.view->click();
-        QCOMPARE(c.navigator.opened, QStringList{keys::photoViewer});
+        QCOMPARE(c.navigator.opened, QStringList {keys::photoViewer});
         QVERIFY(c.navigator.arguments.first().canConvert<PhotoHandover>());
         QCOMPARE(c.navigator.arguments.first().value<PhotoHandover>().patientId, 2);
     }
@@ -302,9 +312,9 @@ private Q_SLOTS:
         QTest::addColumn<int>("photos");
         QTest::addColumn<bool>("next");
         QTest::addColumn<QList<int>>("perPage");
-        QTest::newRow("12: one page") << 12 << false << QList<int>{12};
-        QTest::newRow("13: two pages") << 13 << true << QList<int>{12, 1};
-        QTest::newRow("25: three pages") << 25 << true << QList<int>{12, 12, 1};
+        QTest::newRow("12: one page") << 12 << false << QList<int> {12};
+        QTest::newRow("13: two pages") << 13 << true << QList<int> {12, 1};
+        QTest::newRow("25: three pages") << 25 << true << QList<int> {12, 12, 1};
     }
     void viewerPages()
     {
@@ -323,7 +333,7 @@ private Q_SLOTS:
         store.insert(2, QDate(2026, 1, 1), "", "");
         PhotoViewerScreen v(c.ctx);
         v.show();
-        v.handOver(QVariant::fromValue(PhotoHandover{1}));
+        v.handOver(QVariant::fromValue(PhotoHandover {1}));
         QCOMPARE(v.objectName(), QStringLiteral("frmphotos"));
         QCOMPARE(v.windowTitle(), QStringLiteral("Treatment Photos"));
         auto* nextButton = child<QPushButton>(&v, "cmdnext");
@@ -344,8 +354,8 @@ private Q_SLOTS:
         for (int page = 0; page < perPage.size(); ++page) {
             QCOMPARE(filled(), perPage.at(page));
             const int firstPhoto = page * 12;
-            QCOMPARE(child<QLabel>(&v, "lbldate_0")->text(),
-                     QDate(2026, 1, 1).addDays(firstPhoto).toString("dd MMM yyyy"));
+            QCOMPARE(
+                child<QLabel>(&v, "lbldate_0")->text(), QDate(2026, 1, 1).addDays(firstPhoto).toString("dd MMM yyyy"));
             if (page + 1 < perPage.size())
                 nextButton->click();
         }
@@ -374,7 +384,7 @@ private Q_SLOTS:
         }
         PhotoViewerScreen v(c.ctx);
         v.show();
-        v.handOver(QVariant::fromValue(PhotoHandover{1}));
+        v.handOver(QVariant::fromValue(PhotoHandover {1}));
         QCOMPARE(child<QLabel>(&v, "Imgpreview_0")->pixmap().size(), QSize(96, 80));
         QCOMPARE(child<QLabel>(&v, "Imgpreview_1")->pixmap().size(), QSize(80, 96));
         QCOMPARE(child<QLabel>(&v, "Imgpreview_2")->pixmap().size(), QSize(96, 96));
@@ -397,8 +407,8 @@ private Q_SLOTS:
         auto* v = new PhotoViewerScreen(c.ctx);
         QPointer<PhotoViewerScreen> alive(v);
         v->show();
-        v->handOver(QVariant::fromValue(PhotoHandover{2}));
-        QCOMPARE(c.messenger.texts(), QStringList{"No Photos to View"});
+        v->handOver(QVariant::fromValue(PhotoHandover {2}));
+        QCOMPARE(c.messenger.texts(), QStringList {"No Photos to View"});
         QCOMPARE(c.messenger.last()->title, QStringLiteral("Photos Preview"));
         QCOMPARE(c.messenger.last()->icon, Messenger::Icon::Information);
         QTRY_VERIFY(alive.isNull()); // closed

@@ -54,18 +54,19 @@ private Q_SLOTS:
         QTest::newRow("paragraphs") << QByteArray("{\\rtf1 one\\par two\\par}") << "one|two|";
         QTest::newRow("line and tab") << QByteArray("{\\rtf1 a\\line b\\tab c}") << "a/b\tc";
         QTest::newRow("delimiting blank eaten") << QByteArray("{\\rtf1 \\b bold\\b0  space}") << "bold space";
-        QTest::newRow("font and colour tables skipped")
-            << QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial;}{\\f1 Times;}}{\\colortbl;\\red255\\green0\\blue0;}"
-                          "\\f0\\fs20 Text}")
-            << "Text";
+        QTest::newRow("font and colour tables skipped") << QByteArray(
+            "{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial;}{\\f1 Times;}}{\\colortbl;\\red255\\green0\\blue0;}"
+            "\\f0\\fs20 Text}") << "Text";
         QTest::newRow("stylesheet and info skipped")
             << QByteArray("{\\rtf1{\\stylesheet{\\s0 Normal;}}{\\info{\\title T}{\\author A}}Body}") << "Body";
-        QTest::newRow("ignorable destination") << QByteArray("{\\rtf1{\\*\\generator Writer 1.0;}{\\*\\unknown x}Kept}")
-                                               << "Kept";
-        QTest::newRow("unknown words ignored") << QByteArray("{\\rtf1\\pard\\sa200\\sl276\\slmult1\\lang9 Word}") << "Word";
-        QTest::newRow("hex escapes in cp1252") << QByteArray("{\\rtf1\\ansi caf\\'e9 \\'93q\\'94 \\'80}")
-                                               << QString::fromUtf8("café “q” €");
-        QTest::newRow("unicode with fallback skipped") << QByteArray("{\\rtf1 \\u945?\\u946?}") << QString::fromUtf8("αβ");
+        QTest::newRow("ignorable destination")
+            << QByteArray("{\\rtf1{\\*\\generator Writer 1.0;}{\\*\\unknown x}Kept}") << "Kept";
+        QTest::newRow("unknown words ignored")
+            << QByteArray("{\\rtf1\\pard\\sa200\\sl276\\slmult1\\lang9 Word}") << "Word";
+        QTest::newRow("hex escapes in cp1252")
+            << QByteArray("{\\rtf1\\ansi caf\\'e9 \\'93q\\'94 \\'80}") << QString::fromUtf8("café “q” €");
+        QTest::newRow("unicode with fallback skipped")
+            << QByteArray("{\\rtf1 \\u945?\\u946?}") << QString::fromUtf8("αβ");
         QTest::newRow("uc2 skips two") << QByteArray("{\\rtf1\\uc2 \\u8364\\'80\\'80 x}") << QString::fromUtf8("€ x");
         QTest::newRow("negative unicode") << QByteArray("{\\rtf1 \\u-3913?}") << QString(QChar(char16_t(65536 - 3913)));
         QTest::newRow("surrogate pair") << QByteArray("{\\rtf1 \\u-10179?\\u-8704?}") << QString::fromUtf8("😀");
@@ -74,12 +75,13 @@ private Q_SLOTS:
         QTest::newRow("binary data skipped") << QByteArray("{\\rtf1 a{\\*\\pict\\bin3 }{}}b}") << "ab";
         QTest::newRow("line ends in the file are not text") << QByteArray("{\\rtf1 a\r\nb\n}") << "ab";
         QTest::newRow("text after the last group ignored") << QByteArray("{\\rtf1 a}\r\n\0", 13) << "a";
-        QTest::newRow("control characters carry no text")
-            << QByteArray("{\\rtf1 a\\'0ab\\u10?c\\'0d\\u0?d\x01" "e}") << "abcde";
-        QTest::newRow("frame markers never come from a file") << QByteArray("{\\rtf1 a\\u-560?b\\u-559?c}")
-                                                             << QString::fromUtf8("a\uFFFDb\uFFFDc");
-        QTest::newRow("typographic words") << QByteArray("{\\rtf1 a\\emdash b\\lquote c\\rquote}")
-                                           << QString::fromUtf8("a—b‘c’");
+        QTest::newRow("control characters carry no text") << QByteArray("{\\rtf1 a\\'0ab\\u10?c\\'0d\\u0?d\x01"
+                                                                        "e}")
+                                                          << "abcde";
+        QTest::newRow("frame markers never come from a file")
+            << QByteArray("{\\rtf1 a\\u-560?b\\u-559?c}") << QString::fromUtf8("a\uFFFDb\uFFFDc");
+        QTest::newRow("typographic words")
+            << QByteArray("{\\rtf1 a\\emdash b\\lquote c\\rquote}") << QString::fromUtf8("a—b‘c’");
     }
     void readsTheSubset()
     {
@@ -128,7 +130,8 @@ private Q_SLOTS:
         QTest::newRow("bad hex") << QByteArray("{\\rtf1 a\\'zz}") << "two hexadecimal digits";
         QTest::newRow("binary past the end") << QByteArray("{\\rtf1 \\bin999 ab}") << "binary data";
         QTest::newRow("negative binary") << QByteArray("{\\rtf1 \\bin-5 ab}") << "binary data";
-        QTest::newRow("long word") << QByteArray("{\\rtf1 \\") + QByteArray(40, 'a') + "}" << "longer than 32";
+        QTest::newRow("long word") << QByteArray("{\\rtf1 \\") + QByteArray(40, 'a') + "}"
+                                   << "longer than 32";
         QTest::newRow("huge number") << QByteArray("{\\rtf1 \\fs123456789012}") << "more than 10 digits";
         QTest::newRow("number out of range") << QByteArray("{\\rtf1 \\fs9999999999}") << "out of range";
         QTest::newRow("minus alone") << QByteArray("{\\rtf1 \\fs- x}") << "minus sign";
@@ -180,7 +183,8 @@ private Q_SLOTS:
         f.close();
         QTextDocument doc;
         QVERIFY(!reader.readFile(path, &doc));
-        QVERIFY2(reader.errorString().contains(QStringLiteral("Dtab06.rtf is too large")), qPrintable(reader.errorString()));
+        QVERIFY2(
+            reader.errorString().contains(QStringLiteral("Dtab06.rtf is too large")), qPrintable(reader.errorString()));
         QVERIFY(!reader.readFile(dir.filePath(QStringLiteral("missing.rtf")), &doc));
         QCOMPARE(reader.errorString(), QStringLiteral("The reference text missing.rtf was not found."));
     }

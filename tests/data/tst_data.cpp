@@ -49,12 +49,14 @@ private Q_SLOTS:
         const QList<QPair<QString, QString>> tables = {
             {"rights", "rightsid,emp_login,emp_password,empid,emp_discount,emp_rights"},
             {"DESIGNATIONS", "desigid,desig_code,desig_name,desig_status,desig_date_created,desig_date_modified"},
-            {"DISEASES", "diseaseid,disease_code,disease_name,disease_parentid,disease_status,"
-                         "disease_date_created,disease_date_modified"},
-            {"INVOICES", "invid,inv_no,inv_patient,inv_doctor,inv_treatments,inv_insurance,inv_insurance_no,"
-                         "inv_fees,inv_discount,inv_charge,inv_paid,inv_balance,inv_ins_premium,inv_spare13,"
-                         "inv_spare14,inv_spare15,inv_payment_type,inv_status,inv_record_state,inv_madeby,"
-                         "inv_date,inv_notes,inv_spare22,inv_date_created,inv_date_modified"},
+            {"DISEASES",
+                "diseaseid,disease_code,disease_name,disease_parentid,disease_status,"
+                "disease_date_created,disease_date_modified"},
+            {"INVOICES",
+                "invid,inv_no,inv_patient,inv_doctor,inv_treatments,inv_insurance,inv_insurance_no,"
+                "inv_fees,inv_discount,inv_charge,inv_paid,inv_balance,inv_ins_premium,inv_spare13,"
+                "inv_spare14,inv_spare15,inv_payment_type,inv_status,inv_record_state,inv_madeby,"
+                "inv_date,inv_notes,inv_spare22,inv_date_created,inv_date_modified"},
             {"EXPENSE_CATEGORY", "exp_catid,exp_code,exp_name,exp_parentid,exp_status"},
             {"ins_price", "treat_code,ins_compid,price,ins_status"},
             {"PATIENT_NATIONALITY", "locationid,location,countryid"},
@@ -100,30 +102,41 @@ private Q_SLOTS:
         const QSqlDatabase db = t.db();
         QCOMPARE(sql::scalar(db, "SELECT title FROM TITLES WHERE titleId = ?", {4}).toString(), QStringLiteral("Dr."));
         QCOMPARE(sql::scalar(db, "SELECT sex_name FROM SEX WHERE sexId = ?", {2}).toString(), QStringLiteral("Female"));
-        QCOMPARE(sql::scalar(db, "SELECT payment_status FROM PAYMENT_STATUS WHERE payment_statusId = ?", {4}).toString(),
-                 QStringLiteral("Advance Payment"));
-        QCOMPARE(sql::scalar(db, "SELECT location FROM PATIENT_NATIONALITY WHERE locationId = ? AND countryId = ?",
-                             {203, 203}).toString(),
-                 QStringLiteral("United Arab Emirates"));
+        QCOMPARE(
+            sql::scalar(db, "SELECT payment_status FROM PAYMENT_STATUS WHERE payment_statusId = ?", {4}).toString(),
+            QStringLiteral("Advance Payment"));
+        QCOMPARE(sql::scalar(
+                     db, "SELECT location FROM PATIENT_NATIONALITY WHERE locationId = ? AND countryId = ?", {203, 203})
+                     .toString(),
+            QStringLiteral("United Arab Emirates"));
         // The name of a stored nationality id is the first row with that countryId: the country.
-        QCOMPARE(sql::scalar(db, "SELECT location FROM PATIENT_NATIONALITY WHERE countryId = ? ORDER BY locationId",
-                             {203}).toString(),
-                 QStringLiteral("United Arab Emirates"));
-        QVERIFY(count(db, "SELECT COUNT(*) FROM PATIENT_NATIONALITY WHERE countryId = ? AND locationId <> countryId", {203}) > 0);
-        QCOMPARE(count(db, "SELECT COUNT(*) FROM PATIENT_NATIONALITY P WHERE locationId <> countryId AND locationId < "
-                           "(SELECT MAX(locationId) FROM PATIENT_NATIONALITY C WHERE C.locationId = C.countryId)"), 0);
+        QCOMPARE(
+            sql::scalar(db, "SELECT location FROM PATIENT_NATIONALITY WHERE countryId = ? ORDER BY locationId", {203})
+                .toString(),
+            QStringLiteral("United Arab Emirates"));
+        QVERIFY(
+            count(db, "SELECT COUNT(*) FROM PATIENT_NATIONALITY WHERE countryId = ? AND locationId <> countryId", {203})
+            > 0);
+        QCOMPARE(count(db,
+                     "SELECT COUNT(*) FROM PATIENT_NATIONALITY P WHERE locationId <> countryId AND locationId < "
+                     "(SELECT MAX(locationId) FROM PATIENT_NATIONALITY C WHERE C.locationId = C.countryId)"),
+            0);
         QCOMPARE(count(db, "SELECT COUNT(*) FROM PATIENT_NATIONALITY WHERE location LIKE '%''%'"), 0);
         QVERIFY(sql::exists(db, "SELECT * FROM DEPARTMENTS WHERE deptId = 0"));
         QVERIFY(count(db, "SELECT COUNT(*) FROM DEPARTMENTS WHERE deptId > 0") >= 5);
         QVERIFY(count(db, "SELECT COUNT(*) FROM PAYMENT_MODES") >= 5);
-        QCOMPARE(sql::scalar(db, "SELECT desig_name FROM DESIGNATIONS WHERE desig_code = 'D'").toString(), QStringLiteral("Doctor"));
+        QCOMPARE(sql::scalar(db, "SELECT desig_name FROM DESIGNATIONS WHERE desig_code = 'D'").toString(),
+            QStringLiteral("Doctor"));
         QCOMPARE(sql::scalar(db, "SELECT desig_name FROM DESIGNATIONS WHERE desig_code = 'SA'").toString(),
-                 QStringLiteral("Super Administrator"));
-        QCOMPARE(sql::scalar(db, "SELECT ins_name FROM PATIENT_INSURANCES WHERE insId = 0").toString(), QStringLiteral("None"));
+            QStringLiteral("Super Administrator"));
+        QCOMPARE(sql::scalar(db, "SELECT ins_name FROM PATIENT_INSURANCES WHERE insId = 0").toString(),
+            QStringLiteral("None"));
         // The administrator appears in the employee lists, which join designation, speciality and title.
-        QCOMPARE(count(db, "SELECT COUNT(*) FROM EMPLOYEES E, DESIGNATIONS D, DEPARTMENTS P, TITLES T"
-                           " WHERE E.emp_designation = D.desig_code AND E.emp_dept = P.deptId AND E.emp_sex = T.titleId"
-                           " AND D.desig_code = 'SA'"), 1);
+        QCOMPARE(count(db,
+                     "SELECT COUNT(*) FROM EMPLOYEES E, DESIGNATIONS D, DEPARTMENTS P, TITLES T"
+                     " WHERE E.emp_designation = D.desig_code AND E.emp_dept = P.deptId AND E.emp_sex = T.titleId"
+                     " AND D.desig_code = 'SA'"),
+            1);
         QCOMPARE(count(db, "SELECT COUNT(*) FROM rights"), 0);
     }
 
@@ -132,7 +145,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("engine");
         QTest::addColumn<QString>("text");
         const QStringList texts = {"O'Brien", "say \"hi\"", "100% sure", "a -- b", "x; DROP TABLE rights",
-                                   "back\\slash", "' OR '1'='1", "under_score", "%", "'"};
+            "back\\slash", "' OR '1'='1", "under_score", "%", "'"};
         for (const QString engine : {"sqlite", "postgresql"}) {
             for (const QString& text : texts)
                 QTest::newRow(qPrintable(engine + u'/' + text)) << engine << text;
@@ -144,9 +157,10 @@ private Q_SLOTS:
         QFETCH(QString, text);
         const QSqlDatabase db = t.db();
         const QDate today = QDate::currentDate();
-        const qint64 id = sql::insert(db, "INSERT INTO DESIGNATIONS (desig_code, desig_name, desig_status,"
-                                          " desig_date_created, desig_date_modified) VALUES (?, ?, 1, ?, ?)",
-                                      {text, text, today, today}, "desigId");
+        const qint64 id = sql::insert(db,
+            "INSERT INTO DESIGNATIONS (desig_code, desig_name, desig_status,"
+            " desig_date_created, desig_date_modified) VALUES (?, ?, 1, ?, ?)",
+            {text, text, today, today}, "desigId");
         QVERIFY(id > 0);
         QCOMPARE(sql::scalar(db, "SELECT desig_name FROM DESIGNATIONS WHERE desigId = ?", {id}).toString(), text);
         QCOMPARE(count(db, "SELECT COUNT(*) FROM DESIGNATIONS WHERE desig_code = ?", {text}), 1);
@@ -212,7 +226,8 @@ private Q_SLOTS:
     {
         HALVERN_FRESH_DB(t);
         const QSqlDatabase db = t.db();
-        auto insert = [&](int id) { sql::exec(db, "INSERT INTO TIMINGS (timeId, time_value) VALUES (?, '9:00')", {id}); };
+        auto insert
+            = [&](int id) { sql::exec(db, "INSERT INTO TIMINGS (timeId, time_value) VALUES (?, '9:00')", {id}); };
         {
             Transaction outer(db);
             insert(1);
@@ -295,7 +310,8 @@ private Q_SLOTS:
         }
         other = QSqlDatabase();
         Database::close("other_workstation");
-        QCOMPARE(sql::scalar(db, "SELECT ins_name FROM PATIENT_INSURANCES WHERE insId = 1").toString(), QStringLiteral("Mine"));
+        QCOMPARE(sql::scalar(db, "SELECT ins_name FROM PATIENT_INSURANCES WHERE insId = 1").toString(),
+            QStringLiteral("Mine"));
         QCOMPARE(sql::nextId(db, "PATIENT_INSURANCES", "insId"), 2LL);
     }
 
@@ -314,8 +330,8 @@ private Q_SLOTS:
             url = t.url();
         }
         constexpr int programs = 4;
-        std::atomic<int> created{0};
-        std::atomic<int> failed{0};
+        std::atomic<int> created {0};
+        std::atomic<int> failed {0};
         std::latch ready(programs);
         std::vector<std::thread> threads;
         for (int i = 0; i < programs; ++i) {
@@ -362,13 +378,16 @@ private Q_SLOTS:
         QTest::newRow("default port") << "postgresql://db.local/clinic" << true << "postgresql://db.local:5432/clinic";
         QTest::newRow("password refused") << "postgresql://staff:secret@db.local/clinic" << false << "";
         QTest::newRow("password option refused") << "postgresql://db.local/clinic?password=x" << false << "";
-        QTest::newRow("option injection refused") << "postgresql://db.local/clinic?sslmode=disable;password=x" << false << "";
-        QTest::newRow("blank starts a keyword") << "postgresql://db.local/clinic?application_name=x%20password=y" << false << "";
+        QTest::newRow("option injection refused")
+            << "postgresql://db.local/clinic?sslmode=disable;password=x" << false << "";
+        QTest::newRow("blank starts a keyword")
+            << "postgresql://db.local/clinic?application_name=x%20password=y" << false << "";
         QTest::newRow("quoted keyword") << "postgresql://db.local/clinic?sslmode=require'%20password='y" << false << "";
         QTest::newRow("equals in value") << "postgresql://db.local/clinic?connect_timeout=5=password" << false << "";
         QTest::newRow("empty value") << "postgresql://db.local/clinic?sslmode=" << false << "";
-        QTest::newRow("plain options") << "postgresql://db.local/clinic?sslmode=verify-full&sslrootcert=/etc/ssl/ca.pem&connect_timeout=5"
-                                       << true << "postgresql://db.local:5432/clinic";
+        QTest::newRow("plain options")
+            << "postgresql://db.local/clinic?sslmode=verify-full&sslrootcert=/etc/ssl/ca.pem&connect_timeout=5" << true
+            << "postgresql://db.local:5432/clinic";
         QTest::newRow("no database") << "postgresql://db.local/" << false << "";
         QTest::newRow("unknown scheme") << "mysql://x/y" << false << "";
         QTest::newRow("empty sqlite") << "sqlite:" << false << "";

@@ -12,10 +12,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("none") << "Smith" << "Smith";
-        QTest::newRow("one") << "O'Brien" << "O\"Brien";
-        QTest::newRow("several") << "'a''b'" << "\"a\"\"b\"";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("none") << "Smith"
+                              << "Smith";
+        QTest::newRow("one") << "O'Brien"
+                             << "O\"Brien";
+        QTest::newRow("several") << "'a''b'"
+                                 << "\"a\"\"b\"";
     }
     void apostropheToQuote()
     {
@@ -53,10 +57,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("lower") << "asthma" << "Asthma";
-        QTest::newRow("rest kept") << "mRI scan" << "MRI scan";
-        QTest::newRow("leading blank kept") << " flu" << " flu";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("lower") << "asthma"
+                               << "Asthma";
+        QTest::newRow("rest kept") << "mRI scan"
+                                   << "MRI scan";
+        QTest::newRow("leading blank kept") << " flu"
+                                            << " flu";
     }
     void firstUpper()
     {

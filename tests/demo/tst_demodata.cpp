@@ -12,14 +12,14 @@
 #include "users/PasswordHash.h"
 #include "users/RightsStore.h"
 
+#include <QDir>
 #include <QHash>
+#include <QImage>
 #include <QMap>
 #include <QSet>
 #include <QSettings>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QDir>
-#include <QImage>
 #include <QTest>
 
 using namespace halvern;
@@ -94,13 +94,20 @@ private Q_SLOTS:
         QCOMPARE(count(db, "SELECT COUNT(*) FROM TIMINGS"), 33); // 9:00 to 17:00 every 15 minutes
 
         // Doctors of several specialities, each speciality with treatments to invoice.
-        QCOMPARE(count(db, "SELECT COUNT(*) FROM EMPLOYEES WHERE emp_designation = 'D' AND emp_status = 1 AND emp_sex = 4"), 8);
+        QCOMPARE(
+            count(db, "SELECT COUNT(*) FROM EMPLOYEES WHERE emp_designation = 'D' AND emp_status = 1 AND emp_sex = 4"),
+            8);
         QVERIFY(count(db, "SELECT COUNT(DISTINCT emp_dept) FROM EMPLOYEES WHERE emp_designation = 'D'") >= 6);
-        QCOMPARE(count(db, "SELECT COUNT(*) FROM EMPLOYEES E WHERE emp_designation = 'D' AND (emp_dept = 0 OR NOT EXISTS"
-                           " (SELECT 1 FROM TREATMENTS T WHERE T.treat_parentId = E.emp_dept))"), 0);
-        QVERIFY(count(db, "SELECT COUNT(*) FROM EMPLOYEES WHERE emp_designation NOT IN ('D', 'SA') AND emp_dept = 0") >= 4);
+        QCOMPARE(count(db,
+                     "SELECT COUNT(*) FROM EMPLOYEES E WHERE emp_designation = 'D' AND (emp_dept = 0 OR NOT EXISTS"
+                     " (SELECT 1 FROM TREATMENTS T WHERE T.treat_parentId = E.emp_dept))"),
+            0);
+        QVERIFY(
+            count(db, "SELECT COUNT(*) FROM EMPLOYEES WHERE emp_designation NOT IN ('D', 'SA') AND emp_dept = 0") >= 4);
         for (const char* name : {"Nurse", "Receptionist", "Accountant", "Lab Technician"})
-            QCOMPARE(count(db, "SELECT COUNT(*) FROM DESIGNATIONS WHERE desig_name = ? AND desig_status = 1", {QString::fromLatin1(name)}), 1);
+            QCOMPARE(count(db, "SELECT COUNT(*) FROM DESIGNATIONS WHERE desig_name = ? AND desig_status = 1",
+                         {QString::fromLatin1(name)}),
+                1);
 
         const qint64 treatments = count(db, "SELECT COUNT(*) FROM TREATMENTS");
         QVERIFY2(treatments >= 35 && treatments <= 45, qPrintable(QString::number(treatments)));
@@ -121,37 +128,43 @@ private Q_SLOTS:
         QVERIFY2(patients >= 250 && patients <= 350, qPrintable(QString::number(patients)));
         QVERIFY(count(db, "SELECT COUNT(*) FROM PATIENT_DETAILS WHERE patient_insurance = 0") >= patients / 5);
         QVERIFY(count(db, "SELECT COUNT(*) FROM PATIENT_DETAILS WHERE patient_insurance > 0") >= patients / 3);
-        QVERIFY(count(db, "SELECT COUNT(*) FROM PATIENT_DETAILS WHERE patient_lastname LIKE ?", {QStringLiteral("O'%")}) >= 1);
+        QVERIFY(count(db, "SELECT COUNT(*) FROM PATIENT_DETAILS WHERE patient_lastname LIKE ?", {QStringLiteral("O'%")})
+            >= 1);
         QVERIFY(count(db, "SELECT COUNT(*) FROM PATIENT_DETAILS WHERE patient_disease <> ''") >= 20);
         QCOMPARE(count(db, "SELECT COUNT(DISTINCT patient_regno) FROM PATIENT_DETAILS"), patients);
         // Children have the pediatrician as their doctor, and only children do.
-        const qint64 pediatrician = count(db, "SELECT E.empId FROM EMPLOYEES E, DEPARTMENTS D WHERE E.emp_dept = D.deptId"
-                                              " AND D.dept_name = 'Pediatrics' AND E.emp_designation = 'D'");
+        const qint64 pediatrician = count(db,
+            "SELECT E.empId FROM EMPLOYEES E, DEPARTMENTS D WHERE E.emp_dept = D.deptId"
+            " AND D.dept_name = 'Pediatrics' AND E.emp_designation = 'D'");
         const QDate sixteen = today.addYears(-16);
         QVERIFY(count(db, "SELECT COUNT(*) FROM PATIENT_DETAILS WHERE patient_dob > ?", {sixteen}) >= 20);
         QCOMPARE(count(db, "SELECT COUNT(*) FROM PATIENT_DETAILS WHERE (patient_dob > ?) <> (patient_doctor = ?)",
-                       {sixteen, pediatrician}),
-                 0);
+                     {sixteen, pediatrician}),
+            0);
 
         // A week of appointments around today: the past mostly invoiced, today mixed, the coming days booked.
         QCOMPARE(count(db, "SELECT COUNT(*) FROM APPOINTMENTS WHERE app_date < ? OR app_date > ?",
-                       {today.addDays(-3), today.addDays(3)}),
-                 0);
+                     {today.addDays(-3), today.addDays(3)}),
+            0);
         for (int day = -3; day <= 3; ++day)
             QVERIFY2(count(db, "SELECT COUNT(*) FROM APPOINTMENTS WHERE app_date = ?", {today.addDays(day)}) >= 20,
-                     qPrintable(QString::number(day)));
+                qPrintable(QString::number(day)));
         const qint64 past = count(db, "SELECT COUNT(*) FROM APPOINTMENTS WHERE app_date < ?", {today});
-        QVERIFY(count(db, "SELECT COUNT(*) FROM APPOINTMENTS WHERE app_date < ? AND app_status = 4", {today}) * 4 >= past * 3);
+        QVERIFY(count(db, "SELECT COUNT(*) FROM APPOINTMENTS WHERE app_date < ? AND app_status = 4", {today}) * 4
+            >= past * 3);
         QSet<int> todays;
         QSqlQuery q = sql::exec(db, "SELECT DISTINCT app_status FROM APPOINTMENTS WHERE app_date = ?", {today});
         while (q.next())
             todays.insert(q.value(0).toInt());
         QVERIFY(todays.contains(1) && todays.contains(2) && todays.contains(3));
-        QCOMPARE(count(db, "SELECT COUNT(*) FROM APPOINTMENTS WHERE app_date > ? AND app_status NOT IN (1, 3)", {today}), 0);
+        QCOMPARE(
+            count(db, "SELECT COUNT(*) FROM APPOINTMENTS WHERE app_date > ? AND app_status NOT IN (1, 3)", {today}), 0);
 
         // Two years of invoices in every payment state the demo uses, today's among them.
         QVERIFY(count(db, "SELECT COUNT(*) FROM INVOICES") >= 4000);
-        QCOMPARE(count(db, "SELECT COUNT(*) FROM INVOICES WHERE inv_date < ? OR inv_date > ?", {today.addDays(-730), today}), 0);
+        QCOMPARE(
+            count(db, "SELECT COUNT(*) FROM INVOICES WHERE inv_date < ? OR inv_date > ?", {today.addDays(-730), today}),
+            0);
         QVERIFY(count(db, "SELECT COUNT(*) FROM INVOICES WHERE inv_date < ?", {today.addDays(-400)}) > 0);
         QVERIFY(count(db, "SELECT COUNT(*) FROM INVOICES WHERE inv_date = ?", {today}) > 0);
         for (int status = 1; status <= 3; ++status)
@@ -168,15 +181,20 @@ private Q_SLOTS:
         }
 
         // The expense tree fills in one pass: every parent comes before its children.
-        QCOMPARE(count(db, "SELECT COUNT(*) FROM EXPENSE_CATEGORY C WHERE exp_parentid <> 0 AND NOT EXISTS"
-                           " (SELECT 1 FROM EXPENSE_CATEGORY P WHERE P.exp_catId = C.exp_parentid AND P.exp_catId < C.exp_catId)"),
-                 0);
-        QCOMPARE(count(db, "SELECT COUNT(*) FROM EXPENSE_CATEGORY C, EXPENSE_CATEGORY P WHERE C.exp_parentid = P.exp_catId"
-                           " AND P.exp_name = 'Utilities' AND C.exp_name IN ('Electricity', 'Water')"),
-                 2);
+        QCOMPARE(
+            count(db,
+                "SELECT COUNT(*) FROM EXPENSE_CATEGORY C WHERE exp_parentid <> 0 AND NOT EXISTS"
+                " (SELECT 1 FROM EXPENSE_CATEGORY P WHERE P.exp_catId = C.exp_parentid AND P.exp_catId < C.exp_catId)"),
+            0);
+        QCOMPARE(count(db,
+                     "SELECT COUNT(*) FROM EXPENSE_CATEGORY C, EXPENSE_CATEGORY P WHERE C.exp_parentid = P.exp_catId"
+                     " AND P.exp_name = 'Utilities' AND C.exp_name IN ('Electricity', 'Water')"),
+            2);
         const qint64 expenses = count(db, "SELECT COUNT(*) FROM EXPENSES");
         QVERIFY2(expenses >= 280 && expenses <= 360, qPrintable(QString::number(expenses)));
-        QCOMPARE(count(db, "SELECT COUNT(*) FROM EXPENSES WHERE exp_date < ? OR exp_date > ?", {today.addDays(-730), today}), 0);
+        QCOMPARE(
+            count(db, "SELECT COUNT(*) FROM EXPENSES WHERE exp_date < ? OR exp_date > ?", {today.addDays(-730), today}),
+            0);
         QVERIFY(count(db, "SELECT COUNT(*) FROM EXPENSES WHERE exp_date < ?", {today.addDays(-400)}) > 0);
         // The expenses screen opens on today's paid expenses.
         QVERIFY(count(db, "SELECT COUNT(*) FROM EXPENSES WHERE exp_date = ? AND exp_status = 1", {today}) > 0);
@@ -193,56 +211,67 @@ private Q_SLOTS:
         DemoData::fill(db, demoFolder(t));
 
         const qint64 employees = count(db, "SELECT COUNT(*) FROM EMPLOYEES");
-        QCOMPARE(count(db, "SELECT COUNT(*) FROM EMPLOYEES E, DESIGNATIONS D, DEPARTMENTS Dt, TITLES T"
-                           " WHERE E.emp_designation = D.desig_code AND E.emp_dept = Dt.deptId AND E.emp_sex = T.titleId"),
-                 employees);
+        QCOMPARE(count(db,
+                     "SELECT COUNT(*) FROM EMPLOYEES E, DESIGNATIONS D, DEPARTMENTS Dt, TITLES T"
+                     " WHERE E.emp_designation = D.desig_code AND E.emp_dept = Dt.deptId AND E.emp_sex = T.titleId"),
+            employees);
         QCOMPARE(EmployeeStore(db).all().size(), employees);
 
-        QCOMPARE(count(db, "SELECT COUNT(*) FROM PATIENT_DETAILS P, EMPLOYEES E, PATIENT_INSURANCES I, PATIENT_NATIONALITY L"
-                           " WHERE P.patient_doctor = E.empId AND P.patient_insurance = I.insId"
-                           " AND P.patient_nationality = L.locationId AND E.emp_designation = 'D' AND P.patient_status = 1"),
-                 count(db, "SELECT COUNT(*) FROM PATIENT_DETAILS"));
+        QCOMPARE(count(db,
+                     "SELECT COUNT(*) FROM PATIENT_DETAILS P, EMPLOYEES E, PATIENT_INSURANCES I, PATIENT_NATIONALITY L"
+                     " WHERE P.patient_doctor = E.empId AND P.patient_insurance = I.insId"
+                     " AND P.patient_nationality = L.locationId AND E.emp_designation = 'D' AND P.patient_status = 1"),
+            count(db, "SELECT COUNT(*) FROM PATIENT_DETAILS"));
         // Known diseases are ids of the disease list, each followed by a comma.
-        const QList<QVariantList> patients =
-            rowsOf(db, "SELECT patient_disease, patient_insurance, patient_insurance_no FROM PATIENT_DETAILS");
+        const QList<QVariantList> patients
+            = rowsOf(db, "SELECT patient_disease, patient_insurance, patient_insurance_no FROM PATIENT_DETAILS");
         QVERIFY(!patients.isEmpty());
         for (const QVariantList& pd : patients) {
             const QString list = pd.value(0).toString();
             if (!list.isEmpty()) {
                 QVERIFY2(list.endsWith(u','), qPrintable(list));
                 for (const QString& id : list.chopped(1).split(u','))
-                    QCOMPARE(count(db, "SELECT COUNT(*) FROM DISEASES WHERE diseaseId = ? AND disease_status = 1 AND disease_parentId > 0",
-                                   {id.toLongLong()}),
-                             1);
+                    QCOMPARE(count(db,
+                                 "SELECT COUNT(*) FROM DISEASES WHERE diseaseId = ? AND disease_status = 1 AND "
+                                 "disease_parentId > 0",
+                                 {id.toLongLong()}),
+                        1);
             }
             QCOMPARE(pd.value(2).toString() == QLatin1String("0"), pd.value(1).toInt() == 0);
         }
 
-        QCOMPARE(count(db, "SELECT COUNT(*) FROM INVOICES I, PATIENT_DETAILS P, PATIENT_INSURANCES Ins, EMPLOYEES E,"
-                           " PAYMENT_MODES M, PAYMENT_STATUS S WHERE I.inv_patient = P.patientId AND I.inv_doctor = E.empId"
-                           " AND I.inv_insurance = Ins.insId AND I.inv_payment_type = M.modeId"
-                           " AND I.inv_status = S.payment_statusId AND E.emp_designation = 'D'"
-                           " AND I.inv_madeby IN (SELECT empId FROM EMPLOYEES)"),
-                 count(db, "SELECT COUNT(*) FROM INVOICES"));
+        QCOMPARE(count(db,
+                     "SELECT COUNT(*) FROM INVOICES I, PATIENT_DETAILS P, PATIENT_INSURANCES Ins, EMPLOYEES E,"
+                     " PAYMENT_MODES M, PAYMENT_STATUS S WHERE I.inv_patient = P.patientId AND I.inv_doctor = E.empId"
+                     " AND I.inv_insurance = Ins.insId AND I.inv_payment_type = M.modeId"
+                     " AND I.inv_status = S.payment_statusId AND E.emp_designation = 'D'"
+                     " AND I.inv_madeby IN (SELECT empId FROM EMPLOYEES)"),
+            count(db, "SELECT COUNT(*) FROM INVOICES"));
         QCOMPARE(count(db, "SELECT COUNT(*) FROM INV_TREATMENTS T, INVOICES I WHERE T.treat_invId = I.invId"),
-                 count(db, "SELECT COUNT(*) FROM INVOICES"));
+            count(db, "SELECT COUNT(*) FROM INVOICES"));
 
-        QCOMPARE(count(db, "SELECT COUNT(*) FROM APPOINTMENTS A, PATIENT_DETAILS P, EMPLOYEES E"
-                           " WHERE A.app_patientId = P.patientId AND A.app_doctor = E.empId AND E.emp_designation = 'D'"
-                           " AND E.emp_status = 1 AND P.patient_status = 1"),
-                 count(db, "SELECT COUNT(*) FROM APPOINTMENTS"));
-        QCOMPARE(count(db, "SELECT COUNT(*) FROM rx R, PATIENT_DETAILS P, EMPLOYEES E"
-                           " WHERE R.rx_patient = P.patientId AND R.rx_doctor = E.empId"),
-                 count(db, "SELECT COUNT(*) FROM rx"));
-        QCOMPARE(count(db, "SELECT COUNT(*) FROM EXPENSES E, EXPENSE_CATEGORY EC, EMPLOYEES EMP, PAYMENT_MODES P"
-                           " WHERE E.exp_category = EC.exp_catId AND E.exp_madeby = EMP.empId AND E.exp_payment_type = P.modeId"),
-                 count(db, "SELECT COUNT(*) FROM EXPENSES"));
-        QCOMPARE(count(db, "SELECT COUNT(*) FROM ins_price I, TREATMENTS T, PATIENT_INSURANCES C"
-                           " WHERE I.treat_code = T.treatId AND I.ins_compid = C.insId AND C.insId > 0 AND I.price > 0"),
-                 count(db, "SELECT COUNT(*) FROM ins_price"));
-        QCOMPARE(count(db, "SELECT COUNT(*) FROM TREATMENTS T, DEPARTMENTS D WHERE T.treat_parentId = D.deptId"
-                           " AND T.treat_spec = D.dept_name AND T.treat_status = 1"),
-                 count(db, "SELECT COUNT(*) FROM TREATMENTS"));
+        QCOMPARE(count(db,
+                     "SELECT COUNT(*) FROM APPOINTMENTS A, PATIENT_DETAILS P, EMPLOYEES E"
+                     " WHERE A.app_patientId = P.patientId AND A.app_doctor = E.empId AND E.emp_designation = 'D'"
+                     " AND E.emp_status = 1 AND P.patient_status = 1"),
+            count(db, "SELECT COUNT(*) FROM APPOINTMENTS"));
+        QCOMPARE(count(db,
+                     "SELECT COUNT(*) FROM rx R, PATIENT_DETAILS P, EMPLOYEES E"
+                     " WHERE R.rx_patient = P.patientId AND R.rx_doctor = E.empId"),
+            count(db, "SELECT COUNT(*) FROM rx"));
+        QCOMPARE(
+            count(db,
+                "SELECT COUNT(*) FROM EXPENSES E, EXPENSE_CATEGORY EC, EMPLOYEES EMP, PAYMENT_MODES P"
+                " WHERE E.exp_category = EC.exp_catId AND E.exp_madeby = EMP.empId AND E.exp_payment_type = P.modeId"),
+            count(db, "SELECT COUNT(*) FROM EXPENSES"));
+        QCOMPARE(count(db,
+                     "SELECT COUNT(*) FROM ins_price I, TREATMENTS T, PATIENT_INSURANCES C"
+                     " WHERE I.treat_code = T.treatId AND I.ins_compid = C.insId AND C.insId > 0 AND I.price > 0"),
+            count(db, "SELECT COUNT(*) FROM ins_price"));
+        QCOMPARE(count(db,
+                     "SELECT COUNT(*) FROM TREATMENTS T, DEPARTMENTS D WHERE T.treat_parentId = D.deptId"
+                     " AND T.treat_spec = D.dept_name AND T.treat_status = 1"),
+            count(db, "SELECT COUNT(*) FROM TREATMENTS"));
     }
 
     void invoiceNumbersFollowTheRule_data() { test::addEngineRows(); }
@@ -282,7 +311,8 @@ private Q_SLOTS:
             "SELECT I.invId, I.inv_treatments, I.inv_insurance, I.inv_insurance_no, I.inv_fees, I.inv_discount,"
             " I.inv_charge, I.inv_paid, I.inv_balance, I.inv_status, I.inv_record_state, E.emp_dept,"
             " P.patient_insurance, P.patient_insurance_no, I.inv_madeby"
-            " FROM INVOICES I, EMPLOYEES E, PATIENT_DETAILS P WHERE I.inv_doctor = E.empId AND I.inv_patient = P.patientId");
+            " FROM INVOICES I, EMPLOYEES E, PATIENT_DETAILS P WHERE I.inv_doctor = E.empId AND I.inv_patient = "
+            "P.patientId");
         int checked = 0;
         QSet<int> states;
         for (const QVariantList& q : invoices) {
@@ -312,15 +342,15 @@ private Q_SLOTS:
                 }
                 const qint64 treatId = ids.at(k).toLongLong();
                 QVERIFY(k == 0 || treatId > ids.at(k - 1).toLongLong()); // list order
-                const QList<QVariantList> found =
-                    rowsOf(db, "SELECT treat_name, treat_price, treat_parentId FROM TREATMENTS WHERE treatId = ?", {treatId});
+                const QList<QVariantList> found = rowsOf(
+                    db, "SELECT treat_name, treat_price, treat_parentId FROM TREATMENTS WHERE treatId = ?", {treatId});
                 QCOMPARE(found.size(), 1);
                 const QVariantList& t = found.first();
                 QCOMPARE(t.value(2).toLongLong(), q.value(11).toLongLong()); // the doctor's speciality
                 Money price = money(t.value(1));
                 if (insurance > 0) {
-                    const QVariant p = sql::scalar(db, "SELECT price FROM ins_price WHERE treat_code = ? AND ins_compid = ?",
-                                                   {treatId, insurance});
+                    const QVariant p = sql::scalar(db,
+                        "SELECT price FROM ins_price WHERE treat_code = ? AND ins_compid = ?", {treatId, insurance});
                     QVERIFY2(p.isValid(), "an insurance invoice holds only treatments the company prices");
                     price = money(p);
                 }
@@ -345,16 +375,18 @@ private Q_SLOTS:
             // A discount above the receptionist's 5 % was given by the administrator.
             if (discount > 5)
                 QCOMPARE(q.value(14).toLongLong(),
-                         sql::scalar(db, "SELECT MIN(empId) FROM EMPLOYEES WHERE emp_designation = 'SA'").toLongLong());
+                    sql::scalar(db, "SELECT MIN(empId) FROM EMPLOYEES WHERE emp_designation = 'SA'").toLongLong());
             ++checked;
         }
         QCOMPARE(checked, count(db, "SELECT COUNT(*) FROM INVOICES"));
         QVERIFY(states.contains(1) && states.contains(2) && states.contains(3));
 
         // Every invoiced appointment has its invoice: same patient, doctor and day.
-        QCOMPARE(count(db, "SELECT COUNT(*) FROM APPOINTMENTS A WHERE app_status = 4 AND NOT EXISTS (SELECT 1 FROM INVOICES I"
-                           " WHERE I.inv_patient = A.app_patientId AND I.inv_doctor = A.app_doctor AND I.inv_date = A.app_date)"),
-                 0);
+        QCOMPARE(
+            count(db,
+                "SELECT COUNT(*) FROM APPOINTMENTS A WHERE app_status = 4 AND NOT EXISTS (SELECT 1 FROM INVOICES I"
+                " WHERE I.inv_patient = A.app_patientId AND I.inv_doctor = A.app_doctor AND I.inv_date = A.app_date)"),
+            0);
         QVERIFY(count(db, "SELECT COUNT(*) FROM APPOINTMENTS WHERE app_status = 4") > 50);
     }
 
@@ -367,16 +399,18 @@ private Q_SLOTS:
 
         const qint64 lastSlot = count(db, "SELECT MAX(timeId) FROM TIMINGS");
         QCOMPARE(lastSlot, count(db, "SELECT COUNT(*) FROM TIMINGS"));
-        QCOMPARE(count(db, "SELECT COUNT(*) FROM APPOINTMENTS A WHERE NOT (app_time_from < app_time_to)"
-                           " OR app_status NOT IN (1, 2, 3, 4)"
-                           " OR NOT EXISTS (SELECT 1 FROM TIMINGS T WHERE T.timeId = A.app_time_from)"
-                           " OR NOT EXISTS (SELECT 1 FROM TIMINGS T WHERE T.timeId = A.app_time_to)"),
-                 0);
+        QCOMPARE(count(db,
+                     "SELECT COUNT(*) FROM APPOINTMENTS A WHERE NOT (app_time_from < app_time_to)"
+                     " OR app_status NOT IN (1, 2, 3, 4)"
+                     " OR NOT EXISTS (SELECT 1 FROM TIMINGS T WHERE T.timeId = A.app_time_from)"
+                     " OR NOT EXISTS (SELECT 1 FROM TIMINGS T WHERE T.timeId = A.app_time_to)"),
+            0);
 
         // Appointments of one doctor never share a slot; one may start where the
         // previous one ends.
-        QSqlQuery q = sql::exec(db, "SELECT app_doctor, app_date, app_time_from, app_time_to FROM APPOINTMENTS"
-                                    " ORDER BY app_doctor, app_date, app_time_from");
+        QSqlQuery q = sql::exec(db,
+            "SELECT app_doctor, app_date, app_time_from, app_time_to FROM APPOINTMENTS"
+            " ORDER BY app_doctor, app_date, app_time_from");
         qint64 doctor = -1;
         QDate date;
         int previousTo = 0;
@@ -384,8 +418,11 @@ private Q_SLOTS:
         while (q.next()) {
             const int from = q.value(2).toInt();
             if (q.value(0).toLongLong() == doctor && q.value(1).toDate() == date)
-                QVERIFY2(from >= previousTo, qPrintable(QStringLiteral("doctor %1 on %2 at slot %3")
-                                                           .arg(doctor).arg(date.toString(Qt::ISODate)).arg(from)));
+                QVERIFY2(from >= previousTo,
+                    qPrintable(QStringLiteral("doctor %1 on %2 at slot %3")
+                                   .arg(doctor)
+                                   .arg(date.toString(Qt::ISODate))
+                                   .arg(from)));
             doctor = q.value(0).toLongLong();
             date = q.value(1).toDate();
             previousTo = q.value(3).toInt();
@@ -394,10 +431,7 @@ private Q_SLOTS:
         QVERIFY(rows > 150);
     }
 
-    void accountsLogInWithTheDefaultPassword_data()
-    {
-        test::addEngineRows();
-    }
+    void accountsLogInWithTheDefaultPassword_data() { test::addEngineRows(); }
     void accountsLogInWithTheDefaultPassword()
     {
         HALVERN_FRESH_DB(t);
@@ -410,7 +444,7 @@ private Q_SLOTS:
         QCOMPARE(admin.rightsString, QStringLiteral("1111111"));
         QCOMPARE(admin.discountLimit, 100);
         QCOMPARE(rights.firstAccount()->empid,
-                 sql::scalar(db, "SELECT MIN(empId) FROM EMPLOYEES WHERE emp_designation = 'SA'").toLongLong());
+            sql::scalar(db, "SELECT MIN(empId) FROM EMPLOYEES WHERE emp_designation = 'SA'").toLongLong());
 
         AppGlobals desk;
         QVERIFY(rights.loadrights(QStringLiteral("reception"), QStringLiteral("7359"), desk));
@@ -419,7 +453,7 @@ private Q_SLOTS:
         const std::optional<Account> account = rights.findAccount(QStringLiteral("reception"), QStringLiteral("7359"));
         QVERIFY(account);
         QCOMPARE(sql::scalar(db, "SELECT emp_designation FROM EMPLOYEES WHERE empId = ?", {account->empid}).toString(),
-                 QStringLiteral("R"));
+            QStringLiteral("R"));
 
         QVERIFY(!rights.chkuser(QStringLiteral("admin"), QStringLiteral("7358")));
         QVERIFY(!rights.chkuser(QStringLiteral("Admin"), QStringLiteral("7359")));
@@ -471,14 +505,16 @@ private Q_SLOTS:
         const QSqlDatabase db = t.db();
         const DataFolder folder = demoFolder(t);
         DemoData::fill(db, folder);
-        const QStringList before = dump(db, "SELECT (SELECT COUNT(*) FROM setup), (SELECT COUNT(*) FROM PATIENT_INSURANCES),"
-                                            " (SELECT COUNT(*) FROM PATIENT_DETAILS), (SELECT COUNT(*) FROM EMPLOYEES),"
-                                            " (SELECT COUNT(*) FROM rights), (SELECT COUNT(*) FROM INVOICES)");
+        const QStringList before = dump(db,
+            "SELECT (SELECT COUNT(*) FROM setup), (SELECT COUNT(*) FROM PATIENT_INSURANCES),"
+            " (SELECT COUNT(*) FROM PATIENT_DETAILS), (SELECT COUNT(*) FROM EMPLOYEES),"
+            " (SELECT COUNT(*) FROM rights), (SELECT COUNT(*) FROM INVOICES)");
         QVERIFY_THROWS_EXCEPTION(DbError, DemoData::fill(db, folder));
-        QCOMPARE(dump(db, "SELECT (SELECT COUNT(*) FROM setup), (SELECT COUNT(*) FROM PATIENT_INSURANCES),"
-                          " (SELECT COUNT(*) FROM PATIENT_DETAILS), (SELECT COUNT(*) FROM EMPLOYEES),"
-                          " (SELECT COUNT(*) FROM rights), (SELECT COUNT(*) FROM INVOICES)"),
-                 before);
+        QCOMPARE(dump(db,
+                     "SELECT (SELECT COUNT(*) FROM setup), (SELECT COUNT(*) FROM PATIENT_INSURANCES),"
+                     " (SELECT COUNT(*) FROM PATIENT_DETAILS), (SELECT COUNT(*) FROM EMPLOYEES),"
+                     " (SELECT COUNT(*) FROM rights), (SELECT COUNT(*) FROM INVOICES)"),
+            before);
     }
 };
 

@@ -25,19 +25,19 @@ struct ExpenseClinic {
 inline qint64 addEmployee(const QSqlDatabase& db, const QString& first, const QString& last)
 {
     return sql::insert(db,
-                       "INSERT INTO EMPLOYEES (emp_firstname, emp_lastname, emp_designation, emp_sex, emp_status,"
-                       " emp_dept) VALUES (?, ?, 'AC', 1, 1, 0)",
-                       {first, last}, "empId");
+        "INSERT INTO EMPLOYEES (emp_firstname, emp_lastname, emp_designation, emp_sex, emp_status,"
+        " emp_dept) VALUES (?, ?, 'AC', 1, 1, 0)",
+        {first, last}, "empId");
 }
 
 inline qint64 addCategory(const QSqlDatabase& db, const QString& name, qint64 parent, int status = 1)
 {
     return sql::insert(db, "INSERT INTO EXPENSE_CATEGORY (exp_name, exp_parentid, exp_status) VALUES (?, ?, ?)",
-                       {name, parent, status}, "exp_catId");
+        {name, parent, status}, "exp_catId");
 }
 
 inline Expense expense(qint64 category, const QString& details, double units, const char* price, qint64 mode,
-                       const QDate& date, qint64 maker, int status, const QString& supplier)
+    const QDate& date, qint64 maker, int status, const QString& supplier)
 {
     Expense e;
     e.categoryId = category;
@@ -68,18 +68,18 @@ inline ExpenseClinic addExpenseClinic(const QSqlDatabase& db)
     ExpenseStore store(db);
     const QDate made(2026, 3, 10);
     using C = ExpenseClinic;
-    c.marchRent = store.insert(expense(c.rent, "March rent", 1, "5000", C::cheque, {2026, 3, 1}, c.admin, 1,
-                                       "Creek Estates"), made);
-    c.glovesUnpaid = store.insert(expense(c.gloves, "Gloves box", 10, "12.5", C::cash, {2026, 3, 3}, c.nora, 2,
-                                          "MedSupply"), made);
-    c.glovesFebruary = store.insert(expense(c.gloves, "Gloves box", 8, "12.5", C::cash, {2026, 2, 20}, c.nora, 1,
-                                            "MedSupply"), made);
-    c.latexBox = store.insert(expense(c.latex, "O'Brien's latex", 2, "7.25", C::card, {2026, 3, 3}, c.omar, 1,
-                                      "St. John's Supply"), made);
+    c.marchRent = store.insert(
+        expense(c.rent, "March rent", 1, "5000", C::cheque, {2026, 3, 1}, c.admin, 1, "Creek Estates"), made);
+    c.glovesUnpaid = store.insert(
+        expense(c.gloves, "Gloves box", 10, "12.5", C::cash, {2026, 3, 3}, c.nora, 2, "MedSupply"), made);
+    c.glovesFebruary = store.insert(
+        expense(c.gloves, "Gloves box", 8, "12.5", C::cash, {2026, 2, 20}, c.nora, 1, "MedSupply"), made);
+    c.latexBox = store.insert(
+        expense(c.latex, "O'Brien's latex", 2, "7.25", C::card, {2026, 3, 3}, c.omar, 1, "St. John's Supply"), made);
     c.toys = store.insert(expense(c.ward, "Toys", 3, "20", C::card, {2026, 3, 4}, c.admin, 1, ""), made);
     c.orphan = store.insert(expense(999, "Lost category", 1, "10", C::cash, {2026, 3, 3}, c.admin, 1, "Nobody"), made);
-    c.decemberRent = store.insert(expense(c.rent, "December rent", 1, "5000", C::cheque, {2025, 12, 31}, c.admin, 1,
-                                          "Creek Estates"), made);
+    c.decemberRent = store.insert(
+        expense(c.rent, "December rent", 1, "5000", C::cheque, {2025, 12, 31}, c.admin, 1, "Creek Estates"), made);
     return c;
 }
 

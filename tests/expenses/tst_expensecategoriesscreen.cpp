@@ -46,7 +46,8 @@ void clickNode(QTreeWidget* tree, const QString& text)
 }
 
 struct Form {
-    explicit Form(test::ScreenFixture& f) : screen(f.ctx)
+    explicit Form(test::ScreenFixture& f)
+        : screen(f.ctx)
     {
         screen.show();
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
@@ -162,9 +163,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("focus");
-        QTest::newRow("after Add no parent") << true << "" << "Toner" << "Please select the Expense Category" << "cmd_down";
-        QTest::newRow("parent before name") << true << "" << " " << "Please select the Expense Category" << "cmd_down";
-        QTest::newRow("blank name") << false << "Rent" << "   " << "Please type the Expense Name" << "txt_exp_name";
+        QTest::newRow("after Add no parent") << true << ""
+                                             << "Toner"
+                                             << "Please select the Expense Category"
+                                             << "cmd_down";
+        QTest::newRow("parent before name") << true << ""
+                                            << " "
+                                            << "Please select the Expense Category"
+                                            << "cmd_down";
+        QTest::newRow("blank name") << false << "Rent"
+                                    << "   "
+                                    << "Please type the Expense Name"
+                                    << "txt_exp_name";
     }
     void checksRefuse()
     {
@@ -185,7 +195,7 @@ private Q_SLOTS:
         // Blank names keep Save disabled; the checks stand behind it all the same.
         s.save->setEnabled(true);
         QTest::mouseClick(s.save, Qt::LeftButton);
-        QCOMPARE(f.messenger.texts(), QStringList{message});
+        QCOMPARE(f.messenger.texts(), QStringList {message});
         QCOMPARE(f.messenger.last()->icon, Messenger::Icon::Information);
         QCOMPARE(f.messenger.last()->title, Messenger::applicationTitle());
         QCOMPARE(QApplication::focusWidget()->objectName(), focus);
@@ -199,11 +209,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("stored");
         for (const QString engine : {"sqlite", "postgresql"}) {
-            auto row = [&](const char* tag) -> QTestData& { return QTest::newRow(qPrintable(engine + u'/' + tag)) << engine; };
-            row("under the root, trimmed, upper first") << "ROOT LEVEL" << "  cleaning  " << "Cleaning";
-            row("apostrophe") << "Supplies" << "doctors' lounge" << "Doctors' lounge";
-            row("duplicate name allowed") << "Rent" << "Rent" << "Rent";
-            row("third level") << "Latex gloves" << "powder-free" << "Powder-free";
+            auto row = [&](const char* tag) -> QTestData& {
+                return QTest::newRow(qPrintable(engine + u'/' + tag)) << engine;
+            };
+            row("under the root, trimmed, upper first") << "ROOT LEVEL"
+                                                        << "  cleaning  "
+                                                        << "Cleaning";
+            row("apostrophe") << "Supplies"
+                              << "doctors' lounge"
+                              << "Doctors' lounge";
+            row("duplicate name allowed") << "Rent"
+                                          << "Rent"
+                                          << "Rent";
+            row("third level") << "Latex gloves"
+                               << "powder-free"
+                               << "Powder-free";
         }
     }
     void saveAddsUnderTheChosenParent()
@@ -225,13 +245,14 @@ private Q_SLOTS:
         QCOMPARE(f.messenger.texts(), QStringList());
         QCOMPARE(categoryRows(t.db()), 7);
         const qint64 id = sql::scalar(t.db(), "SELECT MAX(exp_catId) FROM EXPENSE_CATEGORY").toLongLong();
-        QCOMPARE(sql::scalar(t.db(), "SELECT exp_name FROM EXPENSE_CATEGORY WHERE exp_catId = ?", {id}).toString(), stored);
+        QCOMPARE(
+            sql::scalar(t.db(), "SELECT exp_name FROM EXPENSE_CATEGORY WHERE exp_catId = ?", {id}).toString(), stored);
         const QVariant parentId = parent == "ROOT LEVEL"
-                                      ? QVariant(0)
-                                      : sql::scalar(t.db(), "SELECT MIN(exp_catId) FROM EXPENSE_CATEGORY WHERE exp_name = ?",
-                                                    {parent});
-        QCOMPARE(sql::scalar(t.db(), "SELECT exp_parentid FROM EXPENSE_CATEGORY WHERE exp_catId = ?", {id}).toLongLong(),
-                 parentId.toLongLong());
+            ? QVariant(0)
+            : sql::scalar(t.db(), "SELECT MIN(exp_catId) FROM EXPENSE_CATEGORY WHERE exp_name = ?", {parent});
+        QCOMPARE(
+            sql::scalar(t.db(), "SELECT exp_parentid FROM EXPENSE_CATEGORY WHERE exp_catId = ?", {id}).toLongLong(),
+            parentId.toLongLong());
         // Reset: both trees hold it, the form is empty again.
         QVERIFY(!s.tree->findItems(stored, Qt::MatchExactly | Qt::MatchRecursive).isEmpty());
         QVERIFY(!s.dropdown->findItems(stored, Qt::MatchExactly | Qt::MatchRecursive).isEmpty());
@@ -253,14 +274,26 @@ private Q_SLOTS:
         const QString loop = "cannot be placed under itself or under one of its own sub-categories. "
                              "Please choose another Category.";
         for (const QString engine : {"sqlite", "postgresql"}) {
-            auto row = [&](const char* tag) -> QTestData& { return QTest::newRow(qPrintable(engine + u'/' + tag)) << engine; };
-            row("under another") << "Gloves" << "Rent" << ""
+            auto row = [&](const char* tag) -> QTestData& {
+                return QTest::newRow(qPrintable(engine + u'/' + tag)) << engine;
+            };
+            row("under another") << "Gloves"
+                                 << "Rent"
+                                 << ""
                                  << "ROOT LEVEL|-Children's ward|-Rent|--Gloves|---Latex gloves|-Supplies";
-            row("to the root") << "Latex gloves" << "ROOT LEVEL" << ""
+            row("to the root") << "Latex gloves"
+                               << "ROOT LEVEL"
+                               << ""
                                << "ROOT LEVEL|-Children's ward|-Latex gloves|-Rent|-Supplies|--Gloves";
-            row("under itself") << "Gloves" << "Gloves" << "\"Gloves\" " + loop << shownTree;
-            row("under its child") << "Supplies" << "Gloves" << "\"Supplies\" " + loop << shownTree;
-            row("under its grandchild") << "Supplies" << "Latex gloves" << "\"Supplies\" " + loop << shownTree;
+            row("under itself") << "Gloves"
+                                << "Gloves"
+                                << "\"Gloves\" " + loop << shownTree;
+            row("under its child") << "Supplies"
+                                   << "Gloves"
+                                   << "\"Supplies\" " + loop << shownTree;
+            row("under its grandchild") << "Supplies"
+                                        << "Latex gloves"
+                                        << "\"Supplies\" " + loop << shownTree;
         }
     }
     void editMovesButNeverIntoItsOwnSubtree()
@@ -283,7 +316,7 @@ private Q_SLOTS:
             QVERIFY(parentOf(t.db(), category) != before);
             QVERIFY(!s.edit->isEnabled());
         } else {
-            QCOMPARE(f.messenger.texts(), QStringList{message});
+            QCOMPARE(f.messenger.texts(), QStringList {message});
             QCOMPARE(f.messenger.last()->title, Messenger::applicationTitle());
             QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("cmd_down"));
             QCOMPARE(parentOf(t.db(), category), before);

@@ -60,7 +60,8 @@ QStringList entries(const QComboBox* list)
 QString monthOf(const QDate& d) { return QLocale(QLocale::English).toString(d, "MMM").toUpper(); }
 
 struct Form {
-    explicit Form(test::ScreenFixture& f) : screen(f.ctx)
+    explicit Form(test::ScreenFixture& f)
+        : screen(f.ctx)
     {
         screen.show();
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
@@ -107,7 +108,7 @@ struct Form {
         QVERIFY(!dropdown->isVisible());
     }
     void setRange(const QString& d1, const QString& m1, const QString& y1, const QString& d2, const QString& m2,
-                  const QString& y2)
+        const QString& y2)
     {
         typeInto(day, d1);
         typeInto(month, m1);
@@ -154,11 +155,11 @@ struct Form {
 
 int expenseRows(const QSqlDatabase& db) { return sql::scalar(db, "SELECT COUNT(*) FROM EXPENSES").toInt(); }
 
-#define EXPECT_BUTTONS(form, saveOn, editOn, deleteOn)          \
-    do {                                                        \
-        QCOMPARE((form).save->isEnabled(), saveOn);             \
-        QCOMPARE((form).edit->isEnabled(), editOn);             \
-        QCOMPARE((form).del->isEnabled(), deleteOn);            \
+#define EXPECT_BUTTONS(form, saveOn, editOn, deleteOn)                                                                 \
+    do {                                                                                                               \
+        QCOMPARE((form).save->isEnabled(), saveOn);                                                                    \
+        QCOMPARE((form).edit->isEnabled(), editOn);                                                                    \
+        QCOMPARE((form).del->isEnabled(), deleteOn);                                                                   \
     } while (0)
 
 } // namespace
@@ -186,14 +187,16 @@ private Q_SLOTS:
         QStringList headers;
         for (int i = 0; i < 9; ++i)
             headers << test::headerText(s.grid, i);
-        QCOMPARE(headers, QStringList({"Date", "Category", "Description", "Units", "Unit Price", "Total", "Mode",
-                                       "Supplier", "Made by"}));
+        QCOMPARE(headers,
+            QStringList(
+                {"Date", "Category", "Description", "Units", "Unit Price", "Total", "Mode", "Supplier", "Made by"}));
         QCOMPARE(s.grid->rowCount(), 1);
         QStringList row;
         for (int i = 0; i < 9; ++i)
             row << s.grid->cell(0, i);
-        QCOMPARE(row, QStringList({QLocale(QLocale::English).toString(today, "dd MMM yyyy"), "Rent", "Paid today", "2",
-                                   "10.50", "21.00", "Cash", "Creek Estates", "Nora"}));
+        QCOMPARE(row,
+            QStringList({QLocale(QLocale::English).toString(today, "dd MMM yyyy"), "Rent", "Paid today", "2", "10.50",
+                "21.00", "Cash", "Creek Estates", "Nora"}));
 
         EXPECT_BUTTONS(s, true, false, false);
         QVERIFY(s.category->text().isEmpty());
@@ -211,8 +214,8 @@ private Q_SLOTS:
         QCOMPARE(entries(s.maker), QStringList({"Select", "Clinic Administrator", "Nora Hale", "Omar O'Neil"}));
         QCOMPARE(s.sMaker->currentText(), QStringLiteral("All"));
         // Every category, the one out of use too, by name.
-        QCOMPARE(entries(s.sCategory), QStringList({"All", "Children's ward", "Gloves", "Latex gloves", "Old things",
-                                                    "Rent", "Supplies"}));
+        QCOMPARE(entries(s.sCategory),
+            QStringList({"All", "Children's ward", "Gloves", "Latex gloves", "Old things", "Rent", "Supplies"}));
         QCOMPARE(s.day->currentText(), QString::number(today.day()));
         QCOMPARE(s.month->currentText(), monthOf(today));
         QCOMPARE(s.year->currentText(), QString::number(today.year()));
@@ -220,8 +223,8 @@ private Q_SLOTS:
         QCOMPARE(s.yearTo->currentText(), QString::number(today.year()));
         QCOMPARE(s.year->itemText(0), QStringLiteral("1990"));
         QCOMPARE(s.year->itemText(s.year->count() - 1), QString::number(today.year() + 1));
-        QCOMPARE(entries(s.month), QStringList({"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT",
-                                                "NOV", "DEC"}));
+        QCOMPARE(entries(s.month),
+            QStringList({"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"}));
         QCOMPARE(s.day->count(), 31);
         QCOMPARE(f.messenger.texts(), QStringList());
     }
@@ -231,11 +234,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("units");
         QTest::addColumn<QString>("price");
         QTest::addColumn<QString>("total");
-        QTest::newRow("exact tenths") << "3" << "0.1" << "0.30";
-        QTest::newRow("fractional units") << "2.5" << "12.40" << "31.00";
-        QTest::newRow("finer than cents") << "1" << "0.125" << "0.125";
-        QTest::newRow("units not a number") << "abc" << "12" << "0";
-        QTest::newRow("price not a number") << "4" << "1,5" << "0";
+        QTest::newRow("exact tenths") << "3"
+                                      << "0.1"
+                                      << "0.30";
+        QTest::newRow("fractional units") << "2.5"
+                                          << "12.40"
+                                          << "31.00";
+        QTest::newRow("finer than cents") << "1"
+                                          << "0.125"
+                                          << "0.125";
+        QTest::newRow("units not a number") << "abc"
+                                            << "12"
+                                            << "0";
+        QTest::newRow("price not a number") << "4"
+                                            << "1,5"
+                                            << "0";
     }
     void totalFollowsTyping()
     {
@@ -261,32 +274,110 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("focus");
         auto row = [](const char* tag) -> QTestData& { return QTest::newRow(tag); };
-        row("no category") << "" << "2" << "5" << "Gloves" << "Cash" << "Nora Hale"
-                           << "Please select Expense Category!!" << "cmd_down";
-        row("root level is no category") << "ROOT LEVEL" << "2" << "5" << "Gloves" << "Cash" << "Nora Hale"
-                                         << "Please select Expense Category!!" << "cmd_down";
-        row("no units") << "Rent" << "" << "5" << "Gloves" << "Cash" << "Nora Hale" << "Please enter units!!!"
+        row("no category") << ""
+                           << "2"
+                           << "5"
+                           << "Gloves"
+                           << "Cash"
+                           << "Nora Hale"
+                           << "Please select Expense Category!!"
+                           << "cmd_down";
+        row("root level is no category") << "ROOT LEVEL"
+                                         << "2"
+                                         << "5"
+                                         << "Gloves"
+                                         << "Cash"
+                                         << "Nora Hale"
+                                         << "Please select Expense Category!!"
+                                         << "cmd_down";
+        row("no units") << "Rent"
+                        << ""
+                        << "5"
+                        << "Gloves"
+                        << "Cash"
+                        << "Nora Hale"
+                        << "Please enter units!!!"
                         << "exp_quantity";
-        row("units not a number") << "Rent" << "two" << "5" << "Gloves" << "Cash" << "Nora Hale"
-                                  << "Units must be a number, for example 2 or 0.5!!!" << "exp_quantity";
-        row("units 0") << "Rent" << "0" << "5" << "Gloves" << "Cash" << "Nora Hale" << "Units should be 1 and above!!!"
+        row("units not a number") << "Rent"
+                                  << "two"
+                                  << "5"
+                                  << "Gloves"
+                                  << "Cash"
+                                  << "Nora Hale"
+                                  << "Units must be a number, for example 2 or 0.5!!!"
+                                  << "exp_quantity";
+        row("units 0") << "Rent"
+                       << "0"
+                       << "5"
+                       << "Gloves"
+                       << "Cash"
+                       << "Nora Hale"
+                       << "Units should be 1 and above!!!"
                        << "exp_quantity";
-        row("units negative") << "Rent" << "-1" << "5" << "Gloves" << "Cash" << "Nora Hale"
-                              << "Units should be 1 and above!!!" << "exp_quantity";
-        row("no price") << "Rent" << "2" << "" << "Gloves" << "Cash" << "Nora Hale" << "Please enter Unit Price!!!"
+        row("units negative") << "Rent"
+                              << "-1"
+                              << "5"
+                              << "Gloves"
+                              << "Cash"
+                              << "Nora Hale"
+                              << "Units should be 1 and above!!!"
+                              << "exp_quantity";
+        row("no price") << "Rent"
+                        << "2"
+                        << ""
+                        << "Gloves"
+                        << "Cash"
+                        << "Nora Hale"
+                        << "Please enter Unit Price!!!"
                         << "exp_price";
-        row("price not a number") << "Rent" << "2" << "5 AED" << "Gloves" << "Cash" << "Nora Hale"
-                                  << "Unit price must be a number, for example 12.50!!!" << "exp_price";
-        row("price 0") << "Rent" << "2" << "0" << "Gloves" << "Cash" << "Nora Hale"
-                       << "Unit price value should be more than 0 !!!" << "exp_price";
-        row("price negative") << "Rent" << "2" << "-5" << "Gloves" << "Cash" << "Nora Hale"
-                              << "Unit price value should be more than 0 !!!" << "exp_price";
-        row("no details") << "Rent" << "2" << "5" << "" << "Cash" << "Nora Hale" << "Please enter expense details!!!"
+        row("price not a number") << "Rent"
+                                  << "2"
+                                  << "5 AED"
+                                  << "Gloves"
+                                  << "Cash"
+                                  << "Nora Hale"
+                                  << "Unit price must be a number, for example 12.50!!!"
+                                  << "exp_price";
+        row("price 0") << "Rent"
+                       << "2"
+                       << "0"
+                       << "Gloves"
+                       << "Cash"
+                       << "Nora Hale"
+                       << "Unit price value should be more than 0 !!!"
+                       << "exp_price";
+        row("price negative") << "Rent"
+                              << "2"
+                              << "-5"
+                              << "Gloves"
+                              << "Cash"
+                              << "Nora Hale"
+                              << "Unit price value should be more than 0 !!!"
+                              << "exp_price";
+        row("no details") << "Rent"
+                          << "2"
+                          << "5"
+                          << ""
+                          << "Cash"
+                          << "Nora Hale"
+                          << "Please enter expense details!!!"
                           << "exp_details";
-        row("no payment mode") << "Rent" << "2" << "5" << "Gloves" << "Select" << "Nora Hale"
-                               << "Please select payment mode !!!" << "exp_payment_type";
-        row("no maker") << "Rent" << "2" << "5" << "Gloves" << "Cash" << "Select"
-                        << "Please select expense made by !!!" << "exp_madeby";
+        row("no payment mode") << "Rent"
+                               << "2"
+                               << "5"
+                               << "Gloves"
+                               << "Select"
+                               << "Nora Hale"
+                               << "Please select payment mode !!!"
+                               << "exp_payment_type";
+        row("no maker") << "Rent"
+                        << "2"
+                        << "5"
+                        << "Gloves"
+                        << "Cash"
+                        << "Select"
+                        << "Please select expense made by !!!"
+                        << "exp_madeby";
     }
     void entryChecks()
     {
@@ -313,7 +404,7 @@ private Q_SLOTS:
             f.messenger.clear();
             button->setEnabled(true);
             QTest::mouseClick(button, Qt::LeftButton);
-            QCOMPARE(f.messenger.texts(), QStringList{message});
+            QCOMPARE(f.messenger.texts(), QStringList {message});
             QCOMPARE(f.messenger.last()->icon, Messenger::Icon::Information);
             QCOMPARE(f.messenger.last()->title, appTitle);
             QCOMPARE(QApplication::focusWidget()->objectName(), focus);
@@ -338,7 +429,7 @@ private Q_SLOTS:
         s.setRange("1", "FEB", "2024", "29", "FEB", "2024");
         typeInto(s.sStatus, "Unpaid");
         QTest::mouseClick(s.save, Qt::LeftButton);
-        QCOMPARE(f.messenger.texts(), QStringList{"New Expense has been added successfully!!!"});
+        QCOMPARE(f.messenger.texts(), QStringList {"New Expense has been added successfully!!!"});
         QCOMPARE(f.messenger.last()->title, windowTitle);
         QCOMPARE(expenseRows(t.db()), 8);
 
@@ -355,9 +446,9 @@ private Q_SLOTS:
         QCOMPARE(e->date, QDate(2024, 2, 29));
         QCOMPARE(e->status, 2);
         QCOMPARE(sql::scalar(t.db(), "SELECT exp_date_created FROM EXPENSES WHERE expId = ?", {id}).toDate(),
-                 QDate::currentDate());
+            QDate::currentDate());
 
-        QCOMPARE(s.gridDetails(), QStringList{"Nitrile gloves for Dr. O'Hara"});
+        QCOMPARE(s.gridDetails(), QStringList {"Nitrile gloves for Dr. O'Hara"});
         QVERIFY(s.category->text().isEmpty());
         QCOMPARE(s.units->text(), QStringLiteral("1"));
         QCOMPARE(s.price->text(), QStringLiteral("0"));
@@ -374,7 +465,7 @@ private Q_SLOTS:
         s.fillEntry();
         s.setRange("1", "JAN", "1990", "2", "JAN", "1990");
         QTest::mouseClick(s.save, Qt::LeftButton);
-        QCOMPARE(f.messenger.texts(), QStringList{"New Expense has been added successfully!!!"});
+        QCOMPARE(f.messenger.texts(), QStringList {"New Expense has been added successfully!!!"});
         QCOMPARE(s.grid->rowCount(), 0);
     }
 
@@ -405,7 +496,7 @@ private Q_SLOTS:
         typeInto(s.units, "4");
         typeInto(s.details, "O'Brien's latex, large");
         QTest::mouseClick(s.edit, Qt::LeftButton);
-        QCOMPARE(f.messenger.texts(), QStringList{"Expense has been modified successfully!!!"});
+        QCOMPARE(f.messenger.texts(), QStringList {"Expense has been modified successfully!!!"});
         EXPECT_BUTTONS(s, true, false, false);
         const std::optional<Expense> changed = ExpenseStore(t.db()).find(c.latexBox);
         QCOMPARE(changed->details, QStringLiteral("O'Brien's latex, large"));
@@ -417,7 +508,7 @@ private Q_SLOTS:
         f.messenger.clear();
         s.clickDetails("Toys");
         QTest::mouseClick(s.del, Qt::LeftButton);
-        QCOMPARE(f.messenger.texts(), QStringList{"Are you sure you want to delete Expense!!!"});
+        QCOMPARE(f.messenger.texts(), QStringList {"Are you sure you want to delete Expense!!!"});
         QCOMPARE(f.messenger.last()->title, QStringLiteral("Are you sure ?"));
         QCOMPARE(f.messenger.last()->icon, Messenger::Icon::Question);
         QVERIFY(ExpenseStore(t.db()).find(c.toys));
@@ -425,8 +516,9 @@ private Q_SLOTS:
         f.messenger.clear();
         f.messenger.answer({true});
         QTest::mouseClick(s.del, Qt::LeftButton);
-        QCOMPARE(f.messenger.texts(), QStringList({"Are you sure you want to delete Expense!!!",
-                                                   "Selected Expense has been deleted Successfully !!!"}));
+        QCOMPARE(f.messenger.texts(),
+            QStringList(
+                {"Are you sure you want to delete Expense!!!", "Selected Expense has been deleted Successfully !!!"}));
         QVERIFY(!ExpenseStore(t.db()).find(c.toys));
         QCOMPARE(s.gridDetails(), QStringList({"O'Brien's latex, large", "March rent"}));
         EXPECT_BUTTONS(s, true, false, false);
@@ -436,7 +528,7 @@ private Q_SLOTS:
         f.messenger.answer({true});
         s.del->setEnabled(true);
         QTest::mouseClick(s.del, Qt::LeftButton);
-        QCOMPARE(f.messenger.texts(), QStringList{"Please select the Expense record that you wish to delete !!"});
+        QCOMPARE(f.messenger.texts(), QStringList {"Please select the Expense record that you wish to delete !!"});
         QCOMPARE(f.messenger.last()->title, QStringLiteral("HALVERN SOFTWARE"));
         QCOMPARE(f.messenger.last()->icon, Messenger::Icon::Warning);
         QCOMPARE(expenseRows(t.db()), 6);
@@ -456,8 +548,9 @@ private Q_SLOTS:
         QVERIFY(ExpenseStore(t.db()).remove(c.toys));
         f.messenger.answer({true});
         QTest::mouseClick(s.del, Qt::LeftButton);
-        QCOMPARE(f.messenger.texts(), QStringList({"Are you sure you want to delete Expense!!!",
-                                                   "This expense no longer exists; another workstation may have deleted it."}));
+        QCOMPARE(f.messenger.texts(),
+            QStringList({"Are you sure you want to delete Expense!!!",
+                "This expense no longer exists; another workstation may have deleted it."}));
         QCOMPARE(s.gridDetails(), QStringList({"O'Brien's latex", "March rent"}));
         QVERIFY(s.details->text().isEmpty());
         EXPECT_BUTTONS(s, true, false, false);
@@ -467,36 +560,43 @@ private Q_SLOTS:
     void searchChecks_data()
     {
         QTest::addColumn<QStringList>("range"); // d, m, y, d, m, y
-        QTest::addColumn<QString>("category");  // typed; "" leaves "All"
+        QTest::addColumn<QString>("category"); // typed; "" leaves "All"
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("focus"); // "" = not checked
         auto row = [](const char* tag) -> QTestData& { return QTest::newRow(tag); };
         const QString all;
-        row("to year before") << QStringList{"1", "JAN", "2026", "31", "DEC", "2025"} << all << "Paid"
-                              << "To Year should be greater than or equal to From year" << "";
-        row("to month before") << QStringList{"1", "APR", "2026", "30", "MAR", "2026"} << all << "Paid"
-                               << "To Month should be greater than or equal to From month" << "";
-        row("to day before") << QStringList{"5", "MAR", "2026", "4", "MAR", "2026"} << all << "Paid"
-                             << "To day should be greater than or equal to From day" << "";
-        row("31 FEB") << QStringList{"31", "FEB", "2026", "4", "MAR", "2026"} << all << "Paid"
-                      << "31 FEB 2026 is not a date of the calendar. Please correct the Date from." << "s_exp_day";
-        row("29 FEB of a common year, to") << QStringList{"1", "FEB", "2026", "29", "FEB", "2026"} << all << "Paid"
+        row("to year before") << QStringList {"1", "JAN", "2026", "31", "DEC", "2025"} << all << "Paid"
+                              << "To Year should be greater than or equal to From year"
+                              << "";
+        row("to month before") << QStringList {"1", "APR", "2026", "30", "MAR", "2026"} << all << "Paid"
+                               << "To Month should be greater than or equal to From month"
+                               << "";
+        row("to day before") << QStringList {"5", "MAR", "2026", "4", "MAR", "2026"} << all << "Paid"
+                             << "To day should be greater than or equal to From day"
+                             << "";
+        row("31 FEB") << QStringList {"31", "FEB", "2026", "4", "MAR", "2026"} << all << "Paid"
+                      << "31 FEB 2026 is not a date of the calendar. Please correct the Date from."
+                      << "s_exp_day";
+        row("29 FEB of a common year, to") << QStringList {"1", "FEB", "2026", "29", "FEB", "2026"} << all << "Paid"
                                            << "29 FEB 2026 is not a date of the calendar. Please correct the Date to."
                                            << "s_exp_day_to";
-        row("year typed wrong") << QStringList{"1", "FEB", "2O26", "4", "MAR", "2026"} << all << "Paid"
+        row("year typed wrong") << QStringList {"1", "FEB", "2O26", "4", "MAR", "2026"} << all << "Paid"
                                 << "1 FEB 2O26 is not a date of the calendar. Please correct the Date from."
                                 << "s_exp_day";
-        row("month typed wrong") << QStringList{"1", "MM", "2026", "4", "MAR", "2026"} << all << "Paid"
+        row("month typed wrong") << QStringList {"1", "MM", "2026", "4", "MAR", "2026"} << all << "Paid"
                                  << "1 MM 2026 is not a date of the calendar. Please correct the Date from."
                                  << "s_exp_day";
-        row("unknown category") << QStringList{"1", "MAR", "2026", "31", "MAR", "2026"} << "Stationery" << "Paid"
+        row("unknown category") << QStringList {"1", "MAR", "2026", "31", "MAR", "2026"} << "Stationery"
+                                << "Paid"
                                 << "There is no category \"Stationery\". Please choose one from the list."
                                 << "s_exp_category";
-        row("unknown status") << QStringList{"1", "MAR", "2026", "31", "MAR", "2026"} << all << "Settled"
-                              << "There is no status \"Settled\". Please choose Paid or Unpaid." << "s_exp_status";
-        row("nothing found") << QStringList{"29", "FEB", "2024", "29", "FEB", "2024"} << all << "Paid"
-                             << "No Search Results Found" << "";
+        row("unknown status") << QStringList {"1", "MAR", "2026", "31", "MAR", "2026"} << all << "Settled"
+                              << "There is no status \"Settled\". Please choose Paid or Unpaid."
+                              << "s_exp_status";
+        row("nothing found") << QStringList {"29", "FEB", "2024", "29", "FEB", "2024"} << all << "Paid"
+                             << "No Search Results Found"
+                             << "";
     }
     void searchChecks()
     {
@@ -514,7 +614,7 @@ private Q_SLOTS:
             typeInto(s.sCategory, category);
         typeInto(s.sStatus, status);
         QTest::mouseClick(s.search, Qt::LeftButton);
-        QCOMPARE(f.messenger.texts(), QStringList{message});
+        QCOMPARE(f.messenger.texts(), QStringList {message});
         QCOMPARE(f.messenger.last()->icon, Messenger::Icon::Information);
         QCOMPARE(f.messenger.last()->title, message == "No Search Results Found" ? windowTitle : appTitle);
         if (!focus.isEmpty())
@@ -531,14 +631,34 @@ private Q_SLOTS:
         QTest::addColumn<QString>("status");
         QTest::addColumn<QStringList>("found");
         for (const QString engine : {"sqlite", "postgresql"}) {
-            auto row = [&](const char* tag) -> QTestData& { return QTest::newRow(qPrintable(engine + u'/' + tag)) << engine; };
-            row("unpaid") << "" << "All" << "All" << "All" << "Unpaid" << QStringList{"Gloves box"};
-            row("text with apostrophe") << "St. John's Supply" << "All" << "All" << "All" << "Paid"
-                                        << QStringList{"O'Brien's latex"};
-            row("category typed in lower case") << "" << "gloves" << "All" << "All" << "Paid" << QStringList{"Gloves box"};
-            row("mode and maker") << "" << "All" << "Card" << "Clinic Administrator" << "Paid" << QStringList{"Toys"};
-            row("maker with apostrophe") << "" << "All" << "All" << "Omar O'Neil" << "Paid"
-                                         << QStringList{"O'Brien's latex"};
+            auto row = [&](const char* tag) -> QTestData& {
+                return QTest::newRow(qPrintable(engine + u'/' + tag)) << engine;
+            };
+            row("unpaid") << ""
+                          << "All"
+                          << "All"
+                          << "All"
+                          << "Unpaid" << QStringList {"Gloves box"};
+            row("text with apostrophe") << "St. John's Supply"
+                                        << "All"
+                                        << "All"
+                                        << "All"
+                                        << "Paid" << QStringList {"O'Brien's latex"};
+            row("category typed in lower case") << ""
+                                                << "gloves"
+                                                << "All"
+                                                << "All"
+                                                << "Paid" << QStringList {"Gloves box"};
+            row("mode and maker") << ""
+                                  << "All"
+                                  << "Card"
+                                  << "Clinic Administrator"
+                                  << "Paid" << QStringList {"Toys"};
+            row("maker with apostrophe") << ""
+                                         << "All"
+                                         << "All"
+                                         << "Omar O'Neil"
+                                         << "Paid" << QStringList {"O'Brien's latex"};
         }
     }
     void searchPanelNarrowsTheList()
@@ -578,7 +698,7 @@ private Q_SLOTS:
         test::ScreenFixture f(t);
         Form s(f);
         s.setRange("1", "JAN", QString::number(today.year() - 2), QString::number(today.day()), monthOf(today),
-                   QString::number(today.year()));
+            QString::number(today.year()));
         QTest::mouseClick(s.search, Qt::LeftButton);
         QCOMPARE(s.grid->rowCount(), 200);
         while (s.grid->model()->canFetchMore())
@@ -605,23 +725,24 @@ private Q_SLOTS:
         QCOMPARE(f.reports.requests.size(), 1);
         const ReportRequest& r = f.reports.requests.first();
         QCOMPARE(r.templateName, QStringLiteral("CRT_EXPENSES.rpt"));
-        QCOMPARE(r.formulas, QStringList({"clinic_name='St. Mary''s Clinic'", "date_from=#3/5/2026#",
-                                          "date_to=#3/4/2026#"}));
+        QCOMPARE(r.formulas,
+            QStringList({"clinic_name='St. Mary''s Clinic'", "date_from=#3/5/2026#", "date_to=#3/4/2026#"}));
         QCOMPARE(r.selection,
-                 QStringLiteral("{EXPENSES.expId} > 0 and (({EXPENSE_CATEGORY.exp_name} = 'O''Brien''s latex') or"
-                                " ({EXPENSES.exp_details} = 'O''Brien''s latex') or ({EXPENSES.exp_supplier} ="
-                                " 'O''Brien''s latex')) and {EXPENSES.exp_category}=%1 and {EXPENSES.exp_date} >="
-                                " date(2026,3,5) and {EXPENSES.exp_date} <= date(2026,3,4) and {EXPENSES.exp_status}=2"
-                                " and {EXPENSE_CATEGORY.exp_catId} > 0 and {EMPLOYEES.empId} > 0 and"
-                                " {PAYMENT_MODES.modeId} > 0")
-                     .arg(c.latex));
+            QStringLiteral("{EXPENSES.expId} > 0 and (({EXPENSE_CATEGORY.exp_name} = 'O''Brien''s latex') or"
+                           " ({EXPENSES.exp_details} = 'O''Brien''s latex') or ({EXPENSES.exp_supplier} ="
+                           " 'O''Brien''s latex')) and {EXPENSES.exp_category}=%1 and {EXPENSES.exp_date} >="
+                           " date(2026,3,5) and {EXPENSES.exp_date} <= date(2026,3,4) and {EXPENSES.exp_status}=2"
+                           " and {EXPENSE_CATEGORY.exp_catId} > 0 and {EMPLOYEES.empId} > 0 and"
+                           " {PAYMENT_MODES.modeId} > 0")
+                .arg(c.latex));
         QVERIFY(r.maximised);
 
         // A day that does not exist is refused before the report runs.
         typeInto(s.day, "31");
         typeInto(s.month, "APR");
         QTest::mouseClick(s.print, Qt::LeftButton);
-        QCOMPARE(f.messenger.texts(), QStringList{"31 APR 2026 is not a date of the calendar. Please correct the Date from."});
+        QCOMPARE(f.messenger.texts(),
+            QStringList {"31 APR 2026 is not a date of the calendar. Please correct the Date from."});
         QCOMPARE(f.reports.requests.size(), 1);
     }
 
@@ -632,7 +753,7 @@ private Q_SLOTS:
         f.ctx.globals().rightsString = "1111101";
         Form s(f);
         QTest::mouseClick(s.print, Qt::LeftButton);
-        QCOMPARE(f.messenger.texts(), QStringList{"You are not authorised to open this module"});
+        QCOMPARE(f.messenger.texts(), QStringList {"You are not authorised to open this module"});
         QCOMPARE(f.messenger.last()->icon, Messenger::Icon::None);
         QCOMPARE(f.messenger.last()->title, appTitle);
         QVERIFY(f.reports.requests.isEmpty());
@@ -644,8 +765,8 @@ private Q_SLOTS:
         test::ScreenFixture f(t);
         Form s(f);
         QTest::mouseClick(s.add, Qt::LeftButton);
-        QCOMPARE(f.navigator.closed, QStringList{"expenses"});
-        QCOMPARE(f.navigator.opened, QStringList{"expenses"});
+        QCOMPARE(f.navigator.closed, QStringList {"expenses"});
+        QCOMPARE(f.navigator.opened, QStringList {"expenses"});
     }
 };
 

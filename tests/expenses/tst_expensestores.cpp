@@ -42,8 +42,8 @@ private Q_SLOTS:
         const test::ExpenseClinic c = test::addExpenseClinic(t.db());
         ExpenseStore store(t.db());
 
-        Expense e = test::expense(c.ward, "Crayons for O'Malley's room", 3, "0.1", 2, {2024, 2, 29}, c.omar, 2,
-                                  "Kids' Corner");
+        Expense e = test::expense(
+            c.ward, "Crayons for O'Malley's room", 3, "0.1", 2, {2024, 2, 29}, c.omar, 2, "Kids' Corner");
         const qint64 id = store.insert(e, QDate(2026, 3, 12));
         std::optional<Expense> got = store.find(id);
         QVERIFY(got);
@@ -58,7 +58,7 @@ private Q_SLOTS:
         QCOMPARE(got->date, QDate(2024, 2, 29));
         QCOMPARE(got->status, 2);
         QCOMPARE(sql::scalar(t.db(), "SELECT exp_date_created FROM EXPENSES WHERE expId = ?", {id}).toDate(),
-                 QDate(2026, 3, 12));
+            QDate(2026, 3, 12));
 
         e.details = "Crayons";
         e.quantity = 2.5;
@@ -70,7 +70,7 @@ private Q_SLOTS:
         QCOMPARE(got->total.raw(), 100000);
         QCOMPARE(got->status, 1);
         QCOMPARE(sql::scalar(t.db(), "SELECT exp_date_modified FROM EXPENSES WHERE expId = ?", {id}).toDate(),
-                 QDate(2026, 3, 13));
+            QDate(2026, 3, 13));
 
         QVERIFY(store.remove(id));
         QVERIFY(!store.find(id));
@@ -91,29 +91,40 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("found"); // newest first
         const QDate mar1(2026, 3, 1), mar31(2026, 3, 31), feb1(2026, 2, 1);
         for (const QString engine : {"sqlite", "postgresql"}) {
-            auto row = [&](const char* tag) -> QTestData& { return QTest::newRow(qPrintable(engine + u'/' + tag)) << engine; };
+            auto row = [&](const char* tag) -> QTestData& {
+                return QTest::newRow(qPrintable(engine + u'/' + tag)) << engine;
+            };
             // The expense of a category that does not exist is never listed.
-            row("march, paid") << "" << "" << qint64(0) << "" << mar1 << mar31 << 1
-                               << QStringList{"Toys", "O'Brien's latex", "March rent"};
-            row("march, unpaid") << "" << "" << qint64(0) << "" << mar1 << mar31 << 2 << QStringList{"Gloves box"};
-            row("supplier, paid") << "MedSupply" << "" << qint64(0) << "" << feb1 << mar31 << 1
-                                  << QStringList{"Gloves box"};
-            row("category name as text") << "Gloves" << "" << qint64(0) << "" << feb1 << mar31 << 2
-                                         << QStringList{"Gloves box"};
-            row("description with apostrophe") << "O'Brien's latex" << "" << qint64(0) << "" << mar1 << mar31 << 1
-                                               << QStringList{"O'Brien's latex"};
-            row("supplier with apostrophe") << "St. John's Supply" << "" << qint64(0) << "" << mar1 << mar31 << 1
-                                            << QStringList{"O'Brien's latex"};
-            row("part of a description finds nothing") << "Gloves b" << "" << qint64(0) << "" << feb1 << mar31 << 2
-                                                       << QStringList{};
-            row("category") << "" << "Gloves" << qint64(0) << "" << feb1 << mar31 << 1 << QStringList{"Gloves box"};
-            row("payment mode") << "" << "" << qint64(2) << "" << mar1 << mar31 << 1
-                                << QStringList{"Toys", "O'Brien's latex"};
-            row("maker") << "" << "" << qint64(0) << "Omar" << mar1 << mar31 << 1 << QStringList{"O'Brien's latex"};
-            row("years decide") << "" << "" << qint64(0) << "" << QDate(2025, 12, 31) << QDate(2026, 1, 1) << 1
-                                << QStringList{"December rent"};
-            row("everything at once") << "Creek Estates" << "Rent" << qint64(3) << "Clinic" << QDate(2025, 1, 1) << mar31
-                                      << 1 << QStringList{"March rent", "December rent"};
+            row("march, paid") << ""
+                               << "" << qint64(0) << "" << mar1 << mar31 << 1
+                               << QStringList {"Toys", "O'Brien's latex", "March rent"};
+            row("march, unpaid") << ""
+                                 << "" << qint64(0) << "" << mar1 << mar31 << 2 << QStringList {"Gloves box"};
+            row("supplier, paid") << "MedSupply"
+                                  << "" << qint64(0) << "" << feb1 << mar31 << 1 << QStringList {"Gloves box"};
+            row("category name as text") << "Gloves"
+                                         << "" << qint64(0) << "" << feb1 << mar31 << 2 << QStringList {"Gloves box"};
+            row("description with apostrophe")
+                << "O'Brien's latex"
+                << "" << qint64(0) << "" << mar1 << mar31 << 1 << QStringList {"O'Brien's latex"};
+            row("supplier with apostrophe")
+                << "St. John's Supply"
+                << "" << qint64(0) << "" << mar1 << mar31 << 1 << QStringList {"O'Brien's latex"};
+            row("part of a description finds nothing") << "Gloves b"
+                                                       << "" << qint64(0) << "" << feb1 << mar31 << 2 << QStringList {};
+            row("category") << ""
+                            << "Gloves" << qint64(0) << "" << feb1 << mar31 << 1 << QStringList {"Gloves box"};
+            row("payment mode") << ""
+                                << "" << qint64(2) << "" << mar1 << mar31 << 1
+                                << QStringList {"Toys", "O'Brien's latex"};
+            row("maker") << ""
+                         << "" << qint64(0) << "Omar" << mar1 << mar31 << 1 << QStringList {"O'Brien's latex"};
+            row("years decide") << ""
+                                << "" << qint64(0) << "" << QDate(2025, 12, 31) << QDate(2026, 1, 1) << 1
+                                << QStringList {"December rent"};
+            row("everything at once") << "Creek Estates"
+                                      << "Rent" << qint64(3) << "Clinic" << QDate(2025, 1, 1) << mar31 << 1
+                                      << QStringList {"March rent", "December rent"};
         }
     }
     void search()
@@ -148,8 +159,8 @@ private Q_SLOTS:
         const test::ExpenseClinic c = test::addExpenseClinic(t.db());
         ExpenseStore store(t.db());
         for (int i = 0; i < 230; ++i) {
-            store.insert(test::expense(c.rent, QStringLiteral("Item %1").arg(i), 1, "1", 1,
-                                       QDate(2026, 3, 1).addDays(i % 7), c.admin, 1, ""));
+            store.insert(test::expense(
+                c.rent, QStringLiteral("Item %1").arg(i), 1, "1", 1, QDate(2026, 3, 1).addDays(i % 7), c.admin, 1, ""));
         }
         ExpenseFilter f = march();
         const QList<Expense> whole = store.search(f, 1000);
@@ -161,12 +172,12 @@ private Q_SLOTS:
             paged += page;
             if (page.size() < 50)
                 break;
-            after = ExpenseListPosition{page.last().date, page.last().id};
+            after = ExpenseListPosition {page.last().date, page.last().id};
         }
         QCOMPARE(details(paged), details(whole));
         for (int i = 1; i < whole.size(); ++i) {
             const bool ordered = whole[i - 1].date > whole[i].date
-                                 || (whole[i - 1].date == whole[i].date && whole[i - 1].id > whole[i].id);
+                || (whole[i - 1].date == whole[i].date && whole[i - 1].id > whole[i].id);
             QVERIFY2(ordered, qPrintable(QString::number(i)));
         }
     }
@@ -206,8 +217,9 @@ private Q_SLOTS:
             all << e.name;
         QVERIFY(!inUse.contains("Old things"));
         QCOMPARE(inUse.size(), 6);
-        QCOMPARE(all, QStringList({"Children's ward", "Gloves", "Latex gloves", "Old things", "Rent", "Supplies",
-                                   "Women's health"}));
+        QCOMPARE(all,
+            QStringList(
+                {"Children's ward", "Gloves", "Latex gloves", "Old things", "Rent", "Supplies", "Women's health"}));
 
         // Under itself or its own descendants: refused, nothing changes.
         for (const qint64 parent : {c.supplies, c.gloves, c.latex}) {

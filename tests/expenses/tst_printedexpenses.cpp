@@ -59,22 +59,57 @@ private Q_SLOTS:
         QTest::addColumn<QString>("maker");
         QTest::addColumn<QString>("status");
         QTest::addColumn<int>("rows");
-        const QStringList febMar{"1", "FEB", "2026", "31", "MAR", "2026"};
+        const QStringList febMar {"1", "FEB", "2026", "31", "MAR", "2026"};
         for (const QString engine : {"sqlite", "postgresql"}) {
-            auto row = [&](const char* tag) -> QTestData& { return QTest::newRow(qPrintable(engine + u'/' + tag)) << engine; };
+            auto row = [&](const char* tag) -> QTestData& {
+                return QTest::newRow(qPrintable(engine + u'/' + tag)) << engine;
+            };
             // The expense whose category is gone is neither listed nor printed.
-            row("march, paid") << QStringList{"1", "MAR", "2026", "31", "MAR", "2026"} << "" << "All" << "All" << "All"
+            row("march, paid") << QStringList {"1", "MAR", "2026", "31", "MAR", "2026"} << ""
+                               << "All"
+                               << "All"
+                               << "All"
                                << "Paid" << 3;
-            row("unpaid") << febMar << "" << "All" << "All" << "All" << "Unpaid" << 1;
-            row("supplier with apostrophe") << febMar << "St. John's Supply" << "All" << "All" << "All" << "Paid" << 1;
-            row("category name as text") << febMar << "Gloves" << "All" << "All" << "All" << "Paid" << 1;
-            row("category") << febMar << "" << "Gloves" << "All" << "All" << "Paid" << 1;
-            row("mode and maker") << febMar << "" << "All" << "Card" << "Clinic Administrator" << "Paid" << 1;
-            row("maker with apostrophe") << febMar << "" << "All" << "All" << "Omar O'Neil" << "Paid" << 1;
-            row("years decide") << QStringList{"31", "DEC", "2025", "1", "JAN", "2026"} << "" << "All" << "All" << "All"
+            row("unpaid") << febMar << ""
+                          << "All"
+                          << "All"
+                          << "All"
+                          << "Unpaid" << 1;
+            row("supplier with apostrophe") << febMar << "St. John's Supply"
+                                            << "All"
+                                            << "All"
+                                            << "All"
+                                            << "Paid" << 1;
+            row("category name as text") << febMar << "Gloves"
+                                         << "All"
+                                         << "All"
+                                         << "All"
+                                         << "Paid" << 1;
+            row("category") << febMar << ""
+                            << "Gloves"
+                            << "All"
+                            << "All"
+                            << "Paid" << 1;
+            row("mode and maker") << febMar << ""
+                                  << "All"
+                                  << "Card"
+                                  << "Clinic Administrator"
+                                  << "Paid" << 1;
+            row("maker with apostrophe") << febMar << ""
+                                         << "All"
+                                         << "All"
+                                         << "Omar O'Neil"
+                                         << "Paid" << 1;
+            row("years decide") << QStringList {"31", "DEC", "2025", "1", "JAN", "2026"} << ""
+                                << "All"
+                                << "All"
+                                << "All"
                                 << "Paid" << 1;
-            row("29 FEB, nothing") << QStringList{"29", "FEB", "2024", "29", "FEB", "2024"} << "" << "All" << "All"
-                                   << "All" << "Paid" << 0;
+            row("29 FEB, nothing") << QStringList {"29", "FEB", "2024", "29", "FEB", "2024"} << ""
+                                   << "All"
+                                   << "All"
+                                   << "All"
+                                   << "Paid" << 0;
         }
     }
     void searchAndReportAgree()
@@ -92,7 +127,8 @@ private Q_SLOTS:
         f.ctx.globals().clinicName = "St. Mary's Clinic";
         ExpensesScreen s(f.ctx);
         s.show();
-        const QStringList boxes{"s_exp_day", "s_exp_month", "s_exp_year", "s_exp_day_to", "s_exp_month_to", "s_exp_year_to"};
+        const QStringList boxes {
+            "s_exp_day", "s_exp_month", "s_exp_year", "s_exp_day_to", "s_exp_month_to", "s_exp_year_to"};
         for (int i = 0; i < boxes.size(); ++i)
             setText(test::child<QComboBox>(&s, boxes[i]), range[i]);
         test::child<QLineEdit>(&s, "s_exp_name")->setText(text);
@@ -129,9 +165,11 @@ private Q_SLOTS:
         QVERIFY2(printed.contains("St. Mary's Clinic"), qPrintable(printed));
         for (const QString& details : listed)
             QVERIFY2(printed.contains(details), qPrintable("missing \"" + details + "\" in: " + printed));
-        for (const char* other : {"Lost category", "March rent", "Gloves box", "O'Brien's latex", "Toys", "December rent"}) {
+        for (const char* other :
+            {"Lost category", "March rent", "Gloves box", "O'Brien's latex", "Toys", "December rent"}) {
             if (!listed.contains(QString::fromUtf8(other)))
-                QVERIFY2(!printed.contains(QString::fromUtf8(other)), qPrintable(QString::fromUtf8(other) + " printed: " + printed));
+                QVERIFY2(!printed.contains(QString::fromUtf8(other)),
+                    qPrintable(QString::fromUtf8(other) + " printed: " + printed));
         }
         if (rows > 0) {
             const QString footer = QStringLiteral("All categories, expenses: %1 Total %2")

@@ -50,8 +50,9 @@ print(json.dumps(rows))
 void fill(const QSqlDatabase& db)
 {
     sql::exec(db, "INSERT INTO EMPLOYEES (empId, emp_firstname, emp_lastname) VALUES (11, 'Amira', 'Haddad')");
-    sql::exec(db, "INSERT INTO PATIENT_DETAILS (patientId, patient_firstname, patient_lastname, patient_regno)"
-                  " VALUES (1, 'Seán', 'O''Brien, Jr.', '00001')");
+    sql::exec(db,
+        "INSERT INTO PATIENT_DETAILS (patientId, patient_firstname, patient_lastname, patient_regno)"
+        " VALUES (1, 'Seán', 'O''Brien, Jr.', '00001')");
     // Ids out of date order, and more than fit one page of the reader are not needed:
     // the pages follow the id.
     const struct {
@@ -59,16 +60,15 @@ void fill(const QSqlDatabase& db)
         QDate date;
         const char* no;
         const char* net;
-    } rows[] = {{5, QDate(2026, 3, 1), "INV005", "0.10"},
-                {2, QDate(2026, 1, 15), "INV002", "1234.5678"},
-                {9, QDate(2025, 12, 31), "INV009", "0.20"}};
+    } rows[] = {{5, QDate(2026, 3, 1), "INV005", "0.10"}, {2, QDate(2026, 1, 15), "INV002", "1234.5678"},
+        {9, QDate(2025, 12, 31), "INV009", "0.20"}};
     for (const auto& r : rows) {
         const Money net = *Money::parse(r.net);
         sql::exec(db,
-                  "INSERT INTO INVOICES (invId, inv_no, inv_patient, inv_doctor, inv_insurance, inv_fees, inv_discount,"
-                  " inv_charge, inv_paid, inv_balance, inv_payment_type, inv_status, inv_date)"
-                  " VALUES (?, ?, 1, 11, 0, ?, 12.5, ?, 0, ?, 1, 2, ?)",
-                  {r.id, r.no, net.toVariant(), net.toVariant(), net.toVariant(), r.date});
+            "INSERT INTO INVOICES (invId, inv_no, inv_patient, inv_doctor, inv_insurance, inv_fees, inv_discount,"
+            " inv_charge, inv_paid, inv_balance, inv_payment_type, inv_status, inv_date)"
+            " VALUES (?, ?, 1, 11, 0, ?, 12.5, ?, 0, ?, 1, 2, ?)",
+            {r.id, r.no, net.toVariant(), net.toVariant(), net.toVariant(), r.date});
     }
 }
 
@@ -87,11 +87,13 @@ private Q_SLOTS:
         QCOMPARE(exporter.writeTo(dir.filePath("all.csv"), ExportFormat::Csv), qint64(3));
         const QList<QByteArray> lines = csvLines(dir.filePath("all.csv"));
         QCOMPARE(lines.size(), 4);
-        QCOMPARE(lines[0], QByteArray("Invoice #,Date,Patient,Doctor,Insurance,Fee,Discount %,Net Fee,Paid,Balance,"
-                                      "Payment Mode,Status"));
-        QVERIFY2(lines[1].startsWith("INV002,2026-01-15,\"Se\xc3\xa1n O'Brien, Jr.\",Amira Haddad,None,1234.57,12.5,1234.57,"
-                                     "0.00,1234.57,"),
-                 lines[1].constData());
+        QCOMPARE(lines[0],
+            QByteArray("Invoice #,Date,Patient,Doctor,Insurance,Fee,Discount %,Net Fee,Paid,Balance,"
+                       "Payment Mode,Status"));
+        QVERIFY2(
+            lines[1].startsWith("INV002,2026-01-15,\"Se\xc3\xa1n O'Brien, Jr.\",Amira Haddad,None,1234.57,12.5,1234.57,"
+                                "0.00,1234.57,"),
+            lines[1].constData());
         QVERIFY(lines[2].startsWith("INV005,2026-03-01,"));
         QVERIFY(lines[3].startsWith("INV009,2025-12-31,"));
 
@@ -137,12 +139,14 @@ private Q_SLOTS:
         QFETCH(QString, list);
         QFETCH(QByteArray, header);
         fill(t.db());
-        sql::exec(t.db(), "INSERT INTO EXPENSES (exp_category, exp_details, exp_quantity, exp_price, exp_total, exp_date,"
-                          " exp_status) VALUES (0, 'Paper', 2, 25000, 50000, ?, 2)",
-                  {QDate(2026, 2, 1)});
-        sql::exec(t.db(), "INSERT INTO APPOINTMENTS (app_patientId, app_doctor, app_time_from, app_time_to, app_date,"
-                          " app_status) VALUES (1, 11, 1, 2, ?, 3)",
-                  {QDate(2026, 2, 2)});
+        sql::exec(t.db(),
+            "INSERT INTO EXPENSES (exp_category, exp_details, exp_quantity, exp_price, exp_total, exp_date,"
+            " exp_status) VALUES (0, 'Paper', 2, 25000, 50000, ?, 2)",
+            {QDate(2026, 2, 1)});
+        sql::exec(t.db(),
+            "INSERT INTO APPOINTMENTS (app_patientId, app_doctor, app_time_from, app_time_to, app_date,"
+            " app_status) VALUES (1, 11, 1, 2, ?, 3)",
+            {QDate(2026, 2, 2)});
         QTemporaryDir dir;
         QString out;
         QString err;
@@ -163,16 +167,16 @@ private Q_SLOTS:
     void wrongCommandLinesAreRefused_data()
     {
         QTest::addColumn<QStringList>("args");
-        QTest::newRow("no list") << QStringList{"export"};
-        QTest::newRow("unknown list") << QStringList{"export", "doctors", "--format", "csv", "-o", "x.csv"};
-        QTest::newRow("no format") << QStringList{"export", "invoices", "-o", "x.csv"};
-        QTest::newRow("bad format") << QStringList{"export", "invoices", "--format", "ods", "-o", "x.ods"};
-        QTest::newRow("no output") << QStringList{"export", "invoices", "--format", "csv"};
-        QTest::newRow("no such day") << QStringList{"export", "invoices", "--from", "2026-02-30", "--format", "csv",
-                                                    "-o", "x.csv"};
-        QTest::newRow("backwards") << QStringList{"export", "invoices", "--from", "2026-03-01", "--to", "2026-02-01",
-                                                  "--format", "csv", "-o", "x.csv"};
-        QTest::newRow("value missing") << QStringList{"export", "invoices", "--format"};
+        QTest::newRow("no list") << QStringList {"export"};
+        QTest::newRow("unknown list") << QStringList {"export", "doctors", "--format", "csv", "-o", "x.csv"};
+        QTest::newRow("no format") << QStringList {"export", "invoices", "-o", "x.csv"};
+        QTest::newRow("bad format") << QStringList {"export", "invoices", "--format", "ods", "-o", "x.ods"};
+        QTest::newRow("no output") << QStringList {"export", "invoices", "--format", "csv"};
+        QTest::newRow("no such day") << QStringList {
+            "export", "invoices", "--from", "2026-02-30", "--format", "csv", "-o", "x.csv"};
+        QTest::newRow("backwards") << QStringList {
+            "export", "invoices", "--from", "2026-03-01", "--to", "2026-02-01", "--format", "csv", "-o", "x.csv"};
+        QTest::newRow("value missing") << QStringList {"export", "invoices", "--format"};
     }
     void wrongCommandLinesAreRefused()
     {

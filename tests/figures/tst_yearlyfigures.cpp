@@ -1,8 +1,8 @@
 #include "ScreenFixture.h"
 #include "Widgets.h"
 
-#include "data/Sql.h"
 #include "core/Handovers.h"
+#include "data/Sql.h"
 #include "figures/YearlyFigures.h"
 #include "figures/YearlyFiguresScreen.h"
 #include "reports/DocumentReport.h"
@@ -39,46 +39,48 @@ Money money(const char* text) { return *Money::parse(QString::fromLatin1(text));
 // (0.10 + 0.20), both ends of the year and its neighbours, a negative net fee.
 const QList<Invoice> invoices = {
     {QDate(2025, 12, 31), 11, 0, "999.99", "999.99"}, // the year before
-    {QDate(2026, 1, 1), 11, 0, "0.10", "0.10"},
-    {QDate(2026, 1, 1), 11, 0, "0.20", "0.00"},
-    {QDate(2026, 1, 31), 12, 1, "150.05", "100.00"},
-    {QDate(2026, 2, 28), 12, 1, "0.35", "0.35"},
-    {QDate(2026, 7, 15), 11, 1, "1234.5678", "1234.5678"},
-    {QDate(2026, 7, 16), 12, 0, "-20.00", "0"},
-    {QDate(2026, 12, 31), 12, 0, "10.01", "5.005"},
-    {QDate(2027, 1, 1), 11, 0, "888.88", "888.88"}, // the year after
+    {QDate(2026, 1, 1), 11, 0, "0.10", "0.10"}, {QDate(2026, 1, 1), 11, 0, "0.20", "0.00"},
+    {QDate(2026, 1, 31), 12, 1, "150.05", "100.00"}, {QDate(2026, 2, 28), 12, 1, "0.35", "0.35"},
+    {QDate(2026, 7, 15), 11, 1, "1234.5678", "1234.5678"}, {QDate(2026, 7, 16), 12, 0, "-20.00", "0"},
+    {QDate(2026, 12, 31), 12, 0, "10.01", "5.005"}, {QDate(2027, 1, 1), 11, 0, "888.88", "888.88"}, // the year after
 };
 
 // Categories: 3 "Rent" (top), 1 "Office" (top) with child 5 "Paper" and grandchild
 // 2 "A4" (a child with a smaller id than its parent), 6 and 7 point at each other.
 const QList<Expense> expenses = {
-    {QDate(2026, 1, 5), 3, "5000.00"}, {QDate(2026, 1, 6), 2, "0.10"},  {QDate(2026, 1, 7), 5, "0.20"},
-    {QDate(2026, 3, 1), 1, "12.34"},   {QDate(2026, 7, 31), 6, "7.77"}, {QDate(2025, 12, 31), 3, "5000.00"},
+    {QDate(2026, 1, 5), 3, "5000.00"},
+    {QDate(2026, 1, 6), 2, "0.10"},
+    {QDate(2026, 1, 7), 5, "0.20"},
+    {QDate(2026, 3, 1), 1, "12.34"},
+    {QDate(2026, 7, 31), 6, "7.77"},
+    {QDate(2025, 12, 31), 3, "5000.00"},
     {QDate(2026, 12, 31), 2, "1.01"},
 };
 
 void fill(const QSqlDatabase& db)
 {
-    sql::exec(db, "INSERT INTO EMPLOYEES (empId, emp_firstname, emp_lastname, emp_designation) VALUES "
-                  "(11, 'Amira', 'Haddad', 'D'), (12, 'Omar', 'O''Neill', 'D')");
+    sql::exec(db,
+        "INSERT INTO EMPLOYEES (empId, emp_firstname, emp_lastname, emp_designation) VALUES "
+        "(11, 'Amira', 'Haddad', 'D'), (12, 'Omar', 'O''Neill', 'D')");
     sql::exec(db, "INSERT INTO PATIENT_INSURANCES (insId, ins_name) VALUES (1, 'Oman Insurance')");
     for (const Invoice& i : invoices) {
         sql::exec(db,
-                  "INSERT INTO INVOICES (inv_no, inv_doctor, inv_insurance, inv_charge, inv_paid, inv_date)"
-                  " VALUES ('', ?, ?, ?, ?, ?)",
-                  {i.doctor, i.insurer, money(i.net).toVariant(), money(i.paid).toVariant(), i.date});
+            "INSERT INTO INVOICES (inv_no, inv_doctor, inv_insurance, inv_charge, inv_paid, inv_date)"
+            " VALUES ('', ?, ?, ?, ?, ?)",
+            {i.doctor, i.insurer, money(i.net).toVariant(), money(i.paid).toVariant(), i.date});
     }
-    sql::exec(db, "INSERT INTO EXPENSE_CATEGORY (exp_catId, exp_name, exp_parentid) VALUES "
-                  "(1, 'Office', 0), (2, 'A4', 5), (3, 'Rent', 0), (5, 'Paper', 1), (6, 'Loop A', 7), (7, 'Loop B', 6)");
+    sql::exec(db,
+        "INSERT INTO EXPENSE_CATEGORY (exp_catId, exp_name, exp_parentid) VALUES "
+        "(1, 'Office', 0), (2, 'A4', 5), (3, 'Rent', 0), (5, 'Paper', 1), (6, 'Loop A', 7), (7, 'Loop B', 6)");
     for (const Expense& e : expenses) {
         sql::exec(db, "INSERT INTO EXPENSES (exp_category, exp_total, exp_date) VALUES (?, ?, ?)",
-                  {e.category, money(e.total).toVariant(), e.date});
+            {e.category, money(e.total).toVariant(), e.date});
     }
 }
 
 MonthlyMoney expectedNet(int year, qint64 doctor = -1, qint64 insurer = -1, bool paid = false)
 {
-    MonthlyMoney m{};
+    MonthlyMoney m {};
     for (const Invoice& i : invoices) {
         if (i.date.year() == year && (doctor < 0 || i.doctor == doctor) && (insurer < 0 || i.insurer == insurer))
             m[i.date.month() - 1] += money(paid ? i.paid : i.net);
@@ -88,7 +90,7 @@ MonthlyMoney expectedNet(int year, qint64 doctor = -1, qint64 insurer = -1, bool
 
 MonthlyMoney expectedExpenses(int year, QList<qint64> categories = {})
 {
-    MonthlyMoney m{};
+    MonthlyMoney m {};
     for (const Expense& e : expenses) {
         if (e.date.year() == year && (categories.isEmpty() || categories.contains(e.category)))
             m[e.date.month() - 1] += money(e.total);
@@ -203,22 +205,22 @@ private Q_SLOTS:
         test::child<QCheckBox>(&s, "chk_compare")->setChecked(true);
         QCOMPARE(profit->rowCount(), rows + 1);
         QCOMPARE(profit->cell(rows, 12), QStringLiteral("-4,000.01")); // 999.99 - 5000.00 in December 2025
-        s.handOver(QVariant::fromValue(FiguresHandover{FiguresHandover::Expenses}));
+        s.handOver(QVariant::fromValue(FiguresHandover {FiguresHandover::Expenses}));
         QCOMPARE(test::child<QTabWidget>(&s, "tabs")->currentIndex(), 1);
         QVERIFY(f.messenger.texts().isEmpty());
 
         // The printed page carries the chart's tab, the clinic and the table.
         QTemporaryDir dir;
         DocumentReport page("Yearly Figures 2026", s.currentPage(),
-                            QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(12, 12, 12, 12)));
+            QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(12, 12, 12, 12)));
         QVERIFY(page.writePdf(dir.filePath("figures.pdf")) >= 1);
         QProcess text;
         text.start("pdftotext", {"-layout", dir.filePath("figures.pdf"), "-"});
         QVERIFY(text.waitForFinished(30000));
         const QString out = QString::fromUtf8(text.readAllStandardOutput());
         QVERIFY2(out.contains("Expenses 2026") && out.contains("Al Noor") && out.contains("5,000.00")
-                     && out.contains("Rent"),
-                 qPrintable(out));
+                && out.contains("Rent"),
+            qPrintable(out));
     }
 };
 

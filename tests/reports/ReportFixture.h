@@ -16,6 +16,6 @@ void fillClinic(const QSqlDatabase& db);
 
 // One invoice, money in whole units; the balance is charge - paid.
 void addInvoice(const QSqlDatabase& db, const QString& number, const QDate& date, int patient, int doctor,
-                int insurance, double fees, double discount, double charge, double paid, int mode, int status);
+    int insurance, double fees, double discount, double charge, double paid, int mode, int status);
 
 } // namespace halvern::test

@@ -63,9 +63,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("expected");
 
-        const QString dec = " {INVOICES.InvId} > 0  and {INVOICES.inv_date} >= #12/1/2026# and {INVOICES.inv_date} <= #12/31/2026# ";
-        const QString novDec = " {INVOICES.InvId} > 0  and {INVOICES.inv_date} >= #11/1/2026# and {INVOICES.inv_date} <= #12/31/2026# ";
-        const QString expDec = " {EXPENSES.expId} > 0  and {EXPENSES.exp_date} >= #12/1/2026# and {EXPENSES.exp_date} <= #12/31/2026# ";
+        const QString dec
+            = " {INVOICES.InvId} > 0  and {INVOICES.inv_date} >= #12/1/2026# and {INVOICES.inv_date} <= #12/31/2026# ";
+        const QString novDec
+            = " {INVOICES.InvId} > 0  and {INVOICES.inv_date} >= #11/1/2026# and {INVOICES.inv_date} <= #12/31/2026# ";
+        const QString expDec
+            = " {EXPENSES.expId} > 0  and {EXPENSES.exp_date} >= #12/1/2026# and {EXPENSES.exp_date} <= #12/31/2026# ";
         struct Case {
             const char* name;
             QString report, selection, field, expected;
@@ -74,52 +77,71 @@ private Q_SLOTS:
             {"one invoice", "CRT_INVOICE.rpt", "{INVOICES.invId} = 2", "INVOICES.inv_no", "INV00002"},
             {"invoice treatments", "CRT_INVOICE.rpt", "{INVOICES.invId} = 2", "INV_TREATMENTS.treat_name2", "Cleaning"},
             {"invoices of December", "CRT_INVOICES.rpt", dec, "INVOICES.inv_no", "INV00001;INV00002;INV00003"},
-            {"invoices of a doctor", "CRT_INVOICES.rpt", dec + " and {INVOICES.inv_doctor} = 2", "INVOICES.inv_no", "INV00001;INV00003"},
+            {"invoices of a doctor", "CRT_INVOICES.rpt", dec + " and {INVOICES.inv_doctor} = 2", "INVOICES.inv_no",
+                "INV00001;INV00003"},
             {"invoices of a patient", "CRT_INVOICES.rpt",
-             novDec + " and ({PATIENT_DETAILS.patient_firstname} = 'John') and ({PATIENT_DETAILS.patient_lastname} = 'Smith')",
-             "INVOICES.inv_no", "INV00004;INV00001"},
+                novDec
+                    + " and ({PATIENT_DETAILS.patient_firstname} = 'John') and ({PATIENT_DETAILS.patient_lastname} = "
+                      "'Smith')",
+                "INVOICES.inv_no", "INV00004;INV00001"},
             {"patient with an apostrophe", "CRT_INVOICES.rpt",
-             dec + " and ({PATIENT_DETAILS.patient_lastname} = 'O''Brien')", "INVOICES.inv_no", "INV00003"},
+                dec + " and ({PATIENT_DETAILS.patient_lastname} = 'O''Brien')", "INVOICES.inv_no", "INV00003"},
             {"invoices by status and mode", "CRT_INVOICES.rpt",
-             novDec + " and {INVOICES.inv_payment_type} =1 and {INVOICES.inv_status} = 4", "INVOICES.inv_no", "INV00004"},
-            {"insured invoices", "CRT_INVOICES.rpt", dec + " and {INVOICES.inv_insurance} = 2", "INVOICES.inv_no", "INV00003"},
+                novDec + " and {INVOICES.inv_payment_type} =1 and {INVOICES.inv_status} = 4", "INVOICES.inv_no",
+                "INV00004"},
+            {"insured invoices", "CRT_INVOICES.rpt", dec + " and {INVOICES.inv_insurance} = 2", "INVOICES.inv_no",
+                "INV00003"},
             {"nothing in the range", "CRT_INVOICES.rpt",
-             " {INVOICES.InvId} > 0  and {INVOICES.inv_date} >= #1/1/2025# and {INVOICES.inv_date} <= #1/31/2025# ",
-             "INVOICES.inv_no", ""},
+                " {INVOICES.InvId} > 0  and {INVOICES.inv_date} >= #1/1/2025# and {INVOICES.inv_date} <= #1/31/2025# ",
+                "INVOICES.inv_no", ""},
             {"balances by patient", "CRT_BALANCE.rpt", novDec, "INVOICES.inv_no", "INV00004;INV00003;INV00002"},
             {"balances of December", "CRT_BALANCE.rpt", dec, "INVOICES.inv_balance", "190.00;188.00"},
             {"all insurance prices", "CRT_INS_PRICE.rpt", "", "TREATMENTS.treat_name", "Filling;Filling;Consultation"},
-            {"prices of a company", "CRT_INS_PRICE.rpt", "{patient_insurances.insid}=1", "ins_price.price", "180.00;130.00"},
-            {"prices of a speciality and treatment", "CRT_INS_PRICE.rpt", "{departments.deptid}=2 and {treatments.treatid}=2",
-             "PATIENT_INSURANCES.ins_name", "Axa;Daman"},
-            {"one speciality", "CRT_TREATMENT.rpt", "{TREATMENTS.treat_spec} = 'Dentistry'", "TREATMENTS.treat_name", "Cleaning;Filling"},
+            {"prices of a company", "CRT_INS_PRICE.rpt", "{patient_insurances.insid}=1", "ins_price.price",
+                "180.00;130.00"},
+            {"prices of a speciality and treatment", "CRT_INS_PRICE.rpt",
+                "{departments.deptid}=2 and {treatments.treatid}=2", "PATIENT_INSURANCES.ins_name", "Axa;Daman"},
+            {"one speciality", "CRT_TREATMENT.rpt", "{TREATMENTS.treat_spec} = 'Dentistry'", "TREATMENTS.treat_name",
+                "Cleaning;Filling"},
             {"whole catalogue", "CRT_TREATMENT.rpt", "", "TREATMENTS.treat_name", "Cleaning;Filling;Consultation"},
-            {"records of one patient", "CRT_DISEASES.rpt", "{PATIENT_DETAILS.patientid}=1", "rx.rx_complaints", "Itching rash;Follow-up"},
+            {"records of one patient", "CRT_DISEASES.rpt", "{PATIENT_DETAILS.patientid}=1", "rx.rx_complaints",
+                "Itching rash;Follow-up"},
             {"records of all patients", "CRT_DISEASES.rpt", "", "PATIENT_DETAILS.patient_firstname", "John;John;Mary"},
-            {"one patient", "CRT_PATIENT.rpt", "{Patient_Details.patientId} = 3", "PATIENT_DETAILS.patient_regno", "P003"},
-            {"known diseases by name", "CRT_PATIENT.rpt", "{Patient_Details.patientId} = 3", "PATIENT_DETAILS.patient_disease",
-             "Asthma, Diabetes"},
-            {"patient list", "CRT_patients.rpt", "{Patient_Details.patientId} > 0 ", "PATIENT_DETAILS.patient_regno", "P001;P002;P003"},
-            {"patients of a doctor", "CRT_patients.rpt", "{Patient_Details.patientId} > 0  and {patient_details.patient_doctor} = 2",
-             "PATIENT_DETAILS.patient_regno", "P001;P003"},
-            {"patients of a company", "CRT_patients.rpt", "{Patient_Details.patientId} > 0  and {patient_details.patient_insurance}=1",
-             "PATIENT_DETAILS.patient_regno", "P001"},
-            {"the chosen patient", "CRT_patients.rpt", "{Patient_Details.patientId} = 2", "PATIENT_DETAILS.patient_regno", "P002"},
-            {"a day's appointments", "CRT_APP.rpt", "{Appointments.app_date}=date(2026,12,5)", "PATIENT_DETAILS.patient_firstname",
-             "Liam;John;Mary"},
+            {"one patient", "CRT_PATIENT.rpt", "{Patient_Details.patientId} = 3", "PATIENT_DETAILS.patient_regno",
+                "P003"},
+            {"known diseases by name", "CRT_PATIENT.rpt", "{Patient_Details.patientId} = 3",
+                "PATIENT_DETAILS.patient_disease", "Asthma, Diabetes"},
+            {"patient list", "CRT_patients.rpt", "{Patient_Details.patientId} > 0 ", "PATIENT_DETAILS.patient_regno",
+                "P001;P002;P003"},
+            {"patients of a doctor", "CRT_patients.rpt",
+                "{Patient_Details.patientId} > 0  and {patient_details.patient_doctor} = 2",
+                "PATIENT_DETAILS.patient_regno", "P001;P003"},
+            {"patients of a company", "CRT_patients.rpt",
+                "{Patient_Details.patientId} > 0  and {patient_details.patient_insurance}=1",
+                "PATIENT_DETAILS.patient_regno", "P001"},
+            {"the chosen patient", "CRT_patients.rpt", "{Patient_Details.patientId} = 2",
+                "PATIENT_DETAILS.patient_regno", "P002"},
+            {"a day's appointments", "CRT_APP.rpt", "{Appointments.app_date}=date(2026,12,5)",
+                "PATIENT_DETAILS.patient_firstname", "Liam;John;Mary"},
             {"appointment states", "CRT_APP.rpt", "{Appointments.app_date}=date(2026,12,5)", "APPOINTMENTS.app_status",
-             "Invoiced;Booked;Cancelled"},
-            {"appointment times", "CRT_APP.rpt", "{Appointments.app_date}=date(2026,12,5)", "TIME_TO.time_value", "09:30;11:00;10:00"},
-            {"paid expenses", "CRT_EXPENSES.rpt", expDec + " and {EXPENSES.exp_status}=1", "EXPENSES.exp_details", "December rent"},
-            {"unpaid expenses", "CRT_EXPENSES.rpt", expDec + " and {EXPENSES.exp_status}=2", "EXPENSES.exp_details", "Gloves box"},
+                "Invoiced;Booked;Cancelled"},
+            {"appointment times", "CRT_APP.rpt", "{Appointments.app_date}=date(2026,12,5)", "TIME_TO.time_value",
+                "09:30;11:00;10:00"},
+            {"paid expenses", "CRT_EXPENSES.rpt", expDec + " and {EXPENSES.exp_status}=1", "EXPENSES.exp_details",
+                "December rent"},
+            {"unpaid expenses", "CRT_EXPENSES.rpt", expDec + " and {EXPENSES.exp_status}=2", "EXPENSES.exp_details",
+                "Gloves box"},
             {"expenses by text and category", "CRT_EXPENSES.rpt",
-             " {EXPENSES.expId} > 0  and (({EXPENSE_CATEGORY.exp_name} = 'MedSupply') or ({EXPENSES.exp_details} = 'MedSupply')"
-             " or ({EXPENSES.exp_supplier} = 'MedSupply')) and ({EXPENSES.exp_category} = 3)  and {EXPENSES.exp_date} >= #11/1/2026#"
-             " and {EXPENSES.exp_date} <= #12/31/2026#  and {EXPENSES.exp_status}=1",
-             "EXPENSES.exp_total", "100.00"},
+                " {EXPENSES.expId} > 0  and (({EXPENSE_CATEGORY.exp_name} = 'MedSupply') or ({EXPENSES.exp_details} = "
+                "'MedSupply')"
+                " or ({EXPENSES.exp_supplier} = 'MedSupply')) and ({EXPENSES.exp_category} = 3)  and "
+                "{EXPENSES.exp_date} >= #11/1/2026#"
+                " and {EXPENSES.exp_date} <= #12/31/2026#  and {EXPENSES.exp_status}=1",
+                "EXPENSES.exp_total", "100.00"},
             {"category tree", "CRT_EXPENSE_CATEGORIES.rpt", "", "EXPENSE_CATEGORY.exp_name", "Rent;Supplies;Gloves"},
             {"doctors and staff", "EMPLOYEES", "", "EMPLOYEES.emp_firstname", "Ahmed;Clinic;Nora;Sara"},
-            {"designation names", "EMPLOYEES", "", "DESIGNATIONS.desig_name", "Doctor;Super Administrator;Super Administrator;Doctor"},
+            {"designation names", "EMPLOYEES", "", "DESIGNATIONS.desig_name",
+                "Doctor;Super Administrator;Super Administrator;Doctor"},
             {"insurances", "INSURANCES", "", "PATIENT_INSURANCES.ins_name", "Axa;Daman;None"},
             {"diseases", "DISEASES", "", "DISEASES.disease_name", "Asthma;Diabetes;Hypertension"},
         };
@@ -137,7 +159,8 @@ private Q_SLOTS:
         QFETCH(QString, field);
         QFETCH(QString, expected);
         test::fillClinic(tdb.db());
-        const ReportRequest asked = request(report, selection, {QStringLiteral("clinic_name='Test'"), QStringLiteral("chk_insurance=True")});
+        const ReportRequest asked
+            = request(report, selection, {QStringLiteral("clinic_name='Test'"), QStringLiteral("chk_insurance=True")});
         std::unique_ptr<PreparedReport> prepared;
         try {
             prepared = ReportEngine(tdb.db(), DataFolder()).prepare(asked);
@@ -154,7 +177,8 @@ private Q_SLOTS:
         HALVERN_FRESH_DB(tdb);
         test::fillClinic(tdb.db());
         const ReportEngine reports(tdb.db(), DataFolder());
-        const QString novDec = " {INVOICES.InvId} > 0  and {INVOICES.inv_date} >= #11/1/2026# and {INVOICES.inv_date} <= #12/31/2026# ";
+        const QString novDec
+            = " {INVOICES.InvId} > 0  and {INVOICES.inv_date} >= #11/1/2026# and {INVOICES.inv_date} <= #12/31/2026# ";
         const auto balance = reports.prepare(request(QStringLiteral("CRT_BALANCE.rpt"), novDec));
         const ReportData& d = balance->data();
         QCOMPARE(d.groups.size(), size_t(3)); // John, Liam, Mary
@@ -168,8 +192,9 @@ private Q_SLOTS:
         QCOMPARE(johns, QStringList({"200.00", "250.00", "-50.00"}));
         QCOMPARE(all, QStringList({"678.00", "350.00", "328.00"}));
 
-        const auto expenses = reports.prepare(request(QStringLiteral("CRT_EXPENSES.rpt"), " {EXPENSES.expId} > 0  and {EXPENSES.exp_date} >= #11/1/2026#"
-                                              " and {EXPENSES.exp_date} <= #12/31/2026# "));
+        const auto expenses = reports.prepare(request(QStringLiteral("CRT_EXPENSES.rpt"),
+            " {EXPENSES.expId} > 0  and {EXPENSES.exp_date} >= #11/1/2026#"
+            " and {EXPENSES.exp_date} <= #12/31/2026# "));
         QCOMPARE(expenses->data().groups.size(), size_t(2)); // Gloves, Rent
         QCOMPARE(expenses->definition().formatTotal(expenses->data().groups[0].sums[0], 0), QStringLiteral("225.00"));
         QCOMPARE(expenses->definition().formatTotal(expenses->data().all.sums[0], 0), QStringLiteral("5,225.00"));
@@ -187,9 +212,12 @@ private Q_SLOTS:
     {
         HALVERN_FRESH_DB(tdb);
         test::fillClinic(tdb.db());
-        sql::exec(tdb.db(), QStringLiteral("UPDATE EXPENSE_CATEGORY SET exp_parentid = 3 WHERE exp_catId = 2")); // a loop
-        sql::exec(tdb.db(), QStringLiteral("INSERT INTO EXPENSE_CATEGORY (exp_name, exp_parentid, exp_status) VALUES ('Lost', 99, 1)"));
-        const auto tree = ReportEngine(tdb.db(), DataFolder()).prepare(request(QStringLiteral("CRT_EXPENSE_CATEGORIES.rpt")));
+        sql::exec(
+            tdb.db(), QStringLiteral("UPDATE EXPENSE_CATEGORY SET exp_parentid = 3 WHERE exp_catId = 2")); // a loop
+        sql::exec(tdb.db(),
+            QStringLiteral("INSERT INTO EXPENSE_CATEGORY (exp_name, exp_parentid, exp_status) VALUES ('Lost', 99, 1)"));
+        const auto tree
+            = ReportEngine(tdb.db(), DataFolder()).prepare(request(QStringLiteral("CRT_EXPENSE_CATEGORIES.rpt")));
         QCOMPARE(column(*tree, "EXPENSE_CATEGORY.exp_name"), QStringList({"Lost", "Rent", "Gloves", "Supplies"}));
     }
 
@@ -201,10 +229,13 @@ private Q_SLOTS:
         HALVERN_FRESH_DB(tdb);
         test::fillClinic(tdb.db());
         const ReportEngine reports(tdb.db(), DataFolder());
-        const auto r = reports.prepare(request(QStringLiteral("CRT_patients.rpt"), "{Patient_Details.patientId} > 0 and {patient_details.patient_firstname} = "
-                                       "'x''; DROP TABLE rights; --' or {patient_details.patient_lastname} = 'x'' OR ''1''=''1'"));
+        const auto r = reports.prepare(request(QStringLiteral("CRT_patients.rpt"),
+            "{Patient_Details.patientId} > 0 and {patient_details.patient_firstname} = "
+            "'x''; DROP TABLE rights; --' or {patient_details.patient_lastname} = 'x'' OR ''1''=''1'"));
         QVERIFY(r->data().rows.empty());
-        QVERIFY_THROWS_EXCEPTION(ReportError, reports.prepare(request(QStringLiteral("CRT_patients.rpt"), "{PATIENT_DETAILS.patientId} = 1; DROP TABLE rights")));
+        QVERIFY_THROWS_EXCEPTION(ReportError,
+            reports.prepare(
+                request(QStringLiteral("CRT_patients.rpt"), "{PATIENT_DETAILS.patientId} = 1; DROP TABLE rights")));
         QCOMPARE(sql::scalar(tdb.db(), QStringLiteral("SELECT COUNT(*) FROM PATIENT_DETAILS")).toInt(), 3);
         QVERIFY(sql::scalar(tdb.db(), QStringLiteral("SELECT COUNT(*) FROM rights")).isValid()); // still there
         try {
@@ -212,7 +243,7 @@ private Q_SLOTS:
             QFAIL("a table outside the report was accepted");
         } catch (const ReportError& e) {
             QVERIFY2(e.message().contains("this report reads PATIENT_DETAILS, EMPLOYEES, PATIENT_INSURANCES, SEX"),
-                     qPrintable(e.message()));
+                qPrintable(e.message()));
         }
     }
 
@@ -243,7 +274,7 @@ private Q_SLOTS:
             return terms.join(QLatin1String(op));
         };
         const QStringList accepted = {nested(15), chain(200, " and "), chain(200, " or "),
-                                      QString(15, u'(') + "{Patient_Details.patientId} > 0" + QString(15, u')')};
+            QString(15, u'(') + "{Patient_Details.patientId} > 0" + QString(15, u')')};
         for (const QString& formula : accepted) {
             try {
                 const auto r = reports.prepare(request(QStringLiteral("CRT_patients.rpt"), formula));
@@ -268,11 +299,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("message");
-        QTest::newRow("a path") << "../Database/clinic.db" << "is not a report";
-        QTest::newRow("absolute") << "/etc/passwd.rpt" << "is not a report";
-        QTest::newRow("climbing out") << "..rpt" << "is not a report";
-        QTest::newRow("not a template") << "clinic.db" << "is not a report";
-        QTest::newRow("missing") << "CRT_NOTHING.rpt" << "The report template CRT_NOTHING.rpt was not found";
+        QTest::newRow("a path") << "../Database/clinic.db"
+                                << "is not a report";
+        QTest::newRow("absolute") << "/etc/passwd.rpt"
+                                  << "is not a report";
+        QTest::newRow("climbing out") << "..rpt"
+                                      << "is not a report";
+        QTest::newRow("not a template") << "clinic.db"
+                                        << "is not a report";
+        QTest::newRow("missing") << "CRT_NOTHING.rpt"
+                                 << "The report template CRT_NOTHING.rpt was not found";
     }
     void templateNames()
     {
@@ -311,7 +347,8 @@ private Q_SLOTS:
         const DataFolder folder(dir.path());
         folder.ensureLayout();
         const QString reports = folder.reportsFolder();
-        const QByteArray good = "[report]\ntitle = OURS\n[data]\nfrom = INVOICES\n[detail]\n<p>{{INVOICES.inv_no}}</p>\n";
+        const QByteArray good
+            = "[report]\ntitle = OURS\n[data]\nfrom = INVOICES\n[detail]\n<p>{{INVOICES.inv_no}}</p>\n";
         QFile outside(dir.filePath("outside.rpt"));
         QVERIFY(outside.open(QIODevice::WriteOnly));
         outside.write(good);
@@ -367,12 +404,13 @@ private Q_SLOTS:
         QCOMPARE(ReportRenderer::bandResource(reports, QUrl("logo.png")), QByteArray("logo"));
         QCOMPARE(ReportRenderer::bandResource(reports, QUrl::fromLocalFile(reports + "/logo.png")), QByteArray("logo"));
         QVERIFY(!ReportRenderer::bandResource(reports, QUrl("qrc:/halvern/datafolder/Reports/CRT_APP.rpt")).isEmpty());
-        for (const QUrl& url : {QUrl::fromLocalFile(dir.filePath("secret.txt")), QUrl("../secret.txt"), QUrl("sneaky.png"),
-                                QUrl("pipe.png"), QUrl("/etc/passwd"), QUrl("http://example.com/x.png"),
-                                QUrl("qrc:/qt-project.org/qmime/packages/freedesktop.org.xml")})
+        for (const QUrl& url : {QUrl::fromLocalFile(dir.filePath("secret.txt")), QUrl("../secret.txt"),
+                 QUrl("sneaky.png"), QUrl("pipe.png"), QUrl("/etc/passwd"), QUrl("http://example.com/x.png"),
+                 QUrl("qrc:/qt-project.org/qmime/packages/freedesktop.org.xml")})
             QVERIFY2(ReportRenderer::bandResource(reports, url).isEmpty(), qPrintable(url.toString()));
         // A shipped template (read from the resources) may name resources only.
-        QVERIFY(ReportRenderer::bandResource(":/halvern/datafolder/Reports", QUrl::fromLocalFile(reports + "/logo.png")).isEmpty());
+        QVERIFY(ReportRenderer::bandResource(":/halvern/datafolder/Reports", QUrl::fromLocalFile(reports + "/logo.png"))
+                    .isEmpty());
     }
 
     // Faults in a template are reported with the file and the line, before any row is read.
@@ -384,35 +422,45 @@ private Q_SLOTS:
         const QString head = "[report]\ntitle = T\n[data]\nfrom = INVOICES\n";
         const QList<std::tuple<const char*, QString, QString>> cases = {
             {"unknown field", head + "[detail]\n<p>\n{{INVOICES.inv_nr}}</p>\n",
-             "T.rpt [detail], line 7: {{INVOICES.inv_nr}} is not a field of this report: INVOICES has no column inv_nr"},
+                "T.rpt [detail], line 7: {{INVOICES.inv_nr}} is not a field of this report: INVOICES has no column "
+                "inv_nr"},
             {"unknown table", "[data]\nfrom = PASSWORDS\n[detail]\nx\n", "T.rpt, line 2: PASSWORDS is not a table"},
-            {"section never closed", head + "[detail]\n{{#INVOICES.inv_notes}}x\n", "{{#INVOICES.inv_notes}} is never closed"},
+            {"section never closed", head + "[detail]\n{{#INVOICES.inv_notes}}x\n",
+                "{{#INVOICES.inv_notes}} is never closed"},
             {"wrong close", head + "[detail]\n{{#INVOICES.inv_notes}}x{{/INVOICES.inv_no}}\n",
-             "found where {{/INVOICES.inv_notes}} was expected"},
-            {"total of a text", head + "[columns]\nNo | 1 | left | {{INVOICES.inv_no}}\n[footer row]\n{{total.INVOICES.inv_no}}\n",
-             "only numbers and amounts have totals"},
-            {"bad join", head + "join = PATIENT_DETAILS on INVOICES.inv_patient = PATIENT_DETAILS.nobody\n[detail]\nx\n",
-             "line 5: PATIENT_DETAILS.nobody is not a field of this report"},
+                "found where {{/INVOICES.inv_notes}} was expected"},
+            {"total of a text",
+                head + "[columns]\nNo | 1 | left | {{INVOICES.inv_no}}\n[footer row]\n{{total.INVOICES.inv_no}}\n",
+                "only numbers and amounts have totals"},
+            {"bad join",
+                head + "join = PATIENT_DETAILS on INVOICES.inv_patient = PATIENT_DETAILS.nobody\n[detail]\nx\n",
+                "line 5: PATIENT_DETAILS.nobody is not a field of this report"},
             {"unknown setting", "[report]\ncolour = red\n", "line 2: [report] has no setting \"colour\""},
             {"unknown section", head + "[body]\n", "unknown section [body]"},
             {"too many cells", head + "[columns]\nNo | 1 | left | {{INVOICES.inv_no}}\n[footer row]\na | b\n",
-             "this row has 2 cells but the report has 1 columns"},
+                "this row has 2 cells but the report has 1 columns"},
             {"no rows band", head, "a report needs [columns] or a [detail] band"},
             {"bad where", head + "where = {INVOICES.inv_no} = 5\n[detail]\nx\n", "where setting of T.rpt (line 5)"},
             {"accounts not reportable", "[data]\nfrom = rights\n[detail]\n{{rights.emp_password}}\n",
-             "T.rpt, line 2: rights is not a table"},
+                "T.rpt, line 2: rights is not a table"},
             {"accounts not joinable", head + "join = rights on INVOICES.inv_madeby = rights.empid\n[detail]\nx\n",
-             "rights is not a table"},
+                "rights is not a table"},
             {"margin not a number", "[report]\nmargins = 10 nan 10 10\n", "margins are four numbers"},
             {"margin infinite", "[report]\nmargins = 10 10 inf 10\n", "margins are four numbers"},
-            {"font size not a number", "[report]\nfont size = nan\n", "font size must be a number of points from 4 to 48"},
-            {"width infinite", head + "[columns]\nNo | inf | left | {{INVOICES.inv_no}}\n", "a column's width is a number above 0"},
-            {"width not a number", head + "[columns]\nNo | nan | left | {{INVOICES.inv_no}}\n", "a column's width is a number above 0"},
-            {"width huge", head + "[columns]\nNo | 1e300 | left | {{INVOICES.inv_no}}\n", "a column's width is a number above 0"},
-            {"html nested too deep", head + "[detail]\n" + QString("<div>").repeated(33) + "x\n", "line 6: the band's HTML is nested more than 32"},
+            {"font size not a number", "[report]\nfont size = nan\n",
+                "font size must be a number of points from 4 to 48"},
+            {"width infinite", head + "[columns]\nNo | inf | left | {{INVOICES.inv_no}}\n",
+                "a column's width is a number above 0"},
+            {"width not a number", head + "[columns]\nNo | nan | left | {{INVOICES.inv_no}}\n",
+                "a column's width is a number above 0"},
+            {"width huge", head + "[columns]\nNo | 1e300 | left | {{INVOICES.inv_no}}\n",
+                "a column's width is a number above 0"},
+            {"html nested too deep", head + "[detail]\n" + QString("<div>").repeated(33) + "x\n",
+                "line 6: the band's HTML is nested more than 32"},
             {"late section fault names its line",
-             head + "[detail]\n" + QString("{{#INVOICES.inv_notes}}x{{/INVOICES.inv_notes}}\n").repeated(3000) + "{{#INVOICES.inv_nr}}\n",
-             "T.rpt [detail], line 3006: {{INVOICES.inv_nr}} is not a field"},
+                head + "[detail]\n" + QString("{{#INVOICES.inv_notes}}x{{/INVOICES.inv_notes}}\n").repeated(3000)
+                    + "{{#INVOICES.inv_nr}}\n",
+                "T.rpt [detail], line 3006: {{INVOICES.inv_nr}} is not a field"},
         };
         for (const QString engine : {"sqlite", "postgresql"})
             for (const auto& [name, text, message] : cases)

@@ -1,9 +1,9 @@
-#include "Widgets.h"
 #include "ScreenFixture.h"
+#include "Widgets.h"
 
 #include "data/Sql.h"
-#include "setup/SetupStore.h"
 #include "setup/ClinicSetupScreen.h"
+#include "setup/SetupStore.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -21,9 +21,8 @@ const QString title = QStringLiteral("Halvern Software - Test Clinic");
 // Field texts, by control name, for a form that passes every check.
 QMap<QString, QString> validForm()
 {
-    return {{"setup_clinic", "Palm Clinic"},  {"setup_phone", "044123"},  {"setup_city", "Dubai"},
-            {"setup_country", "UAE"},         {"clinic_start_time", "9"}, {"clinic_end_time", "11"},
-            {"consultation_time", "15"}};
+    return {{"setup_clinic", "Palm Clinic"}, {"setup_phone", "044123"}, {"setup_city", "Dubai"},
+        {"setup_country", "UAE"}, {"clinic_start_time", "9"}, {"clinic_end_time", "11"}, {"consultation_time", "15"}};
 }
 
 // Types each text into its box, replacing what the box held.
@@ -38,8 +37,8 @@ void type(ClinicSetupScreen& s, const QMap<QString, QString>& texts)
     }
 }
 
-void storeRow(const QSqlDatabase& db, const QString& start = "9", const QString& close = "11",
-              const QString& consultation = "15")
+void storeRow(
+    const QSqlDatabase& db, const QString& start = "9", const QString& close = "11", const QString& consultation = "15")
 {
     ClinicSetup c;
     c.clinic = "Palm Clinic";
@@ -58,9 +57,10 @@ void storeRow(const QSqlDatabase& db, const QString& start = "9", const QString&
 
 void addAppointment(const QSqlDatabase& db)
 {
-    sql::exec(db, "INSERT INTO APPOINTMENTS (app_patientId, app_doctor, app_time_from, app_time_to, app_date, app_status)"
-                  " VALUES (1, 1, 1, 2, ?, 1)",
-              {QDate::currentDate()});
+    sql::exec(db,
+        "INSERT INTO APPOINTMENTS (app_patientId, app_doctor, app_time_from, app_time_to, app_date, app_status)"
+        " VALUES (1, 1, 1, 2, ?, 1)",
+        {QDate::currentDate()});
 }
 
 int setupRows(const QSqlDatabase& db) { return sql::scalar(db, "SELECT COUNT(*) FROM setup").toInt(); }
@@ -69,7 +69,7 @@ QStringList timings(const QSqlDatabase& db) { return SetupStore(db).timings(); }
 
 using Texts = QMap<QString, QString>;
 
-const QStringList nineToEleven{"9:00", "9:15", "9:30", "9:45", "10:00", "10:15", "10:30", "10:45", "11:00"};
+const QStringList nineToEleven {"9:00", "9:15", "9:30", "9:45", "10:00", "10:15", "10:30", "10:45", "11:00"};
 
 } // namespace
 
@@ -87,7 +87,8 @@ private Q_SLOTS:
         QVERIFY(test::child<QPushButton>(&s, "cmd_save")->isEnabled());
         QVERIFY(!test::child<QPushButton>(&s, "cmd_modify")->isEnabled());
         QVERIFY(test::child<QRadioButton>(&s, "optAutoFileNo")->isChecked());
-        for (QLineEdit* b : {test::child<QLineEdit>(&s, "clinic_start_time"), test::child<QLineEdit>(&s, "clinic_end_time"), test::child<QLineEdit>(&s, "consultation_time")}) {
+        for (QLineEdit* b : {test::child<QLineEdit>(&s, "clinic_start_time"),
+                 test::child<QLineEdit>(&s, "clinic_end_time"), test::child<QLineEdit>(&s, "consultation_time")}) {
             QCOMPARE(b->text(), QStringLiteral("0"));
             QCOMPARE(b->maxLength(), 2);
         }
@@ -158,7 +159,7 @@ private Q_SLOTS:
 
         test::child<QLineEdit>(&s, "setup_clinic")->setText("Palm Family Clinic");
         test::child<QPushButton>(&s, "cmd_modify")->click();
-        QCOMPARE(f.messenger.texts(), QStringList{"Setup information has been Modified Successfully!!!"});
+        QCOMPARE(f.messenger.texts(), QStringList {"Setup information has been Modified Successfully!!!"});
         QCOMPARE(setupRows(t.db()), 1);
         QCOMPARE(SetupStore(t.db()).first()->clinic, QStringLiteral("Palm Family Clinic"));
         QCOMPARE(SetupStore(t.db()).first()->adminName, QStringLiteral("Palm Clinic"));
@@ -175,22 +176,36 @@ private Q_SLOTS:
         const QString startRange = "Clinic Started time should be between 06 & 15 !!!";
         const QString closeRange = "Clinic Closed time should be between 11 & 24 !!!";
         const QString consultation = "Consultation time should be 10, 15, 20, 30 & 60 ONLY!!!";
-        QTest::newRow("close before start") << M{{"clinic_start_time", "14"}} << "The Start Time should be earlier than the Close Time!!!" << true << "clinic_start_time";
-        QTest::newRow("close before start comes first") << M{{"clinic_start_time", "14"}, {"setup_clinic", ""}} << "The Start Time should be earlier than the Close Time!!!" << true << "clinic_start_time";
-        QTest::newRow("blank close counts as 0") << M{{"clinic_end_time", ""}} << "The Start Time should be earlier than the Close Time!!!" << true << "clinic_start_time";
-        QTest::newRow("no name") << M{{"setup_clinic", "   "}, {"setup_phone", ""}} << "Please enter Clinic Name!!!" << false << "setup_clinic";
-        QTest::newRow("no phone") << M{{"setup_phone", ""}} << "Please enter Clinic Phone Number!!!" << false << "setup_phone";
-        QTest::newRow("no city") << M{{"setup_city", " "}} << "Please enter City & Country!!!" << false << "setup_city";
-        QTest::newRow("no country") << M{{"setup_country", ""}} << "Please enter City & Country!!!" << false << "setup_country";
-        QTest::newRow("blank start") << M{{"clinic_start_time", ""}} << blank << false << "clinic_start_time";
-        QTest::newRow("blank consultation") << M{{"consultation_time", ""}} << blank << false << "consultation_time";
-        QTest::newRow("start 6") << M{{"clinic_start_time", "6"}} << startRange << false << "clinic_start_time";
-        QTest::newRow("start 15") << M{{"clinic_start_time", "15"}, {"clinic_end_time", "16"}} << startRange << false << "clinic_start_time";
-        QTest::newRow("close 10") << M{{"clinic_start_time", "7"}, {"clinic_end_time", "10"}} << closeRange << false << "clinic_end_time";
-        QTest::newRow("close 24") << M{{"clinic_end_time", "24"}} << closeRange << false << "clinic_end_time";
-        QTest::newRow("consultation 45") << M{{"consultation_time", "45"}} << consultation << false << "consultation_time";
-        QTest::newRow("consultation 0") << M{{"consultation_time", "0"}} << consultation << false << "consultation_time";
-        QTest::newRow("not a number") << M{{"clinic_start_time", ".."}} << "\"..\" is not a number." << false << "";
+        QTest::newRow("close before start")
+            << M {{"clinic_start_time", "14"}} << "The Start Time should be earlier than the Close Time!!!" << true
+            << "clinic_start_time";
+        QTest::newRow("close before start comes first")
+            << M {{"clinic_start_time", "14"}, {"setup_clinic", ""}}
+            << "The Start Time should be earlier than the Close Time!!!" << true << "clinic_start_time";
+        QTest::newRow("blank close counts as 0")
+            << M {{"clinic_end_time", ""}} << "The Start Time should be earlier than the Close Time!!!" << true
+            << "clinic_start_time";
+        QTest::newRow("no name") << M {{"setup_clinic", "   "}, {"setup_phone", ""}} << "Please enter Clinic Name!!!"
+                                 << false << "setup_clinic";
+        QTest::newRow("no phone") << M {{"setup_phone", ""}} << "Please enter Clinic Phone Number!!!" << false
+                                  << "setup_phone";
+        QTest::newRow("no city") << M {{"setup_city", " "}} << "Please enter City & Country!!!" << false
+                                 << "setup_city";
+        QTest::newRow("no country") << M {{"setup_country", ""}} << "Please enter City & Country!!!" << false
+                                    << "setup_country";
+        QTest::newRow("blank start") << M {{"clinic_start_time", ""}} << blank << false << "clinic_start_time";
+        QTest::newRow("blank consultation") << M {{"consultation_time", ""}} << blank << false << "consultation_time";
+        QTest::newRow("start 6") << M {{"clinic_start_time", "6"}} << startRange << false << "clinic_start_time";
+        QTest::newRow("start 15") << M {{"clinic_start_time", "15"}, {"clinic_end_time", "16"}} << startRange << false
+                                  << "clinic_start_time";
+        QTest::newRow("close 10") << M {{"clinic_start_time", "7"}, {"clinic_end_time", "10"}} << closeRange << false
+                                  << "clinic_end_time";
+        QTest::newRow("close 24") << M {{"clinic_end_time", "24"}} << closeRange << false << "clinic_end_time";
+        QTest::newRow("consultation 45") << M {{"consultation_time", "45"}} << consultation << false
+                                         << "consultation_time";
+        QTest::newRow("consultation 0") << M {{"consultation_time", "0"}} << consultation << false
+                                        << "consultation_time";
+        QTest::newRow("not a number") << M {{"clinic_start_time", ".."}} << "\"..\" is not a number." << false << "";
     }
     void saveChecksInOrder()
     {
@@ -207,7 +222,7 @@ private Q_SLOTS:
         texts.insert(changes);
         type(s, texts);
         test::child<QPushButton>(&s, "cmd_save")->click();
-        QCOMPARE(f.messenger.texts(), QStringList{message});
+        QCOMPARE(f.messenger.texts(), QStringList {message});
         QCOMPARE(f.messenger.last()->icon, isWarning ? Messenger::Icon::Warning : Messenger::Icon::Information);
         QCOMPARE(f.messenger.last()->title, title);
         if (!focus.isEmpty())
@@ -227,15 +242,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("isWarning");
         using M = QMap<QString, QString>;
-        QTest::newRow("no name") << M{{"setup_clinic", ""}, {"setup_city", ""}} << "Please enter Clinic Name!!!" << false;
-        QTest::newRow("no phone") << M{{"setup_phone", ""}} << "Please enter Clinic Phone Number!!!" << false;
-        QTest::newRow("no city") << M{{"setup_city", ""}, {"setup_country", ""}} << "Please enter City!!!" << false;
-        QTest::newRow("no country") << M{{"setup_country", "  "}} << "Please enter Country!!!" << false;
-        QTest::newRow("blank close") << M{{"clinic_end_time", ""}} << "Clinic Started time AND Closed Time AND Consultation Time should NOT be blank!!!" << false;
-        QTest::newRow("start 15") << M{{"clinic_start_time", "15"}} << "Clinic Started time should be between 06 & 15 !!!" << false;
-        QTest::newRow("close 24") << M{{"clinic_end_time", "24"}} << "Clinic Closed time should be between 11 & 24 !!!" << false;
-        QTest::newRow("consultation 45") << M{{"consultation_time", "45"}} << "Consultation time should be 10, 15, 20, 30 & 60 ONLY!!!" << false;
-        QTest::newRow("close before start") << M{{"clinic_start_time", "14"}} << "The Start Time should be earlier than the Close Time!!!" << true;
+        QTest::newRow("no name") << M {{"setup_clinic", ""}, {"setup_city", ""}} << "Please enter Clinic Name!!!"
+                                 << false;
+        QTest::newRow("no phone") << M {{"setup_phone", ""}} << "Please enter Clinic Phone Number!!!" << false;
+        QTest::newRow("no city") << M {{"setup_city", ""}, {"setup_country", ""}} << "Please enter City!!!" << false;
+        QTest::newRow("no country") << M {{"setup_country", "  "}} << "Please enter Country!!!" << false;
+        QTest::newRow("blank close") << M {{"clinic_end_time",
+            ""}} << "Clinic Started time AND Closed Time AND Consultation Time should NOT be blank!!!"
+                                     << false;
+        QTest::newRow("start 15") << M {{"clinic_start_time", "15"}}
+                                  << "Clinic Started time should be between 06 & 15 !!!" << false;
+        QTest::newRow("close 24") << M {{"clinic_end_time", "24"}} << "Clinic Closed time should be between 11 & 24 !!!"
+                                  << false;
+        QTest::newRow("consultation 45") << M {{"consultation_time", "45"}}
+                                         << "Consultation time should be 10, 15, 20, 30 & 60 ONLY!!!" << false;
+        QTest::newRow("close before start")
+            << M {{"clinic_start_time", "14"}} << "The Start Time should be earlier than the Close Time!!!" << true;
     }
     void editChecksInOrder()
     {
@@ -249,7 +271,7 @@ private Q_SLOTS:
         s.show();
         type(s, changes);
         test::child<QPushButton>(&s, "cmd_modify")->click();
-        QCOMPARE(f.messenger.texts(), QStringList{message});
+        QCOMPARE(f.messenger.texts(), QStringList {message});
         QCOMPARE(f.messenger.last()->icon, isWarning ? Messenger::Icon::Warning : Messenger::Icon::Information);
         QCOMPARE(f.messenger.last()->title, title);
         const ClinicSetup row = *SetupStore(t.db()).first();
@@ -270,10 +292,10 @@ private Q_SLOTS:
         test::child<QRadioButton>(&s, "optManualFileNo")->click();
         QVERIFY(test::child<QLineEdit>(&s, "txtFileNumberText")->text().isEmpty());
         test::child<QPushButton>(&s, "cmd_modify")->click();
-        QCOMPARE(f.messenger.texts(), QStringList{"Setup information has been Modified Successfully!!!"});
+        QCOMPARE(f.messenger.texts(), QStringList {"Setup information has been Modified Successfully!!!"});
         QCOMPARE(f.messenger.last()->icon, Messenger::Icon::Warning);
         QCOMPARE(f.messenger.last()->title, title);
-        QCOMPARE(timings(t.db()), QStringList{"12:00"});
+        QCOMPARE(timings(t.db()), QStringList {"12:00"});
         const ClinicSetup row = *SetupStore(t.db()).first();
         QCOMPARE(row.adminName, QStringLiteral("Front Desk"));
         QCOMPARE(row.fileNumberScheme, 3);
@@ -287,9 +309,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("loaded");
-        QTest::newRow("start") << "clinic_start_time" << "9";
-        QTest::newRow("close") << "clinic_end_time" << "11";
-        QTest::newRow("consultation") << "consultation_time" << "15";
+        QTest::newRow("start") << "clinic_start_time"
+                               << "9";
+        QTest::newRow("close") << "clinic_end_time"
+                               << "11";
+        QTest::newRow("consultation") << "consultation_time"
+                                      << "15";
     }
     void appointmentsLockTheHours()
     {
@@ -304,7 +329,8 @@ private Q_SLOTS:
         QVERIFY(f.messenger.texts().isEmpty());
         auto* b = s.findChild<QLineEdit*>(box);
         QTest::keyClick(b, Qt::Key_Backspace);
-        QCOMPARE(f.messenger.texts(), QStringList{"Some appointments already entered. You can't change the Start Time & Close Time!!!"});
+        QCOMPARE(f.messenger.texts(),
+            QStringList {"Some appointments already entered. You can't change the Start Time & Close Time!!!"});
         QCOMPARE(f.messenger.last()->icon, Messenger::Icon::Warning);
         QCOMPARE(f.messenger.last()->title, title);
         QCOMPARE(b->text(), loaded);
@@ -313,7 +339,7 @@ private Q_SLOTS:
         f.messenger.clear();
         test::child<QLineEdit>(&s, "setup_clinic")->setText("Palm Clinic Two");
         test::child<QPushButton>(&s, "cmd_modify")->click();
-        QCOMPARE(f.messenger.texts(), QStringList{"Setup information has been Modified Successfully!!!"});
+        QCOMPARE(f.messenger.texts(), QStringList {"Setup information has been Modified Successfully!!!"});
         QCOMPARE(SetupStore(t.db()).first()->clinic, QStringLiteral("Palm Clinic Two"));
         QCOMPARE(timings(t.db()), nineToEleven);
     }
@@ -360,8 +386,9 @@ private Q_SLOTS:
     {
         test::TestDatabase t("sqlite");
         test::ScreenFixture f(t);
-        sql::exec(t.db(), "CREATE TRIGGER refuse_slot BEFORE INSERT ON TIMINGS WHEN NEW.timeId = 5"
-                          " BEGIN SELECT RAISE(ABORT, 'slot refused'); END");
+        sql::exec(t.db(),
+            "CREATE TRIGGER refuse_slot BEFORE INSERT ON TIMINGS WHEN NEW.timeId = 5"
+            " BEGIN SELECT RAISE(ABORT, 'slot refused'); END");
         ClinicSetupScreen s(f.ctx);
         s.show();
         type(s, validForm());

@@ -29,19 +29,22 @@ ClinicSetup sample()
     return s;
 }
 
-const QStringList nineToEleven{"9:00", "9:15", "9:30", "9:45", "10:00", "10:15", "10:30", "10:45", "11:00"};
+const QStringList nineToEleven {"9:00", "9:15", "9:30", "9:45", "10:00", "10:15", "10:30", "10:45", "11:00"};
 
 // Makes the database refuse the fifth slot, half-way through a rebuild.
 void refuseFifthSlot(const test::TestDatabase& t)
 {
     if (t.engine() == Engine::SQLite) {
-        sql::exec(t.db(), "CREATE TRIGGER refuse_slot BEFORE INSERT ON TIMINGS WHEN NEW.timeId = 5"
-                          " BEGIN SELECT RAISE(ABORT, 'slot refused'); END");
+        sql::exec(t.db(),
+            "CREATE TRIGGER refuse_slot BEFORE INSERT ON TIMINGS WHEN NEW.timeId = 5"
+            " BEGIN SELECT RAISE(ABORT, 'slot refused'); END");
     } else {
-        sql::exec(t.db(), "CREATE FUNCTION refuse_slot() RETURNS trigger AS $$ BEGIN"
-                          " IF NEW.timeId = 5 THEN RAISE EXCEPTION 'slot refused'; END IF; RETURN NEW; END $$"
-                          " LANGUAGE plpgsql");
-        sql::exec(t.db(), "CREATE TRIGGER refuse_slot BEFORE INSERT ON TIMINGS FOR EACH ROW EXECUTE FUNCTION refuse_slot()");
+        sql::exec(t.db(),
+            "CREATE FUNCTION refuse_slot() RETURNS trigger AS $$ BEGIN"
+            " IF NEW.timeId = 5 THEN RAISE EXCEPTION 'slot refused'; END IF; RETURN NEW; END $$"
+            " LANGUAGE plpgsql");
+        sql::exec(
+            t.db(), "CREATE TRIGGER refuse_slot BEFORE INSERT ON TIMINGS FOR EACH ROW EXECUTE FUNCTION refuse_slot()");
     }
 }
 
@@ -73,8 +76,9 @@ private Q_SLOTS:
         QCOMPARE(out->consultationTime, QStringLiteral("15"));
         QCOMPARE(out->fileNumberScheme, int(ClinicSetup::AutoNumber));
         QCOMPARE(store.timings(), nineToEleven);
-        QSqlQuery q = sql::exec(t.db(), "SELECT setup_extra1, setup_extra2, setup_extra3, setup_status, setup_date,"
-                                        " setup_date_created, setup_date_modified FROM setup");
+        QSqlQuery q = sql::exec(t.db(),
+            "SELECT setup_extra1, setup_extra2, setup_extra3, setup_status, setup_date,"
+            " setup_date_created, setup_date_modified FROM setup");
         QVERIFY(q.next());
         for (int c = 0; c < 3; ++c)
             QCOMPARE(q.value(c).toString(), QString());
@@ -90,11 +94,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("stored");
         for (const QString engine : {"sqlite", "postgresql"}) {
-            auto row = [&](const char* tag) -> QTestData& { return QTest::newRow(qPrintable(engine + u'/' + tag)) << engine; };
-            row("auto") << 1 << "AB" << "";
-            row("letters trimmed") << 2 << " AB " << "AB";
-            row("letters empty") << 2 << "" << "";
-            row("manual") << 3 << "AB" << "";
+            auto row = [&](const char* tag) -> QTestData& {
+                return QTest::newRow(qPrintable(engine + u'/' + tag)) << engine;
+            };
+            row("auto") << 1 << "AB"
+                        << "";
+            row("letters trimmed") << 2 << " AB "
+                                   << "AB";
+            row("letters empty") << 2 << ""
+                                 << "";
+            row("manual") << 3 << "AB"
+                          << "";
         }
     }
     void prefixIsKeptForLettersOnly()
@@ -128,7 +138,7 @@ private Q_SLOTS:
         QCOMPARE(setupRows(t.db()), 1);
         QCOMPARE(store.first()->clinic, QStringLiteral("Palm Clinic"));
         QCOMPARE(store.first()->adminName, QStringLiteral("Dr. Rahman"));
-        QCOMPARE(store.timings(), QStringList{"12:00"});
+        QCOMPARE(store.timings(), QStringList {"12:00"});
         QCOMPARE(sql::scalar(t.db(), "SELECT timeId FROM TIMINGS").toInt(), 1);
     }
 
@@ -201,9 +211,10 @@ private Q_SLOTS:
         HALVERN_FRESH_DB(t);
         SetupStore store(t.db());
         QVERIFY(!store.anyAppointment());
-        sql::exec(t.db(), "INSERT INTO APPOINTMENTS (app_patientId, app_doctor, app_time_from, app_time_to, app_date,"
-                          " app_status) VALUES (1, 1, 1, 2, ?, 1)",
-                  {QDate::currentDate()});
+        sql::exec(t.db(),
+            "INSERT INTO APPOINTMENTS (app_patientId, app_doctor, app_time_from, app_time_to, app_date,"
+            " app_status) VALUES (1, 1, 1, 2, ?, 1)",
+            {QDate::currentDate()});
         QVERIFY(store.anyAppointment());
     }
 };

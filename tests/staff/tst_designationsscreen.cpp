@@ -69,7 +69,7 @@ private Q_SLOTS:
         QCOMPARE(f.messenger.last()->icon, Messenger::Icon::Warning);
         QCOMPARE(f.messenger.last()->title, title);
         QCOMPARE(sql::scalar(t.db(), "SELECT desig_code FROM DESIGNATIONS WHERE desig_name = 'Nurse'").toString(),
-                 QStringLiteral("0"));
+            QStringLiteral("0"));
         QVERIFY(test::child<QLineEdit>(&s, "desig_name")->text().isEmpty());
         // Shown at the end of the list until the screen is opened again.
         QCOMPARE(test::child<RecordGrid>(&s, "desig_datagrid")->rowCount(), 3);
@@ -81,9 +81,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("message");
-        QTest::newRow("save without name") << "cmd_save" << "" << "Please Enter Designation Name!!";
-        QTest::newRow("delete without name") << "cmd_delete" << "" << "Please Enter Designation Name!!";
-        QTest::newRow("delete super administrator") << "cmd_delete" << "Super Administrator"
+        QTest::newRow("save without name") << "cmd_save"
+                                           << ""
+                                           << "Please Enter Designation Name!!";
+        QTest::newRow("delete without name") << "cmd_delete"
+                                             << ""
+                                             << "Please Enter Designation Name!!";
+        QTest::newRow("delete super administrator") << "cmd_delete"
+                                                    << "Super Administrator"
                                                     << "You cannot delete Super Administrator!!!";
     }
     void checksRefuseAndKeepInput()
@@ -98,7 +103,7 @@ private Q_SLOTS:
         QTest::keyClicks(test::child<QLineEdit>(&s, "desig_code"), "SA");
         QTest::keyClicks(test::child<QLineEdit>(&s, "desig_name"), name);
         s.findChild<QPushButton*>(button)->click();
-        QCOMPARE(f.messenger.texts(), QStringList{message});
+        QCOMPARE(f.messenger.texts(), QStringList {message});
         QCOMPARE(f.messenger.last()->icon, Messenger::Icon::Warning);
         QCOMPARE(test::child<QLineEdit>(&s, "desig_name")->text(), name);
         QCOMPARE(sql::scalar(t.db(), "SELECT COUNT(*) FROM DESIGNATIONS").toInt(), 2);
@@ -131,7 +136,8 @@ private Q_SLOTS:
         DesignationsScreen s(f.ctx);
         s.show();
         // Another workstation adds a designation that sorts first.
-        sql::exec(t.db(), "INSERT INTO DESIGNATIONS (desig_code, desig_name, desig_status) VALUES ('A', 'Accountant', 1)");
+        sql::exec(
+            t.db(), "INSERT INTO DESIGNATIONS (desig_code, desig_name, desig_status) VALUES ('A', 'Accountant', 1)");
         clickRowOfCode(s, "SA");
         QCOMPARE(test::child<QLineEdit>(&s, "desig_name")->text(), QStringLiteral("Super Administrator"));
     }
@@ -146,9 +152,9 @@ private Q_SLOTS:
         clickRowOfCode(s, "D");
         test::child<QLineEdit>(&s, "desig_name")->setText("physician");
         test::child<QPushButton>(&s, "cmd_modify")->click();
-        QCOMPARE(f.messenger.texts(), QStringList{"Selected Designation has been Updated Successfully!!!"});
+        QCOMPARE(f.messenger.texts(), QStringList {"Selected Designation has been Updated Successfully!!!"});
         QCOMPARE(sql::scalar(t.db(), "SELECT desig_name FROM DESIGNATIONS WHERE desig_code = 'D'").toString(),
-                 QStringLiteral("Physician"));
+            QStringLiteral("Physician"));
         QVERIFY(test::child<QPushButton>(&s, "cmd_save")->isEnabled());
         QVERIFY(!test::child<QPushButton>(&s, "cmd_modify")->isEnabled());
         QVERIFY(test::child<QLineEdit>(&s, "desig_name")->text().isEmpty());
@@ -164,7 +170,7 @@ private Q_SLOTS:
         clickRowOfCode(s, "D");
         test::child<QLineEdit>(&s, "desig_name")->clear();
         test::child<QPushButton>(&s, "cmd_modify")->click();
-        QCOMPARE(f.messenger.texts(), QStringList{"Please Enter Designation !!"});
+        QCOMPARE(f.messenger.texts(), QStringList {"Please Enter Designation !!"});
         QCOMPARE(rowsNamed(t.db(), "Doctor"), 1);
     }
 
@@ -185,7 +191,7 @@ private Q_SLOTS:
         clickRowOfCode(s, "D");
         f.messenger.answer({answer});
         test::child<QPushButton>(&s, "cmd_delete")->click();
-        QCOMPARE(f.messenger.texts(), QStringList{"Are you sure you want to delete Designation ..."});
+        QCOMPARE(f.messenger.texts(), QStringList {"Are you sure you want to delete Designation ..."});
         QCOMPARE(f.messenger.last()->title, QStringLiteral("Are you sure ?"));
         QCOMPARE(f.messenger.last()->icon, Messenger::Icon::Question);
         QCOMPARE(rowsNamed(t.db(), "Doctor"), answer ? 0 : 1);
@@ -207,7 +213,7 @@ private Q_SLOTS:
         QTest::keyClicks(test::child<QLineEdit>(&s, "desig_name"), "Doctor");
         f.messenger.answer({true});
         test::child<QPushButton>(&s, "cmd_delete")->click();
-        QCOMPARE(f.messenger.texts(), QStringList{"Are you sure you want to delete Designation ..."});
+        QCOMPARE(f.messenger.texts(), QStringList {"Are you sure you want to delete Designation ..."});
         QCOMPARE(rowsNamed(t.db(), "Doctor"), 1);
     }
 

@@ -19,11 +19,25 @@ private Q_SLOTS:
         QTest::addColumn<QString>("storedCode");
         QTest::addColumn<QString>("storedName");
         for (const QString engine : {"sqlite", "postgresql"}) {
-            auto row = [&](const char* tag) -> QTestData& { return QTest::newRow(qPrintable(engine + u'/' + tag)) << engine; };
-            row("plain") << "N" << "nurse" << "N" << "Nurse";
-            row("empty code") << "" << "Receptionist" << "0" << "Receptionist";
-            row("apostrophe") << "O'C" << "o'connor's aide" << "O'C" << "O'connor's aide";
-            row("injection") << "x" << "' OR '1'='1" << "x" << "' OR '1'='1";
+            auto row = [&](const char* tag) -> QTestData& {
+                return QTest::newRow(qPrintable(engine + u'/' + tag)) << engine;
+            };
+            row("plain") << "N"
+                         << "nurse"
+                         << "N"
+                         << "Nurse";
+            row("empty code") << ""
+                              << "Receptionist"
+                              << "0"
+                              << "Receptionist";
+            row("apostrophe") << "O'C"
+                              << "o'connor's aide"
+                              << "O'C"
+                              << "O'connor's aide";
+            row("injection") << "x"
+                             << "' OR '1'='1"
+                             << "x"
+                             << "' OR '1'='1";
         }
     }
     void insertAppliesTheRules()
@@ -41,7 +55,7 @@ private Q_SLOTS:
         QCOMPARE(d->name, storedName);
         QCOMPARE(d->status, 1);
         QCOMPARE(sql::scalar(t.db(), "SELECT desig_date_created FROM DESIGNATIONS WHERE desigId = ?", {id}).toDate(),
-                 QDate::currentDate());
+            QDate::currentDate());
         QCOMPARE(store.all().size(), 3);
     }
 

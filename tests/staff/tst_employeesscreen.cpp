@@ -39,7 +39,7 @@ void choose(QComboBox* c, const QString& text)
 
 // Fills the form as a user would.
 void fill(EmployeesScreen& s, const QString& titleText, const QString& first, const QString& last,
-          const QString& designation, const QString& speciality = {}, const QString& degree = {})
+    const QString& designation, const QString& speciality = {}, const QString& degree = {})
 {
     choose(test::child<QComboBox>(&s, "cmb_emp_sex"), titleText);
     QTest::keyClicks(test::child<QLineEdit>(&s, "emp_firstname"), first);
@@ -101,8 +101,10 @@ private Q_SLOTS:
         QVERIFY(test::child<QPushButton>(&s, "cmd_save")->isEnabled());
         QVERIFY(!test::child<QPushButton>(&s, "cmd_modify")->isEnabled());
         QVERIFY(!test::child<QComboBox>(&s, "emp_dept")->isEnabled());
-        QCOMPARE(items(test::child<QComboBox>(&s, "cmb_emp_sex")), QStringList({"Select", "Dr.", "Mr.", "Mrs.", "Ms."}));
-        QCOMPARE(items(test::child<QComboBox>(&s, "cmb_emp_designation")), QStringList({"Select", "Doctor", "Super Administrator"}));
+        QCOMPARE(
+            items(test::child<QComboBox>(&s, "cmb_emp_sex")), QStringList({"Select", "Dr.", "Mr.", "Mrs.", "Ms."}));
+        QCOMPARE(items(test::child<QComboBox>(&s, "cmb_emp_designation")),
+            QStringList({"Select", "Doctor", "Super Administrator"}));
         const QStringList specialities = items(test::child<QComboBox>(&s, "emp_dept"));
         QCOMPARE(specialities.first(), QStringLiteral("None"));
         QCOMPARE(specialities.count("None"), 1);
@@ -145,13 +147,50 @@ private Q_SLOTS:
             auto row = [&](const char* tag) -> QTestData& {
                 return QTest::newRow(qPrintable(button + u'/' + tag)) << button;
             };
-            row("no title") << "Select" << "" << "" << "Select" << "" << "" << "Please select employee Title!!!" << true << "cmb_emp_sex";
-            row("blank first name") << "Mr." << "  " << "Lee" << "Doctor" << "" << "" << "Please enter employee first name" << true << "emp_firstname";
-            row("blank last name") << "Mr." << "Tom" << " " << "Doctor" << "" << "" << "Please enter employee last name" << true << "emp_lastname";
-            row("no designation") << "Ms." << "Tia" << "Lee" << "Select" << "" << "" << "Please select employee designation" << true << "cmb_emp_designation";
-            row("doctor without speciality") << "Dr." << "Tia" << "Lee" << "Doctor" << "None" << "MD" << "Please select the Speciality" << false << "emp_dept";
+            row("no title") << "Select"
+                            << ""
+                            << ""
+                            << "Select"
+                            << ""
+                            << ""
+                            << "Please select employee Title!!!" << true << "cmb_emp_sex";
+            row("blank first name") << "Mr."
+                                    << "  "
+                                    << "Lee"
+                                    << "Doctor"
+                                    << ""
+                                    << ""
+                                    << "Please enter employee first name" << true << "emp_firstname";
+            row("blank last name") << "Mr."
+                                   << "Tom"
+                                   << " "
+                                   << "Doctor"
+                                   << ""
+                                   << ""
+                                   << "Please enter employee last name" << true << "emp_lastname";
+            row("no designation") << "Ms."
+                                  << "Tia"
+                                  << "Lee"
+                                  << "Select"
+                                  << ""
+                                  << ""
+                                  << "Please select employee designation" << true << "cmb_emp_designation";
+            row("doctor without speciality") << "Dr."
+                                             << "Tia"
+                                             << "Lee"
+                                             << "Doctor"
+                                             << "None"
+                                             << "MD"
+                                             << "Please select the Speciality" << false << "emp_dept";
         }
-        QTest::newRow("cmd_save/doctor without degree") << "cmd_save" << "Dr." << "Tia" << "Lee" << "Doctor" << "Dentistry" << "" << "Please Enter Degree" << false << "emp_degree";
+        QTest::newRow("cmd_save/doctor without degree") << "cmd_save"
+                                                        << "Dr."
+                                                        << "Tia"
+                                                        << "Lee"
+                                                        << "Doctor"
+                                                        << "Dentistry"
+                                                        << ""
+                                                        << "Please Enter Degree" << false << "emp_degree";
     }
     void checksRefuseAndKeepInput()
     {
@@ -179,7 +218,7 @@ private Q_SLOTS:
         }
         fill(s, titleText, first, last, designation, speciality, degree);
         s.findChild<QPushButton*>(button)->click();
-        QCOMPARE(f.messenger.texts(), QStringList{message});
+        QCOMPARE(f.messenger.texts(), QStringList {message});
         QCOMPARE(f.messenger.last()->icon, isWarning ? Messenger::Icon::Warning : Messenger::Icon::Information);
         QCOMPARE(f.messenger.last()->title, title);
         QCOMPARE(QApplication::focusWidget(), s.findChild<QWidget*>(focus));
@@ -205,7 +244,7 @@ private Q_SLOTS:
         // Only reachable when the list was set behind the designation's back.
         test::child<QComboBox>(&s, "emp_dept")->setCurrentIndex(2);
         test::child<QPushButton>(&s, "cmd_save")->click();
-        QCOMPARE(f.messenger.texts(), QStringList{"The Speciality is allowed only for Doctors"});
+        QCOMPARE(f.messenger.texts(), QStringList {"The Speciality is allowed only for Doctors"});
         QCOMPARE(f.messenger.last()->icon, Messenger::Icon::Information);
         QCOMPARE(test::child<QComboBox>(&s, "emp_dept")->currentText(), QStringLiteral("None"));
         QCOMPARE(employeeCount(t.db()), 1);
@@ -229,7 +268,8 @@ private Q_SLOTS:
         const QString stored = speciality->itemText(speciality->findData(2));
         QVERIFY(stored != QStringLiteral("None"));
         clickRowOf(s, "Nadia");
-        QCOMPARE(test::child<QComboBox>(&s, "cmb_emp_designation")->currentText(), QStringLiteral("Super Administrator"));
+        QCOMPARE(
+            test::child<QComboBox>(&s, "cmb_emp_designation")->currentText(), QStringLiteral("Super Administrator"));
         QCOMPARE(speciality->currentText(), stored);
         QVERIFY(!speciality->isEnabled());
     }
@@ -248,9 +288,10 @@ private Q_SLOTS:
         QCOMPARE(f.messenger.messages().at(0).icon, Messenger::Icon::Information);
         QCOMPARE(f.messenger.last()->icon, Messenger::Icon::Warning);
         QCOMPARE(f.messenger.last()->title, title);
-        QSqlQuery q = sql::exec(t.db(), "SELECT emp_firstname, emp_lastname, emp_designation, emp_degree, emp_sex,"
-                                        " emp_dept, emp_status FROM EMPLOYEES WHERE emp_lastname = ?",
-                                {QStringLiteral("O'hara")});
+        QSqlQuery q = sql::exec(t.db(),
+            "SELECT emp_firstname, emp_lastname, emp_designation, emp_degree, emp_sex,"
+            " emp_dept, emp_status FROM EMPLOYEES WHERE emp_lastname = ?",
+            {QStringLiteral("O'hara")});
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toString(), QStringLiteral("Sara"));
         QCOMPARE(q.value(2).toString(), QStringLiteral("D"));
@@ -266,12 +307,13 @@ private Q_SLOTS:
         QCOMPARE(test::child<RecordGrid>(&s, "emp_datagrid")->cell(1, 1), QStringLiteral("Sara"));
 
         // With a treatment for the speciality only the success shows; nothing stops a second copy.
-        sql::exec(t.db(), "INSERT INTO TREATMENTS (treat_code, treat_name, treat_price, treat_parentId, treat_status)"
-                          " VALUES ('T1', 'Filling', 0, 2, 1)");
+        sql::exec(t.db(),
+            "INSERT INTO TREATMENTS (treat_code, treat_name, treat_price, treat_parentId, treat_status)"
+            " VALUES ('T1', 'Filling', 0, 2, 1)");
         f.messenger.clear();
         fill(s, "Dr.", "sara", "o'hara", "Doctor", "Dentistry", "BDS");
         test::child<QPushButton>(&s, "cmd_save")->click();
-        QCOMPARE(f.messenger.texts(), QStringList{added});
+        QCOMPARE(f.messenger.texts(), QStringList {added});
         QCOMPARE(sql::scalar(t.db(), "SELECT COUNT(*) FROM EMPLOYEES WHERE emp_firstname = 'Sara'").toInt(), 2);
     }
 
@@ -282,7 +324,7 @@ private Q_SLOTS:
         EmployeesScreen s(f.ctx);
         fill(s, "Ms.", "lina", "Haddad", "Super Administrator");
         test::child<QPushButton>(&s, "cmd_save")->click();
-        QCOMPARE(f.messenger.texts(), QStringList{added});
+        QCOMPARE(f.messenger.texts(), QStringList {added});
         QCOMPARE(sql::scalar(t.db(), "SELECT emp_dept FROM EMPLOYEES WHERE emp_firstname = 'Lina'").toInt(), 0);
         QCOMPARE(sql::scalar(t.db(), "SELECT emp_sex FROM EMPLOYEES WHERE emp_firstname = 'Lina'").toInt(), 3);
     }
@@ -307,7 +349,8 @@ private Q_SLOTS:
         QVERIFY(!test::child<QPushButton>(&s, "cmd_save")->isEnabled());
         QVERIFY(test::child<QPushButton>(&s, "cmd_modify")->isEnabled());
         clickRowOf(s, "Clinic");
-        QCOMPARE(test::child<QComboBox>(&s, "cmb_emp_designation")->currentText(), QStringLiteral("Super Administrator"));
+        QCOMPARE(
+            test::child<QComboBox>(&s, "cmb_emp_designation")->currentText(), QStringLiteral("Super Administrator"));
         QCOMPARE(test::child<QComboBox>(&s, "emp_dept")->currentText(), QStringLiteral("None"));
         QVERIFY(!test::child<QComboBox>(&s, "emp_dept")->isEnabled());
         QCOMPARE(test::child<QComboBox>(&s, "cmb_emp_sex")->currentText(), QStringLiteral("Mr."));
@@ -327,7 +370,7 @@ private Q_SLOTS:
         choose(test::child<QComboBox>(&s, "emp_dept"), "Pediatrics");
         choose(test::child<QComboBox>(&s, "cmb_emp_sex"), "Mr.");
         test::child<QPushButton>(&s, "cmd_modify")->click();
-        QCOMPARE(f.messenger.texts(), QStringList{updated});
+        QCOMPARE(f.messenger.texts(), QStringList {updated});
         QCOMPARE(f.messenger.last()->icon, Messenger::Icon::Warning);
         const Employee e = *EmployeeStore(t.db()).find(zaid);
         QCOMPARE(e.lastName, QStringLiteral("Al-Karim"));
@@ -348,7 +391,7 @@ private Q_SLOTS:
         test::ScreenFixture f(t);
         const qint64 zaid = addDoctor(t.db(), "Zaid", 8);
         EmployeesScreen s(f.ctx);
-        s.handOver(QVariant::fromValue(EmployeeHandover{zaid}));
+        s.handOver(QVariant::fromValue(EmployeeHandover {zaid}));
         QCOMPARE(test::child<QLineEdit>(&s, "emp_firstname")->text(), QStringLiteral("Zaid"));
         QCOMPARE(test::child<QComboBox>(&s, "emp_dept")->currentText(), QStringLiteral("Cardiology"));
         QVERIFY(test::child<QComboBox>(&s, "emp_dept")->isEnabled());
@@ -356,12 +399,12 @@ private Q_SLOTS:
         QVERIFY(test::child<QPushButton>(&s, "cmd_modify")->isEnabled());
         test::child<QLineEdit>(&s, "emp_degree")->setText("FRCP");
         test::child<QPushButton>(&s, "cmd_modify")->click();
-        QCOMPARE(f.messenger.texts(), QStringList{updated});
+        QCOMPARE(f.messenger.texts(), QStringList {updated});
         QCOMPARE(EmployeeStore(t.db()).find(zaid)->degree, QStringLiteral("FRCP"));
 
         // An id that is gone shows nothing and leaves the screen ready for a new employee.
         EmployeesScreen other(f.ctx);
-        other.handOver(QVariant::fromValue(EmployeeHandover{zaid + 50}));
+        other.handOver(QVariant::fromValue(EmployeeHandover {zaid + 50}));
         QVERIFY(test::child<QLineEdit>(&other, "emp_firstname")->text().isEmpty());
         QVERIFY(test::child<QPushButton>(&other, "cmd_save")->isEnabled());
         QVERIFY(!test::child<QPushButton>(&other, "cmd_modify")->isEnabled());
@@ -386,11 +429,11 @@ private Q_SLOTS:
         // Nothing of the employee shown before reaches a new save.
         fill(s, "Mr.", "omar", "Said", "Super Administrator");
         test::child<QPushButton>(&s, "cmd_save")->click();
-        QCOMPARE(f.messenger.texts(), QStringList{added});
+        QCOMPARE(f.messenger.texts(), QStringList {added});
         QCOMPARE(sql::scalar(t.db(), "SELECT emp_designation FROM EMPLOYEES WHERE emp_firstname = 'Omar'").toString(),
-                 QStringLiteral("SA"));
+            QStringLiteral("SA"));
         QCOMPARE(sql::scalar(t.db(), "SELECT emp_lastname FROM EMPLOYEES WHERE emp_firstname = 'Zaid'").toString(),
-                 QStringLiteral("Karim"));
+            QStringLiteral("Karim"));
     }
 
     void printNeedsTheReportsRight_data()
@@ -416,7 +459,7 @@ private Q_SLOTS:
             QVERIFY(f.messenger.texts().isEmpty());
         } else {
             QVERIFY(f.reports.requests.isEmpty());
-            QCOMPARE(f.messenger.texts(), QStringList{"You are not authorised to open this module"});
+            QCOMPARE(f.messenger.texts(), QStringList {"You are not authorised to open this module"});
             QCOMPARE(f.messenger.last()->icon, Messenger::Icon::Information);
             QCOMPARE(f.messenger.last()->title, title);
         }

@@ -85,10 +85,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("lower") << "john" << "John";
-        QTest::newRow("rest as typed") << "mcDONALD" << "McDONALD";
-        QTest::newRow("leading blank") << " ali" << " ali";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("lower") << "john"
+                               << "John";
+        QTest::newRow("rest as typed") << "mcDONALD"
+                                       << "McDONALD";
+        QTest::newRow("leading blank") << " ali"
+                                       << " ali";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void namesGetAnUpperFirstCharacter()
     {
@@ -118,10 +122,11 @@ private Q_SLOTS:
         EmployeeStore store(t.db());
         const qint64 id = store.insert(doctor());
         const QDate old(2020, 1, 2);
-        sql::exec(t.db(), "UPDATE EMPLOYEES SET emp_loginname = 'x', emp_dob = ?, emp_salary = 5, emp_phoneno = '555',"
-                          " emp_city = 'Dubai', emp_status = 0, emp_flag = 7, emp_date_created = ?,"
-                          " emp_date_modified = ? WHERE empId = ?",
-                  {old, old, old, id});
+        sql::exec(t.db(),
+            "UPDATE EMPLOYEES SET emp_loginname = 'x', emp_dob = ?, emp_salary = 5, emp_phoneno = '555',"
+            " emp_city = 'Dubai', emp_status = 0, emp_flag = 7, emp_date_created = ?,"
+            " emp_date_modified = ? WHERE empId = ?",
+            {old, old, old, id});
         EmployeeInput in;
         in.firstName = "nadia";
         in.lastName = "Haddad";
@@ -196,8 +201,9 @@ private Q_SLOTS:
         for (const auto& e : specialities)
             QVERIFY(e.first != 0);
         QVERIFY(!store.hasTreatmentsFor(2));
-        sql::exec(t.db(), "INSERT INTO TREATMENTS (treat_code, treat_name, treat_price, treat_parentId, treat_status)"
-                          " VALUES ('T1', 'Filling', 0, 2, 1)");
+        sql::exec(t.db(),
+            "INSERT INTO TREATMENTS (treat_code, treat_name, treat_price, treat_parentId, treat_status)"
+            " VALUES ('T1', 'Filling', 0, 2, 1)");
         QVERIFY(store.hasTreatmentsFor(2));
         QVERIFY(!store.hasTreatmentsFor(3));
     }

@@ -28,7 +28,8 @@ public:
 // A screen's surroundings for a test: a fresh database, a scripted Messenger, a
 // recording navigator and report launcher, and a run with every right granted.
 struct ScreenFixture {
-    explicit ScreenFixture(const TestDatabase& database) : ctx(database.db(), messenger)
+    explicit ScreenFixture(const TestDatabase& database)
+        : ctx(database.db(), messenger)
     {
         ctx.globals().windowTitle = QStringLiteral("Halvern Software - Test Clinic");
         ctx.globals().rightsString = QStringLiteral("1111111");

@@ -77,9 +77,9 @@ QString templateName(QSqlDatabase& admin, QString& reason)
 } // namespace
 
 TestDatabase::TestDatabase(const QString& engine)
-    : m_dir(std::make_unique<QTemporaryDir>()),
-      m_engine(engine == QLatin1String("postgresql") ? Engine::PostgreSQL : Engine::SQLite),
-      m_connection(QStringLiteral("test_%1").arg(counter.fetchAndAddRelaxed(1)))
+    : m_dir(std::make_unique<QTemporaryDir>())
+    , m_engine(engine == QLatin1String("postgresql") ? Engine::PostgreSQL : Engine::SQLite)
+    , m_connection(QStringLiteral("test_%1").arg(counter.fetchAndAddRelaxed(1)))
 {
     try {
         if (m_engine == Engine::SQLite) {
@@ -94,7 +94,9 @@ TestDatabase::TestDatabase(const QString& engine)
         const QString tpl = templateName(admin, m_reason);
         if (tpl.isEmpty())
             return;
-        m_pgName = QStringLiteral("halvern_t_%1_%2").arg(QCoreApplication::applicationPid()).arg(counter.fetchAndAddRelaxed(1));
+        m_pgName = QStringLiteral("halvern_t_%1_%2")
+                       .arg(QCoreApplication::applicationPid())
+                       .arg(counter.fetchAndAddRelaxed(1));
         sql::exec(admin, QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(m_pgName, tpl));
         QUrl u(adminUrl());
         u.setPath(u'/' + m_pgName);
@@ -128,9 +130,6 @@ void addEngineRows()
     QTest::newRow("postgresql") << QStringLiteral("postgresql");
 }
 
-bool postgresRequired()
-{
-    return qEnvironmentVariable("CI") == QLatin1String("true");
-}
+bool postgresRequired() { return qEnvironmentVariable("CI") == QLatin1String("true"); }
 
 } // namespace halvern::test

@@ -47,13 +47,13 @@ bool postgresRequired();
 } // namespace halvern::test
 
 // Opens a fresh database `var` for the current engine row, or skips (fails under CI).
-#define HALVERN_FRESH_DB(var)                                                          \
-    QFETCH(QString, engine);                                                           \
-    halvern::test::TestDatabase var(engine);                                           \
-    if (!var.isOpen()) {                                                               \
-        if (halvern::test::postgresRequired())                                         \
-            QFAIL(qPrintable(var.unavailableReason()));                                \
-        QSKIP(qPrintable(var.unavailableReason()));                                    \
+#define HALVERN_FRESH_DB(var)                                                                                          \
+    QFETCH(QString, engine);                                                                                           \
+    halvern::test::TestDatabase var(engine);                                                                           \
+    if (!var.isOpen()) {                                                                                               \
+        if (halvern::test::postgresRequired())                                                                         \
+            QFAIL(qPrintable(var.unavailableReason()));                                                                \
+        QSKIP(qPrintable(var.unavailableReason()));                                                                    \
     }
 
 // Compares a QSqlQuery-free expression and prints the database's error on failure.

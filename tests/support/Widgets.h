@@ -10,8 +10,7 @@
 namespace halvern::test {
 
 // A screen's control found by its objectName; a missing one fails the test.
-template <class T>
-T* child(const QObject* parent, const QString& objectName)
+template <class T> T* child(const QObject* parent, const QString& objectName)
 {
     T* found = parent->findChild<T*>(objectName);
     if (!found)

@@ -18,9 +18,11 @@ namespace {
 const QString checkTitle = QStringLiteral("HALVERN SOFTWARE");
 const QString invalidPrice = QStringLiteral("Please Enter a valid Price, a number such as 150 or 99.50!!");
 
-qint64 addTreatment(const QSqlDatabase& db, const QString& name, const QString& price, qint64 specialityId, const QString& specName)
+qint64 addTreatment(
+    const QSqlDatabase& db, const QString& name, const QString& price, qint64 specialityId, const QString& specName)
 {
-    return TreatmentStore(db).insert({std::nullopt, name, TreatmentStore::readPrice(price).price, specialityId, specName});
+    return TreatmentStore(db).insert(
+        {std::nullopt, name, TreatmentStore::readPrice(price).price, specialityId, specName});
 }
 
 // Two specialities' treatments, as a clinic might have entered them.
@@ -42,7 +44,8 @@ void choose(QComboBox* list, const QString& text)
 
 void clickRowNamed(TreatmentsScreen& s, const QString& name)
 {
-    QVERIFY2(test::clickRowWhere(test::child<RecordGrid>(&s, "treat_datagrid"), 0, name), qPrintable("no row named " + name));
+    QVERIFY2(test::clickRowWhere(test::child<RecordGrid>(&s, "treat_datagrid"), 0, name),
+        qPrintable("no row named " + name));
 }
 
 QStringList gridNames(const TreatmentsScreen& s)
@@ -74,7 +77,8 @@ private Q_SLOTS:
         QCOMPARE(test::child<QComboBox>(&s, "cmb_treat_catId")->currentText(), QStringLiteral("Select"));
         QCOMPARE(test::child<QComboBox>(&s, "cmb_treat_catId")->itemText(1), QStringLiteral("Cardiology"));
         QCOMPARE(test::child<QComboBox>(&s, "s_treat_catId")->currentText(), QStringLiteral("All"));
-        QCOMPARE(test::child<QComboBox>(&s, "s_treat_catId")->count(), test::child<QComboBox>(&s, "cmb_treat_catId")->count());
+        QCOMPARE(test::child<QComboBox>(&s, "s_treat_catId")->count(),
+            test::child<QComboBox>(&s, "cmb_treat_catId")->count());
         QVERIFY(test::child<QComboBox>(&s, "s_treat_catId")->isEditable());
         QVERIFY(!test::child<QComboBox>(&s, "cmb_treat_catId")->isEditable());
         // Newest first.
@@ -106,11 +110,13 @@ private Q_SLOTS:
         choose(test::child<QComboBox>(&s, "cmb_treat_catId"), "Women's Health");
         QTest::keyClicks(test::child<QLineEdit>(&s, "txt_treat_name"), "o'neill's test");
         test::child<QPushButton>(&s, "cmd_save")->click();
-        QCOMPARE(f.messenger.texts(), QStringList{"New Treatment has been Added Successfully!!!"});
+        QCOMPARE(f.messenger.texts(), QStringList {"New Treatment has been Added Successfully!!!"});
         QCOMPARE(f.messenger.last()->icon, Messenger::Icon::Warning);
         QCOMPARE(f.messenger.last()->title, QStringLiteral("Halvern Software"));
-        QSqlQuery q = sql::exec(t.db(), "SELECT treat_price, treat_parentId, treat_spec, treat_code, treat_status, treat_ins"
-                                        " FROM TREATMENTS WHERE treat_name = ?", {"O'neill's test"});
+        QSqlQuery q = sql::exec(t.db(),
+            "SELECT treat_price, treat_parentId, treat_spec, treat_code, treat_status, treat_ins"
+            " FROM TREATMENTS WHERE treat_name = ?",
+            {"O'neill's test"});
         QVERIFY(q.next());
         QVERIFY(q.value(0).isNull());
         QCOMPARE(q.value(1).toInt(), 20);
@@ -128,7 +134,8 @@ private Q_SLOTS:
         choose(test::child<QComboBox>(&s, "cmb_treat_catId"), "Dentistry");
         QTest::keyClicks(test::child<QLineEdit>(&s, "txt_treat_name"), "polish");
         test::child<QPushButton>(&s, "cmd_save")->click();
-        QCOMPARE(sql::scalar(t.db(), "SELECT treat_price FROM TREATMENTS WHERE treat_name = 'Polish'").toLongLong(), 0LL);
+        QCOMPARE(
+            sql::scalar(t.db(), "SELECT treat_price FROM TREATMENTS WHERE treat_name = 'Polish'").toLongLong(), 0LL);
     }
 
     void checksRefuseAndStoreNothing_data()
@@ -139,20 +146,42 @@ private Q_SLOTS:
         QTest::addColumn<QString>("price");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("focus");
-        QTest::newRow("save, no speciality") << "cmd_save" << "Select" << "Scaling" << "1"
-                                             << "Please select Treatment Speciality!!" << "cmb_treat_catId";
-        QTest::newRow("save, blank name") << "cmd_save" << "Dentistry" << "   " << "1"
-                                          << "Please Enter Treatment Name!!" << "txt_treat_name";
-        QTest::newRow("save, lone point") << "cmd_save" << "Dentistry" << "Scaling" << "."
-                                          << invalidPrice << "txt_treat_price";
-        QTest::newRow("save, two points") << "cmd_save" << "Dentistry" << "Scaling" << "1.2.3"
-                                          << invalidPrice << "txt_treat_price";
-        QTest::newRow("edit, no speciality") << "cmd_modify" << "Select" << "Scaling" << "1"
-                                             << "Please select Treatment Department!!" << "cmb_treat_catId";
-        QTest::newRow("edit, blank name") << "cmd_modify" << "Dentistry" << "" << "1"
-                                          << "Please Enter Treatment Name!!" << "txt_treat_name";
-        QTest::newRow("edit, two points") << "cmd_modify" << "Dentistry" << "Scaling" << "1.2.3"
-                                          << invalidPrice << "txt_treat_price";
+        QTest::newRow("save, no speciality") << "cmd_save"
+                                             << "Select"
+                                             << "Scaling"
+                                             << "1"
+                                             << "Please select Treatment Speciality!!"
+                                             << "cmb_treat_catId";
+        QTest::newRow("save, blank name") << "cmd_save"
+                                          << "Dentistry"
+                                          << "   "
+                                          << "1"
+                                          << "Please Enter Treatment Name!!"
+                                          << "txt_treat_name";
+        QTest::newRow("save, lone point") << "cmd_save"
+                                          << "Dentistry"
+                                          << "Scaling"
+                                          << "." << invalidPrice << "txt_treat_price";
+        QTest::newRow("save, two points") << "cmd_save"
+                                          << "Dentistry"
+                                          << "Scaling"
+                                          << "1.2.3" << invalidPrice << "txt_treat_price";
+        QTest::newRow("edit, no speciality") << "cmd_modify"
+                                             << "Select"
+                                             << "Scaling"
+                                             << "1"
+                                             << "Please select Treatment Department!!"
+                                             << "cmb_treat_catId";
+        QTest::newRow("edit, blank name") << "cmd_modify"
+                                          << "Dentistry"
+                                          << ""
+                                          << "1"
+                                          << "Please Enter Treatment Name!!"
+                                          << "txt_treat_name";
+        QTest::newRow("edit, two points") << "cmd_modify"
+                                          << "Dentistry"
+                                          << "Scaling"
+                                          << "1.2.3" << invalidPrice << "txt_treat_price";
     }
     void checksRefuseAndStoreNothing()
     {
@@ -174,14 +203,14 @@ private Q_SLOTS:
         test::child<QLineEdit>(&s, "txt_treat_name")->setText(name);
         test::child<QLineEdit>(&s, "txt_treat_price")->setText(price);
         s.findChild<QPushButton*>(button)->click();
-        QCOMPARE(f.messenger.texts(), QStringList{message});
+        QCOMPARE(f.messenger.texts(), QStringList {message});
         QCOMPARE(f.messenger.last()->icon, Messenger::Icon::Warning);
         QCOMPARE(f.messenger.last()->title, checkTitle);
         QCOMPARE(QApplication::focusWidget()->objectName(), focus);
         QCOMPARE(test::child<QLineEdit>(&s, "txt_treat_name")->text(), name);
         QCOMPARE(count(t.db()), 4);
         QCOMPARE(sql::scalar(t.db(), "SELECT treat_price FROM TREATMENTS WHERE treat_name = 'Scaling'").toLongLong(),
-                 1500000LL);
+            1500000LL);
         // A refused Save or Edit leaves Save on and Edit off.
         QVERIFY(test::child<QPushButton>(&s, "cmd_save")->isEnabled());
         QVERIFY(!test::child<QPushButton>(&s, "cmd_modify")->isEnabled());
@@ -211,10 +240,11 @@ private Q_SLOTS:
         test::child<QLineEdit>(&s, "txt_treat_name")->setText("stress echo");
         test::child<QLineEdit>(&s, "txt_treat_price")->setText("");
         test::child<QPushButton>(&s, "cmd_modify")->click();
-        QCOMPARE(f.messenger.texts(), QStringList{"Selected Treatment has been Updated Successfully!!!"});
+        QCOMPARE(f.messenger.texts(), QStringList {"Selected Treatment has been Updated Successfully!!!"});
         QCOMPARE(f.messenger.last()->title, QStringLiteral("Halvern Software"));
-        QSqlQuery q = sql::exec(t.db(), "SELECT treat_name, treat_price, treat_parentId, treat_spec, treat_ins, treat_code"
-                                        " FROM TREATMENTS WHERE treat_code = 'E7'");
+        QSqlQuery q = sql::exec(t.db(),
+            "SELECT treat_name, treat_price, treat_parentId, treat_spec, treat_ins, treat_code"
+            " FROM TREATMENTS WHERE treat_code = 'E7'");
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toString(), QStringLiteral("Stress echo"));
         QVERIFY(q.value(1).isNull());
@@ -234,15 +264,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("speciality");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("everything") << "" << "All" << QStringList({"Smear", "Echo", "Child's check-up", "Scaling"});
-        QTest::newRow("empty speciality text") << "" << "" << QStringList({"Smear", "Echo", "Child's check-up", "Scaling"});
-        QTest::newRow("part of a name, any case") << "CH" << "All" << QStringList({"Echo", "Child's check-up"});
-        QTest::newRow("apostrophe") << "d's" << "All" << QStringList({"Child's check-up"});
-        QTest::newRow("quote and percent are plain text") << "'%" << "All" << QStringList();
-        QTest::newRow("speciality") << "" << "Dentistry" << QStringList({"Child's check-up", "Scaling"});
-        QTest::newRow("speciality with apostrophe") << "" << "Women's Health" << QStringList({"Smear"});
-        QTest::newRow("both") << "sc" << "Dentistry" << QStringList({"Scaling"});
-        QTest::newRow("typed name of no speciality") << "" << "Dent" << QStringList();
+        QTest::newRow("everything") << ""
+                                    << "All" << QStringList({"Smear", "Echo", "Child's check-up", "Scaling"});
+        QTest::newRow("empty speciality text") << ""
+                                               << "" << QStringList({"Smear", "Echo", "Child's check-up", "Scaling"});
+        QTest::newRow("part of a name, any case") << "CH"
+                                                  << "All" << QStringList({"Echo", "Child's check-up"});
+        QTest::newRow("apostrophe") << "d's"
+                                    << "All" << QStringList({"Child's check-up"});
+        QTest::newRow("quote and percent are plain text") << "'%"
+                                                          << "All" << QStringList();
+        QTest::newRow("speciality") << ""
+                                    << "Dentistry" << QStringList({"Child's check-up", "Scaling"});
+        QTest::newRow("speciality with apostrophe") << ""
+                                                    << "Women's Health" << QStringList({"Smear"});
+        QTest::newRow("both") << "sc"
+                              << "Dentistry" << QStringList({"Scaling"});
+        QTest::newRow("typed name of no speciality") << ""
+                                                     << "Dent" << QStringList();
     }
     void searchFilters()
     {
@@ -278,7 +317,7 @@ private Q_SLOTS:
         test::child<QPushButton>(&s, "cmd_modify")->click();
         QCOMPARE(test::child<QComboBox>(&s, "s_treat_catId")->currentText(), QStringLiteral("Dentistry"));
         QCOMPARE(sql::scalar(t.db(), "SELECT treat_spec FROM TREATMENTS WHERE treat_name = 'Scaling'").toString(),
-                 QStringLiteral("Cardiology"));
+            QStringLiteral("Cardiology"));
         // The grid keeps the latest search, brought up to date: the moved treatment leaves it.
         QCOMPARE(gridNames(s), QStringList({"Child's check-up"}));
         choose(test::child<QComboBox>(&s, "cmb_treat_catId"), "Dentistry");
@@ -314,14 +353,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("rights");
         QTest::addColumn<QStringList>("searchTexts"); // one print per text
         QTest::addColumn<QStringList>("selections");
-        QTest::newRow("all") << "1111111" << QStringList{"All"} << QStringList{""};
-        QTest::newRow("one speciality") << "0000001" << QStringList{"Dentistry"}
-                                        << QStringList{"{TREATMENTS.treat_spec} = 'Dentistry'"};
-        QTest::newRow("apostrophe doubled") << "1111111" << QStringList{"Women's Health"}
-                                            << QStringList{"{TREATMENTS.treat_spec} = 'Women''s Health'"};
-        QTest::newRow("typed text prints all") << "1111111" << QStringList{"Dent"} << QStringList{""};
-        QTest::newRow("all after one") << "1111111" << QStringList{"Cardiology", "All"}
-                                       << QStringList{"{TREATMENTS.treat_spec} = 'Cardiology'", ""};
+        QTest::newRow("all") << "1111111" << QStringList {"All"} << QStringList {""};
+        QTest::newRow("one speciality") << "0000001" << QStringList {"Dentistry"}
+                                        << QStringList {"{TREATMENTS.treat_spec} = 'Dentistry'"};
+        QTest::newRow("apostrophe doubled") << "1111111" << QStringList {"Women's Health"}
+                                            << QStringList {"{TREATMENTS.treat_spec} = 'Women''s Health'"};
+        QTest::newRow("typed text prints all") << "1111111" << QStringList {"Dent"} << QStringList {""};
+        QTest::newRow("all after one") << "1111111" << QStringList {"Cardiology", "All"}
+                                       << QStringList {"{TREATMENTS.treat_spec} = 'Cardiology'", ""};
     }
     void printHandsTheSpeciality()
     {
@@ -355,7 +394,7 @@ private Q_SLOTS:
         f.ctx.globals().rightsString = "1111110";
         TreatmentsScreen s(f.ctx);
         test::child<QPushButton>(&s, "cmd_print")->click();
-        QCOMPARE(f.messenger.texts(), QStringList{"You are not authorised to open this module"});
+        QCOMPARE(f.messenger.texts(), QStringList {"You are not authorised to open this module"});
         QCOMPARE(f.messenger.last()->icon, Messenger::Icon::None);
         QCOMPARE(f.messenger.last()->title, QStringLiteral("Halvern Software"));
         QVERIFY(f.reports.requests.isEmpty());

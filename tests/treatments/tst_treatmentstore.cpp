@@ -14,7 +14,7 @@ constexpr qint64 dentistry = 2;
 constexpr qint64 cardiology = 8;
 
 TreatmentInput input(const QString& name, const QString& price, qint64 speciality = dentistry,
-                     const QString& specialityName = "Dentistry")
+    const QString& specialityName = "Dentistry")
 {
     return {std::nullopt, name, TreatmentStore::readPrice(price).price, speciality, specialityName};
 }
@@ -91,13 +91,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("storedName");
         QTest::addColumn<QVariant>("storedPrice");
         for (const QString engine : {"sqlite", "postgresql"}) {
-            auto row = [&](const char* tag) -> QTestData& { return QTest::newRow(qPrintable(engine + u'/' + tag)) << engine; };
-            row("plain") << "scaling" << "150" << "Scaling" << QVariant(1500000LL);
-            row("no price is null") << "x-ray" << "" << "X-ray" << QVariant();
-            row("digit first") << "2nd visit" << "0" << "2nd visit" << QVariant(0LL);
-            row("apostrophe") << "o'brien's filling" << "12.5" << "O'brien's filling" << QVariant(125000LL);
-            row("injection") << "'); DROP TABLE TREATMENTS; --" << "1" << "'); DROP TABLE TREATMENTS; --"
-                             << QVariant(10000LL);
+            auto row = [&](const char* tag) -> QTestData& {
+                return QTest::newRow(qPrintable(engine + u'/' + tag)) << engine;
+            };
+            row("plain") << "scaling"
+                         << "150"
+                         << "Scaling" << QVariant(1500000LL);
+            row("no price is null") << "x-ray"
+                                    << ""
+                                    << "X-ray" << QVariant();
+            row("digit first") << "2nd visit"
+                               << "0"
+                               << "2nd visit" << QVariant(0LL);
+            row("apostrophe") << "o'brien's filling"
+                              << "12.5"
+                              << "O'brien's filling" << QVariant(125000LL);
+            row("injection") << "'); DROP TABLE TREATMENTS; --"
+                             << "1"
+                             << "'); DROP TABLE TREATMENTS; --" << QVariant(10000LL);
         }
     }
     void insertAppliesTheRules()
@@ -120,7 +131,8 @@ private Q_SLOTS:
         QCOMPARE(row->specialityAtSave, QStringLiteral("Dentistry"));
         QCOMPARE(row->status, 1);
         QCOMPARE(row->insuranceId, 1);
-        QSqlQuery q = sql::exec(t.db(), "SELECT treat_date_created, treat_date_modified FROM TREATMENTS WHERE treatId = ?", {id});
+        QSqlQuery q = sql::exec(
+            t.db(), "SELECT treat_date_created, treat_date_modified FROM TREATMENTS WHERE treatId = ?", {id});
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toDate(), QDate::currentDate());
         QCOMPARE(q.value(1).toDate(), QDate::currentDate());
@@ -135,8 +147,10 @@ private Q_SLOTS:
         first.code = "SC1";
         const qint64 id = store.insert(first);
         const QDate longAgo(2020, 1, 2);
-        sql::exec(t.db(), "UPDATE TREATMENTS SET treat_ins = 3, treat_status = 2, treat_date_created = ?,"
-                          " treat_date_modified = ? WHERE treatId = ?", {longAgo, longAgo, id});
+        sql::exec(t.db(),
+            "UPDATE TREATMENTS SET treat_ins = 3, treat_status = 2, treat_date_created = ?,"
+            " treat_date_modified = ? WHERE treatId = ?",
+            {longAgo, longAgo, id});
 
         store.update(id, input("echo", "", cardiology, "Cardiology"));
         const auto row = store.find(id);
@@ -147,7 +161,8 @@ private Q_SLOTS:
         QCOMPARE(row->code, std::optional<QString>("SC1"));
         QCOMPARE(row->insuranceId, 3);
         QCOMPARE(row->status, 2);
-        QSqlQuery q = sql::exec(t.db(), "SELECT treat_date_created, treat_date_modified FROM TREATMENTS WHERE treatId = ?", {id});
+        QSqlQuery q = sql::exec(
+            t.db(), "SELECT treat_date_created, treat_date_modified FROM TREATMENTS WHERE treatId = ?", {id});
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toDate(), longAgo);
         QCOMPARE(q.value(1).toDate(), QDate::currentDate());

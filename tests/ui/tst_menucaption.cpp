@@ -12,8 +12,7 @@ Q_DECLARE_METATYPE(halvern::MenuCaption::Kind)
 Q_DECLARE_METATYPE(halvern::MenuCaption::SideBarSource)
 Q_DECLARE_METATYPE(halvern::MenuCaption::BackMode)
 
-class tst_MenuCaption : public QObject
-{
+class tst_MenuCaption : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -41,8 +40,8 @@ void tst_MenuCaption::items_data()
     const int sep = MenuCaption::StatusSeparator;
     const int y = MenuCaption::StatusIconY;
     const int n = MenuCaption::StatusIconN;
-    auto item = [](const char *name, const QString &raw, const QString &text, const QString &key = QString(),
-                   int icon = 0, int status = 0) {
+    auto item = [](const char* name, const QString& raw, const QString& text, const QString& key = QString(),
+                    int icon = 0, int status = 0) {
         const QString caption = key.isEmpty() ? text : text + u' ' + key;
         const int pos = key.isEmpty() ? 0 : int(text.size()) + 1;
         QTest::newRow(name) << raw << Kind::Item << text << key << icon << status << caption << pos;
@@ -89,10 +88,12 @@ void tst_MenuCaption::items_data()
     item("help", "Help\tF1", "Help", "F1");
     item("start up tips", "{IMG:32}Show Start up Tips", "Show Start up Tips", QString(), 32);
     item("about", "{IMG:19}About\tCtrl+A", "About", "Ctrl+A", 19);
-    QTest::newRow("tools separator") << "-" << Kind::Separator << "" << "" << 0 << sep << "" << 0;
-    QTest::newRow("microsoft tools") << "-Microsoft Tools" << Kind::CaptionedSeparator << "Microsoft Tools" << ""
-                                     << 0 << sep << "Microsoft Tools  " << 0;
-    QTest::newRow("games") << "-Games" << Kind::CaptionedSeparator << "Games" << "" << 0 << sep << "Games  " << 0;
+    QTest::newRow("tools separator") << "-" << Kind::Separator << ""
+                                     << "" << 0 << sep << "" << 0;
+    QTest::newRow("microsoft tools") << "-Microsoft Tools" << Kind::CaptionedSeparator << "Microsoft Tools"
+                                     << "" << 0 << sep << "Microsoft Tools  " << 0;
+    QTest::newRow("games") << "-Games" << Kind::CaptionedSeparator << "Games"
+                           << "" << 0 << sep << "Games  " << 0;
 
     // A Tab wins over every other rule.
     item("tab keeps ctrl in text", "Open CTRL+X\tF2", "Open CTRL+X", "F2");
@@ -136,17 +137,22 @@ void tst_MenuCaption::items_data()
     item("img without closing brace", "{IMG:9 Backup", "{IMG:9 Backup");
     item("img not at start", "Backup {IMG:9}", "Backup {IMG:9}");
     item("img with shortcut", "{IMG:9}Backup CTRL+B", "Backup", "CTRL+B", 9);
-    QTest::newRow("img on separator") << "{IMG:9}-Games" << Kind::CaptionedSeparator << "Games" << "" << 0 << sep
-                                      << "Games  " << 0;
-    QTest::newRow("img alone") << "{IMG:9}" << Kind::Separator << "" << "" << 0 << sep << "" << 0;
+    QTest::newRow("img on separator") << "{IMG:9}-Games" << Kind::CaptionedSeparator << "Games"
+                                      << "" << 0 << sep << "Games  " << 0;
+    QTest::newRow("img alone") << "{IMG:9}" << Kind::Separator << ""
+                               << "" << 0 << sep << "" << 0;
 
     // Separators.
-    QTest::newRow("empty") << "" << Kind::Separator << "" << "" << 0 << sep << "" << 0;
-    QTest::newRow("dash and blanks") << "-  " << Kind::Separator << "" << "" << 0 << sep << "" << 0;
-    QTest::newRow("blanks only") << "   " << Kind::Separator << "" << "" << 0 << sep << "" << 0;
-    QTest::newRow("shortcut only") << "\tCtrl+Q" << Kind::Separator << "" << "" << 0 << sep << "" << 0;
-    QTest::newRow("captioned separator drops shortcut")
-        << "-Games\tF2" << Kind::CaptionedSeparator << "Games" << "" << 0 << sep << "Games  " << 0;
+    QTest::newRow("empty") << "" << Kind::Separator << ""
+                           << "" << 0 << sep << "" << 0;
+    QTest::newRow("dash and blanks") << "-  " << Kind::Separator << ""
+                                     << "" << 0 << sep << "" << 0;
+    QTest::newRow("blanks only") << "   " << Kind::Separator << ""
+                                 << "" << 0 << sep << "" << 0;
+    QTest::newRow("shortcut only") << "\tCtrl+Q" << Kind::Separator << ""
+                                   << "" << 0 << sep << "" << 0;
+    QTest::newRow("captioned separator drops shortcut") << "-Games\tF2" << Kind::CaptionedSeparator << "Games"
+                                                        << "" << 0 << sep << "Games  " << 0;
     item("dash inside text", "Year-End Report", "Year-End Report");
     item("text trimmed", "   Spaced   ", "Spaced");
 }
@@ -180,47 +186,68 @@ void tst_MenuCaption::sideBars_data()
 
     QTest::newRow("system task")
         << "{SIDEBAR:TEXT|CAPTION:SYSTEM TASK|Font:Arial|BOLD|Fsize:10|Fcolor:16777215|Bcolor:255|Gradient}"
-        << Source::Text << "SYSTEM TASK" << "Arial" << "bg" << 10 << 16777215 << Back::Value << 255 << 32;
+        << Source::Text << "SYSTEM TASK"
+        << "Arial"
+        << "bg" << 10 << 16777215 << Back::Value << 255 << 32;
     QTest::newRow("masters")
         << "{SIDEBAR:TEXT|CAPTION:MASTERS|Font:Arial|BOLD|Fsize:12|Fcolor:16777215|Bcolor:8388608|Gradient}"
-        << Source::Text << "MASTERS" << "Arial" << "bg" << 12 << 16777215 << Back::Value << 8388608 << 32;
-    QTest::newRow("defaults") << "{SIDEBAR:TEXT}" << Source::Text << "" << "Arial" << "" << 12 << 0
-                              << Back::MenuColour << 0 << 32;
+        << Source::Text << "MASTERS"
+        << "Arial"
+        << "bg" << 12 << 16777215 << Back::Value << 8388608 << 32;
+    QTest::newRow("defaults") << "{SIDEBAR:TEXT}" << Source::Text << ""
+                              << "Arial"
+                              << "" << 12 << 0 << Back::MenuColour << 0 << 32;
     QTest::newRow("keywords any case, caption case kept")
         << "{sidebar:text|caption:Mixed Case|font:Tahoma|italic|underline|fsize:8|fcolor:65280|bcolor:none|width:40}"
-        << Source::Text << "Mixed Case" << "Tahoma" << "iu" << 8 << 65280 << Back::MenuColour << 0 << 40;
+        << Source::Text << "Mixed Case"
+        << "Tahoma"
+        << "iu" << 8 << 65280 << Back::MenuColour << 0 << 40;
     QTest::newRow("caption with colon ends at bar")
-        << "{SIDEBAR:TEXT|CAPTION:Time: 10:30|BOLD}" << Source::Text << "Time: 10:30" << "Arial" << "b" << 12 << 0
-        << Back::MenuColour << 0 << 32;
-    QTest::newRow("fsize below 4 is 12") << "{SIDEBAR:TEXT|FSIZE:3}" << Source::Text << "" << "Arial" << "" << 12
-                                         << 0 << Back::MenuColour << 0 << 32;
-    QTest::newRow("fsize 4 kept") << "{SIDEBAR:TEXT|FSIZE:4}" << Source::Text << "" << "Arial" << "" << 4 << 0
-                                  << Back::MenuColour << 0 << 32;
-    QTest::newRow("fsize 0 is 12") << "{SIDEBAR:TEXT|FSIZE:0}" << Source::Text << "" << "Arial" << "" << 12 << 0
-                                   << Back::MenuColour << 0 << 32;
-    QTest::newRow("fsize 24 kept") << "{SIDEBAR:TEXT|FSIZE:24}" << Source::Text << "" << "Arial" << "" << 24 << 0
-                                   << Back::MenuColour << 0 << 32;
-    QTest::newRow("fsize above 24 is 24") << "{SIDEBAR:TEXT|FSIZE:30}" << Source::Text << "" << "Arial" << "" << 24
-                                          << 0 << Back::MenuColour << 0 << 32;
-    QTest::newRow("fsize unreadable is 12") << "{SIDEBAR:TEXT|FSIZE:big}" << Source::Text << "" << "Arial" << "" << 12
-                                            << 0 << Back::MenuColour << 0 << 32;
-    QTest::newRow("bcolor back") << "{SIDEBAR:TEXT|BCOLOR:Back}" << Source::Text << "" << "Arial" << "" << 12 << 0
-                                 << Back::PictureCorner << 0 << 32;
-    QTest::newRow("bcolor blue") << "{SIDEBAR:TEXT|BCOLOR:16711680}" << Source::Text << "" << "Arial" << "" << 12 << 0
-                                 << Back::Value << 16711680 << 32;
-    QTest::newRow("bcolor unreadable keeps menu colour")
-        << "{SIDEBAR:TEXT|BCOLOR:red}" << Source::Text << "" << "Arial" << "" << 12 << 0 << Back::MenuColour << 0 << 32;
-    QTest::newRow("negative width is none") << "{SIDEBAR:TEXT|WIDTH:-5}" << Source::Text << "" << "Arial" << "" << 12
-                                            << 0 << Back::MenuColour << 0 << 0;
-    QTest::newRow("unknown attribute ignored")
-        << "{SIDEBAR:TEXT|SHADOW|CAPTION:X}" << Source::Text << "X" << "Arial" << "" << 12 << 0 << Back::MenuColour
-        << 0 << 32;
-    QTest::newRow("picture number") << "{SIDEBAR:12|BCOLOR:BACK|WIDTH:24}" << Source::PictureNumber << "" << "Arial"
+        << "{SIDEBAR:TEXT|CAPTION:Time: 10:30|BOLD}" << Source::Text << "Time: 10:30"
+        << "Arial"
+        << "b" << 12 << 0 << Back::MenuColour << 0 << 32;
+    QTest::newRow("fsize below 4 is 12") << "{SIDEBAR:TEXT|FSIZE:3}" << Source::Text << ""
+                                         << "Arial"
+                                         << "" << 12 << 0 << Back::MenuColour << 0 << 32;
+    QTest::newRow("fsize 4 kept") << "{SIDEBAR:TEXT|FSIZE:4}" << Source::Text << ""
+                                  << "Arial"
+                                  << "" << 4 << 0 << Back::MenuColour << 0 << 32;
+    QTest::newRow("fsize 0 is 12") << "{SIDEBAR:TEXT|FSIZE:0}" << Source::Text << ""
+                                   << "Arial"
+                                   << "" << 12 << 0 << Back::MenuColour << 0 << 32;
+    QTest::newRow("fsize 24 kept") << "{SIDEBAR:TEXT|FSIZE:24}" << Source::Text << ""
+                                   << "Arial"
+                                   << "" << 24 << 0 << Back::MenuColour << 0 << 32;
+    QTest::newRow("fsize above 24 is 24") << "{SIDEBAR:TEXT|FSIZE:30}" << Source::Text << ""
+                                          << "Arial"
+                                          << "" << 24 << 0 << Back::MenuColour << 0 << 32;
+    QTest::newRow("fsize unreadable is 12") << "{SIDEBAR:TEXT|FSIZE:big}" << Source::Text << ""
+                                            << "Arial"
+                                            << "" << 12 << 0 << Back::MenuColour << 0 << 32;
+    QTest::newRow("bcolor back") << "{SIDEBAR:TEXT|BCOLOR:Back}" << Source::Text << ""
+                                 << "Arial"
+                                 << "" << 12 << 0 << Back::PictureCorner << 0 << 32;
+    QTest::newRow("bcolor blue") << "{SIDEBAR:TEXT|BCOLOR:16711680}" << Source::Text << ""
+                                 << "Arial"
+                                 << "" << 12 << 0 << Back::Value << 16711680 << 32;
+    QTest::newRow("bcolor unreadable keeps menu colour") << "{SIDEBAR:TEXT|BCOLOR:red}" << Source::Text << ""
+                                                         << "Arial"
+                                                         << "" << 12 << 0 << Back::MenuColour << 0 << 32;
+    QTest::newRow("negative width is none") << "{SIDEBAR:TEXT|WIDTH:-5}" << Source::Text << ""
+                                            << "Arial"
+                                            << "" << 12 << 0 << Back::MenuColour << 0 << 0;
+    QTest::newRow("unknown attribute ignored") << "{SIDEBAR:TEXT|SHADOW|CAPTION:X}" << Source::Text << "X"
+                                               << "Arial"
+                                               << "" << 12 << 0 << Back::MenuColour << 0 << 32;
+    QTest::newRow("picture number") << "{SIDEBAR:12|BCOLOR:BACK|WIDTH:24}" << Source::PictureNumber << ""
+                                    << "Arial"
                                     << "" << 12 << 0 << Back::PictureCorner << 0 << 24;
-    QTest::newRow("control") << "{SIDEBAR:picLogo}" << Source::Control << "" << "Arial" << "" << 12 << 0
-                             << Back::MenuColour << 0 << 32;
-    QTest::newRow("control with index") << "{SIDEBAR:picLogo(2)|WIDTH:40}" << Source::Control << "" << "Arial" << ""
-                                        << 12 << 0 << Back::MenuColour << 0 << 40;
+    QTest::newRow("control") << "{SIDEBAR:picLogo}" << Source::Control << ""
+                             << "Arial"
+                             << "" << 12 << 0 << Back::MenuColour << 0 << 32;
+    QTest::newRow("control with index") << "{SIDEBAR:picLogo(2)|WIDTH:40}" << Source::Control << ""
+                                        << "Arial"
+                                        << "" << 12 << 0 << Back::MenuColour << 0 << 40;
 }
 
 void tst_MenuCaption::sideBars()
@@ -231,7 +258,7 @@ void tst_MenuCaption::sideBars()
     QVERIFY(c.isSideBar());
     QCOMPARE(c.status(), int(MenuCaption::StatusSideBar));
     QVERIFY(c.caption().isEmpty());
-    const MenuCaption::SideBar &bar = c.sideBar();
+    const MenuCaption::SideBar& bar = c.sideBar();
     QTEST(bar.source, "source");
     QTEST(bar.caption, "caption");
     QTEST(bar.fontName, "font");
@@ -286,13 +313,20 @@ void tst_MenuCaption::plainText_data()
     QTest::addColumn<QString>("expected");
 
     QTest::newRow("side bar shows nothing")
-        << "{SIDEBAR:TEXT|CAPTION:SYSTEM TASK|Font:Arial|BOLD|Fsize:10|Fcolor:16777215|Bcolor:255|Gradient}" << "";
-    QTest::newRow("icon dropped") << "{IMG:9}Backup Database" << "Backup Database";
-    QTest::newRow("tab kept for the shortcut column") << "{IMG:9}Backup Database\tCtrl+B" << "Backup Database\tCtrl+B";
-    QTest::newRow("split shortcut gets a tab") << "Refresh F5" << "Refresh\tF5";
-    QTest::newRow("separator caption") << "-Games" << "Games";
-    QTest::newRow("plain separator") << "-" << "";
-    QTest::newRow("ampersands kept") << "Doctors && Staff" << "Doctors && Staff";
+        << "{SIDEBAR:TEXT|CAPTION:SYSTEM TASK|Font:Arial|BOLD|Fsize:10|Fcolor:16777215|Bcolor:255|Gradient}"
+        << "";
+    QTest::newRow("icon dropped") << "{IMG:9}Backup Database"
+                                  << "Backup Database";
+    QTest::newRow("tab kept for the shortcut column") << "{IMG:9}Backup Database\tCtrl+B"
+                                                      << "Backup Database\tCtrl+B";
+    QTest::newRow("split shortcut gets a tab") << "Refresh F5"
+                                               << "Refresh\tF5";
+    QTest::newRow("separator caption") << "-Games"
+                                       << "Games";
+    QTest::newRow("plain separator") << "-"
+                                     << "";
+    QTest::newRow("ampersands kept") << "Doctors && Staff"
+                                     << "Doctors && Staff";
 }
 
 void tst_MenuCaption::plainText()

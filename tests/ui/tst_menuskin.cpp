@@ -1,8 +1,8 @@
+#include "ui/menus/MenuDrawing.h"
+#include "ui/menus/MenuSkin.h"
+#include "ui/menus/MenuSkinInstaller.h"
 #include "ui/menus/MenuSkinStyle.h"
 #include "ui/menus/SmallImages.h"
-#include "ui/menus/MenuSkin.h"
-#include "ui/menus/MenuDrawing.h"
-#include "ui/menus/MenuSkinInstaller.h"
 
 #include <QAction>
 #include <QApplication>
@@ -19,15 +19,14 @@ using namespace halvern;
 
 namespace {
 
-const QString systemTaskBar = QStringLiteral(
-    "{SIDEBAR:TEXT|CAPTION:SYSTEM TASK|Font:Arial|BOLD|Fsize:10|Fcolor:16777215|Bcolor:255|Gradient}");
-const QString toolsBar = QStringLiteral(
-    "{SIDEBAR:TEXT|CAPTION:TOOLS|Font:Arial|BOLD|Fsize:10|Fcolor:16777215|Bcolor:8421376|Gradient}");
+const QString systemTaskBar
+    = QStringLiteral("{SIDEBAR:TEXT|CAPTION:SYSTEM TASK|Font:Arial|BOLD|Fsize:10|Fcolor:16777215|Bcolor:255|Gradient}");
+const QString toolsBar
+    = QStringLiteral("{SIDEBAR:TEXT|CAPTION:TOOLS|Font:Arial|BOLD|Fsize:10|Fcolor:16777215|Bcolor:8421376|Gradient}");
 
 // A main window built the way the shell builds its menus: one action per caption, shortcut keys on the
 // actions, side-bar entries first.
-struct SkinFixture
-{
+struct SkinFixture {
     SkinFixture()
     {
         images = menuSmallImages();
@@ -52,9 +51,9 @@ struct SkinFixture
         far = add(tools, QStringLiteral("{IMG:99}Far Away"));
     }
 
-    QAction *add(QMenu *menu, const QString &raw, const QKeySequence &key = QKeySequence())
+    QAction* add(QMenu* menu, const QString& raw, const QKeySequence& key = QKeySequence())
     {
-        auto *action = new QAction(menu);
+        auto* action = new QAction(menu);
         setMenuCaption(action, raw, images);
         if (!key.isEmpty())
             action->setShortcut(key);
@@ -64,18 +63,18 @@ struct SkinFixture
 
     QList<QPixmap> images;
     std::unique_ptr<QMainWindow> window;
-    QMenu *systemTask = nullptr;
-    QMenu *tools = nullptr;
-    QAction *exit = nullptr;
-    QAction *separator = nullptr;
-    QAction *refresh = nullptr;
-    QAction *backup = nullptr;
-    QAction *notepad = nullptr;
-    QAction *games = nullptr;
-    QAction *far = nullptr;
+    QMenu* systemTask = nullptr;
+    QMenu* tools = nullptr;
+    QAction* exit = nullptr;
+    QAction* separator = nullptr;
+    QAction* refresh = nullptr;
+    QAction* backup = nullptr;
+    QAction* notepad = nullptr;
+    QAction* games = nullptr;
+    QAction* far = nullptr;
 };
 
-QImage shoot(QMenu *menu)
+QImage shoot(QMenu* menu)
 {
     menu->popup(QPoint(10, 10));
     if (!QTest::qWaitForWindowExposed(menu))
@@ -86,19 +85,13 @@ QImage shoot(QMenu *menu)
     return image;
 }
 
-QColor pixel(const QImage &image, int x, int y)
-{
-    return QColor(image.pixel(x, y));
-}
+QColor pixel(const QImage& image, int x, int y) { return QColor(image.pixel(x, y)); }
 
 // A palette colour as a plain RGB value, comparable with the pixels read back.
-QColor rgb(const QColor &colour)
-{
-    return QColor(colour.rgb());
-}
+QColor rgb(const QColor& colour) { return QColor(colour.rgb()); }
 
 // Pixels in `area` whose colour is `colour`.
-int countColour(const QImage &image, const QRect &area, const QColor &colour)
+int countColour(const QImage& image, const QRect& area, const QColor& colour)
 {
     int n = 0;
     for (int y = area.top(); y <= area.bottom(); ++y)
@@ -108,8 +101,7 @@ int countColour(const QImage &image, const QRect &area, const QColor &colour)
 }
 
 // Pixels in `area` for which `test` holds.
-template<typename Test>
-int countWhere(const QImage &image, const QRect &area, Test test)
+template <typename Test> int countWhere(const QImage& image, const QRect& area, Test test)
 {
     int n = 0;
     for (int y = area.top(); y <= area.bottom(); ++y)
@@ -119,13 +111,13 @@ int countWhere(const QImage &image, const QRect &area, Test test)
 }
 
 // Pixels in `area` that are neither of the given colours.
-QRect inkBounds(const QImage &image, const QRect &area, const QList<QColor> &background)
+QRect inkBounds(const QImage& image, const QRect& area, const QList<QColor>& background)
 {
     QRect bounds;
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x)
             if (std::none_of(background.cbegin(), background.cend(),
-                             [&](const QColor &c) { return c.rgb() == image.pixel(x, y); }))
+                    [&](const QColor& c) { return c.rgb() == image.pixel(x, y); }))
                 bounds |= QRect(x, y, 1, 1);
     return bounds;
 }
@@ -145,8 +137,7 @@ QColor expectedGradient(QColor back, int row, int height)
 
 } // namespace
 
-class tst_MenuSkin : public QObject
-{
+class tst_MenuSkin : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -171,15 +162,12 @@ private Q_SLOTS:
     void plainMenuWithoutSkin();
 };
 
-void tst_MenuSkin::cleanup()
-{
-    QCOMPARE(menuSkinCount(), 0);
-}
+void tst_MenuSkin::cleanup() { QCOMPARE(menuSkinCount(), 0); }
 
 void tst_MenuSkin::sideBarWidthAndGradient()
 {
     SkinFixture f;
-    MenuSkin *skin = installMenuSkin(f.window.get(), f.images);
+    MenuSkin* skin = installMenuSkin(f.window.get(), f.images);
     QVERIFY(skin);
     const QImage image = shoot(f.systemTask);
     QVERIFY(!image.isNull());
@@ -208,7 +196,8 @@ void tst_MenuSkin::sideBarWidthAndGradient()
     const QImage tools = shoot(f.tools);
     const int toolsHeight = f.tools->height() - 2 * fw;
     QCOMPARE(pixel(tools, x, fw), QColor(0, 128, 128));
-    QCOMPARE(pixel(tools, x, fw + toolsHeight - 2), expectedGradient(QColor(0, 128, 128), toolsHeight - 2, toolsHeight));
+    QCOMPARE(
+        pixel(tools, x, fw + toolsHeight - 2), expectedGradient(QColor(0, 128, 128), toolsHeight - 2, toolsHeight));
     removeMenuSkin(f.window.get());
 }
 
@@ -240,14 +229,16 @@ void tst_MenuSkin::gradientRoundsHalvesToEven()
 void tst_MenuSkin::captionDrawnOnlyWhereItFits()
 {
     SkinFixture f;
-    QMenu *tiny = f.window->menuBar()->addMenu(QStringLiteral("Tiny"));
-    f.add(tiny, QStringLiteral("{SIDEBAR:TEXT|CAPTION:A SIDE BAR CAPTION FAR TOO LONG FOR ONE ITEM|Fsize:24|Fcolor:16777215|Bcolor:255}"));
+    QMenu* tiny = f.window->menuBar()->addMenu(QStringLiteral("Tiny"));
+    f.add(tiny,
+        QStringLiteral(
+            "{SIDEBAR:TEXT|CAPTION:A SIDE BAR CAPTION FAR TOO LONG FOR ONE ITEM|Fsize:24|Fcolor:16777215|Bcolor:255}"));
     f.add(tiny, QStringLiteral("Only"));
-    QMenu *shrink = f.window->menuBar()->addMenu(QStringLiteral("Shrink"));
+    QMenu* shrink = f.window->menuBar()->addMenu(QStringLiteral("Shrink"));
     f.add(shrink, QStringLiteral("{SIDEBAR:TEXT|CAPTION:MASTERS|Fsize:24|Fcolor:16777215|Bcolor:255}"));
     for (int i = 0; i < 3; ++i)
         f.add(shrink, QStringLiteral("Entry %1").arg(i));
-    MenuSkin *skin = installMenuSkin(f.window.get(), f.images);
+    MenuSkin* skin = installMenuSkin(f.window.get(), f.images);
 
     const int fw = MenuSkinStyle::FrameWidth;
     const QColor white(255, 255, 255);
@@ -270,7 +261,7 @@ void tst_MenuSkin::captionDrawnOnlyWhereItFits()
 
     // Too long at 24 points but fitting further down: drawn in a smaller size that fits the bar.
     const QImage smaller = shoot(shrink);
-    const MenuSkin::PanelRow *panel = skin->panelRow(shrink);
+    const MenuSkin::PanelRow* panel = skin->panelRow(shrink);
     QVERIFY(panel->sideBarCaptionFits);
     QVERIFY(panel->sideBarFont.pixelSize() < 24 * f.window->logicalDpiY() / 72);
     const QRect ink = inkBounds(smaller, QRect(fw, fw, 32, shrink->height() - 2 * fw), {QColor(255, 0, 0)});
@@ -282,7 +273,7 @@ void tst_MenuSkin::captionDrawnOnlyWhereItFits()
 void tst_MenuSkin::captionReadsBottomUpAndCentred()
 {
     SkinFixture f;
-    QMenu *menu = f.window->menuBar()->addMenu(QStringLiteral("Direction"));
+    QMenu* menu = f.window->menuBar()->addMenu(QStringLiteral("Direction"));
     // Wide letters first, a dot last: reading bottom-up puts the dot at the top.
     f.add(menu, QStringLiteral("{SIDEBAR:TEXT|CAPTION:MMMM.|Fsize:10|Fcolor:16777215|Bcolor:0}"));
     for (int i = 0; i < 5; ++i)
@@ -322,11 +313,11 @@ void tst_MenuSkin::pictureSideBar()
         for (int x = 6; x < 14; ++x)
             bitmap.setPixel(x, y, qRgb(255, 255, 0));
     f.images.append(QPixmap::fromImage(bitmap));
-    QMenu *menu = f.window->menuBar()->addMenu(QStringLiteral("Picture"));
+    QMenu* menu = f.window->menuBar()->addMenu(QStringLiteral("Picture"));
     f.add(menu, QStringLiteral("{SIDEBAR:37|BCOLOR:BACK|WIDTH:24}"));
     for (int i = 0; i < 4; ++i)
         f.add(menu, QStringLiteral("Entry %1").arg(i));
-    MenuSkin *skin = installMenuSkin(f.window.get(), f.images);
+    MenuSkin* skin = installMenuSkin(f.window.get(), f.images);
     QVERIFY(!skin->sideBarIsText(menu));
 
     const QImage image = shoot(menu);
@@ -346,7 +337,7 @@ void tst_MenuSkin::pictureSideBar()
 void tst_MenuSkin::itemHeights()
 {
     SkinFixture f;
-    MenuSkin *skin = installMenuSkin(f.window.get(), f.images);
+    MenuSkin* skin = installMenuSkin(f.window.get(), f.images);
     shoot(f.tools);
 
     const QFontMetrics fm(f.tools->font());
@@ -357,11 +348,11 @@ void tst_MenuSkin::itemHeights()
     QCOMPARE(f.tools->actionGeometry(f.backup).height(), qMax(fm.height(), 10) + 6);
 
     // The side-bar entry and hidden entries take no room; the panel is the sum of the rest.
-    QAction *bar = skin->sideBarAction(f.tools);
+    QAction* bar = skin->sideBarAction(f.tools);
     QVERIFY(bar);
     QVERIFY(f.tools->actionGeometry(bar).isEmpty());
     int sum = 0;
-    for (QAction *a : f.tools->actions())
+    for (QAction* a : f.tools->actions())
         sum += f.tools->actionGeometry(a).height();
     QCOMPARE(sum, skin->panelHeight(f.tools));
     QCOMPARE(f.tools->height(), sum + 2 * MenuSkinStyle::FrameWidth);
@@ -375,14 +366,14 @@ void tst_MenuSkin::itemHeights()
 void tst_MenuSkin::iconColumnOnlyWithIcons()
 {
     SkinFixture f;
-    MenuSkin *skin = installMenuSkin(f.window.get(), f.images);
+    MenuSkin* skin = installMenuSkin(f.window.get(), f.images);
     const QImage tools = shoot(f.tools);
     const QColor menuColour = rgb(f.tools->palette().color(QPalette::Window));
 
     QCOMPARE(skin->panelRow(f.tools)->iconColumnWidth, 18 + 5);
     QCOMPARE(skin->panelRow(f.systemTask)->iconColumnWidth, 5);
 
-    auto iconArea = [&](QAction *a) {
+    auto iconArea = [&](QAction* a) {
         const QRect r = f.tools->actionGeometry(a);
         return QRect(r.left() + 3 + 4, r.top() + (r.height() - 16) / 2, 16, 16);
     };
@@ -409,15 +400,16 @@ void tst_MenuSkin::iconColumnOnlyWithIcons()
 void tst_MenuSkin::textAndShortcutColumns()
 {
     SkinFixture f;
-    MenuSkin *skin = installMenuSkin(f.window.get(), f.images);
+    MenuSkin* skin = installMenuSkin(f.window.get(), f.images);
     const QImage image = shoot(f.tools);
     const QColor menuColour = rgb(f.tools->palette().color(QPalette::Window));
-    const MenuSkin::PanelRow *panel = skin->panelRow(f.tools);
+    const MenuSkin::PanelRow* panel = skin->panelRow(f.tools);
 
     const QFontMetrics fm(f.tools->font());
-    const int widest = fm.horizontalAdvance(QStringLiteral("Backup Database")) > fm.horizontalAdvance(QStringLiteral("Restore Database"))
-                           ? fm.horizontalAdvance(QStringLiteral("Backup Database"))
-                           : fm.horizontalAdvance(QStringLiteral("Restore Database"));
+    const int widest = fm.horizontalAdvance(QStringLiteral("Backup Database"))
+            > fm.horizontalAdvance(QStringLiteral("Restore Database"))
+        ? fm.horizontalAdvance(QStringLiteral("Backup Database"))
+        : fm.horizontalAdvance(QStringLiteral("Restore Database"));
     QCOMPARE(panel->hotKeyEdge, widest + 12);
 
     // "Refresh" and "F5": text from the text column, the key from the shortcut column, nothing between.
@@ -479,13 +471,13 @@ void tst_MenuSkin::disabledItemEmbossed()
     const QColor menuColour = rgb(pal.color(QPalette::Window));
     QVERIFY(countColour(image, row, grey) > 5);
     // The light copy shows below and right of the grey one, lighter than the menu itself.
-    const int lighter = countWhere(image, row, [&](const QColor &c) {
+    const int lighter = countWhere(image, row, [&](const QColor& c) {
         return c.red() > menuColour.red() && c.green() > menuColour.green() && c.blue() > menuColour.blue();
     });
     QVERIFY2(lighter > 5, qPrintable(QString::number(lighter)));
     QCOMPARE(light, QColor(Qt::white));
     // No ink as dark as an enabled item's text.
-    auto dark = [&](const QColor &c) { return c.value() < text.value() + 60; };
+    auto dark = [&](const QColor& c) { return c.value() < text.value() + 60; };
     QCOMPARE(countWhere(image, row, dark), 0);
     QVERIFY(countWhere(image, f.tools->actionGeometry(f.notepad), dark) > 5);
 
@@ -519,7 +511,7 @@ void tst_MenuSkin::separatorsEtchedWithCaptionCentred()
     QVERIFY(!ink.isEmpty());
     // The caption is in the highlight colour (a blue in this palette).
     QCOMPARE(pal.color(QPalette::Active, QPalette::Highlight).blue() > 150, true);
-    QVERIFY(countWhere(image, games, [](const QColor &c) { return c.blue() > c.red() + 40; }) > 5);
+    QVERIFY(countWhere(image, games, [](const QColor& c) { return c.blue() > c.red() + 40; }) > 5);
     // Centred (the caption carries two trailing blanks), the etched line stopping 4 pixels short.
     const int blanks = QFontMetrics(MenuSkin::separatorFont()).horizontalAdvance(QStringLiteral("  "));
     const int centre = (games.left() + 4 + games.right() - 4) / 2;
@@ -533,7 +525,7 @@ void tst_MenuSkin::separatorsEtchedWithCaptionCentred()
 void tst_MenuSkin::preparedOncePerChange()
 {
     SkinFixture f;
-    MenuSkin *skin = installMenuSkin(f.window.get(), f.images);
+    MenuSkin* skin = installMenuSkin(f.window.get(), f.images);
     const int before = skin->preparedCount(f.tools);
     shoot(f.tools);
     f.tools->hide();
@@ -552,10 +544,10 @@ void tst_MenuSkin::preparedOncePerChange()
 void tst_MenuSkin::installAndRemove()
 {
     SkinFixture f;
-    QStyle *platform = f.tools->style();
+    QStyle* platform = f.tools->style();
     const QSize plainSize = f.tools->sizeHint();
 
-    MenuSkin *skin = installMenuSkin(f.window.get(), f.images);
+    MenuSkin* skin = installMenuSkin(f.window.get(), f.images);
     QCOMPARE(installMenuSkin(f.window.get(), f.images), skin);
     QCOMPARE(menuSkinCount(), 1);
     QCOMPARE(menuSkinOf(f.window.get()), skin);
@@ -577,8 +569,8 @@ void tst_MenuSkin::installAndRemove()
 
     // A second window: each has its own record.
     SkinFixture g;
-    MenuSkin *first = installMenuSkin(f.window.get(), f.images);
-    MenuSkin *second = installMenuSkin(g.window.get(), g.images);
+    MenuSkin* first = installMenuSkin(f.window.get(), f.images);
+    MenuSkin* second = installMenuSkin(g.window.get(), g.images);
     QVERIFY(first != second);
     QCOMPARE(menuSkinCount(), 2);
     removeMenuSkin(f.window.get());
@@ -590,8 +582,8 @@ void tst_MenuSkin::installAndRemove()
 void tst_MenuSkin::menusAddedLaterAreSkinned()
 {
     SkinFixture f;
-    MenuSkin *skin = installMenuSkin(f.window.get(), f.images);
-    QMenu *help = f.window->menuBar()->addMenu(QStringLiteral("Help"));
+    MenuSkin* skin = installMenuSkin(f.window.get(), f.images);
+    QMenu* help = f.window->menuBar()->addMenu(QStringLiteral("Help"));
     f.add(help, QStringLiteral("{SIDEBAR:TEXT|CAPTION:HELP|Fcolor:16777215|Bcolor:32768}"));
     f.add(help, QStringLiteral("{IMG:19}About"), QKeySequence(QStringLiteral("Ctrl+A")));
     QVERIFY(skin->isSkinned(help));
@@ -627,7 +619,8 @@ void tst_MenuSkin::plainMenuWithoutSkin()
     QCOMPARE(f.games->text(), QStringLiteral("Games"));
     QCOMPARE(f.far->text(), QStringLiteral("Far Away"));
     QVERIFY(f.far->icon().isNull());
-    QCOMPARE(MenuSkin::captionOf(f.exit), QStringLiteral("Exit\t") + QKeySequence(QStringLiteral("Ctrl+Q")).toString(QKeySequence::NativeText));
+    QCOMPARE(MenuSkin::captionOf(f.exit),
+        QStringLiteral("Exit\t") + QKeySequence(QStringLiteral("Ctrl+Q")).toString(QKeySequence::NativeText));
 
     // Drawn by the platform: no side bar.
     const QImage image = shoot(f.systemTask);

@@ -37,7 +37,7 @@ private Q_SLOTS:
     {
         RecordGrid grid(QStringLiteral("LIST"), {QStringLiteral("Name"), QStringLiteral("Index")});
         grid.resize(400, 300);
-        CountingPager source{100000};
+        CountingPager source {100000};
         grid.setPager(source.pager(), 50);
         grid.show();
         QVERIFY(QTest::qWaitForWindowExposed(&grid));
@@ -57,7 +57,7 @@ private Q_SLOTS:
     void aShortLastPageEndsTheList()
     {
         RecordGrid grid(QStringLiteral("LIST"), {QStringLiteral("Name"), QStringLiteral("Index")});
-        CountingPager source{120};
+        CountingPager source {120};
         grid.setPager(source.pager(), 50);
         while (grid.model()->canFetchMore())
             grid.model()->fetchMore();
@@ -74,8 +74,8 @@ private Q_SLOTS:
     {
         RecordGrid grid(QStringLiteral("LIST"), {QStringLiteral("Name")});
         grid.setRows({{1, {QStringLiteral("kept")}}});
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error,
-                                 grid.setPager([](int, int) -> QList<GridRow> { throw std::runtime_error("gone"); }));
+        QVERIFY_THROWS_EXCEPTION(
+            std::runtime_error, grid.setPager([](int, int) -> QList<GridRow> { throw std::runtime_error("gone"); }));
         QCOMPARE(grid.rowCount(), 1);
         QCOMPARE(grid.cell(0, 0), QStringLiteral("kept"));
     }

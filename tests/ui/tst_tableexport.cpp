@@ -46,10 +46,8 @@ print(json.dumps(rows))
     return QJsonDocument::fromJson(python.readAllStandardOutput()).array();
 }
 
-const QList<ExportColumn> columns = {{"Name", CellType::Text},
-                                     {"Visits", CellType::Number},
-                                     {"Balance", CellType::Money},
-                                     {"Date", CellType::Date}};
+const QList<ExportColumn> columns
+    = {{"Name", CellType::Text}, {"Visits", CellType::Number}, {"Balance", CellType::Money}, {"Date", CellType::Date}};
 
 } // namespace
 
@@ -68,11 +66,13 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(path)); // nothing shows before the file is complete
         w->finish();
         QCOMPARE(w->rowsWritten(), 3);
-        QCOMPARE(readAll(path), QByteArray("Name,Visits,Balance,Date\r\n"
-                                           "\"O'Brien, Se\xc3\xa1n\",3,1.23,2026-02-28\r\n"
-                                           "\"Say \"\"hi\"\"\nthere\",,-0.50,\r\n"
-                                           "plain,0.5,0.00,2024-02-29\r\n"));
-        QCOMPARE(QFile::permissions(path) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther), QFile::Permissions());
+        QCOMPARE(readAll(path),
+            QByteArray("Name,Visits,Balance,Date\r\n"
+                       "\"O'Brien, Se\xc3\xa1n\",3,1.23,2026-02-28\r\n"
+                       "\"Say \"\"hi\"\"\nthere\",,-0.50,\r\n"
+                       "plain,0.5,0.00,2024-02-29\r\n"));
+        QCOMPARE(
+            QFile::permissions(path) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther), QFile::Permissions());
     }
 
     void xlsxCellsAreTyped()
@@ -105,8 +105,8 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString target = dir.filePath("target.csv");
         QFile::link("/dev/null", dir.filePath("link.csv"));
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error,
-                                 TableWriter::open(dir.filePath("link.csv"), ExportFormat::Xlsx, columns));
+        QVERIFY_THROWS_EXCEPTION(
+            std::runtime_error, TableWriter::open(dir.filePath("link.csv"), ExportFormat::Xlsx, columns));
         QFile old(target);
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write("old contents");
@@ -150,7 +150,8 @@ private Q_SLOTS:
             [&](int offset, int limit) {
                 QList<GridRow> rows;
                 for (int i = offset; i < qMin(total, offset + limit); ++i)
-                    rows.append({i, {QStringLiteral("row %1").arg(i), QString::number(i), QStringLiteral("%1.25").arg(i)}});
+                    rows.append(
+                        {i, {QStringLiteral("row %1").arg(i), QString::number(i), QStringLiteral("%1.25").arg(i)}});
                 return rows;
             },
             100);

@@ -5,10 +5,10 @@
 #include "data/Sql.h"
 #include "staff/EmployeeStore.h"
 #include "ui/widgets/RecordGrid.h"
+#include "users/AccessRightsScreen.h"
 #include "users/PasswordHash.h"
 #include "users/RightsStore.h"
 #include "users/Scrambler.h"
-#include "users/AccessRightsScreen.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -29,7 +29,8 @@ const QString appTitle = QStringLiteral("Halvern Software");
 // the interactive level, while the fixture's own store checks with the cheapest.
 struct RightsFixture {
     explicit RightsFixture(const test::TestDatabase& t)
-        : fixture(t), settingsFile(t.folder() + QStringLiteral("/halvern.conf"))
+        : fixture(t)
+        , settingsFile(t.folder() + QStringLiteral("/halvern.conf"))
     {
         QSettings ini(settingsFile, QSettings::IniFormat);
         ini.setValue("security/passwordOpsLimit", PasswordHash::minimum().opsLimit);
@@ -91,7 +92,9 @@ void verifyReset(const AccessRightsScreen& s)
 {
     QCOMPARE(s.mode(), QStringLiteral("ADD"));
     QCOMPARE(test::child<QComboBox>(&s, "cmbname")->currentText(), QStringLiteral("Select"));
-    for (const QLineEdit* b : {test::child<QLineEdit>(&s, "txtlogin"), test::child<QLineEdit>(&s, "txtdesig"), test::child<QLineEdit>(&s, "txtpassword"), test::child<QLineEdit>(&s, "txtconf"), test::child<QLineEdit>(&s, "txtDiscount")})
+    for (const QLineEdit* b : {test::child<QLineEdit>(&s, "txtlogin"), test::child<QLineEdit>(&s, "txtdesig"),
+             test::child<QLineEdit>(&s, "txtpassword"), test::child<QLineEdit>(&s, "txtconf"),
+             test::child<QLineEdit>(&s, "txtDiscount")})
         QVERIFY(b->text().isEmpty());
     for (const QCheckBox* c : s.findChildren<QCheckBox*>())
         QVERIFY(!c->isChecked());
@@ -163,7 +166,7 @@ private Q_SLOTS:
         QVERIFY(!test::child<QLineEdit>(&s, "txtDiscount")->isReadOnly());
         QTest::keyClicks(test::child<QLineEdit>(&s, "txtDiscount"), "15");
         test::child<QPushButton>(&s, "cmdsave")->click();
-        QCOMPARE(f.fixture.messenger.texts(), QStringList{"Employee Rights Saved"});
+        QCOMPARE(f.fixture.messenger.texts(), QStringList {"Employee Rights Saved"});
         QCOMPARE(f.fixture.messenger.last()->icon, Messenger::Icon::Warning);
         QCOMPARE(f.fixture.messenger.last()->title, appTitle);
 
@@ -201,7 +204,7 @@ private Q_SLOTS:
         QTest::keyClicks(test::child<QLineEdit>(&s, "txtpassword"), "  open sesame ");
         QTest::keyClicks(test::child<QLineEdit>(&s, "txtconf"), "  open sesame");
         test::child<QPushButton>(&s, "cmdsave")->click();
-        QCOMPARE(f.fixture.messenger.texts(), QStringList{"Employee Rights Saved"});
+        QCOMPARE(f.fixture.messenger.texts(), QStringList {"Employee Rights Saved"});
         QVERIFY(f.store().chkuser("desk", "  open sesame"));
         QVERIFY(!f.store().chkuser("desk", "open sesame"));
     }
@@ -216,7 +219,7 @@ private Q_SLOTS:
         QTest::keyClicks(test::child<QLineEdit>(&s, "txtlogin"), "desk");
         test::child<QCheckBox>(&s, "chkDiscount")->click();
         test::child<QPushButton>(&s, "cmdsave")->click();
-        QCOMPARE(f.fixture.messenger.texts(), QStringList{"Employee Rights Saved"});
+        QCOMPARE(f.fixture.messenger.texts(), QStringList {"Employee Rights Saved"});
         QVERIFY(PasswordHash::verify(storedHash(t.db(), adminId(t.db())), ""));
         // "Discount" ticked with an empty box stores no discount.
         QCOMPARE(sql::scalar(t.db(), "SELECT emp_discount FROM rights").toDouble(), 0.0);
@@ -267,10 +270,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("confirm");
         QTest::addColumn<QString>("loginWith");
         for (const QString engine : {"sqlite", "postgresql"}) {
-            auto row = [&](const char* tag) -> QTestData& { return QTest::newRow(qPrintable(engine + u'/' + tag)) << engine; };
-            row("both empty keep it") << "" << "" << "old-pw";
+            auto row = [&](const char* tag) -> QTestData& {
+                return QTest::newRow(qPrintable(engine + u'/' + tag)) << engine;
+            };
+            row("both empty keep it") << ""
+                                      << ""
+                                      << "old-pw";
             // Trailing blanks go, as at the login; a leading blank is part of the password.
-            row("both filled replace it") << "n3w pw" << "n3w pw  " << "n3w pw";
+            row("both filled replace it") << "n3w pw"
+                                          << "n3w pw  "
+                                          << "n3w pw";
         }
     }
     void editKeepsOrReplacesThePassword()
@@ -293,7 +302,7 @@ private Q_SLOTS:
         test::child<QCheckBox>(&s, "chkDiscount")->click();
         QTest::keyClicks(test::child<QLineEdit>(&s, "txtDiscount"), "20");
         test::child<QPushButton>(&s, "cmdedit")->click();
-        QCOMPARE(f.fixture.messenger.texts(), QStringList{"Employee Rights updated"});
+        QCOMPARE(f.fixture.messenger.texts(), QStringList {"Employee Rights updated"});
         QCOMPARE(f.fixture.messenger.last()->icon, Messenger::Icon::Warning);
         QCOMPARE(f.fixture.messenger.last()->title, windowTitle);
         QCOMPARE(storedHash(t.db(), amira) == oldHash, password.isEmpty());
@@ -319,13 +328,49 @@ private Q_SLOTS:
         QTest::addColumn<QString>("messageTitle");
         QTest::addColumn<QString>("focus");
         const QString taken = "The user name already exists!!!";
-        QTest::newRow("save/no name") << "cmdsave" << "Select" << "" << "" << "" << "Select Name" << false << windowTitle << "cmbname";
-        QTest::newRow("save/no login") << "cmdsave" << "Amira Haddad" << "" << "" << "" << "Type a valid login name!!!" << true << appTitle << "txtlogin";
-        QTest::newRow("save/passwords differ") << "cmdsave" << "Amira Haddad" << "amira" << "abc" << "abd" << "Confirm password; Both must be same" << false << windowTitle << "txtconf";
-        QTest::newRow("save/one password only") << "cmdsave" << "Amira Haddad" << "amira" << "" << "abc" << "Confirm password; Both must be same" << false << windowTitle << "txtconf";
-        QTest::newRow("save/login taken") << "cmdsave" << "Amira Haddad" << "desk" << "" << "" << taken << true << appTitle << "txtlogin";
-        QTest::newRow("edit/passwords differ") << "cmdedit" << "Clinic Administrator" << "desk" << "abc" << "" << "Confirm password; Both must be same" << false << windowTitle << "txtconf";
-        QTest::newRow("edit/login taken") << "cmdedit" << "Clinic Administrator" << "amira_h" << "" << "" << taken << true << appTitle << "txtlogin";
+        QTest::newRow("save/no name") << "cmdsave"
+                                      << "Select"
+                                      << ""
+                                      << ""
+                                      << ""
+                                      << "Select Name" << false << windowTitle << "cmbname";
+        QTest::newRow("save/no login") << "cmdsave"
+                                       << "Amira Haddad"
+                                       << ""
+                                       << ""
+                                       << ""
+                                       << "Type a valid login name!!!" << true << appTitle << "txtlogin";
+        QTest::newRow("save/passwords differ")
+            << "cmdsave"
+            << "Amira Haddad"
+            << "amira"
+            << "abc"
+            << "abd"
+            << "Confirm password; Both must be same" << false << windowTitle << "txtconf";
+        QTest::newRow("save/one password only")
+            << "cmdsave"
+            << "Amira Haddad"
+            << "amira"
+            << ""
+            << "abc"
+            << "Confirm password; Both must be same" << false << windowTitle << "txtconf";
+        QTest::newRow("save/login taken") << "cmdsave"
+                                          << "Amira Haddad"
+                                          << "desk"
+                                          << ""
+                                          << "" << taken << true << appTitle << "txtlogin";
+        QTest::newRow("edit/passwords differ")
+            << "cmdedit"
+            << "Clinic Administrator"
+            << "desk"
+            << "abc"
+            << ""
+            << "Confirm password; Both must be same" << false << windowTitle << "txtconf";
+        QTest::newRow("edit/login taken") << "cmdedit"
+                                          << "Clinic Administrator"
+                                          << "amira_h"
+                                          << ""
+                                          << "" << taken << true << appTitle << "txtlogin";
     }
     void checksRefuseAndKeepInput()
     {
@@ -358,7 +403,7 @@ private Q_SLOTS:
         QTest::keyClicks(test::child<QLineEdit>(&s, "txtpassword"), password);
         QTest::keyClicks(test::child<QLineEdit>(&s, "txtconf"), confirm);
         s.findChild<QPushButton*>(button)->click();
-        QCOMPARE(f.fixture.messenger.texts(), QStringList{message});
+        QCOMPARE(f.fixture.messenger.texts(), QStringList {message});
         QCOMPARE(f.fixture.messenger.last()->icon, isWarning ? Messenger::Icon::Warning : Messenger::Icon::Information);
         QCOMPARE(f.fixture.messenger.last()->title, messageTitle);
         QCOMPARE(QApplication::focusWidget(), s.findChild<QWidget*>(focus));
@@ -366,7 +411,7 @@ private Q_SLOTS:
         QCOMPARE(test::child<QLineEdit>(&s, "txtconf")->text(), confirm);
         QCOMPARE(accountCount(t.db()), 2);
         QCOMPARE(sql::scalar(t.db(), "SELECT emp_login FROM rights WHERE empid = ?", {admin}).toString(),
-                 encryptpass("desk"));
+            encryptpass("desk"));
     }
 
     void aShownLoginIsStoredAgainUnchanged()
@@ -381,7 +426,7 @@ private Q_SLOTS:
         s.show();
         chooseName(s, "Clinic Administrator");
         test::child<QPushButton>(&s, "cmdedit")->click();
-        QCOMPARE(f.fixture.messenger.texts(), QStringList{"Employee Rights updated"});
+        QCOMPARE(f.fixture.messenger.texts(), QStringList {"Employee Rights updated"});
         QCOMPARE(sql::scalar(t.db(), "SELECT emp_login FROM rights").toString(), encryptpass("dr.amira-2"));
         QVERIFY(f.store().chkuser("dr.amira-2", "pw"));
     }
@@ -397,9 +442,9 @@ private Q_SLOTS:
         chooseName(s, "Amira Haddad");
         QTest::keyClicks(test::child<QLineEdit>(&s, "txtlogin"), "Desk");
         test::child<QPushButton>(&s, "cmdsave")->click();
-        QCOMPARE(f.fixture.messenger.texts(), QStringList{"Employee Rights Saved"});
+        QCOMPARE(f.fixture.messenger.texts(), QStringList {"Employee Rights Saved"});
         QCOMPARE(sql::scalar(t.db(), "SELECT emp_login FROM rights WHERE empid = ?", {amira}).toString(),
-                 encryptpass("Desk"));
+            encryptpass("Desk"));
     }
 
     void aFailedDuplicateCheckStopsTheSave_data()
@@ -424,11 +469,13 @@ private Q_SLOTS:
         test::child<QCheckBox>(&s, "chkReports")->click();
         // From here on every reading of the accounts fails, while writing would not.
         sql::exec(t.db(), "ALTER TABLE rights RENAME TO rights_kept");
-        sql::exec(t.db(), "CREATE VIEW rights AS SELECT rightsId, abs(-9223372036854775808) || emp_login AS emp_login,"
-                          " emp_password, empid, emp_discount, emp_rights FROM rights_kept");
-        sql::exec(t.db(), "CREATE TRIGGER rights_write INSTEAD OF INSERT ON rights BEGIN"
-                          " INSERT INTO rights_kept (empid, emp_login, emp_password, emp_discount, emp_rights)"
-                          " VALUES (NEW.empid, NEW.emp_login, NEW.emp_password, NEW.emp_discount, NEW.emp_rights); END");
+        sql::exec(t.db(),
+            "CREATE VIEW rights AS SELECT rightsId, abs(-9223372036854775808) || emp_login AS emp_login,"
+            " emp_password, empid, emp_discount, emp_rights FROM rights_kept");
+        sql::exec(t.db(),
+            "CREATE TRIGGER rights_write INSTEAD OF INSERT ON rights BEGIN"
+            " INSERT INTO rights_kept (empid, emp_login, emp_password, emp_discount, emp_rights)"
+            " VALUES (NEW.empid, NEW.emp_login, NEW.emp_password, NEW.emp_discount, NEW.emp_rights); END");
         s.findChild<QPushButton*>(button)->click();
         QCOMPARE(f.fixture.messenger.messages().size(), 1);
         QVERIFY2(f.fixture.messenger.lastText().contains("overflow"), qPrintable(f.fixture.messenger.lastText()));
@@ -454,7 +501,7 @@ private Q_SLOTS:
         QVERIFY(f.fixture.messenger.texts().isEmpty());
         test::child<QLineEdit>(&s, "txtDiscount")->clear();
         QTest::keyClicks(test::child<QLineEdit>(&s, "txtDiscount"), "250");
-        QCOMPARE(f.fixture.messenger.texts(), QStringList{"The percentage value should not exceed to 100"});
+        QCOMPARE(f.fixture.messenger.texts(), QStringList {"The percentage value should not exceed to 100"});
         QCOMPARE(f.fixture.messenger.last()->icon, Messenger::Icon::Information);
         QCOMPARE(f.fixture.messenger.last()->title, windowTitle);
         QCOMPARE(test::child<QLineEdit>(&s, "txtDiscount")->text(), QStringLiteral("100"));
@@ -502,7 +549,7 @@ private Q_SLOTS:
         QVERIFY(test::child<QPushButton>(&s, "cmdsave")->isEnabled());
         test::child<QLineEdit>(&s, "txtlogin")->setText("desk2");
         test::child<QPushButton>(&s, "cmdsave")->click();
-        QCOMPARE(f.fixture.messenger.texts(), QStringList{"Employee Rights Saved"});
+        QCOMPARE(f.fixture.messenger.texts(), QStringList {"Employee Rights Saved"});
         QCOMPARE(sql::scalar(t.db(), "SELECT COUNT(*) FROM rights WHERE empid = ?", {admin}).toInt(), 2);
     }
 
@@ -545,8 +592,9 @@ private Q_SLOTS:
         clickRowOf(s, "desk");
         f.fixture.messenger.answer({answer});
         test::child<QPushButton>(&s, "cmddelete")->click();
-        const QStringList expected = answer ? QStringList{"Are you Sure you want to delete rights...?", "Employee Rights Deleted"}
-                                            : QStringList{"Are you Sure you want to delete rights...?"};
+        const QStringList expected = answer
+            ? QStringList {"Are you Sure you want to delete rights...?", "Employee Rights Deleted"}
+            : QStringList {"Are you Sure you want to delete rights...?"};
         QCOMPARE(f.fixture.messenger.texts(), expected);
         const auto& asked = f.fixture.messenger.messages().first();
         QVERIFY(asked.question);
@@ -573,7 +621,7 @@ private Q_SLOTS:
         clickRowOf(s, "desk");
         test::child<QComboBox>(&s, "cmbname")->setCurrentIndex(0);
         test::child<QPushButton>(&s, "cmddelete")->click();
-        QCOMPARE(f.fixture.messenger.texts(), QStringList{"Select Name"});
+        QCOMPARE(f.fixture.messenger.texts(), QStringList {"Select Name"});
         QCOMPARE(f.fixture.messenger.last()->title, windowTitle);
         QCOMPARE(accountCount(t.db()), 1);
     }
@@ -583,8 +631,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("column");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("fragment");
-        QTest::newRow("short rights") << "emp_rights" << "101" << "incomplete";
-        QTest::newRow("login not digits") << "emp_login" << "7x8" << "not a number";
+        QTest::newRow("short rights") << "emp_rights"
+                                      << "101"
+                                      << "incomplete";
+        QTest::newRow("login not digits") << "emp_login"
+                                          << "7x8"
+                                          << "not a number";
     }
     void damagedAccountsShowTheError()
     {
@@ -594,7 +646,8 @@ private Q_SLOTS:
         QFETCH(QString, value);
         QFETCH(QString, fragment);
         f.store().insertAccount(adminId(t.db()), "desk", "pw", 0, "1111111");
-        const QString statement = column == "emp_rights" ? "UPDATE rights SET emp_rights = ?" : "UPDATE rights SET emp_login = ?";
+        const QString statement
+            = column == "emp_rights" ? "UPDATE rights SET emp_rights = ?" : "UPDATE rights SET emp_login = ?";
         AccessRightsScreen s(f.fixture.ctx);
         s.show();
         sql::exec(t.db(), statement, {value});

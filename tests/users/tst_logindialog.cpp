@@ -5,9 +5,9 @@
 #include "core/Messenger.h"
 #include "core/Settings.h"
 #include "data/Sql.h"
+#include "users/LoginDialog.h"
 #include "users/PasswordHash.h"
 #include "users/RightsStore.h"
-#include "users/LoginDialog.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -24,9 +24,9 @@ namespace {
 
 // A fresh clinic database, the run's context and the installation's settings.
 struct Fixture {
-    test::TestDatabase database{QStringLiteral("sqlite")};
+    test::TestDatabase database {QStringLiteral("sqlite")};
     ScriptedMessenger messenger;
-    AppContext ctx{database.db(), messenger};
+    AppContext ctx {database.db(), messenger};
     QTemporaryDir dir;
     QString settingsFile = dir.filePath(QStringLiteral("halvern.conf"));
 
@@ -108,7 +108,9 @@ private Q_SLOTS:
         auto dlg = f.open();
         QCOMPARE(test::child<QLineEdit>(dlg.get(), "txtusr")->text(), QStringLiteral("admin"));
         QCOMPARE(test::child<QLineEdit>(dlg.get(), "txtpass")->text(), QStringLiteral("7359"));
-        QCOMPARE(dlg->focusWidget(), passwordFocused ? test::child<QLineEdit>(dlg.get(), "txtpass") : test::child<QLineEdit>(dlg.get(), "txtusr"));
+        QCOMPARE(dlg->focusWidget(),
+            passwordFocused ? test::child<QLineEdit>(dlg.get(), "txtpass")
+                            : test::child<QLineEdit>(dlg.get(), "txtusr"));
         QVERIFY(f.messenger.messages().isEmpty());
     }
 
@@ -126,8 +128,10 @@ private Q_SLOTS:
     void damagedFirstLoginKeepsDefaults()
     {
         Fixture f;
-        sql::exec(f.database.db(), "INSERT INTO rights (empid, emp_login, emp_password, emp_discount, emp_rights)"
-                                   " VALUES (?, ?, ?, ?, ?)", {1, "7x", "", 0, "1111111"});
+        sql::exec(f.database.db(),
+            "INSERT INTO rights (empid, emp_login, emp_password, emp_discount, emp_rights)"
+            " VALUES (?, ?, ?, ?, ?)",
+            {1, "7x", "", 0, "1111111"});
         auto dlg = f.open();
         QCOMPARE(test::child<QLineEdit>(dlg.get(), "txtusr")->text(), QStringLiteral("admin"));
         QCOMPARE(test::child<QLineEdit>(dlg.get(), "txtpass")->text(), QStringLiteral("7359"));
@@ -138,11 +142,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typedLogin");
         QTest::addColumn<QString>("typedPassword");
         QTest::addColumn<bool>("byEnter");
-        QTest::newRow("OK") << "nurse" << "Night Shift" << false;
-        QTest::newRow("Enter in password") << "nurse" << "Night Shift" << true;
-        QTest::newRow("trailing blanks dropped") << "nurse  " << "Night Shift   " << false;
-        QTest::newRow("quote in password") << "o'neil" << "it's --;" << true;
-        QTest::newRow("empty password") << "clerk" << "" << false;
+        QTest::newRow("OK") << "nurse"
+                            << "Night Shift" << false;
+        QTest::newRow("Enter in password") << "nurse"
+                                           << "Night Shift" << true;
+        QTest::newRow("trailing blanks dropped") << "nurse  "
+                                                 << "Night Shift   " << false;
+        QTest::newRow("quote in password") << "o'neil"
+                                           << "it's --;" << true;
+        QTest::newRow("empty password") << "clerk"
+                                        << "" << false;
     }
     void logsIn()
     {
@@ -174,13 +183,20 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("typedLogin");
         QTest::addColumn<QString>("typedPassword");
-        QTest::newRow("wrong password") << "admin" << "7358";
-        QTest::newRow("unknown name") << "nurse" << "7359";
-        QTest::newRow("name case") << "Admin" << "7359";
-        QTest::newRow("password case") << "admin" << "secret";
-        QTest::newRow("leading blank") << " admin" << "7359";
-        QTest::newRow("leading blank in password") << "admin" << " Secret";
-        QTest::newRow("empty password") << "admin" << "";
+        QTest::newRow("wrong password") << "admin"
+                                        << "7358";
+        QTest::newRow("unknown name") << "nurse"
+                                      << "7359";
+        QTest::newRow("name case") << "Admin"
+                                   << "7359";
+        QTest::newRow("password case") << "admin"
+                                       << "secret";
+        QTest::newRow("leading blank") << " admin"
+                                       << "7359";
+        QTest::newRow("leading blank in password") << "admin"
+                                                   << " Secret";
+        QTest::newRow("empty password") << "admin"
+                                        << "";
     }
     void refused()
     {

@@ -16,15 +16,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("accepted");
-        QTest::newRow("right") << "7359" << "7359" << true;
-        QTest::newRow("wrong") << "7359" << "7358" << false;
-        QTest::newRow("case") << "Secret" << "secret" << false;
-        QTest::newRow("trailing blank counts") << "pw" << "pw " << false;
-        QTest::newRow("empty") << "" << "" << true;
-        QTest::newRow("empty refuses text") << "" << "x" << false;
-        QTest::newRow("text refuses empty") << "x" << "" << false;
-        QTest::newRow("quotes and non-ASCII") << QStringLiteral("O'Br\u00efen\" --;") << QStringLiteral("O'Br\u00efen\" --;")
-                                              << true;
+        QTest::newRow("right") << "7359"
+                               << "7359" << true;
+        QTest::newRow("wrong") << "7359"
+                               << "7358" << false;
+        QTest::newRow("case") << "Secret"
+                              << "secret" << false;
+        QTest::newRow("trailing blank counts") << "pw"
+                                               << "pw " << false;
+        QTest::newRow("empty") << ""
+                               << "" << true;
+        QTest::newRow("empty refuses text") << ""
+                                            << "x" << false;
+        QTest::newRow("text refuses empty") << "x"
+                                            << "" << false;
+        QTest::newRow("quotes and non-ASCII")
+            << QStringLiteral("O'Br\u00efen\" --;") << QStringLiteral("O'Br\u00efen\" --;") << true;
         QTest::newRow("non-ASCII differs") << QStringLiteral("\u00efn") << QStringLiteral("in") << false;
     }
     void verifies()
@@ -51,9 +58,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("typed");
-        QTest::newRow("empty column, empty password") << "" << "";
-        QTest::newRow("clear text stored") << "7359" << "7359";
-        QTest::newRow("scrambled digits") << "22242026" << "7359";
+        QTest::newRow("empty column, empty password") << ""
+                                                      << "";
+        QTest::newRow("clear text stored") << "7359"
+                                           << "7359";
+        QTest::newRow("scrambled digits") << "22242026"
+                                          << "7359";
         QTest::newRow("over-long") << QString(300, u'$') << "";
     }
     void notAHashNeverVerifies()
@@ -89,8 +99,8 @@ private Q_SLOTS:
         QCOMPARE(w.opsLimit, quint64(3));
         QCOMPARE(w.memLimit, quint64(crypto_pwhash_MEMLIMIT_INTERACTIVE));
         // The hash records its own work factor (m in KiB, t passes).
-        QVERIFY(PasswordHash::make(QStringLiteral("x"), w).contains(
-            QStringLiteral("$m=%1,t=3,").arg(quint64(crypto_pwhash_MEMLIMIT_INTERACTIVE / 1024))));
+        QVERIFY(PasswordHash::make(QStringLiteral("x"), w)
+                    .contains(QStringLiteral("$m=%1,t=3,").arg(quint64(crypto_pwhash_MEMLIMIT_INTERACTIVE / 1024))));
         // A work factor below the interactive level is raised to it.
         {
             QSettings raw(file, QSettings::IniFormat);

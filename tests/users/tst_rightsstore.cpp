@@ -116,7 +116,7 @@ private Q_SLOTS:
         if (found)
             QCOMPARE(account->rightsId, id);
 
-        AppGlobals g{"keep", 3, "title", "clinic"};
+        AppGlobals g {"keep", 3, "title", "clinic"};
         QCOMPARE(store.loadrights(typedLogin, typedPassword, g), found);
         QCOMPARE(g.rightsString, found ? QStringLiteral("1111001") : QStringLiteral("keep"));
         QCOMPARE(g.discountLimit, qint16(found ? 25 : 3));
@@ -145,12 +145,15 @@ private Q_SLOTS:
     {
         HALVERN_FRESH_DB(t);
         // Rows holding an empty, NULL or clear password never log in.
-        sql::exec(t.db(), "INSERT INTO rights (empid, emp_login, emp_password, emp_discount, emp_rights) VALUES (?, ?, ?, ?, ?)",
-                  {1, encryptpass("a"), "", 0, "1111111"});
-        sql::exec(t.db(), "INSERT INTO rights (empid, emp_login, emp_password, emp_discount, emp_rights) VALUES (?, ?, ?, ?, ?)",
-                  {2, encryptpass("b"), sql::nullText(), 0, "1111111"});
-        sql::exec(t.db(), "INSERT INTO rights (empid, emp_login, emp_password, emp_discount, emp_rights) VALUES (?, ?, ?, ?, ?)",
-                  {3, encryptpass("c"), "7359", 0, "1111111"});
+        sql::exec(t.db(),
+            "INSERT INTO rights (empid, emp_login, emp_password, emp_discount, emp_rights) VALUES (?, ?, ?, ?, ?)",
+            {1, encryptpass("a"), "", 0, "1111111"});
+        sql::exec(t.db(),
+            "INSERT INTO rights (empid, emp_login, emp_password, emp_discount, emp_rights) VALUES (?, ?, ?, ?, ?)",
+            {2, encryptpass("b"), sql::nullText(), 0, "1111111"});
+        sql::exec(t.db(),
+            "INSERT INTO rights (empid, emp_login, emp_password, emp_discount, emp_rights) VALUES (?, ?, ?, ?, ?)",
+            {3, encryptpass("c"), "7359", 0, "1111111"});
         const RightsStore store = storeOf(t);
         QVERIFY(!store.chkuser("a", ""));
         QVERIFY(!store.chkuser("b", ""));
@@ -179,9 +182,10 @@ private Q_SLOTS:
     void nullDiscountAndRights()
     {
         HALVERN_FRESH_DB(t);
-        sql::exec(t.db(), "INSERT INTO rights (empid, emp_login, emp_password, emp_discount, emp_rights) VALUES (?, ?, ?, ?, ?)",
-                  {1, encryptpass("a"), PasswordHash::make("pw", PasswordHash::minimum()), sql::nullReal(), sql::nullText()});
-        AppGlobals g{"x", 9, {}, {}};
+        sql::exec(t.db(),
+            "INSERT INTO rights (empid, emp_login, emp_password, emp_discount, emp_rights) VALUES (?, ?, ?, ?, ?)",
+            {1, encryptpass("a"), PasswordHash::make("pw", PasswordHash::minimum()), sql::nullReal(), sql::nullText()});
+        AppGlobals g {"x", 9, {}, {}};
         QVERIFY(storeOf(t).loadrights("a", "pw", g));
         QCOMPARE(g.rightsString, QString());
         QCOMPARE(g.discountLimit, qint16(0));

@@ -13,20 +13,29 @@ private Q_SLOTS:
         QTest::addColumn<QString>("clear");
         QTest::addColumn<QString>("scrambled");
         QTest::addColumn<bool>("comesBack");
-        QTest::newRow("empty") << "" << "" << true;
-        QTest::newRow("admin") << "admin" << "7073827883" << true;
+        QTest::newRow("empty") << ""
+                               << "" << true;
+        QTest::newRow("admin") << "admin"
+                               << "7073827883" << true;
         // Upper case is a different character, so a different number.
-        QTest::newRow("Admin") << "Admin" << "3873827883" << true;
-        QTest::newRow("ADMIN") << "ADMIN" << "3841504651" << true;
+        QTest::newRow("Admin") << "Admin"
+                               << "3873827883" << true;
+        QTest::newRow("ADMIN") << "ADMIN"
+                               << "3841504651" << true;
         QTest::newRow("all lower case") << "abcdefghijklmnopqrstuvwxyz"
                                         << "7071727374757677787980818283848586878889909192939495" << true;
-        QTest::newRow("blank and below the window") << " !\"#$" << "3233343536" << true;
-        QTest::newRow("top of the window") << "{|}~" << "96979899" << true;
+        QTest::newRow("blank and below the window") << " !\"#$"
+                                                    << "3233343536" << true;
+        QTest::newRow("top of the window") << "{|}~"
+                                           << "96979899" << true;
         // Moved below the window's lower bound: stays two digits, but reads back as another character.
-        QTest::newRow("apostrophe") << "o'neil" << "841283747881" << false;
-        QTest::newRow("digits") << "user1" << "9088748722" << false;
+        QTest::newRow("apostrophe") << "o'neil"
+                                    << "841283747881" << false;
+        QTest::newRow("digits") << "user1"
+                                << "9088748722" << false;
         // One digit (a control character) and three digits (a code the window does not move).
-        QTest::newRow("one digit") << "\tab" << "97071" << false;
+        QTest::newRow("one digit") << "\tab"
+                                   << "97071" << false;
         QTest::newRow("three digits") << QStringLiteral("Zo\u00eb") << "6384235" << false;
         QTest::newRow("DEL") << QStringLiteral("a\u007f") << "70127" << false;
         // Not in the single-byte code page: counts as '?', as the code page shows it.
@@ -61,8 +70,7 @@ private Q_SLOTS:
     void unscrambleReadsTwoDigitsAtATime()
     {
         // A one-digit number shifts every later piece: "\tab" reads as "97","07","1".
-        QCOMPARE(Decrypt(QStringLiteral("97071")),
-                 QString(QChar(97 + ScrambleWindow::offset)) + QChar(7) + QChar(1));
+        QCOMPARE(Decrypt(QStringLiteral("97071")), QString(QChar(97 + ScrambleWindow::offset)) + QChar(7) + QChar(1));
     }
 
     void twoClearTextsScrambleAlike()

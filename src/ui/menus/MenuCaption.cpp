@@ -9,14 +9,14 @@ namespace halvern {
 
 namespace {
 
-bool startsWithKeyword(const QString &s, QLatin1StringView keyword)
+bool startsWithKeyword(const QString& s, QLatin1StringView keyword)
 {
     return s.startsWith(keyword, Qt::CaseInsensitive);
 }
 
 // Reads a leading decimal number the forgiving way captions are written ("12", " 12px", "-3"). Returns
 // false when there is no digit at all, so the caller can keep its default.
-bool leadingNumber(const QString &s, qint64 *value)
+bool leadingNumber(const QString& s, qint64* value)
 {
     int i = 0;
     const int n = int(s.size());
@@ -42,7 +42,7 @@ bool leadingNumber(const QString &s, qint64 *value)
 
 } // namespace
 
-MenuCaption MenuCaption::parse(const QString &raw)
+MenuCaption MenuCaption::parse(const QString& raw)
 {
     MenuCaption c;
     if (startsWithKeyword(raw, QLatin1StringView("{SIDEBAR:"))) {
@@ -95,9 +95,9 @@ MenuCaption MenuCaption::parse(const QString &raw)
     return c;
 }
 
-void MenuCaption::splitShortcut(const QString &s, QString *text, QString *shortcut)
+void MenuCaption::splitShortcut(const QString& s, QString* text, QString* shortcut)
 {
-    for (const char *key : {"CTRL+", "SHIFT+", "ALT+"}) {
+    for (const char* key : {"CTRL+", "SHIFT+", "ALT+"}) {
         const qsizetype pos = s.indexOf(QLatin1StringView(key), 0, Qt::CaseInsensitive);
         if (pos >= 0) {
             *text = s.left(pos).trimmed();
@@ -106,8 +106,8 @@ void MenuCaption::splitShortcut(const QString &s, QString *text, QString *shortc
         }
     }
 
-    static const QRegularExpression functionKey(QStringLiteral("F(1[0-5]|[1-9])\\s*$"),
-                                                QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression functionKey(
+        QStringLiteral("F(1[0-5]|[1-9])\\s*$"), QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = functionKey.match(s);
     if (m.hasMatch()) {
         *text = s.left(m.capturedStart()).trimmed();
@@ -118,7 +118,7 @@ void MenuCaption::splitShortcut(const QString &s, QString *text, QString *shortc
     QString right = s;
     while (!right.isEmpty() && right.back().isSpace())
         right.chop(1);
-    for (const char *key : {" DEL", " INS", " HOME", " END", " PGUP", " PGDN"}) {
+    for (const char* key : {" DEL", " INS", " HOME", " END", " PGUP", " PGDN"}) {
         const QLatin1StringView k(key);
         if (right.endsWith(k, Qt::CaseInsensitive)) {
             *text = right.left(right.size() - k.size()).trimmed();
@@ -131,7 +131,7 @@ void MenuCaption::splitShortcut(const QString &s, QString *text, QString *shortc
     shortcut->clear();
 }
 
-MenuCaption::SideBar MenuCaption::parseSideBar(const QString &body)
+MenuCaption::SideBar MenuCaption::parseSideBar(const QString& body)
 {
     SideBar bar;
     const QStringList parts = body.split(u'|');
@@ -158,7 +158,7 @@ MenuCaption::SideBar MenuCaption::parseSideBar(const QString &body)
     }
 
     for (qsizetype i = 1; i < parts.size(); ++i) {
-        const QString &part = parts.at(i);
+        const QString& part = parts.at(i);
         const qsizetype colon = part.indexOf(u':');
         const QString key = (colon >= 0 ? part.left(colon) : part).trimmed().toUpper();
         const QString value = colon >= 0 ? part.mid(colon + 1) : QString();
@@ -234,7 +234,7 @@ int MenuCaption::status() const
     return s;
 }
 
-QString MenuCaption::plainText(const QString &raw)
+QString MenuCaption::plainText(const QString& raw)
 {
     const MenuCaption c = parse(raw);
     switch (c.kind()) {
@@ -249,9 +249,6 @@ QString MenuCaption::plainText(const QString &raw)
     return QString();
 }
 
-int MenuCaption::iconIndex(const QString &raw, int imageCount)
-{
-    return parse(raw).iconIndex(imageCount);
-}
+int MenuCaption::iconIndex(const QString& raw, int imageCount) { return parse(raw).iconIndex(imageCount); }
 
 } // namespace halvern

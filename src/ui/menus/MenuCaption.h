@@ -19,8 +19,7 @@ namespace halvern {
 //
 // Keywords are case-insensitive. Colours are decimal BGR values (blue * 65536 + green * 256 + red), as the
 // captions were written for. This class only reads text; it knows nothing of widgets or painting.
-class MenuCaption
-{
+class MenuCaption {
 public:
     enum class Kind { Item, Separator, CaptionedSeparator, SideBar };
 
@@ -36,28 +35,27 @@ public:
     static constexpr int DefaultSideBarWidth = 32;
     static constexpr int MaxSideBarWidth = 1024;
 
-    struct SideBar
-    {
+    struct SideBar {
         SideBarSource source = SideBarSource::Text;
-        int pictureNumber = 0;       // {SIDEBAR:n}
-        QString controlName;         // {SIDEBAR:name} or {SIDEBAR:name(i)}
-        int controlIndex = -1;       // i of name(i), -1 without an index
-        QString caption;             // CAPTION:, case kept
+        int pictureNumber = 0; // {SIDEBAR:n}
+        QString controlName; // {SIDEBAR:name} or {SIDEBAR:name(i)}
+        int controlIndex = -1; // i of name(i), -1 without an index
+        QString caption; // CAPTION:, case kept
         QString fontName = QStringLiteral("Arial");
         bool bold = false;
         bool italic = false;
         bool underline = false;
         int fontSize = DefaultFontSize;
-        int foreColor = 0;           // BGR
+        int foreColor = 0; // BGR
         BackMode backMode = BackMode::MenuColour;
-        int backColor = 0;           // BGR, meaningful with BackMode::Value
+        int backColor = 0; // BGR, meaningful with BackMode::Value
         bool gradient = false;
         int width = DefaultSideBarWidth;
     };
 
     MenuCaption() = default;
 
-    static MenuCaption parse(const QString &raw);
+    static MenuCaption parse(const QString& raw);
 
     Kind kind() const { return m_kind; }
     bool isSideBar() const { return m_kind == Kind::SideBar; }
@@ -79,16 +77,16 @@ public:
     int hotKeyPos() const;
     int status() const;
 
-    const SideBar &sideBar() const { return m_sideBar; }
+    const SideBar& sideBar() const { return m_sideBar; }
 
     // Helpers for a menu shown without the skin: the text a plain menu shows ("text<Tab>shortcut", a
     // separator's caption, nothing for a side-bar entry) and the icon to put on the action.
-    static QString plainText(const QString &raw);
-    static int iconIndex(const QString &raw, int imageCount);
+    static QString plainText(const QString& raw);
+    static int iconIndex(const QString& raw, int imageCount);
 
 private:
-    static void splitShortcut(const QString &s, QString *text, QString *shortcut);
-    static SideBar parseSideBar(const QString &body);
+    static void splitShortcut(const QString& s, QString* text, QString* shortcut);
+    static SideBar parseSideBar(const QString& body);
 
     Kind m_kind = Kind::Separator;
     QString m_text;

@@ -12,19 +12,13 @@ namespace halvern::menudrawing {
 namespace {
 
 // round(2 * i / height) with halves going to the even neighbour (0.5 -> 0, 1.5 -> 2).
-int darkeningStep(int i, int height)
-{
-    return int(std::nearbyint(2.0 * i / height));
-}
+int darkeningStep(int i, int height) { return int(std::nearbyint(2.0 * i / height)); }
 
 } // namespace
 
-QColor colourFromBgr(int bgr)
-{
-    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
-}
+QColor colourFromBgr(int bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
 
-QColor gradientRowColour(const QColor &back, int row, int height)
+QColor gradientRowColour(const QColor& back, int row, int height)
 {
     int r = back.red();
     int g = back.green();
@@ -47,7 +41,7 @@ QFont captionFont(QFont font, int size, int dpi)
     return font;
 }
 
-int fittingCaptionSize(const QString &caption, QFont font, int startSize, int barWidth, int barHeight, int dpi)
+int fittingCaptionSize(const QString& caption, QFont font, int startSize, int barWidth, int barHeight, int dpi)
 {
     if (caption.isEmpty())
         return 0;
@@ -59,7 +53,7 @@ int fittingCaptionSize(const QString &caption, QFont font, int startSize, int ba
     return 0;
 }
 
-void drawSideBarBackground(QPainter *p, const QRect &bar, const QColor &back, bool gradient)
+void drawSideBarBackground(QPainter* p, const QRect& bar, const QColor& back, bool gradient)
 {
     p->fillRect(bar, back);
     if (!gradient)
@@ -77,8 +71,7 @@ void drawSideBarBackground(QPainter *p, const QRect &bar, const QColor &back, bo
     }
 }
 
-void drawVerticalCaption(QPainter *p, const QRect &bar, const QString &caption, const QFont &font,
-                         const QColor &colour)
+void drawVerticalCaption(QPainter* p, const QRect& bar, const QString& caption, const QFont& font, const QColor& colour)
 {
     const QFontMetrics fm(font);
     const int w = fm.horizontalAdvance(caption);
@@ -93,7 +86,7 @@ void drawVerticalCaption(QPainter *p, const QRect &bar, const QString &caption, 
     p->restore();
 }
 
-QPixmap fitPicture(const QPixmap &picture, const QSize &bar)
+QPixmap fitPicture(const QPixmap& picture, const QSize& bar)
 {
     if (picture.isNull() || bar.isEmpty())
         return QPixmap();
@@ -102,16 +95,15 @@ QPixmap fitPicture(const QPixmap &picture, const QSize &bar)
     return picture.scaled(bar, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
-void drawCentredPicture(QPainter *p, const QRect &bar, const QPixmap &picture)
+void drawCentredPicture(QPainter* p, const QRect& bar, const QPixmap& picture)
 {
     if (picture.isNull())
         return;
     const QSize s = picture.deviceIndependentSize().toSize();
-    p->drawPixmap(bar.left() + (bar.width() - s.width()) / 2, bar.top() + (bar.height() - s.height()) / 2,
-                  picture);
+    p->drawPixmap(bar.left() + (bar.width() - s.width()) / 2, bar.top() + (bar.height() - s.height()) / 2, picture);
 }
 
-void drawEtchedLine(QPainter *p, int x1, int x2, int y, const QPalette &palette)
+void drawEtchedLine(QPainter* p, int x1, int x2, int y, const QPalette& palette)
 {
     if (x2 < x1)
         return;
@@ -119,7 +111,7 @@ void drawEtchedLine(QPainter *p, int x1, int x2, int y, const QPalette &palette)
     p->fillRect(QRect(x1, y + 1, x2 - x1 + 1, 1), palette.color(QPalette::Light));
 }
 
-void drawEmbossedText(QPainter *p, const QRect &rect, int flags, const QString &text, const QPalette &palette)
+void drawEmbossedText(QPainter* p, const QRect& rect, int flags, const QString& text, const QPalette& palette)
 {
     p->save();
     p->setPen(palette.color(QPalette::Active, QPalette::HighlightedText));
@@ -130,7 +122,7 @@ void drawEmbossedText(QPainter *p, const QRect &rect, int flags, const QString &
 }
 
 namespace {
-QPixmap tinted(const QPixmap &pixmap, const QColor &colour)
+QPixmap tinted(const QPixmap& pixmap, const QColor& colour)
 {
     QImage shape = pixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QPainter tp(&shape);
@@ -143,7 +135,7 @@ QPixmap tinted(const QPixmap &pixmap, const QColor &colour)
 }
 } // namespace
 
-void drawEmbossedPixmap(QPainter *p, const QPoint &at, const QPixmap &pixmap, const QPalette &palette)
+void drawEmbossedPixmap(QPainter* p, const QPoint& at, const QPixmap& pixmap, const QPalette& palette)
 {
     if (pixmap.isNull())
         return;
@@ -151,7 +143,7 @@ void drawEmbossedPixmap(QPainter *p, const QPoint &at, const QPixmap &pixmap, co
     p->drawPixmap(at, tinted(pixmap, palette.color(QPalette::Dark)));
 }
 
-void drawFrame3D(QPainter *p, const QRect &rect, const QPalette &palette, bool raised)
+void drawFrame3D(QPainter* p, const QRect& rect, const QPalette& palette, bool raised)
 {
     const QColor topLeft = palette.color(raised ? QPalette::Light : QPalette::Dark);
     const QColor bottomRight = palette.color(raised ? QPalette::Dark : QPalette::Light);
@@ -161,7 +153,7 @@ void drawFrame3D(QPainter *p, const QRect &rect, const QPalette &palette, bool r
     p->fillRect(QRect(rect.right(), rect.top(), 1, rect.height()), bottomRight);
 }
 
-void drawCheckMark(QPainter *p, const QRect &box, const QColor &colour)
+void drawCheckMark(QPainter* p, const QRect& box, const QColor& colour)
 {
     // Three short strokes, each two pixels thick, like the platform's own mark.
     const int x = box.left() + (box.width() - 7) / 2;
@@ -175,7 +167,7 @@ void drawCheckMark(QPainter *p, const QRect &box, const QColor &colour)
     p->restore();
 }
 
-QPixmap transparentCorner(const QPixmap &bitmap)
+QPixmap transparentCorner(const QPixmap& bitmap)
 {
     if (bitmap.isNull() || bitmap.hasAlphaChannel())
         return bitmap;

@@ -1,7 +1,7 @@
 #include "ui/menus/MenuSkin.h"
 
-#include "ui/menus/MenuSkinStyle.h"
 #include "ui/menus/MenuDrawing.h"
+#include "ui/menus/MenuSkinStyle.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -21,62 +21,56 @@ namespace {
 std::optional<QFont> s_separatorFont;
 } // namespace
 
-MenuSkin::MenuSkin(QMainWindow *window, const QList<QPixmap> &smallImages)
+MenuSkin::MenuSkin(QMainWindow* window, const QList<QPixmap>& smallImages)
     : m_parentForm(window)
     , m_images(smallImages)
     , m_style(new MenuSkinStyle(this))
 {
     m_style->setParent(this);
     if (window)
-        m_menuBar = qobject_cast<QMenuBar *>(window->menuWidget());
+        m_menuBar = qobject_cast<QMenuBar*>(window->menuWidget());
     hookMenuBar();
 }
 
 MenuSkin::~MenuSkin()
 {
     // Give every drop-down its own drawing back before the skin's style goes.
-    const QList<QMenu *> menus = m_hooked.keys();
-    for (QMenu *menu : menus)
+    const QList<QMenu*> menus = m_hooked.keys();
+    for (QMenu* menu : menus)
         unhookMenu(menu);
     if (m_menuBar)
         m_menuBar->removeEventFilter(this);
 }
 
-void MenuSkin::setSmallImages(const QList<QPixmap> &smallImages)
+void MenuSkin::setSmallImages(const QList<QPixmap>& smallImages)
 {
     m_images = smallImages;
     for (auto it = m_hooked.cbegin(); it != m_hooked.cend(); ++it)
         m_dirty.insert(it.key());
 }
 
-QString MenuSkin::itemKey(const QMenu *menu, const QAction *action)
+QString MenuSkin::itemKey(const QMenu* menu, const QAction* action)
 {
     return QString::number(quintptr(menu)) + u'.' + QString::number(quintptr(action));
 }
 
-MenuSkin::ItemRow &MenuSkin::itemRow(QMenu *menu, QAction *action)
-{
-    return m_items[itemKey(menu, action)];
-}
+MenuSkin::ItemRow& MenuSkin::itemRow(QMenu* menu, QAction* action) { return m_items[itemKey(menu, action)]; }
 
-const MenuSkin::ItemRow *MenuSkin::item(QMenu *menu, QAction *action) const
+const MenuSkin::ItemRow* MenuSkin::item(QMenu* menu, QAction* action) const
 {
     const auto it = m_items.constFind(itemKey(menu, action));
     return it == m_items.cend() ? nullptr : &it.value();
 }
 
-void MenuSkin::setPanelRow(QMenu *menu, const PanelRow &panel)
-{
-    m_panels.insert(menu, panel);
-}
+void MenuSkin::setPanelRow(QMenu* menu, const PanelRow& panel) { m_panels.insert(menu, panel); }
 
-const MenuSkin::PanelRow *MenuSkin::panelRow(QMenu *menu) const
+const MenuSkin::PanelRow* MenuSkin::panelRow(QMenu* menu) const
 {
     const auto it = m_panels.constFind(menu);
     return it == m_panels.cend() ? nullptr : &it.value();
 }
 
-QPixmap MenuSkin::iconPixmap(const ItemRow &row) const
+QPixmap MenuSkin::iconPixmap(const ItemRow& row) const
 {
     if (row.icon < 1 || row.icon > iconCount())
         return QPixmap();
@@ -91,7 +85,7 @@ QPixmap MenuSkin::iconPixmap(const ItemRow &row) const
 
 void MenuSkin::purgeObsoleteMenus()
 {
-    QList<QMenu *> gone;
+    QList<QMenu*> gone;
     for (auto it = m_panels.cbegin(); it != m_panels.cend(); ++it) {
         if (it.value().menu.isNull())
             gone.append(it.key());
@@ -100,9 +94,9 @@ void MenuSkin::purgeObsoleteMenus()
         if (it.value().menu.isNull() && !gone.contains(it.key()))
             gone.append(it.key());
     }
-    for (QMenu *menu : gone) {
+    for (QMenu* menu : gone) {
         const QString prefix = QString::number(quintptr(menu)) + u'.';
-        m_items.removeIf([&prefix](const auto &it) { return it.key().startsWith(prefix); });
+        m_items.removeIf([&prefix](const auto& it) { return it.key().startsWith(prefix); });
         m_panels.remove(menu);
         m_hooked.remove(menu);
         m_dirty.remove(menu);
@@ -110,46 +104,46 @@ void MenuSkin::purgeObsoleteMenus()
     }
 }
 
-int MenuSkin::panelWidth(QMenu *menu) const
+int MenuSkin::panelWidth(QMenu* menu) const
 {
-    const PanelRow *p = panelRow(menu);
+    const PanelRow* p = panelRow(menu);
     return p ? p->panelWidth : 0;
 }
 
-int MenuSkin::panelHeight(QMenu *menu) const
+int MenuSkin::panelHeight(QMenu* menu) const
 {
-    const PanelRow *p = panelRow(menu);
+    const PanelRow* p = panelRow(menu);
     return p ? p->panelHeight : 0;
 }
 
-int MenuSkin::sideBarWidth(QMenu *menu) const
+int MenuSkin::sideBarWidth(QMenu* menu) const
 {
-    const PanelRow *p = panelRow(menu);
+    const PanelRow* p = panelRow(menu);
     return p ? p->sideBarWidth : 0;
 }
 
-QAction *MenuSkin::sideBarAction(QMenu *menu) const
+QAction* MenuSkin::sideBarAction(QMenu* menu) const
 {
     if (!menu)
         return nullptr;
-    const QList<QAction *> actions = menu->actions();
-    for (QAction *a : actions) {
-        const ItemRow *row = item(menu, a);
+    const QList<QAction*> actions = menu->actions();
+    for (QAction* a : actions) {
+        const ItemRow* row = item(menu, a);
         if (row && (row->status & MenuCaption::StatusSideBar))
             return a;
     }
     return nullptr;
 }
 
-bool MenuSkin::sideBarIsText(QMenu *menu) const
+bool MenuSkin::sideBarIsText(QMenu* menu) const
 {
-    const PanelRow *p = panelRow(menu);
+    const PanelRow* p = panelRow(menu);
     return p && (p->sideBarKindFlags & SideBarText);
 }
 
-QList<QMenu *> MenuSkin::skinnedMenus() const
+QList<QMenu*> MenuSkin::skinnedMenus() const
 {
-    QList<QMenu *> menus;
+    QList<QMenu*> menus;
     for (auto it = m_hooked.cbegin(); it != m_hooked.cend(); ++it) {
         if (it.value().menu)
             menus.append(it.key());
@@ -157,12 +151,9 @@ QList<QMenu *> MenuSkin::skinnedMenus() const
     return menus;
 }
 
-bool MenuSkin::isSkinned(const QMenu *menu) const
-{
-    return m_hooked.contains(const_cast<QMenu *>(menu));
-}
+bool MenuSkin::isSkinned(const QMenu* menu) const { return m_hooked.contains(const_cast<QMenu*>(menu)); }
 
-QString MenuSkin::captionOf(const QAction *action)
+QString MenuSkin::captionOf(const QAction* action)
 {
     const QVariant raw = action->property(RawCaptionProperty);
     QString caption = raw.isValid() ? raw.toString() : action->text();
@@ -186,24 +177,21 @@ QFont MenuSkin::separatorFont()
     return *s_separatorFont;
 }
 
-void MenuSkin::dropSharedFonts()
-{
-    s_separatorFont.reset();
-}
+void MenuSkin::dropSharedFonts() { s_separatorFont.reset(); }
 
 void MenuSkin::hookMenuBar()
 {
     if (!m_menuBar)
         return;
     m_menuBar->installEventFilter(this);
-    const QList<QAction *> actions = m_menuBar->actions();
-    for (QAction *a : actions) {
+    const QList<QAction*> actions = m_menuBar->actions();
+    for (QAction* a : actions) {
         if (a->menu())
             hookMenu(a->menu());
     }
 }
 
-void MenuSkin::hookMenu(QMenu *menu)
+void MenuSkin::hookMenu(QMenu* menu)
 {
     if (!menu || m_hooked.contains(menu))
         return;
@@ -222,8 +210,8 @@ void MenuSkin::hookMenu(QMenu *menu)
     connect(menu, &QMenu::aboutToShow, this, [this, menu] { prepareIfNeeded(menu); });
     connect(menu, &QObject::destroyed, this, &MenuSkin::menuDestroyed);
 
-    const QList<QAction *> actions = menu->actions();
-    for (QAction *a : actions) {
+    const QList<QAction*> actions = menu->actions();
+    for (QAction* a : actions) {
         if (a->menu())
             hookMenu(a->menu());
     }
@@ -231,7 +219,7 @@ void MenuSkin::hookMenu(QMenu *menu)
     prepareMenu(menu);
 }
 
-void MenuSkin::unhookMenu(QMenu *menu)
+void MenuSkin::unhookMenu(QMenu* menu)
 {
     const auto it = m_hooked.constFind(menu);
     if (it == m_hooked.cend())
@@ -245,19 +233,19 @@ void MenuSkin::unhookMenu(QMenu *menu)
         menu->setSeparatorsCollapsible(saved.separatorsCollapsible);
     }
     const QString prefix = QString::number(quintptr(menu)) + u'.';
-    m_items.removeIf([&prefix](const auto &row) { return row.key().startsWith(prefix); });
+    m_items.removeIf([&prefix](const auto& row) { return row.key().startsWith(prefix); });
     m_panels.remove(menu);
     m_hooked.remove(menu);
     m_dirty.remove(menu);
     m_prepareCount.remove(menu);
 }
 
-void MenuSkin::menuDestroyed(QObject *menu)
+void MenuSkin::menuDestroyed(QObject* menu)
 {
     // Called while the drop-down is being destroyed: its rows go by key, the object is not touched.
-    auto *gone = static_cast<QMenu *>(menu);
+    auto* gone = static_cast<QMenu*>(menu);
     const QString prefix = QString::number(quintptr(gone)) + u'.';
-    m_items.removeIf([&prefix](const auto &row) { return row.key().startsWith(prefix); });
+    m_items.removeIf([&prefix](const auto& row) { return row.key().startsWith(prefix); });
     m_panels.remove(gone);
     m_hooked.remove(gone);
     m_dirty.remove(gone);
@@ -265,27 +253,27 @@ void MenuSkin::menuDestroyed(QObject *menu)
     purgeObsoleteMenus();
 }
 
-void MenuSkin::prepareIfNeeded(QMenu *menu)
+void MenuSkin::prepareIfNeeded(QMenu* menu)
 {
     if (m_hooked.contains(menu) && (m_dirty.contains(menu) || !m_panels.contains(menu)))
         prepareMenu(menu);
 }
 
-bool MenuSkin::eventFilter(QObject *watched, QEvent *event)
+bool MenuSkin::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
     case QEvent::ActionAdded:
     case QEvent::ActionChanged:
     case QEvent::ActionRemoved: {
-        QAction *action = static_cast<QActionEvent *>(event)->action();
+        QAction* action = static_cast<QActionEvent*>(event)->action();
         if (event->type() != QEvent::ActionRemoved && action && action->menu())
             hookMenu(action->menu());
-        if (auto *menu = qobject_cast<QMenu *>(watched); menu && m_hooked.contains(menu) && !m_preparing)
+        if (auto* menu = qobject_cast<QMenu*>(watched); menu && m_hooked.contains(menu) && !m_preparing)
             m_dirty.insert(menu);
         break;
     }
     case QEvent::FontChange:
-        if (auto *menu = qobject_cast<QMenu *>(watched); menu && m_hooked.contains(menu))
+        if (auto* menu = qobject_cast<QMenu*>(watched); menu && m_hooked.contains(menu))
             m_dirty.insert(menu);
         break;
     default:
@@ -294,7 +282,7 @@ bool MenuSkin::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
-void MenuSkin::prepareMenu(QMenu *menu)
+void MenuSkin::prepareMenu(QMenu* menu)
 {
     if (!menu || !m_hooked.contains(menu))
         return;
@@ -310,12 +298,12 @@ void MenuSkin::prepareMenu(QMenu *menu)
     int widestShortcut = 0;
     int height = 0;
     bool iconColumn = false;
-    const ItemRow *sideBarRow = nullptr;
-    QAction *sideBarAction = nullptr;
+    const ItemRow* sideBarRow = nullptr;
+    QAction* sideBarAction = nullptr;
 
-    const QList<QAction *> actions = menu->actions();
-    for (QAction *action : actions) {
-        ItemRow &row = itemRow(menu, action);
+    const QList<QAction*> actions = menu->actions();
+    for (QAction* action : actions) {
+        ItemRow& row = itemRow(menu, action);
         const QVariant raw = action->property(RawCaptionProperty);
         row.originalCaption = raw.isValid() ? raw.toString() : action->text();
 
@@ -369,8 +357,8 @@ void MenuSkin::prepareMenu(QMenu *menu)
         height += row.itemHeight;
         // A check mark needs the icon column as much as an icon does.
         iconColumn = iconColumn || row.icon > 0 || (action->isCheckable() && !parsed.isSeparator());
-        const QString signature = (action->isSeparator() ? QStringLiteral("S") : QStringLiteral("I"))
-                                  + action->text().section(u'\t', 0, 0);
+        const QString signature
+            = (action->isSeparator() ? QStringLiteral("S") : QStringLiteral("I")) + action->text().section(u'\t', 0, 0);
         panel.heightBySignature.insert(signature, row.itemHeight);
 
         // What the menu itself adds for shortcut texts, measured as it measures them.
@@ -381,7 +369,7 @@ void MenuSkin::prepareMenu(QMenu *menu)
                 panel.platformTabWidth = qMax(panel.platformTabWidth, fm.horizontalAdvance(text.mid(tab + 1)));
             else if (action->isShortcutVisibleInContextMenu() && !action->shortcut().isEmpty())
                 panel.platformTabWidth = qMax(panel.platformTabWidth,
-                                              fm.horizontalAdvance(action->shortcut().toString(QKeySequence::NativeText)));
+                    fm.horizontalAdvance(action->shortcut().toString(QKeySequence::NativeText)));
         }
     }
 
@@ -396,13 +384,13 @@ void MenuSkin::prepareMenu(QMenu *menu)
     panel.panelWidth = textColumn + widestShortcut + panel.iconColumnWidth + panel.sideBarWidth;
     panel.panelHeight = height;
     panel.itemAreaWidth = (panel.sideBarWidth > 0 ? 3 : 0) + panel.iconColumnWidth + 5 + textColumn + widestShortcut
-                          + MenuSkinStyle::RightPadding;
+        + MenuSkinStyle::RightPadding;
     if (sideBarRow)
         resolveSideBar(menu, *sideBarRow, panel);
 
-    const SavedMenuState &saved = m_hooked[menu];
-    const QMargins margins(saved.margins.left() + panel.sideBarWidth, saved.margins.top(), saved.margins.right(),
-                           saved.margins.bottom());
+    const SavedMenuState& saved = m_hooked[menu];
+    const QMargins margins(
+        saved.margins.left() + panel.sideBarWidth, saved.margins.top(), saved.margins.right(), saved.margins.bottom());
     if (menu->contentsMargins() != margins)
         menu->setContentsMargins(margins);
 
@@ -412,11 +400,12 @@ void MenuSkin::prepareMenu(QMenu *menu)
     m_preparing = false;
 }
 
-void MenuSkin::resolveSideBar(QMenu *menu, const ItemRow &row, PanelRow &panel) const
+void MenuSkin::resolveSideBar(QMenu* menu, const ItemRow& row, PanelRow& panel) const
 {
-    const MenuCaption::SideBar &bar = row.parsed.sideBar();
+    const MenuCaption::SideBar& bar = row.parsed.sideBar();
     panel.foreColor = menudrawing::colourFromBgr(bar.foreColor);
-    panel.backColor = bar.backMode == MenuCaption::BackMode::Value ? menudrawing::colourFromBgr(bar.backColor) : QColor();
+    panel.backColor
+        = bar.backMode == MenuCaption::BackMode::Value ? menudrawing::colourFromBgr(bar.backColor) : QColor();
 
     if (bar.source == MenuCaption::SideBarSource::Text) {
         panel.sideBarKindFlags = SideBarText | (bar.gradient ? SideBarGradient : 0);
@@ -427,8 +416,8 @@ void MenuSkin::resolveSideBar(QMenu *menu, const ItemRow &row, PanelRow &panel) 
         font.setItalic(bar.italic);
         font.setUnderline(bar.underline);
         const int dpi = menu->logicalDpiY();
-        const int size = menudrawing::fittingCaptionSize(bar.caption, font, bar.fontSize, panel.sideBarWidth,
-                                                        panel.panelHeight, dpi);
+        const int size = menudrawing::fittingCaptionSize(
+            bar.caption, font, bar.fontSize, panel.sideBarWidth, panel.panelHeight, dpi);
         panel.sideBarCaptionFits = size > 0;
         if (size > 0)
             panel.sideBarFont = menudrawing::captionFont(font, size, dpi);
@@ -442,12 +431,12 @@ void MenuSkin::resolveSideBar(QMenu *menu, const ItemRow &row, PanelRow &panel) 
         if (bar.pictureNumber >= 1 && bar.pictureNumber <= iconCount())
             picture = m_images.at(bar.pictureNumber - 1);
     } else if (m_parentForm) {
-        const QList<QWidget *> named = m_parentForm->findChildren<QWidget *>(bar.controlName);
+        const QList<QWidget*> named = m_parentForm->findChildren<QWidget*>(bar.controlName);
         const int index = bar.controlIndex < 0 ? 0 : bar.controlIndex;
-        QWidget *control = index < named.size() ? named.at(index) : nullptr;
-        if (auto *label = qobject_cast<QLabel *>(control))
+        QWidget* control = index < named.size() ? named.at(index) : nullptr;
+        if (auto* label = qobject_cast<QLabel*>(control))
             picture = label->pixmap();
-        else if (auto *button = qobject_cast<QAbstractButton *>(control))
+        else if (auto* button = qobject_cast<QAbstractButton*>(control))
             picture = button->icon().pixmap(button->iconSize());
     }
     if (bar.backMode == MenuCaption::BackMode::PictureCorner && !picture.isNull())

@@ -13,9 +13,9 @@ namespace halvern {
 namespace {
 
 // Skinned windows; exists while at least one window is skinned.
-QHash<const QMainWindow *, MenuSkin *> *s_registry = nullptr;
+QHash<const QMainWindow*, MenuSkin*>* s_registry = nullptr;
 
-void dropEntry(const QMainWindow *window)
+void dropEntry(const QMainWindow* window)
 {
     if (!s_registry)
         return;
@@ -29,38 +29,32 @@ void dropEntry(const QMainWindow *window)
 
 } // namespace
 
-MenuSkin *installMenuSkin(QMainWindow *window, const QList<QPixmap> &smallImages)
+MenuSkin* installMenuSkin(QMainWindow* window, const QList<QPixmap>& smallImages)
 {
     if (!window)
         return nullptr;
-    if (MenuSkin *existing = menuSkinOf(window))
+    if (MenuSkin* existing = menuSkinOf(window))
         return existing;
     if (!s_registry)
-        s_registry = new QHash<const QMainWindow *, MenuSkin *>();
-    auto *record = new MenuSkin(window, smallImages);
+        s_registry = new QHash<const QMainWindow*, MenuSkin*>();
+    auto* record = new MenuSkin(window, smallImages);
     s_registry->insert(window, record);
     // A window that goes without removing its skin still leaves the registry.
     QObject::connect(window, &QObject::destroyed, record, [window] { dropEntry(window); });
     return record;
 }
 
-void removeMenuSkin(QMainWindow *window)
+void removeMenuSkin(QMainWindow* window)
 {
     if (menuSkinOf(window))
         dropEntry(window);
 }
 
-MenuSkin *menuSkinOf(const QMainWindow *window)
-{
-    return s_registry ? s_registry->value(window, nullptr) : nullptr;
-}
+MenuSkin* menuSkinOf(const QMainWindow* window) { return s_registry ? s_registry->value(window, nullptr) : nullptr; }
 
-int menuSkinCount()
-{
-    return s_registry ? int(s_registry->size()) : 0;
-}
+int menuSkinCount() { return s_registry ? int(s_registry->size()) : 0; }
 
-void setMenuCaption(QAction *action, const QString &rawCaption, const QList<QPixmap> &smallImages)
+void setMenuCaption(QAction* action, const QString& rawCaption, const QList<QPixmap>& smallImages)
 {
     if (!action)
         return;

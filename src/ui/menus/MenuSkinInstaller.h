@@ -17,9 +17,9 @@ class MenuSkin;
 // Main window close:  removeMenuSkin(this);
 //
 // Build each menu action from its caption as written in the menu definition, e.g.
-//   setMenuCaption(action, "{SIDEBAR:TEXT|CAPTION:SYSTEM TASK|Font:Arial|BOLD|Fsize:10|Fcolor:16777215|Bcolor:255|Gradient}", images);
-//   setMenuCaption(action, "{IMG:9}Backup Database", images);  action->setShortcut(QKeySequence("Ctrl+B"));
-//   setMenuCaption(action, "-Games", images);
+//   setMenuCaption(action, "{SIDEBAR:TEXT|CAPTION:SYSTEM
+//   TASK|Font:Arial|BOLD|Fsize:10|Fcolor:16777215|Bcolor:255|Gradient}", images); setMenuCaption(action, "{IMG:9}Backup
+//   Database", images);  action->setShortcut(QKeySequence("Ctrl+B")); setMenuCaption(action, "-Games", images);
 // The raw caption goes into the action's "rawCaption" property, which the skin reads; the action's own
 // text, icon, separator flag and visibility are set so that the menu already reads well without the skin
 // (side-bar entries hidden, "{IMG:n}" as icon n, "-text" as a separator). Shortcut keys may be set on the
@@ -27,13 +27,13 @@ class MenuSkin;
 
 // Skins the drop-downs of the window's menu bar (menus added later are skinned as they arrive). Installing
 // a window twice keeps the first installation.
-MenuSkin *installMenuSkin(QMainWindow *window, const QList<QPixmap> &smallImages);
+MenuSkin* installMenuSkin(QMainWindow* window, const QList<QPixmap>& smallImages);
 // Gives the window's drop-downs back to the platform; the last removal drops the shared fonts.
-void removeMenuSkin(QMainWindow *window);
+void removeMenuSkin(QMainWindow* window);
 
-MenuSkin *menuSkinOf(const QMainWindow *window);
+MenuSkin* menuSkinOf(const QMainWindow* window);
 int menuSkinCount();
 
-void setMenuCaption(QAction *action, const QString &rawCaption, const QList<QPixmap> &smallImages);
+void setMenuCaption(QAction* action, const QString& rawCaption, const QList<QPixmap>& smallImages);
 
 } // namespace halvern

@@ -1,7 +1,7 @@
 #include "ui/menus/MenuSkinStyle.h"
 
-#include "ui/menus/MenuSkin.h"
 #include "ui/menus/MenuDrawing.h"
+#include "ui/menus/MenuSkin.h"
 
 #include <QAction>
 #include <QMenu>
@@ -15,7 +15,7 @@ namespace halvern {
 
 namespace {
 
-QString signatureOf(const QStyleOptionMenuItem *mi)
+QString signatureOf(const QStyleOptionMenuItem* mi)
 {
     const QString text = mi->text.section(u'\t', 0, 0);
     return (mi->menuItemType == QStyleOptionMenuItem::Separator ? QStringLiteral("S") : QStringLiteral("I")) + text;
@@ -23,44 +23,44 @@ QString signatureOf(const QStyleOptionMenuItem *mi)
 
 } // namespace
 
-MenuSkinStyle::MenuSkinStyle(MenuSkin *owner)
+MenuSkinStyle::MenuSkinStyle(MenuSkin* owner)
     : m_owner(owner)
 {
 }
 
-QRect MenuSkinStyle::sideBarRect(const QMenu *menu, int sideBarWidth)
+QRect MenuSkinStyle::sideBarRect(const QMenu* menu, int sideBarWidth)
 {
     if (sideBarWidth <= 0)
         return QRect();
     return QRect(FrameWidth, FrameWidth, sideBarWidth, menu->height() - 2 * FrameWidth);
 }
 
-QMenu *MenuSkinStyle::skinnedMenu(const QWidget *widget) const
+QMenu* MenuSkinStyle::skinnedMenu(const QWidget* widget) const
 {
-    auto *menu = qobject_cast<QMenu *>(const_cast<QWidget *>(widget));
+    auto* menu = qobject_cast<QMenu*>(const_cast<QWidget*>(widget));
     if (!menu || !m_owner->isSkinned(menu))
         return nullptr;
     m_owner->prepareIfNeeded(menu);
     return m_owner->panelRow(menu) ? menu : nullptr;
 }
 
-int MenuSkinStyle::pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const
+int MenuSkinStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const
 {
     if (widget && (metric == PM_MenuPanelWidth || metric == PM_MenuHMargin || metric == PM_MenuVMargin)) {
-        if (qobject_cast<const QMenu *>(widget) && m_owner->isSkinned(static_cast<const QMenu *>(widget)))
+        if (qobject_cast<const QMenu*>(widget) && m_owner->isSkinned(static_cast<const QMenu*>(widget)))
             return metric == PM_MenuPanelWidth ? FrameWidth : 0;
     }
     return QProxyStyle::pixelMetric(metric, option, widget);
 }
 
-QSize MenuSkinStyle::sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &size,
-                                      const QWidget *widget) const
+QSize MenuSkinStyle::sizeFromContents(
+    ContentsType type, const QStyleOption* option, const QSize& size, const QWidget* widget) const
 {
     if (type == CT_MenuItem) {
         try {
-            const auto *mi = qstyleoption_cast<const QStyleOptionMenuItem *>(option);
-            QMenu *menu = mi ? skinnedMenu(widget) : nullptr;
-            const MenuSkin::PanelRow *panel = menu ? m_owner->panelRow(menu) : nullptr;
+            const auto* mi = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+            QMenu* menu = mi ? skinnedMenu(widget) : nullptr;
+            const MenuSkin::PanelRow* panel = menu ? m_owner->panelRow(menu) : nullptr;
             if (panel) {
                 const int height = panel->heightBySignature.value(signatureOf(mi), -1);
                 if (height >= 0) {
@@ -70,19 +70,19 @@ QSize MenuSkinStyle::sizeFromContents(ContentsType type, const QStyleOption *opt
                     return QSize(width, height);
                 }
             }
-        } catch (const std::exception &) {
+        } catch (const std::exception&) {
             // fall through to the platform's measuring
         }
     }
     return QProxyStyle::sizeFromContents(type, option, size, widget);
 }
 
-void MenuSkinStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
-                                  const QWidget *widget) const
+void MenuSkinStyle::drawPrimitive(
+    PrimitiveElement element, const QStyleOption* option, QPainter* painter, const QWidget* widget) const
 {
     try {
         if (element == PE_PanelMenu) {
-            if (QMenu *menu = skinnedMenu(widget); menu && paintPanel(option, painter, menu))
+            if (QMenu* menu = skinnedMenu(widget); menu && paintPanel(option, painter, menu))
                 return;
         } else if (element == PE_FrameMenu) {
             if (skinnedMenu(widget)) {
@@ -90,33 +90,33 @@ void MenuSkinStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *
                 return;
             }
         }
-    } catch (const std::exception &) {
+    } catch (const std::exception&) {
     }
     QProxyStyle::drawPrimitive(element, option, painter, widget);
 }
 
-void MenuSkinStyle::drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
-                                const QWidget *widget) const
+void MenuSkinStyle::drawControl(
+    ControlElement element, const QStyleOption* option, QPainter* painter, const QWidget* widget) const
 {
     try {
         if (element == CE_MenuItem) {
-            const auto *mi = qstyleoption_cast<const QStyleOptionMenuItem *>(option);
-            QMenu *menu = mi ? skinnedMenu(widget) : nullptr;
+            const auto* mi = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+            QMenu* menu = mi ? skinnedMenu(widget) : nullptr;
             if (menu && drawMenuItem(mi, painter, menu))
                 return;
         } else if (element == CE_MenuEmptyArea) {
             // What the items leave free, the side bar included; the menu clips to that area.
-            if (QMenu *menu = skinnedMenu(widget); menu && paintPanel(option, painter, menu))
+            if (QMenu* menu = skinnedMenu(widget); menu && paintPanel(option, painter, menu))
                 return;
         }
-    } catch (const std::exception &) {
+    } catch (const std::exception&) {
     }
     QProxyStyle::drawControl(element, option, painter, widget);
 }
 
-bool MenuSkinStyle::paintPanel(const QStyleOption *option, QPainter *p, QMenu *menu) const
+bool MenuSkinStyle::paintPanel(const QStyleOption* option, QPainter* p, QMenu* menu) const
 {
-    const MenuSkin::PanelRow *panel = m_owner->panelRow(menu);
+    const MenuSkin::PanelRow* panel = m_owner->panelRow(menu);
     if (!panel)
         return false;
     const QColor menuColour = option->palette.color(QPalette::Active, QPalette::Window);
@@ -139,11 +139,11 @@ bool MenuSkinStyle::paintPanel(const QStyleOption *option, QPainter *p, QMenu *m
     return true;
 }
 
-bool MenuSkinStyle::drawMenuItem(const QStyleOptionMenuItem *mi, QPainter *p, QMenu *menu) const
+bool MenuSkinStyle::drawMenuItem(const QStyleOptionMenuItem* mi, QPainter* p, QMenu* menu) const
 {
-    const MenuSkin::PanelRow *panel = m_owner->panelRow(menu);
-    QAction *action = menu->actionAt(mi->rect.center());
-    const MenuSkin::ItemRow *row = (panel && action) ? m_owner->item(menu, action) : nullptr;
+    const MenuSkin::PanelRow* panel = m_owner->panelRow(menu);
+    QAction* action = menu->actionAt(mi->rect.center());
+    const MenuSkin::ItemRow* row = (panel && action) ? m_owner->item(menu, action) : nullptr;
     if (!row)
         return false;
 
@@ -174,8 +174,8 @@ bool MenuSkinStyle::drawMenuItem(const QStyleOptionMenuItem *mi, QPainter *p, QM
             const int tx = x1 + ((x2 - x1 + 1) - w) / 2;
             p->setFont(font);
             p->setPen(pal.color(QPalette::Active, QPalette::Highlight));
-            p->drawText(QRect(tx, r.y() + 3, w, fm.height()), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                        row->caption);
+            p->drawText(
+                QRect(tx, r.y() + 3, w, fm.height()), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, row->caption);
             menudrawing::drawEtchedLine(p, x1, tx - 4, midY, pal);
             menudrawing::drawEtchedLine(p, tx + w + 4, x2, midY, pal);
         }
@@ -186,7 +186,8 @@ bool MenuSkinStyle::drawMenuItem(const QStyleOptionMenuItem *mi, QPainter *p, QM
     const bool hasIcon = row->icon > 0;
     if (selected) {
         const int fillX = hasIcon ? textX - 2 : r.x();
-        p->fillRect(QRect(fillX, r.y(), r.right() - fillX + 1, r.height()), pal.color(QPalette::Active, QPalette::Highlight));
+        p->fillRect(
+            QRect(fillX, r.y(), r.right() - fillX + 1, r.height()), pal.color(QPalette::Active, QPalette::Highlight));
     }
 
     const QRect iconRect(r.x() + lead + 4, r.y() + (r.height() - 16) / 2, 16, 16);
@@ -201,8 +202,8 @@ bool MenuSkinStyle::drawMenuItem(const QStyleOptionMenuItem *mi, QPainter *p, QM
         else if (selected)
             menudrawing::drawFrame3D(p, iconRect.adjusted(-2, -2, 2, 2), pal, true);
     } else if (mi->checkType != QStyleOptionMenuItem::NotCheckable && mi->checked) {
-        menudrawing::drawCheckMark(p, iconRect, pal.color(QPalette::Active,
-                                                         selected ? QPalette::HighlightedText : QPalette::WindowText));
+        menudrawing::drawCheckMark(
+            p, iconRect, pal.color(QPalette::Active, selected ? QPalette::HighlightedText : QPalette::WindowText));
     }
 
     const int mnemonic = styleHint(SH_UnderlineShortcut, mi, menu) ? Qt::TextShowMnemonic : Qt::TextHideMnemonic;

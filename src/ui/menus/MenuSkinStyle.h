@@ -18,8 +18,7 @@ class MenuSkin;
 //   - every item: highlight, icon column, text and shortcut column, embossed when disabled, etched
 //     separators with their caption centred.
 // Anything else, and anything it cannot answer from the window's tables, goes to the platform's style.
-class MenuSkinStyle : public QProxyStyle
-{
+class MenuSkinStyle : public QProxyStyle {
     Q_OBJECT
 
 public:
@@ -27,26 +26,26 @@ public:
     // The platform gives every owner-drawn item room for a check mark on top of the measured width.
     static constexpr int RightPadding = 8;
 
-    explicit MenuSkinStyle(MenuSkin *owner);
+    explicit MenuSkinStyle(MenuSkin* owner);
 
-    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
-                       const QWidget *widget = nullptr) const override;
-    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
-                     const QWidget *widget = nullptr) const override;
-    QSize sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &size,
-                           const QWidget *widget) const override;
-    int pixelMetric(PixelMetric metric, const QStyleOption *option = nullptr,
-                    const QWidget *widget = nullptr) const override;
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+        const QWidget* widget = nullptr) const override;
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+        const QWidget* widget = nullptr) const override;
+    QSize sizeFromContents(
+        ContentsType type, const QStyleOption* option, const QSize& size, const QWidget* widget) const override;
+    int pixelMetric(
+        PixelMetric metric, const QStyleOption* option = nullptr, const QWidget* widget = nullptr) const override;
 
     // The rectangle of a drop-down's side bar in its own coordinates (empty without a side bar).
-    static QRect sideBarRect(const QMenu *menu, int sideBarWidth);
+    static QRect sideBarRect(const QMenu* menu, int sideBarWidth);
 
 private:
-    QMenu *skinnedMenu(const QWidget *widget) const;
-    bool paintPanel(const QStyleOption *option, QPainter *painter, QMenu *menu) const;
-    bool drawMenuItem(const QStyleOptionMenuItem *option, QPainter *painter, QMenu *menu) const;
+    QMenu* skinnedMenu(const QWidget* widget) const;
+    bool paintPanel(const QStyleOption* option, QPainter* painter, QMenu* menu) const;
+    bool drawMenuItem(const QStyleOptionMenuItem* option, QPainter* painter, QMenu* menu) const;
 
-    MenuSkin *m_owner;
+    MenuSkin* m_owner;
 };
 
 } // namespace halvern

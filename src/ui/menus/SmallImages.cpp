@@ -19,7 +19,7 @@ QList<QPixmap> menuSmallImages()
 {
     QList<QPixmap> images;
     const QStringList keys = menuSmallImageKeys();
-    for (const QString &key : keys) {
+    for (const QString& key : keys) {
         QSvgRenderer renderer(QStringLiteral(":/halvern/icons/%1.svg").arg(key.toLower()));
         QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);

@@ -38,7 +38,8 @@ QFrame* panel()
     auto* f = new QFrame;
     f->setFrameShape(QFrame::StyledPanel);
     f->setObjectName(QStringLiteral("formPanel"));
-    f->setStyleSheet(QStringLiteral("QFrame#formPanel { background: #ececec; border: 1px solid #b8b8b8; border-radius: 3px; }"));
+    f->setStyleSheet(
+        QStringLiteral("QFrame#formPanel { background: #ececec; border: 1px solid #b8b8b8; border-radius: 3px; }"));
     return f;
 }
 

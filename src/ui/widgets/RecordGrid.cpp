@@ -6,27 +6,27 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QMessageBox>
 #include <QTableView>
 #include <QVBoxLayout>
 
 namespace halvern {
 
 RecordGrid::RecordGrid(const QString& caption, const QStringList& headers, QWidget* parent)
-    : QWidget(parent),
-      m_caption(new QLabel(caption, this)),
-      m_model(new RecordTableModel(headers, this)),
-      m_view(new QTableView(this))
+    : QWidget(parent)
+    , m_caption(new QLabel(caption, this))
+    , m_model(new RecordTableModel(headers, this))
+    , m_view(new QTableView(this))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
     m_caption->setAlignment(Qt::AlignCenter);
-    m_caption->setStyleSheet(QStringLiteral(
-        "QLabel { background: #1f3a68; color: white; font-weight: bold; padding: 3px; }"));
+    m_caption->setStyleSheet(
+        QStringLiteral("QLabel { background: #1f3a68; color: white; font-weight: bold; padding: 3px; }"));
     layout->addWidget(m_caption);
     layout->addWidget(m_view);
 
@@ -44,10 +44,10 @@ RecordGrid::RecordGrid(const QString& caption, const QStringList& headers, QWidg
     m_view->horizontalHeader()->setHighlightSections(false);
 
     connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current, const QModelIndex& previous) {
-                if (!m_filling && current.isValid() && current.row() != previous.row())
-                    Q_EMIT rowChosen(keyAt(current.row()));
-            });
+        [this](const QModelIndex& current, const QModelIndex& previous) {
+            if (!m_filling && current.isValid() && current.row() != previous.row())
+                Q_EMIT rowChosen(keyAt(current.row()));
+        });
     // Every list can go to a spreadsheet: from its context menu or with Ctrl+Shift+E.
     auto* exportAction = new QAction(tr("Export..."), m_view);
     exportAction->setObjectName(QStringLiteral("exportAction"));
@@ -72,7 +72,8 @@ qint64 RecordGrid::exportTo(const QString& path, ExportFormat format) const
     for (int c = 0; c < m_model->columnCount(); ++c) {
         if (m_view->isColumnHidden(c))
             continue;
-        columns.append({m_model->headers().at(c).trimmed(), c < m_columnTypes.size() ? m_columnTypes.at(c) : CellType::Text});
+        columns.append(
+            {m_model->headers().at(c).trimmed(), c < m_columnTypes.size() ? m_columnTypes.at(c) : CellType::Text});
     }
     std::unique_ptr<TableWriter> writer = TableWriter::open(path, format, columns);
     QVariantList values;
@@ -82,7 +83,7 @@ qint64 RecordGrid::exportTo(const QString& path, ExportFormat format) const
             if (m_view->isColumnHidden(c))
                 continue;
             values.append(cellValue(c < row.cells.size() ? row.cells.at(c) : QString(),
-                                    c < m_columnTypes.size() ? m_columnTypes.at(c) : CellType::Text));
+                c < m_columnTypes.size() ? m_columnTypes.at(c) : CellType::Text));
         }
         writer->writeRow(values);
     });
@@ -93,8 +94,8 @@ qint64 RecordGrid::exportTo(const QString& path, ExportFormat format) const
 void RecordGrid::exportInteractively()
 {
     QString filter;
-    const QString path = QFileDialog::getSaveFileName(this, tr("Export"), QDir::homePath(),
-                                                      tr("CSV file (*.csv);;Excel workbook (*.xlsx)"), &filter);
+    const QString path = QFileDialog::getSaveFileName(
+        this, tr("Export"), QDir::homePath(), tr("CSV file (*.csv);;Excel workbook (*.xlsx)"), &filter);
     if (path.isEmpty())
         return;
     QString file = path;

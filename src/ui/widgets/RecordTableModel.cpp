@@ -3,7 +3,8 @@
 namespace halvern {
 
 RecordTableModel::RecordTableModel(const QStringList& headers, QObject* parent)
-    : QAbstractTableModel(parent), m_headers(headers)
+    : QAbstractTableModel(parent)
+    , m_headers(headers)
 {
 }
 

@@ -10,7 +10,7 @@
 namespace halvern {
 
 struct GridRow {
-    QVariant key;      // the record's id, kept out of sight
+    QVariant key; // the record's id, kept out of sight
     QStringList cells; // the visible columns
 };
 

@@ -31,7 +31,9 @@ void refuseSpecialFile(const QString& path)
 // lines end with CRLF.
 class CsvWriter : public TableWriter {
 public:
-    CsvWriter(const QString& path, const QList<ExportColumn>& columns) : m_file(path), m_columns(columns)
+    CsvWriter(const QString& path, const QList<ExportColumn>& columns)
+        : m_file(path)
+        , m_columns(columns)
     {
         if (!m_file.open(QIODevice::WriteOnly))
             fail(QObject::tr("%1 cannot be written: %2").arg(path, m_file.errorString()));
@@ -116,11 +118,9 @@ private:
             m_buffer.append(d.toString(Qt::ISODate).toUtf8());
             return;
         }
-        const char text[10] = {char('0' + y / 1000), char('0' + y / 100 % 10), char('0' + y / 10 % 10),
-                               char('0' + y % 10),   '-',
-                               char('0' + m / 10),   char('0' + m % 10),
-                               '-',                  char('0' + day / 10),
-                               char('0' + day % 10)};
+        const char text[10]
+            = {char('0' + y / 1000), char('0' + y / 100 % 10), char('0' + y / 10 % 10), char('0' + y % 10), '-',
+                char('0' + m / 10), char('0' + m % 10), '-', char('0' + day / 10), char('0' + day % 10)};
         m_buffer.append(text, 10);
     }
 
@@ -163,14 +163,16 @@ private:
 // and flushed as they go), into a private temporary file renamed into place.
 class XlsxWriter : public TableWriter {
 public:
-    XlsxWriter(const QString& path, const QList<ExportColumn>& columns) : m_path(path), m_columns(columns)
+    XlsxWriter(const QString& path, const QList<ExportColumn>& columns)
+        : m_path(path)
+        , m_columns(columns)
     {
         m_temp.setFileTemplate(QFileInfo(path).absolutePath() + QStringLiteral("/.export-XXXXXX.xlsx"));
         if (!m_temp.open())
             fail(QObject::tr("%1 cannot be written: %2").arg(path, m_temp.errorString()));
         m_temp.close();
         m_tempName = QFile::encodeName(m_temp.fileName());
-        lxw_workbook_options options{};
+        lxw_workbook_options options {};
         options.constant_memory = LXW_TRUE;
         m_book = workbook_new_opt(m_tempName.constData(), &options);
         if (!m_book)
@@ -224,7 +226,7 @@ public:
             case CellType::Date:
                 if (v.typeId() == QMetaType::QDate && v.toDate().isValid()) {
                     const QDate d = v.toDate();
-                    lxw_datetime when{d.year(), d.month(), d.day(), 0, 0, 0.0};
+                    lxw_datetime when {d.year(), d.month(), d.day(), 0, 0, 0.0};
                     worksheet_write_datetime(m_sheet, row, col, &when, m_date);
                 } else {
                     writeText(row, col, v.toString());
@@ -280,8 +282,8 @@ ExportFormat exportFormatFor(const QString& path)
     return path.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive) ? ExportFormat::Xlsx : ExportFormat::Csv;
 }
 
-std::unique_ptr<TableWriter> TableWriter::open(const QString& path, ExportFormat format,
-                                               const QList<ExportColumn>& columns)
+std::unique_ptr<TableWriter> TableWriter::open(
+    const QString& path, ExportFormat format, const QList<ExportColumn>& columns)
 {
     if (path.isEmpty())
         fail(QObject::tr("No file name was given."));
@@ -309,7 +311,8 @@ QVariant cellValue(const QString& shown, CellType type)
         return m ? QVariant::fromValue<qlonglong>(m->raw()) : QVariant(shown);
     }
     case CellType::Date:
-        for (const char* format : {"dd/MM/yyyy", "yyyy-MM-dd", "d/M/yyyy", "dd MMM yyyy", "d MMM yyyy", "dd-MMM-yyyy"}) {
+        for (const char* format :
+            {"dd/MM/yyyy", "yyyy-MM-dd", "d/M/yyyy", "dd MMM yyyy", "d MMM yyyy", "dd-MMM-yyyy"}) {
             const QDate d = QDate::fromString(text, QLatin1String(format));
             if (d.isValid())
                 return d;

@@ -9,10 +9,10 @@ namespace halvern {
 
 // How a column's values go into a spreadsheet.
 enum class CellType {
-    Text,   // as shown
+    Text, // as shown
     Number, // a number cell
-    Money,  // a number cell with two decimals; the value is Money's raw ten-thousandths
-    Date,   // a date cell; the value is a QDate
+    Money, // a number cell with two decimals; the value is Money's raw ten-thousandths
+    Date, // a date cell; the value is a QDate
 };
 
 struct ExportColumn {
@@ -32,8 +32,8 @@ ExportFormat exportFormatFor(const QString& path);
 class TableWriter {
 public:
     virtual ~TableWriter() = default;
-    static std::unique_ptr<TableWriter> open(const QString& path, ExportFormat format,
-                                             const QList<ExportColumn>& columns);
+    static std::unique_ptr<TableWriter> open(
+        const QString& path, ExportFormat format, const QList<ExportColumn>& columns);
 
     // One value per column: QString for Text, a number for Number, qint64 raw
     // ten-thousandths for Money, QDate for Date; a null value leaves the cell empty.
