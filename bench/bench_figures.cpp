@@ -4,6 +4,7 @@
 // Goals: each tab <= 200 ms; export >= 200,000 rows/s with flat memory.
 //   bench_figures [--invoices N] [--expenses N] [--runs R] [--pg postgresql://host:port/db?user=u]
 // With --pg the clinic is built in a fresh database "halvern_bench_figures" on that server.
+#include "BenchClock.h"
 #include "data/Database.h"
 #include "data/Money.h"
 #include "data/Schema.h"
@@ -24,25 +25,10 @@
 #include <sys/resource.h>
 
 using namespace halvern;
+using halvern::bench::cpuMilliseconds;
+using halvern::bench::peakMegabytes;
 
 namespace {
-
-// CPU time of the process in ms: on a machine shared with other work the wall
-// clock also counts their turns.
-qint64 cpuMilliseconds()
-{
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000LL
-        + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
-}
-
-long peakMegabytes()
-{
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024;
-}
 
 // Rows inserted `batch` at a time through one prepared multi-row statement.
 template <class RowFn> void bulkInsert(const QSqlDatabase& db, const QString& head, int columns, int count, RowFn row)

@@ -8,6 +8,7 @@
 // PostgreSQL: HALVERN_BENCH_PG (else HALVERN_TEST_PG), the URL of a server database
 // from which the benchmark makes and drops its own database halvern_bench_patients.
 // HALVERN_BENCH_KEEP=1 keeps both databases for a look at their plans.
+#include "BenchClock.h"
 #include "data/Database.h"
 #include "data/Dialect.h"
 #include "data/Schema.h"
@@ -32,6 +33,8 @@
 #include <time.h>
 
 using namespace halvern;
+using halvern::bench::cpuMilliseconds;
+using halvern::bench::peakMegabytes;
 
 namespace {
 
@@ -44,13 +47,6 @@ double threadCpuMs()
     timespec t {};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
-}
-
-long peakMegabytes()
-{
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024;
 }
 
 class Random {

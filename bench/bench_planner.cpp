@@ -4,6 +4,7 @@
 //   bench_planner [--pg postgresql://host:port/db?user=name] [--appointments N] [--runs R] [--keep DIR]
 // Without --pg it runs on a SQLite file in a temporary folder; with --pg it makes a
 // database of its own on that server and drops it afterwards.
+#include "BenchClock.h"
 #include "appointments/AppointmentStore.h"
 #include "appointments/PlannerLayout.h"
 #include "appointments/PlannerModel.h"
@@ -23,6 +24,8 @@
 #include <sys/resource.h>
 
 using namespace halvern;
+using halvern::bench::cpuMilliseconds;
+using halvern::bench::peakMegabytes;
 
 namespace {
 
@@ -32,16 +35,6 @@ constexpr int perDay = 1500; // 50 appointments per doctor
 constexpr int patientCount = 50000;
 
 QTextStream out(stdout);
-
-// CPU time of the process in ms: on a machine shared with other work the wall
-// clock also counts their turns.
-double cpuMilliseconds()
-{
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0
-        + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
-}
 
 double median(QList<double> v)
 {

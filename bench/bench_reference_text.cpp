@@ -4,6 +4,7 @@
 // text up) and "Find" (a word near the end, and one that is nowhere, which
 // scans the whole text). Goals: load within 1 s, each Find within 50 ms.
 //   bench_reference_text [--megabytes N] [--runs R]
+#include "BenchClock.h"
 #include "clinical/MedicalRecordsScreen.h"
 #include "clinical/RtfReader.h"
 
@@ -27,6 +28,8 @@
 #include <sys/resource.h>
 
 using namespace halvern;
+using halvern::bench::cpuMilliseconds;
+using halvern::bench::peakMegabytes;
 
 namespace {
 
@@ -65,16 +68,6 @@ QByteArray generate(qsizetype bytes)
     }
     out += "Zymotic final entry\\par}";
     return out;
-}
-
-// CPU time of the process in ms: on a machine shared with other work the wall
-// clock also counts their turns, so the goals are judged on this.
-double cpuMilliseconds()
-{
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0
-        + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
 }
 
 // Wall and CPU time of one step.

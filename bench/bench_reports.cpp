@@ -1,6 +1,7 @@
 // Renders CRT_INVOICES.rpt over 20,000 invoices to PDF and reports the time of each
 // step and the peak memory of the process. Goal: under 3 s and under 300 MB.
 //   bench_reports [--invoices N] [--keep out.pdf] [--runs R]
+#include "BenchClock.h"
 #include "reports/ReportData.h"
 #include "reports/ReportEngine.h"
 
@@ -19,25 +20,10 @@
 #include <sys/resource.h>
 
 using namespace halvern;
+using halvern::bench::cpuMilliseconds;
+using halvern::bench::peakMegabytes;
 
 namespace {
-
-// CPU time of the process in ms: on a machine shared with other work the wall
-// clock also counts their turns.
-qint64 cpuMilliseconds()
-{
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000LL
-        + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
-}
-
-long peakMegabytes()
-{
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024;
-}
 
 QVariant money(qint64 units) { return Money::fromUnits(units).toVariant(); }
 
