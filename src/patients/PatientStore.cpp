@@ -150,9 +150,10 @@ bool PatientStore::fileNumberTaken(const QString& number, qint64 exceptId) const
 
 bool PatientStore::insuranceNumberTaken(const QString& number, qint64 insuranceId) const
 {
-    if (insuranceId == 0)
-        return false;
+    // A patient without a number ("0" as stored) shares nothing with another one.
     const QString stored = number.isEmpty() ? QStringLiteral("0") : number;
+    if (insuranceId == 0 || stored == QLatin1String("0"))
+        return false;
     return sql::exists(m_db,
         QStringLiteral("SELECT patientId FROM PATIENT_DETAILS WHERE patient_insurance_no = ?"
                        " AND patient_insurance = ? AND patient_insurance <> 1"),

@@ -187,6 +187,7 @@ private Q_SLOTS:
             row("same company, other number") << qint64(5) << "A'2" << false;
             row("company 1 never checked") << qint64(1) << "A'1" << false;
             row("no insurance") << qint64(0) << "A'1" << false;
+            row("same company, neither has a number") << qint64(5) << "" << false;
         }
     }
     void insuranceNumbers()
@@ -204,6 +205,9 @@ private Q_SLOTS:
             p.insuranceNumber = "A'1";
             addPatient(t.db(), p);
         }
+        Patient withoutNumber = patient("Holder", "Without", doctor, "0507");
+        withoutNumber.insuranceId = 5;
+        addPatient(t.db(), withoutNumber);
         PatientStore store(t.db());
         QCOMPARE(store.insuranceNumberTaken(number, company), refused);
         Patient p = patient("New", "Comer", doctor, "0559");
