@@ -183,7 +183,11 @@ void BackupDigest::seal(const QString& file)
     c.exec("BEGIN IMMEDIATE");
     c.exec(QByteArray("DROP TABLE IF EXISTS " + table).constData());
     c.exec(QByteArray("CREATE TABLE " + table + " (sha256 TEXT NOT NULL)").constData());
-    c.exec(QByteArray("INSERT INTO " + table + " (sha256) VALUES ('" + digest + "')").constData());
+    {
+        Statement insert(c, "INSERT INTO " + table + " (sha256) VALUES (?)");
+        sqlite3_bind_text(insert.get(), 1, digest.constData(), int(digest.size()), SQLITE_TRANSIENT);
+        insert.next();
+    }
     c.exec("COMMIT");
 }
 
@@ -194,7 +198,8 @@ void BackupDigest::verifyAndRemove(const QString& file)
     const QByteArray table = tableName().toUtf8();
     QByteArrayList stored;
     {
-        Statement exists(c, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = '" + table + "'");
+        Statement exists(c, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?");
+        sqlite3_bind_text(exists.get(), 1, table.constData(), int(table.size()), SQLITE_TRANSIENT);
         if (!exists.next() || sqlite3_column_int(exists.get(), 0) != 1)
             throw DbError(QStringLiteral("The backup carries no digest of its content, so it cannot be checked."));
         Statement s(c, "SELECT sha256 FROM " + table);
