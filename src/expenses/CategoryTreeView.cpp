@@ -47,4 +47,25 @@ qint64 CategoryTreeView::idOf(const QTreeWidgetItem* item)
     return item->data(0, KeyRole).toString().mid(2).toLongLong();
 }
 
+void CategoryTreeView::placeBelow(QWidget* field, QWidget* button)
+{
+    QWidget* screen = parentWidget();
+    const QPoint below = field->mapTo(screen, QPoint(0, field->height()));
+    const int width = button->mapTo(screen, QPoint(button->width(), 0)).x() - below.x();
+    const int height = qMax(120, qMin(260, screen->height() - below.y() - 8));
+    setGeometry(below.x(), below.y(), qMax(width, 200), height);
+}
+
+void CategoryTreeView::toggleBelow(QWidget* field, QWidget* button)
+{
+    if (isVisible()) {
+        hide();
+        return;
+    }
+    placeBelow(field, button);
+    show();
+    raise();
+    setFocus();
+}
+
 } // namespace halvern

@@ -20,6 +20,12 @@ public:
     // The id a node's key names (0 for the root, -1 for no node).
     static qint64 idOf(const QTreeWidgetItem* item);
 
+    // Used as a drop-down of its parent screen: opens below `field`, as wide as up to
+    // the end of `button`; a second call closes it.
+    void toggleBelow(QWidget* field, QWidget* button);
+    // Keeps an open drop-down in place when the screen changes size.
+    void placeBelow(QWidget* field, QWidget* button);
+
 Q_SIGNALS:
     // The user chose a node with a click or Enter.
     void nodeChosen(QTreeWidgetItem* item);

@@ -116,32 +116,14 @@ void ExpenseCategoriesScreen::resetScreen()
     m_editButton->setEnabled(false);
 }
 
-void ExpenseCategoriesScreen::placeDropdown()
-{
-    const QPoint below = m_parentEdit->mapTo(this, QPoint(0, m_parentEdit->height()));
-    const int width = m_dropdownButton->mapTo(this, QPoint(m_dropdownButton->width(), 0)).x() - below.x();
-    const int height = qMax(120, qMin(260, this->height() - below.y() - 8));
-    m_dropdown->setGeometry(below.x(), below.y(), qMax(width, 200), height);
-}
-
 void ExpenseCategoriesScreen::resizeEvent(QResizeEvent* event)
 {
     Screen::resizeEvent(event);
     if (m_dropdown->isVisible())
-        placeDropdown();
+        m_dropdown->placeBelow(m_parentEdit, m_dropdownButton);
 }
 
-void ExpenseCategoriesScreen::toggleDropdown()
-{
-    if (m_dropdown->isVisible()) {
-        m_dropdown->hide();
-        return;
-    }
-    placeDropdown();
-    m_dropdown->show();
-    m_dropdown->raise();
-    m_dropdown->setFocus();
-}
+void ExpenseCategoriesScreen::toggleDropdown() { m_dropdown->toggleBelow(m_parentEdit, m_dropdownButton); }
 
 void ExpenseCategoriesScreen::chooseParent(QTreeWidgetItem* item)
 {

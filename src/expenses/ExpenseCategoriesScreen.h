@@ -29,7 +29,6 @@ private:
     void resetScreen();
     void fillTrees();
     void toggleDropdown();
-    void placeDropdown();
     // The two checks of Save and Edit.
     bool checksPass();
     // Shows a check's message or an error: an information box with the application title.

@@ -302,32 +302,14 @@ void ExpensesScreen::setDateBoxes(const QDate& from, const QDate& to)
 
 void ExpensesScreen::tell(const QString& text) { m_ctx.messenger().information(text); }
 
-void ExpensesScreen::placeDropdown()
-{
-    const QPoint below = m_categoryEdit->mapTo(this, QPoint(0, m_categoryEdit->height()));
-    const int width = m_dropdownButton->mapTo(this, QPoint(m_dropdownButton->width(), 0)).x() - below.x();
-    const int height = qMax(120, qMin(260, this->height() - below.y() - 8));
-    m_dropdown->setGeometry(below.x(), below.y(), qMax(width, 200), height);
-}
-
 void ExpensesScreen::resizeEvent(QResizeEvent* event)
 {
     Screen::resizeEvent(event);
     if (m_dropdown->isVisible())
-        placeDropdown();
+        m_dropdown->placeBelow(m_categoryEdit, m_dropdownButton);
 }
 
-void ExpensesScreen::toggleDropdown()
-{
-    if (m_dropdown->isVisible()) {
-        m_dropdown->hide();
-        return;
-    }
-    placeDropdown();
-    m_dropdown->show();
-    m_dropdown->raise();
-    m_dropdown->setFocus();
-}
+void ExpensesScreen::toggleDropdown() { m_dropdown->toggleBelow(m_categoryEdit, m_dropdownButton); }
 
 void ExpensesScreen::chooseCategory(QTreeWidgetItem* item)
 {

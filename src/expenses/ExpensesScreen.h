@@ -38,7 +38,6 @@ private:
     void connectSignals();
     void setDateBoxes(const QDate& from, const QDate& to);
     void toggleDropdown();
-    void placeDropdown();
 
     // A check's message: an information box with the application title.
     void tell(const QString& text);
