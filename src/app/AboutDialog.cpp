@@ -1,5 +1,6 @@
 #include "app/AboutDialog.h"
 #include "app/SplashScreen.h"
+#include "ui/widgets/FormKit.h"
 
 #include <QDesktopServices>
 #include <QKeyEvent>
@@ -12,14 +13,8 @@ namespace halvern {
 namespace {
 QLabel* yellow(const QString& name, const QString& text, int pointSize = 10, bool bold = false)
 {
-    auto* l = new QLabel(text);
+    QLabel* l = form::bannerLabel(text, pointSize, bold);
     l->setObjectName(name);
-    l->setAlignment(Qt::AlignCenter);
-    l->setTextFormat(Qt::PlainText);
-    QFont f = l->font();
-    f.setPointSize(pointSize);
-    f.setBold(bold);
-    l->setFont(f);
     return l;
 }
 } // namespace

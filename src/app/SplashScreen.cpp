@@ -1,4 +1,5 @@
 #include "app/SplashScreen.h"
+#include "ui/widgets/FormKit.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -7,20 +8,6 @@
 #include <QVBoxLayout>
 
 namespace halvern {
-
-namespace {
-QLabel* yellow(const QString& text, int pointSize = 10, bool bold = false)
-{
-    auto* l = new QLabel(text);
-    l->setAlignment(Qt::AlignCenter);
-    l->setTextFormat(Qt::PlainText);
-    QFont f = l->font();
-    f.setPointSize(pointSize);
-    f.setBold(bold);
-    l->setFont(f);
-    return l;
-}
-} // namespace
 
 SplashScreen::SplashScreen(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint)
@@ -31,12 +18,12 @@ SplashScreen::SplashScreen(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(40, 32, 40, 32);
     layout->setSpacing(8);
-    layout->addWidget(yellow(tr("Halvern Software"), 12, true));
+    layout->addWidget(form::bannerLabel(tr("Halvern Software"), 12, true));
     layout->addSpacing(12);
-    layout->addWidget(yellow(tr("Developed & Managed")));
-    layout->addWidget(yellow(tr("By")));
-    layout->addWidget(yellow(maker::name, 10, true));
-    layout->addWidget(yellow(maker::webAddress, 9));
+    layout->addWidget(form::bannerLabel(tr("Developed & Managed")));
+    layout->addWidget(form::bannerLabel(tr("By")));
+    layout->addWidget(form::bannerLabel(maker::name, 10, true));
+    layout->addWidget(form::bannerLabel(maker::webAddress, 9));
 
     m_continueButton = new QPushButton(tr("Continue..."), this);
     m_continueButton->setObjectName(QStringLiteral("cmdContinue"));

@@ -78,4 +78,16 @@ QGridLayout* fieldGrid(QWidget* panel)
     return grid;
 }
 
+QLabel* bannerLabel(const QString& text, int pointSize, bool bold)
+{
+    auto* l = new QLabel(text);
+    l->setAlignment(Qt::AlignCenter);
+    l->setTextFormat(Qt::PlainText);
+    QFont f = l->font();
+    f.setPointSize(pointSize);
+    f.setBold(bold);
+    l->setFont(f);
+    return l;
+}
+
 } // namespace halvern::form

@@ -27,6 +27,8 @@ QLineEdit* lineEdit(const QString& objectName, int maxLength = 100);
 QComboBox* comboBox(const QString& objectName, int minimumWidth = 0);
 // The buttons of a form in a row, pushed to the right.
 QHBoxLayout* buttonRow(const QList<QPushButton*>& buttons);
+// A centred line of plain text in its own size, as the splash and About windows show them.
+QLabel* bannerLabel(const QString& text, int pointSize = 10, bool bold = false);
 // The field grid of a panel: margins and spacing of every form.
 QGridLayout* fieldGrid(QWidget* panel);
 
