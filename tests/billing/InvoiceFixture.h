@@ -48,9 +48,9 @@ struct InvoiceClinic {
     }
 
     static qint64 treatment(
-        const QSqlDatabase& db, const QString& name, const char* price, qint64 dept, const QString& spec)
+        const QSqlDatabase& db, const QString& name, const char* price, qint64 dept, const QString& speciality)
     {
-        return TreatmentStore(db).insert({std::nullopt, name, Money::parse(QLatin1String(price)), dept, spec});
+        return TreatmentStore(db).insert({std::nullopt, name, Money::parse(QLatin1String(price)), dept, speciality});
     }
 
     static InvoiceClinic add(const QSqlDatabase& db)
