@@ -208,7 +208,8 @@ void MenuSkin::hookMenu(QMenu* menu)
     menu->setStyle(m_style);
     menu->installEventFilter(this);
     connect(menu, &QMenu::aboutToShow, this, [this, menu] { prepareIfNeeded(menu); });
-    connect(menu, &QObject::destroyed, this, &MenuSkin::menuDestroyed);
+    // The pointer is taken while the drop-down is whole; on destruction it serves as a key only.
+    connect(menu, &QObject::destroyed, this, [this, menu] { menuDestroyed(menu); });
 
     const QList<QAction*> actions = menu->actions();
     for (QAction* a : actions) {
@@ -240,10 +241,9 @@ void MenuSkin::unhookMenu(QMenu* menu)
     m_prepareCount.remove(menu);
 }
 
-void MenuSkin::menuDestroyed(QObject* menu)
+void MenuSkin::menuDestroyed(QMenu* gone)
 {
     // Called while the drop-down is being destroyed: its rows go by key, the object is not touched.
-    auto* gone = static_cast<QMenu*>(menu);
     const QString prefix = QString::number(quintptr(gone)) + u'.';
     m_items.removeIf([&prefix](const auto& row) { return row.key().startsWith(prefix); });
     m_panels.remove(gone);
@@ -298,7 +298,8 @@ void MenuSkin::prepareMenu(QMenu* menu)
     int widestShortcut = 0;
     int height = 0;
     bool iconColumn = false;
-    const ItemRow* sideBarRow = nullptr;
+    // A copy, not a pointer: the next itemRow() may grow m_items and move every row.
+    std::optional<ItemRow> sideBarRow;
     QAction* sideBarAction = nullptr;
 
     const QList<QAction*> actions = menu->actions();
@@ -324,7 +325,7 @@ void MenuSkin::prepareMenu(QMenu* menu)
             row.icon = 0;
             row.shortcutWidth = 0;
             if (!sideBarRow) {
-                sideBarRow = &row;
+                sideBarRow = row;
                 sideBarAction = action;
             }
             continue;

@@ -143,7 +143,7 @@ private:
     void hookMenuBar();
     void hookMenu(QMenu* menu);
     void unhookMenu(QMenu* menu);
-    void menuDestroyed(QObject* menu);
+    void menuDestroyed(QMenu* gone);
     void resolveSideBar(QMenu* menu, const ItemRow& row, PanelRow& panel) const;
 
     static QString itemKey(const QMenu* menu, const QAction* action);
