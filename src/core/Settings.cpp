@@ -1,5 +1,8 @@
 #include "core/Settings.h"
 
+#include "data/PrivateFiles.h"
+
+#include <QFile>
 #include <sodium.h>
 
 namespace halvern {
@@ -9,11 +12,14 @@ Settings::Settings(const QString& file)
 {
 }
 
+Settings::~Settings() { sync(); }
+
 QString Settings::installationName() const { return m_settings->value(QStringLiteral("installation/name")).toString(); }
 
 void Settings::setInstallationName(const QString& name)
 {
     m_settings->setValue(QStringLiteral("installation/name"), name);
+    m_changed = true;
 }
 
 QString Settings::databaseUrl() const
@@ -21,7 +27,11 @@ QString Settings::databaseUrl() const
     return m_settings->value(QStringLiteral("database/url"), QStringLiteral("sqlite:Database/clinic.db")).toString();
 }
 
-void Settings::setDatabaseUrl(const QString& url) { m_settings->setValue(QStringLiteral("database/url"), url); }
+void Settings::setDatabaseUrl(const QString& url)
+{
+    m_settings->setValue(QStringLiteral("database/url"), url);
+    m_changed = true;
+}
 
 QString Settings::loginDefaultPassword() const
 {
@@ -40,6 +50,15 @@ quint64 Settings::passwordMemLimit() const
         .toULongLong();
 }
 
-void Settings::sync() { m_settings->sync(); }
+void Settings::sync()
+{
+    m_settings->sync();
+    // The file QSettings writes gets the usual mode; one this program wrote is the owner's
+    // alone (later writes keep the mode of the file they replace).
+    if (m_changed && m_settings->status() == QSettings::NoError && QFile::exists(m_settings->fileName())) {
+        QFile::setPermissions(m_settings->fileName(), files::ownerOnly);
+        m_changed = false;
+    }
+}
 
 } // namespace halvern
