@@ -16,6 +16,7 @@ class QTimer;
 namespace halvern {
 
 class LimitedTextEdit;
+class ReferenceTextLoader;
 class RecordGrid;
 
 // "Patient Medical Records": the record of each visit of a patient to a
@@ -57,6 +58,9 @@ private:
     void searchRecords();
     void printRecords();
     void loadReferenceText();
+    void showReferenceText(QTextDocument* document, const QString& folded);
+    void showDocument(QTextDocument* document);
+    void endLoading();
     void findInReferenceText();
     void copyToDiagnosis();
     void goToTop();
@@ -91,6 +95,7 @@ private:
     QPushButton* m_searchButton;
     QTimer* m_clock;
     QTextDocument* m_loadedDocument = nullptr; // the reference text once loaded
+    ReferenceTextLoader* m_referenceLoader;
 
     qint64 m_shownRecordId = 0;
     Mode m_mode = Mode::Add;

@@ -1,0 +1,64 @@
+#include "clinical/ReferenceTextLoader.h"
+
+#include "clinical/RtfReader.h"
+
+#include <QTextDocument>
+#include <QThread>
+
+#include <memory>
+
+namespace halvern {
+
+ReferenceTextLoader::ReferenceTextLoader(QObject* parent)
+    : QObject(parent)
+{
+}
+
+ReferenceTextLoader::~ReferenceTextLoader() { stop(); }
+
+void ReferenceTextLoader::stop()
+{
+    if (!m_thread)
+        return;
+    m_cancelled = true;
+    m_thread->disconnect(this);
+    m_thread->wait();
+    delete m_thread;
+    m_thread = nullptr;
+}
+
+void ReferenceTextLoader::start(const QString& path)
+{
+    stop();
+    m_cancelled = false;
+    struct Result {
+        std::unique_ptr<QTextDocument> document;
+        QString folded;
+        QString error;
+    };
+    auto result = std::make_shared<Result>();
+    QThread* const home = thread();
+    m_thread = QThread::create([path, result, home, cancelled = &m_cancelled] {
+        RtfReader reader;
+        result->document = reader.readFile(path, &result->folded, cancelled);
+        if (!result->document) {
+            result->error = reader.errorString();
+            return;
+        }
+        // Handed over to the receiver's thread, where it will be shown.
+        result->document->moveToThread(home);
+    });
+    connect(m_thread, &QThread::finished, this, [this, result] {
+        // finished() comes from the thread's last moments: it has ended once wait() returns.
+        m_thread->wait();
+        delete m_thread;
+        m_thread = nullptr;
+        if (result->document)
+            Q_EMIT loaded(result->document.release(), std::move(result->folded));
+        else
+            Q_EMIT failed(result->error);
+    });
+    m_thread->start();
+}
+
+} // namespace halvern
