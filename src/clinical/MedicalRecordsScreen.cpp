@@ -23,7 +23,6 @@
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
-#include <QStringMatcher>
 #include <QStyle>
 #include <QTableView>
 #include <QTextBlock>
@@ -551,7 +550,6 @@ void MedicalRecordsScreen::loadReferenceText()
 {
     guarded([&] {
         showDocument(emptyReference(this, m_referenceView->font()));
-        m_foldedReference.clear();
         m_findStart = 0;
         m_waitingLabel->show();
         m_loadReferenceButton->setEnabled(false);
@@ -560,7 +558,7 @@ void MedicalRecordsScreen::loadReferenceText()
     });
 }
 
-void MedicalRecordsScreen::showReferenceText(QTextDocument* document, const QString& folded)
+void MedicalRecordsScreen::showReferenceText(QTextDocument* document)
 {
     document->setParent(this);
     document->setDefaultFont(m_referenceView->font());
@@ -568,7 +566,6 @@ void MedicalRecordsScreen::showReferenceText(QTextDocument* document, const QStr
     // opens, scrolls and finds quickly; it still shows bold, italics and underlining.
     document->setDocumentLayout(new QPlainTextDocumentLayout(document));
     showDocument(document);
-    m_foldedReference = folded;
     m_findStart = 0;
     endLoading();
 }
@@ -592,13 +589,7 @@ void MedicalRecordsScreen::findInReferenceText()
 {
     guarded([&] {
         const QString wanted = m_findEdit->text().trimmed();
-        if (m_foldedReference.isEmpty() && m_referenceView->document()->characterCount() > 1)
-            m_foldedReference = m_referenceView->document()->toRawText().toCaseFolded();
-        qsizetype at = -1;
-        if (!wanted.isEmpty()) {
-            const QStringMatcher matcher(wanted.toCaseFolded(), Qt::CaseSensitive);
-            at = matcher.indexIn(m_foldedReference, m_findStart);
-        }
+        const qsizetype at = findIgnoringCase(*m_referenceView->document(), wanted, m_findStart);
         if (at < 0) {
             information(QStringLiteral("Search not found"));
             if (m_findStart > 0)

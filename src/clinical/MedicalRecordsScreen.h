@@ -58,7 +58,7 @@ private:
     void searchRecords();
     void printRecords();
     void loadReferenceText();
-    void showReferenceText(QTextDocument* document, const QString& folded);
+    void showReferenceText(QTextDocument* document);
     void showDocument(QTextDocument* document);
     void endLoading();
     void findInReferenceText();
@@ -104,7 +104,6 @@ private:
     qint64 m_diseaseId = 0; // the classification entry of the record shown
     Serving m_serving = Serving::Entry;
     int m_findStart = 0;
-    QString m_foldedReference; // the reference text in case-folded form, for Find
     bool m_busy = false; // the screen is filling the name boxes itself
     bool m_settingClock = false;
 };

@@ -2,9 +2,12 @@
 
 #include "clinical/RtfReader.h"
 
+#include <QStringMatcher>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QThread>
 
+#include <algorithm>
 #include <memory>
 
 namespace halvern {
@@ -33,14 +36,13 @@ void ReferenceTextLoader::start(const QString& path)
     m_cancelled = false;
     struct Result {
         std::unique_ptr<QTextDocument> document;
-        QString folded;
         QString error;
     };
     auto result = std::make_shared<Result>();
     QThread* const home = thread();
     m_thread = QThread::create([path, result, home, cancelled = &m_cancelled] {
         RtfReader reader;
-        result->document = reader.readFile(path, &result->folded, cancelled);
+        result->document = reader.readFile(path, cancelled);
         if (!result->document) {
             result->error = reader.errorString();
             return;
@@ -54,11 +56,24 @@ void ReferenceTextLoader::start(const QString& path)
         delete m_thread;
         m_thread = nullptr;
         if (result->document)
-            Q_EMIT loaded(result->document.release(), std::move(result->folded));
+            Q_EMIT loaded(result->document.release());
         else
             Q_EMIT failed(result->error);
     });
     m_thread->start();
+}
+
+qsizetype findIgnoringCase(const QTextDocument& document, const QString& wanted, qsizetype from)
+{
+    if (wanted.isEmpty() || from < 0)
+        return -1;
+    const QStringMatcher matcher(wanted, Qt::CaseInsensitive);
+    for (QTextBlock block = document.findBlock(int(from)); block.isValid(); block = block.next()) {
+        const qsizetype at = matcher.indexIn(block.text(), std::max<qsizetype>(0, from - block.position()));
+        if (at >= 0)
+            return block.position() + at;
+    }
+    return -1;
 }
 
 } // namespace halvern

@@ -83,7 +83,7 @@ CodePage codePage(int number)
 }
 
 // Groups whose content is not text of the document.
-bool isSkippedDestination(const QByteArray& word)
+bool isSkippedDestination(QByteArrayView word)
 {
     static const char* const skipped[] = {
         "fonttbl",
@@ -249,14 +249,12 @@ private:
     QString* m_text;
 };
 
-// Straight into a document, with the case-folded copy Find searches beside it when asked.
-// With `paragraphsAsLines`, a paragraph ends its block only once the block holds a few
-// kilobytes; before that it ends a line of it.
+// Straight into a document. With `paragraphsAsLines`, a paragraph ends its block only once
+// the block holds a few kilobytes; before that it ends a line of it.
 class DocumentSink : public TextSink {
 public:
-    DocumentSink(QTextDocument* document, QString* folded, bool paragraphsAsLines)
+    DocumentSink(QTextDocument* document, bool paragraphsAsLines)
         : m_cursor(document)
-        , m_folded(folded)
         , m_paragraphsAsLines(paragraphsAsLines)
     {
         for (int f = 0; f < 8; ++f) {
@@ -293,15 +291,9 @@ public:
 private:
     static constexpr qsizetype blockSize = 4096;
 
-    void put(int format, const QString& text)
-    {
-        m_cursor.insertText(text, m_formats[format & 7]);
-        if (m_folded)
-            m_folded->append(text.toCaseFolded());
-    }
+    void put(int format, const QString& text) { m_cursor.insertText(text, m_formats[format & 7]); }
 
     QTextCursor m_cursor;
-    QString* m_folded;
     bool m_paragraphsAsLines;
     qsizetype m_blockLength = 0;
     QTextCharFormat m_formats[8];
@@ -465,7 +457,7 @@ qsizetype Parser::feed(const char* const begin, qsizetype size, qsizetype offset
                     ++p;
                 if (p - wordBegin > 32)
                     return fail(QStringLiteral("a control word is longer than 32 letters"), at(word0));
-                const QByteArray word(wordBegin, p - wordBegin);
+                const QByteArrayView word(wordBegin, p - wordBegin);
                 bool hasParam = false;
                 bool negative = false;
                 qint64 param = 0;
@@ -519,9 +511,7 @@ qsizetype Parser::feed(const char* const begin, qsizetype size, qsizetype offset
                     --m_pendingSkip;
                     continue;
                 }
-                if (isSkippedDestination(word)) {
-                    m_state.skip = true;
-                } else if (word == "par" || word == "row" || word == "page" || word == "sect") {
+                if (word == "par" || word == "row" || word == "page" || word == "sect") {
                     put(QChar::ParagraphSeparator);
                 } else if (word == "line") {
                     put(QChar::LineSeparator);
@@ -559,6 +549,8 @@ qsizetype Parser::feed(const char* const begin, qsizetype size, qsizetype offset
                     put(u'\x201D');
                 } else if (word == "emspace" || word == "enspace" || word == "qmspace") {
                     put(u' ');
+                } else if (isSkippedDestination(word)) {
+                    m_state.skip = true;
                 }
                 // Any other control word changes nothing this reader shows.
                 continue;
@@ -678,7 +670,7 @@ bool RtfReader::read(const QByteArray& rtf, QTextDocument* document)
         return false;
     document->setUndoRedoEnabled(false);
     document->clear();
-    DocumentSink sink(document, nullptr, false);
+    DocumentSink sink(document, false);
     int runs = 0;
     QString error;
     parseWhole(rtf, m_limits, &sink, &error, &runs);
@@ -686,8 +678,7 @@ bool RtfReader::read(const QByteArray& rtf, QTextDocument* document)
     return true;
 }
 
-std::unique_ptr<QTextDocument> RtfReader::readFile(
-    const QString& path, QString* folded, const std::atomic<bool>* cancelled)
+std::unique_ptr<QTextDocument> RtfReader::readFile(const QString& path, const std::atomic<bool>* cancelled)
 {
     m_error.clear();
     m_plainText.clear();
@@ -715,12 +706,7 @@ std::unique_ptr<QTextDocument> RtfReader::readFile(
     }
     auto document = std::make_unique<QTextDocument>();
     document->setUndoRedoEnabled(false);
-    if (folded) {
-        folded->clear();
-        // At most a character per byte: the copy never has to grow (and be copied) on the way.
-        folded->reserve(file.size());
-    }
-    DocumentSink sink(document.get(), folded, true);
+    DocumentSink sink(document.get(), true);
     RunBuilder out(&sink, m_limits.maxRuns);
     Parser parser(m_limits, &out);
     const qsizetype pieceBytes = std::max<qsizetype>(m_limits.pieceBytes, 4 * Parser::margin);

@@ -49,11 +49,9 @@ public:
     // made on any thread). Paragraphs follow each other as lines (U+2028) of blocks
     // of a few kilobytes: a plain-text view gives every block a layout object of
     // its own, and a block per line of a long file would cost more than its text.
-    // `folded`, when given, receives the text case-folded, character for character
-    // at the document's positions, for Find. Null (with errorString()) when the file
-    // cannot be read or is damaged, or when `cancelled` turns true.
-    std::unique_ptr<QTextDocument> readFile(
-        const QString& path, QString* folded = nullptr, const std::atomic<bool>* cancelled = nullptr);
+    // Null (with errorString()) when the file cannot be read or is damaged, or when
+    // `cancelled` turns true.
+    std::unique_ptr<QTextDocument> readFile(const QString& path, const std::atomic<bool>* cancelled = nullptr);
 
     // Why the last read failed.
     const QString& errorString() const { return m_error; }

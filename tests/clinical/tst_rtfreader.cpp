@@ -1,3 +1,4 @@
+#include "clinical/ReferenceTextLoader.h"
 #include "clinical/RtfReader.h"
 
 #include <QFile>
@@ -225,7 +226,7 @@ private Q_SLOTS:
 
     // A file is read a piece at a time: wherever the pieces are cut (inside a control word, an
     // escape, a \u pair, binary data or a run of text), the document is the one the whole
-    // text gives, and Find's folded copy sits at its positions.
+    // text gives.
     void piecesGiveTheWholeText_data()
     {
         QTest::addColumn<QByteArray>("rtf");
@@ -266,14 +267,12 @@ private Q_SLOTS:
             RtfReader::Limits limits;
             limits.pieceBytes = piece;
             RtfReader reader(limits);
-            QString folded;
-            const std::unique_ptr<QTextDocument> doc = reader.readFile(path, &folded);
+            const std::unique_ptr<QTextDocument> doc = reader.readFile(path);
             QVERIFY2(doc, qPrintable(reader.errorString()));
             QString text = doc->toRawText();
             QCOMPARE(text.size(), whole.plainText().size());
             text.replace(QChar::ParagraphSeparator, QChar::LineSeparator);
             QCOMPARE(text, lines);
-            QCOMPARE(folded, doc->toRawText().toCaseFolded());
             QCOMPARE(characterFormats(*doc), characterFormats(expected));
             QCOMPARE(reader.runCount(), whole.runCount());
         }
@@ -303,6 +302,53 @@ private Q_SLOTS:
         // Each block but the last holds at least the block's worth of text.
         for (QTextBlock b = doc->begin(); b.isValid() && b.next().isValid(); b = b.next())
             QVERIFY(b.length() >= 4096);
+    }
+
+    // Find looks through every block, from a position on, letters without regard to case; a
+    // text that stands only before the position is not found.
+    void findLooksInEveryBlock_data()
+    {
+        QTest::addColumn<QString>("wanted");
+        QTest::addColumn<int>("from"); // -1: just after the first match
+        QTest::addColumn<QString>("found"); // the text at the match; empty: none
+        QTest::newRow("first line") << "entry 0 " << 0 << "Entry 0 ";
+        QTest::newRow("last block") << "zymotic" << 0 << "Zymotic";
+        QTest::newRow("upper case") << "ZYMOTIC FINAL" << 0 << "Zymotic final";
+        QTest::newRow("nowhere") << "no such disease" << 0 << "";
+        QTest::newRow("only before the start") << "entry 0 " << -1 << "";
+        QTest::newRow("next one on") << "common" << -1 << "common";
+        QTest::newRow("nothing asked") << "" << 0 << "";
+    }
+    void findLooksInEveryBlock()
+    {
+        QFETCH(QString, wanted);
+        QFETCH(int, from);
+        QFETCH(QString, found);
+        QByteArray rtf("{\\rtf1 ");
+        for (int i = 0; i < 3000; ++i)
+            rtf += "Entry " + QByteArray::number(i) + " a common disease\\par ";
+        rtf += "Zymotic final entry}";
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Dtab06.rtf"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(rtf);
+        f.close();
+        const std::unique_ptr<QTextDocument> doc = RtfReader().readFile(path);
+        QVERIFY(doc && doc->blockCount() > 10);
+        const QString text = doc->toRawText();
+        qsizetype start = from;
+        if (from < 0)
+            start = findIgnoringCase(*doc, wanted, 0) + wanted.size();
+        const qsizetype at = findIgnoringCase(*doc, wanted, start);
+        if (found.isEmpty()) {
+            QCOMPARE(at, qsizetype(-1));
+            return;
+        }
+        QVERIFY(at >= start);
+        QCOMPARE(text.mid(at, found.size()), found);
+        // The first match from there on: none stands between the start and it.
+        QCOMPARE(text.toCaseFolded().indexOf(wanted.toCaseFolded(), start), at);
     }
 
     // Formats alternating letter by letter: the document keeps at most maxRuns stretches, then
@@ -340,10 +386,10 @@ private Q_SLOTS:
         f.close();
         const std::atomic<bool> stopped {true};
         RtfReader reader;
-        QVERIFY(!reader.readFile(path, nullptr, &stopped));
+        QVERIFY(!reader.readFile(path, &stopped));
         QVERIFY(reader.errorString().contains(QStringLiteral("stopped")));
         const std::atomic<bool> going {false};
-        QVERIFY(reader.readFile(path, nullptr, &going));
+        QVERIFY(reader.readFile(path, &going));
     }
 
     void readsTheShippedReference()
