@@ -168,6 +168,20 @@ private Q_SLOTS:
         QCOMPARE(QDir(folder.folder()).entryList(QDir::Files | QDir::Hidden), QStringList {name});
     }
 
+    // A picture chosen through a link is the picture: the link is followed, its target stored.
+    void aLinkToAPictureIsFollowed()
+    {
+        QTemporaryDir dir;
+        const QString real = test::writePicture(dir.filePath("camera"), "knee.png", {40, 30}, Qt::red, "PNG");
+        QVERIFY(QFile::link(real, dir.filePath("knee.png")));
+        const PickedPicture p = PictureFolder::pick(dir.filePath("knee.png"));
+        QCOMPARE(p.image.size(), QSize(40, 30));
+        const PictureFolder folder(dir.filePath("Images"));
+        const QString name = folder.store(p);
+        QVERIFY(!QFileInfo(folder.pathOf(name)).isSymLink());
+        QCOMPARE(folder.load(name).size(), QSize(40, 30));
+    }
+
     // A stored name that names a pipe in the folder is not read (it would never end).
     void aPipeInTheFolderIsNoPicture()
     {

@@ -65,6 +65,16 @@ QString characterFormats(const QTextDocument& doc)
     return out;
 }
 
+// The text as the reference file Dtab06.rtf in `dir`.
+QString referenceFile(const QTemporaryDir& dir, const QByteArray& rtf)
+{
+    const QString path = dir.filePath(QStringLiteral("Dtab06.rtf"));
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(rtf);
+    return path;
+}
+
 } // namespace
 
 class TestRtfReader : public QObject {
@@ -200,11 +210,7 @@ private Q_SLOTS:
         QVERIFY(reader.errorString().contains(QStringLiteral("too large")));
 
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("Dtab06.rtf"));
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(big);
-        f.close();
+        const QString path = referenceFile(dir, big);
         QVERIFY(!reader.readFile(path));
         QVERIFY2(
             reader.errorString().contains(QStringLiteral("Dtab06.rtf is too large")), qPrintable(reader.errorString()));
@@ -258,11 +264,7 @@ private Q_SLOTS:
         QString lines = whole.plainText();
         lines.replace(QChar::ParagraphSeparator, QChar::LineSeparator);
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("Dtab06.rtf"));
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(rtf);
-        f.close();
+        const QString path = referenceFile(dir, rtf);
         for (qsizetype piece : {256, 257, 300, 333, 512, 1000, 4096, 1 << 20}) {
             RtfReader::Limits limits;
             limits.pieceBytes = piece;
@@ -287,11 +289,7 @@ private Q_SLOTS:
             rtf += "4" + QByteArray::number(i) + " Some disease\\par ";
         rtf += "}";
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("Dtab06.rtf"));
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(rtf);
-        f.close();
+        const QString path = referenceFile(dir, rtf);
         RtfReader reader;
         const std::unique_ptr<QTextDocument> doc = reader.readFile(path);
         QVERIFY(doc);
@@ -329,11 +327,7 @@ private Q_SLOTS:
             rtf += "Entry " + QByteArray::number(i) + " a common disease\\par ";
         rtf += "Zymotic final entry}";
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("Dtab06.rtf"));
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(rtf);
-        f.close();
+        const QString path = referenceFile(dir, rtf);
         const std::unique_ptr<QTextDocument> doc = RtfReader().readFile(path);
         QVERIFY(doc && doc->blockCount() > 10);
         const QString text = doc->toRawText();

@@ -85,7 +85,7 @@ bool isRegularFile(const QString& path)
     if (path.isEmpty())
         return false;
     struct stat s { };
-    return ::lstat(QFile::encodeName(path).constData(), &s) == 0 && S_ISREG(s.st_mode);
+    return ::stat(QFile::encodeName(path).constData(), &s) == 0 && S_ISREG(s.st_mode);
 }
 
 QString pathIn(const QString& folder, const QString& storedName)

@@ -40,7 +40,7 @@ Picture read(QIODevice* device, const SizeFor& sizeFor);
 // The same from a file. Only a regular file is opened: a pipe or a device would never end.
 Picture readFile(const QString& path, const SizeFor& sizeFor);
 
-// True for a regular file itself: not a link, pipe, device or folder.
+// True for a regular file, or a link to one: not a pipe, device or folder.
 bool isRegularFile(const QString& path);
 
 // Where a picture stored under `storedName` lies in `folder`: the name's last part only, so a
