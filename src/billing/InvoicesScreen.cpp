@@ -235,6 +235,8 @@ QWidget* InvoicesScreen::createSearchPanel()
     // Picked names, kept out of view.
     m_searchFirstNameEdit = box("s_inv_patient_firstname");
     m_searchLastNameEdit = box("s_inv_patient_lastname");
+    m_searchFirstNameEdit->setParent(this);
+    m_searchLastNameEdit->setParent(this);
     m_searchFirstNameEdit->hide();
     m_searchLastNameEdit->hide();
     m_searchDoctorList = list("s_cmb_Inv_Doctor", 180);
