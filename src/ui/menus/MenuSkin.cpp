@@ -389,9 +389,8 @@ void MenuSkin::prepareMenu(QMenu* menu)
     if (sideBarRow)
         resolveSideBar(menu, *sideBarRow, panel);
 
-    const SavedMenuState& saved = m_hooked[menu];
-    const QMargins margins(
-        saved.margins.left() + panel.sideBarWidth, saved.margins.top(), saved.margins.right(), saved.margins.bottom());
+    const QMargins saved = m_hooked.value(menu).margins;
+    const QMargins margins(saved.left() + panel.sideBarWidth, saved.top(), saved.right(), saved.bottom());
     if (menu->contentsMargins() != margins)
         menu->setContentsMargins(margins);
 
