@@ -92,30 +92,13 @@ public:
             fail(QObject::tr("%1 is too large to be a list of the clinic.").arg(path));
         m_text = decodeCsv(file.readAll(), path, options);
         m_delimiter = options.delimiter.isNull() ? guessDelimiter(m_text) : options.delimiter;
-        SheetRow first;
-        while (readRecord(first)) {
-            if (!blankRow(first.cells)) {
-                for (QString& h : first.cells)
-                    h = h.trimmed();
-                m_header = first.cells;
-                break;
-            }
-        }
+        readHeader();
     }
 
-    bool next(SheetRow& row) override
-    {
-        while (readRecord(row)) {
-            if (!blankRow(row.cells))
-                return true;
-        }
-        return false;
-    }
-
-private:
+protected:
     // One record (RFC 4180): fields split by the delimiter, quotes around a field
     // may hold delimiters, line breaks and doubled quotes.
-    bool readRecord(SheetRow& row)
+    bool readRow(SheetRow& row) override
     {
         const qsizetype n = m_text.size();
         if (m_pos >= n)
@@ -162,6 +145,7 @@ private:
         return true;
     }
 
+private:
     QString m_text;
     QChar m_delimiter;
     qsizetype m_pos = 0;
@@ -297,24 +281,7 @@ public:
         readStyles(zip.read(QStringLiteral("xl/styles.xml"), false));
         m_sheet = zip.read(sheet, true);
         m_xml.addData(m_sheet);
-        SheetRow first;
-        while (readRow(first)) {
-            if (!blankRow(first.cells)) {
-                for (QString& h : first.cells)
-                    h = h.trimmed();
-                m_header = first.cells;
-                break;
-            }
-        }
-    }
-
-    bool next(SheetRow& row) override
-    {
-        while (readRow(row)) {
-            if (!blankRow(row.cells))
-                return true;
-        }
-        return false;
+        readHeader();
     }
 
 private:
@@ -438,7 +405,7 @@ private:
         return value; // str (a formula's text), e (an error), d (an ISO date)
     }
 
-    bool readRow(SheetRow& row)
+    bool readRow(SheetRow& row) override
     {
         while (!m_xml.atEnd()) {
             m_xml.readNext();
@@ -501,6 +468,25 @@ private:
 };
 
 } // namespace
+
+bool TableReader::next(SheetRow& row)
+{
+    while (readRow(row)) {
+        if (!blankRow(row.cells))
+            return true;
+    }
+    return false;
+}
+
+void TableReader::readHeader()
+{
+    SheetRow first;
+    if (!next(first))
+        return;
+    for (QString& h : first.cells)
+        h = h.trimmed();
+    m_header = first.cells;
+}
 
 QString defaultCodePage()
 {

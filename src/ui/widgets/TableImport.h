@@ -35,10 +35,16 @@ public:
     static std::unique_ptr<TableReader> open(const QString& path, const TableReadOptions& options = {});
 
     const QStringList& header() const { return m_header; }
-    // The next row; false at the end of the list.
-    virtual bool next(SheetRow& row) = 0;
+    // The next row that holds some text; false at the end of the list.
+    bool next(SheetRow& row);
 
 protected:
+    // The next row as the file has it, blank or not; false at the end.
+    virtual bool readRow(SheetRow& row) = 0;
+    // The first row with text becomes the header, its cells trimmed.
+    void readHeader();
+
+private:
     QStringList m_header;
 };
 
