@@ -1772,6 +1772,29 @@ Please insert a disk to backup your data<byte value="xd"/>
     </message>
 </context>
 <context>
+    <name>halvern::PlannerScreen</name>
+    <message>
+        <source>Appointments</source>
+        <translation>المواعيد</translation>
+    </message>
+    <message>
+        <source>Today</source>
+        <translation>اليوم</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>تحديث</translation>
+    </message>
+    <message>
+        <source>Print List</source>
+        <translation>طباعة القائمة</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>التاريخ</translation>
+    </message>
+</context>
+<context>
     <name>halvern::PlannerView</name>
     <message>
         <source>Timing</source>

@@ -19,8 +19,10 @@
 #include <QTextDocumentFragment>
 #include <QTextTable>
 #include <QUrl>
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <memory>
 
 namespace halvern {
@@ -162,9 +164,15 @@ struct Placed {
 void mirrorForRightToLeft(QTextDocument* doc)
 {
     QList<QTextTable*> tables;
+    std::function<void(QTextFrame*)> collect = [&](QTextFrame* frame) {
+        for (QTextFrame* child : frame->childFrames()) {
+            if (auto* t = qobject_cast<QTextTable*>(child))
+                tables.append(t);
+            collect(child);
+        }
+    };
+    collect(doc->rootFrame());
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
-        if (QTextTable* t = QTextCursor(b).currentTable(); t && !tables.contains(t))
-            tables.append(t);
         QTextBlockFormat f = b.blockFormat();
         const Qt::Alignment h = f.alignment() & Qt::AlignHorizontal_Mask;
         if (h & (Qt::AlignLeft | Qt::AlignRight)) {
@@ -173,6 +181,16 @@ void mirrorForRightToLeft(QTextDocument* doc)
             QTextCursor(b).setBlockFormat(f);
         }
     }
+    // Inner tables first: moving an outer table's cells copies the inner ones (already
+    // mirrored) and drops the originals.
+    auto depth = [](const QTextTable* t) {
+        int d = 0;
+        for (const QTextFrame* f = t->parentFrame(); f; f = f->parentFrame())
+            d += qobject_cast<const QTextTable*>(f) ? 1 : 0;
+        return d;
+    };
+    std::stable_sort(tables.begin(), tables.end(),
+        [&](const QTextTable* a, const QTextTable* b) { return depth(a) > depth(b); });
     for (QTextTable* t : tables) {
         const int rows = t->rows();
         const int columns = t->columns();
@@ -183,6 +201,8 @@ void mirrorForRightToLeft(QTextDocument* doc)
         }
         if (columns < 2 || spans)
             continue; // merged cells stay as written
+        QTextTableFormat format = t->format();
+        QList<QTextLength> widths = format.columnWidthConstraints();
         t->appendColumns(columns);
         for (int r = 0; r < rows; ++r) {
             for (int c = 0; c < columns; ++c) {
@@ -198,8 +218,6 @@ void mirrorForRightToLeft(QTextDocument* doc)
             }
         }
         t->removeColumns(0, columns);
-        QTextTableFormat format = t->format();
-        QList<QTextLength> widths = format.columnWidthConstraints();
         std::reverse(widths.begin(), widths.end());
         format.setColumnWidthConstraints(widths);
         t->setFormat(format);
