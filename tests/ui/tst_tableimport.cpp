@@ -154,12 +154,14 @@ private Q_SLOTS:
         worksheet_write_number(sheet, 2, 3, 9.5 / 24, time);
         worksheet_write_number(sheet, 3, 0, 971501234567.0, nullptr);
         worksheet_write_boolean(sheet, 3, 1, 1, nullptr);
+        // A formula's text result stays text, leading zeros and all.
+        worksheet_write_formula_str(sheet, 3, 2, "=\"007\"", nullptr, "007");
         worksheet_write_string(other, 0, 0, "not read", nullptr);
         QCOMPARE(workbook_close(book), LXW_NO_ERROR);
 
         const auto reader = TableReader::open(dir.filePath("book.xlsx"));
         QCOMPARE(reader->header(), (QStringList {"First Name", "", "Born", "At"}));
-        QCOMPARE(readAll(*reader), (QStringList {"3:Layla||1975-12-31|9:30", "4:971501234567|TRUE"}));
+        QCOMPARE(readAll(*reader), (QStringList {"3:Layla||1975-12-31|9:30", "4:971501234567|TRUE|007"}));
     }
 
     void damagedWorkbooks_data()
