@@ -5,11 +5,13 @@
 #include "core/ReportRequest.h"
 #include "core/ScreenKeys.h"
 #include "data/SeedData.h"
+#include "patients/PatientImportFlow.h"
 #include "patients/PatientListPager.h"
 #include "patients/PatientPhotos.h"
 #include "ui/widgets/FormKit.h"
 #include "ui/widgets/RecordGrid.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDesktopServices>
@@ -97,6 +99,17 @@ PatientFileScreen::PatientFileScreen(AppContext& ctx, QWidget* parent)
     m_openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     createLayout();
     connectSignals();
+    // A clinic's list from its former program: "Import..." beside "Export..." in the list's menu.
+    m_importFlow = new PatientImportFlow(ctx, this);
+    auto* importAction = new QAction(tr("Import..."), m_patientList->table());
+    importAction->setObjectName(QStringLiteral("importAction"));
+    m_patientList->table()->addAction(importAction);
+    connect(importAction, &QAction::triggered, this, [this] {
+        guarded([&] {
+            if (m_importFlow->run())
+                runSearch();
+        });
+    });
     guarded([&] { loadScreen(); });
     // A large clinic's names are read for the search on a thread of their own.
     guarded([&] { m_search.buildIndexInBackground(); });

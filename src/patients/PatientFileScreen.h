@@ -23,6 +23,8 @@ class RecordGrid;
 // "Patient File" (frm_patient_registration): registers and changes patients,
 // finds them as their name, mobile or file number is typed, lists them by doctor
 // and insurance company and prints the list or one patient's file.
+class PatientImportFlow;
+
 class PatientFileScreen : public Screen {
     Q_OBJECT
 public:
@@ -34,6 +36,8 @@ public:
     // program; tests put their own in place.
     void setPhotoChooser(std::function<QString()> chooser) { m_choosePhoto = std::move(chooser); }
     void setUrlOpener(std::function<bool(const QUrl&)> opener) { m_openUrl = std::move(opener); }
+    // "Import..." in the patient list's context menu.
+    PatientImportFlow* importFlow() const { return m_importFlow; }
 
 private:
     enum class ShownFrom { SearchList, PatientList };
@@ -77,6 +81,7 @@ private:
     QString m_imageName;
     bool m_choosing = false;
     std::function<QString()> m_choosePhoto;
+    PatientImportFlow* m_importFlow = nullptr;
     std::function<bool(const QUrl&)> m_openUrl;
 
     QLineEdit* m_firstName;

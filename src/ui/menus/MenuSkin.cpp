@@ -390,7 +390,10 @@ void MenuSkin::prepareMenu(QMenu* menu)
         resolveSideBar(menu, *sideBarRow, panel);
 
     const QMargins saved = m_hooked.value(menu).margins;
-    const QMargins margins(saved.left() + panel.sideBarWidth, saved.top(), saved.right(), saved.bottom());
+    // The side bar takes the menu's leading edge: the left, or the right when the menu runs right to left.
+    const bool rightToLeft = menu->layoutDirection() == Qt::RightToLeft;
+    const QMargins margins(saved.left() + (rightToLeft ? 0 : panel.sideBarWidth), saved.top(),
+        saved.right() + (rightToLeft ? panel.sideBarWidth : 0), saved.bottom());
     if (menu->contentsMargins() != margins)
         menu->setContentsMargins(margins);
 
