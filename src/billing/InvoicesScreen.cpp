@@ -235,8 +235,11 @@ QWidget* InvoicesScreen::createSearchPanel()
     // Picked names, kept out of view.
     m_searchFirstNameEdit = box("s_inv_patient_firstname");
     m_searchLastNameEdit = box("s_inv_patient_lastname");
-    m_searchFirstNameEdit->hide();
-    m_searchLastNameEdit->hide();
+    // In no layout, so owned by the screen directly: they go when it goes.
+    for (QLineEdit* b : {m_searchFirstNameEdit, m_searchLastNameEdit}) {
+        b->setParent(this);
+        b->hide();
+    }
     m_searchDoctorList = list("s_cmb_Inv_Doctor", 180);
     m_searchInsuranceList = list("s_inv_insurance", 160, true);
     m_searchPaymentList = list("s_inv_payment", 140, true);

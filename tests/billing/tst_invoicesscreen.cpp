@@ -569,6 +569,21 @@ private Q_SLOTS:
         QCOMPARE(count(t.db(), "SELECT inv_patient FROM INVOICES"), c.smith);
         QVERIFY(f.patient->isReadOnly());
 
+        // The same appointment handed over again (a second workstation's planner): refused.
+        InvoicesScreen again(fx.ctx);
+        again.handOver(QVariant::fromValue(InvoiceHandover {{}, app}));
+        Form a(again);
+        a.clickTreatment("Scaling");
+        QTest::keyClicks(a.paid, "120");
+        Form::choose(a.payment, "Card");
+        Form::choose(a.madeBy, "Nora Hale");
+        fx.messenger.clear();
+        a.save->click();
+        QCOMPARE(fx.messenger.texts().size(), 1);
+        QVERIFY2(fx.messenger.lastText().contains("already been invoiced"), qPrintable(fx.messenger.lastText()));
+        QCOMPARE(count(t.db(), "SELECT COUNT(*) FROM INVOICES"), 1);
+        QCOMPARE(a.patient->text(), QStringLiteral("John Smith")); // nothing typed is lost
+
         // From the menu: an empty form with every doctor.
         InvoicesScreen fresh(fx.ctx);
         fresh.handOver(QVariant::fromValue(InvoiceHandover {QStringLiteral("new")}));

@@ -3,6 +3,7 @@
 // search, and two workstations saving at the same time.
 #include "InvoiceFixture.h"
 #include "TestDatabase.h"
+#include "Workstations.h"
 
 #include "billing/InvoiceNumber.h"
 #include "billing/InvoiceStore.h"
@@ -262,37 +263,23 @@ private Q_SLOTS:
         for (int r = 0; r < rounds; ++r)
             appointments << addAppointment(t.db(), c.obrien, c.karim);
         QStringList refusals;
-        QStringList errors;
         QMutex lock;
-        QList<QThread*> stations;
-        for (int s = 0; s < 2; ++s) {
-            stations << QThread::create([&, s] {
-                const QString name = QStringLiteral("station_%1_%2").arg(s).arg(quintptr(QThread::currentThreadId()));
-                {
-                    QSqlDatabase db = Database::open(DatabaseUrl::parse(t.url(), {}), name);
-                    InvoiceStore station(db);
-                    for (const qint64 app : appointments) {
-                        InvoiceDraft mine = d;
-                        mine.patientId = c.obrien;
-                        mine.appointmentId = app;
-                        try {
-                            station.insert(mine);
-                        } catch (const std::exception& e) {
-                            const QMutexLocker locked(&lock);
-                            (QString::fromStdString(e.what()).contains("already been invoiced") ? refusals : errors)
-                                << QString::fromStdString(e.what());
-                        }
-                    }
+        const QStringList errors = test::runAsWorkstations(t, 2, [&](const QSqlDatabase& db, int) {
+            InvoiceStore station(db);
+            for (const qint64 app : appointments) {
+                InvoiceDraft mine = d;
+                mine.patientId = c.obrien;
+                mine.appointmentId = app;
+                try {
+                    station.insert(mine);
+                } catch (const DbError& e) {
+                    if (!QString::fromStdString(e.what()).contains("already been invoiced"))
+                        throw;
+                    const QMutexLocker locked(&lock);
+                    refusals << QString::fromStdString(e.what());
                 }
-                Database::close(name);
-            });
-        }
-        for (QThread* th : stations)
-            th->start();
-        for (QThread* th : stations) {
-            QVERIFY(th->wait(120000));
-            delete th;
-        }
+            }
+        });
         QCOMPARE(errors, QStringList());
         QCOMPARE(refusals.size(), rounds);
         QCOMPARE(count(t.db(), "SELECT COUNT(*) FROM INVOICES WHERE inv_patient = ?", {c.obrien}), rounds);
@@ -500,30 +487,11 @@ private Q_SLOTS:
         const Clinic c = Clinic::add(t.db());
         const InvoiceDraft d = c.draft({c.scaling, c.filling}, "300.10");
         constexpr int perStation = 25;
-        QStringList errors;
-        QMutex errorsLock;
-        QList<QThread*> stations;
-        for (int s = 0; s < 2; ++s) {
-            stations << QThread::create([&, s] {
-                const QString name = QStringLiteral("station_%1_%2").arg(s).arg(quintptr(QThread::currentThreadId()));
-                try {
-                    QSqlDatabase db = Database::open(DatabaseUrl::parse(t.url(), {}), name);
-                    InvoiceStore store(db);
-                    for (int i = 0; i < perStation; ++i)
-                        store.insert(d);
-                } catch (const std::exception& e) {
-                    QMutexLocker lock(&errorsLock);
-                    errors << QString::fromStdString(e.what());
-                }
-                Database::close(name);
-            });
-        }
-        for (QThread* th : stations)
-            th->start();
-        for (QThread* th : stations) {
-            QVERIFY(th->wait(120000));
-            delete th;
-        }
+        const QStringList errors = test::runAsWorkstations(t, 2, [&](const QSqlDatabase& db, int) {
+            InvoiceStore store(db);
+            for (int i = 0; i < perStation; ++i)
+                store.insert(d);
+        });
         QCOMPARE(errors, QStringList());
         QCOMPARE(count(t.db(), "SELECT COUNT(*) FROM INVOICES"), 2 * perStation);
         QCOMPARE(count(t.db(), "SELECT COUNT(DISTINCT inv_no) FROM INVOICES"), 2 * perStation);

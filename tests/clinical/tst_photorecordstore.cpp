@@ -1,5 +1,6 @@
 #include "ClinicalFixture.h"
 #include "TestDatabase.h"
+#include "Workstations.h"
 
 #include "clinical/PhotoRecordStore.h"
 #include "clinical/PictureFolder.h"
@@ -9,10 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
-#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 #include <algorithm>
 
 using namespace halvern;
@@ -51,38 +50,15 @@ private Q_SLOTS:
         test::addPatient(t.db(), 1, "Ann", "Lee");
         constexpr int perStation = 20;
         QList<int> numbers;
-        QStringList errors;
         QMutex lock;
-        QSemaphore start;
-        QList<QThread*> stations;
-        for (int s = 0; s < 2; ++s) {
-            stations << QThread::create([&, s] {
-                const QString name = QStringLiteral("photo_station_%1").arg(s);
-                {
-                    const QSqlDatabase db = Database::open(DatabaseUrl::parse(t.url(), t.folder()), name);
-                    PhotoRecordStore store(db);
-                    start.acquire();
-                    for (int i = 0; i < perStation; ++i) {
-                        try {
-                            const int n = store.insert(1, QDate(2026, 1, 1), QString::number(s), "");
-                            const QMutexLocker locked(&lock);
-                            numbers << n;
-                        } catch (const std::exception& e) {
-                            const QMutexLocker locked(&lock);
-                            errors << QString::fromStdString(e.what());
-                        }
-                    }
-                }
-                Database::close(name);
-            });
-        }
-        for (QThread* th : stations)
-            th->start();
-        start.release(2);
-        for (QThread* th : stations) {
-            QVERIFY(th->wait(120000));
-            delete th;
-        }
+        const QStringList errors = test::runAsWorkstations(t, 2, [&](const QSqlDatabase& db, int station) {
+            PhotoRecordStore store(db);
+            for (int i = 0; i < perStation; ++i) {
+                const int n = store.insert(1, QDate(2026, 1, 1), QString::number(station), "");
+                const QMutexLocker locked(&lock);
+                numbers << n;
+            }
+        });
         QCOMPARE(errors, QStringList());
         std::sort(numbers.begin(), numbers.end());
         QList<int> expected;
