@@ -369,11 +369,8 @@ void PatientFileScreen::makeFileNumber()
 {
     m_plan = m_store.nextFileNumber();
     m_fileNumber->setText(m_plan.number);
-    if (m_plan.scheme == FileNumberPlan::Manual)
-        m_fileNumber->setReadOnly(false);
-    else if (m_plan.scheme == FileNumberPlan::AutoNumber || m_plan.scheme == FileNumberPlan::AutoNumberWithLetters)
-        m_fileNumber->setReadOnly(true);
-    // Any other scheme keeps the box as it is.
+    // Typed by hand only in the manual scheme.
+    m_fileNumber->setReadOnly(!m_plan.editable);
 }
 
 void PatientFileScreen::clearForm()
@@ -383,7 +380,6 @@ void PatientFileScreen::clearForm()
             m_employer, m_occupation, m_employerPhone, m_employerAddress, m_employerPobox, m_employerCity})
         b->clear();
     m_fileNumber->setText(QStringLiteral("0"));
-    m_fileNumber->setReadOnly(true);
     m_doctor->setCurrentIndex(0);
     m_insurance->setCurrentIndex(0);
     m_sex->setCurrentIndex(std::max(0, m_sex->findText(QStringLiteral("Male"))));
@@ -607,8 +603,7 @@ void PatientFileScreen::showPatient(qint64 id, ShownFrom from)
     m_address->setText(p.address);
     m_pobox->setText(p.pobox);
     m_city->setText(p.city);
-    const int sex = m_sex->findData(p.sex);
-    m_sex->setCurrentIndex(p.sex > 0 && sex >= 0 ? sex : 0);
+    m_sex->setCurrentIndex(std::max(0, m_sex->findData(p.sex))); // "Select" for none
     if (p.nationalityId > 0)
         showEntry(m_nationality, p.nationalityId, p.nationalityName);
     else
