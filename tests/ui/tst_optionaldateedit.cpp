@@ -104,12 +104,27 @@ private Q_SLOTS:
         QTEST(box->value(), "value");
     }
 
-    // Digits typed into an empty box start a date from today, day first.
+    // A date set after a kept old one: back at the bottom the box reads "no date".
+    void aDateSetReplacesAKeptOne()
+    {
+        std::unique_ptr<OptionalDateEdit> box(makeBox());
+        box->setValue(QDate(1890, 5, 12));
+        box->setValue(QDate(1985, 3, 9));
+        box->setDate(box->minimumDate());
+        QCOMPARE(box->text(), QStringLiteral("no date"));
+        QVERIFY(!box->hasValue());
+    }
+
+    // Digits typed into an empty box start a date from today, day first, wherever
+    // the cursor stood before the box was emptied.
     void typingIntoAnEmptyBox()
     {
         std::unique_ptr<OptionalDateEdit> box(makeBox());
         box->show();
         box->setFocus();
+        box->setValue(QDate(1985, 3, 9));
+        box->setCurrentSection(QDateTimeEdit::YearSection);
+        box->clearValue();
         QTest::keyClicks(box.get(), "07");
         const QDate today = QDate::currentDate();
         QCOMPARE(box->value(), QDate(today.year(), today.month(), 7));

@@ -18,7 +18,7 @@ OptionalDateEdit::OptionalDateEdit(const QDate& earliest, QWidget* parent)
     calendarWidget()->installEventFilter(this);
     connect(this, &QDateEdit::dateChanged, this, [this](const QDate& date) {
         // Any date the user sets replaces a kept old one.
-        if (!m_setting && date != minimumDate() && m_kept.isValid()) {
+        if (!m_setting && m_kept.isValid()) {
             m_kept = {};
             setSpecialValueText(tr("no date"));
         }
