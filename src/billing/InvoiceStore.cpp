@@ -203,9 +203,25 @@ void InvoiceStore::writeSlots(qint64 invoiceId, const TreatmentSlots& slots, boo
     for (int k = 0; k < maxTreatments; ++k) {
         columns += QStringLiteral(", treat_name%1, treat_price%1").arg(k + 1);
         marks += QStringLiteral(", ?, ?");
-        params << slots.names[k] << slots.prices[k].toVariant();
+        // An empty slot is empty text, not NULL: the printed invoice reads it as text.
+        params << (slots.names[k].isNull() ? QStringLiteral("") : slots.names[k]) << slots.prices[k].toVariant();
     }
     sql::exec(m_db, QStringLiteral("INSERT INTO INV_TREATMENTS (%1) VALUES (%2)").arg(columns, marks), params);
+}
+
+void InvoiceStore::markInvoiced(qint64 appointmentId)
+{
+    // Only an appointment not yet invoiced changes. The row stays locked until the
+    // save commits, so a second workstation's save for the same appointment waits
+    // here and then finds it invoiced.
+    QSqlQuery q = sql::exec(m_db,
+        QStringLiteral("UPDATE APPOINTMENTS SET app_status = 4"
+                       " WHERE appId = ? AND (app_status IS NULL OR app_status <> 4)"),
+        {appointmentId});
+    if (q.numRowsAffected() == 0
+        && sql::exists(m_db, QStringLiteral("SELECT appId FROM APPOINTMENTS WHERE appId = ?"), {appointmentId}))
+        throw DbError(QStringLiteral("This appointment has already been invoiced; its invoice can be found"
+                                     " in the list and changed with Edit."));
 }
 
 SavedInvoice InvoiceStore::insert(const InvoiceDraft& d, const QDate& today)
@@ -216,6 +232,8 @@ SavedInvoice InvoiceStore::insert(const InvoiceDraft& d, const QDate& today)
     // Holds other workstations' saves until this one commits, so the largest id
     // read here, and the number made from it, stay this invoice's own.
     tx.lockForNewId(QStringLiteral("INVOICES"));
+    if (d.appointmentId > 0)
+        markInvoiced(d.appointmentId);
     const QVariant largest = sql::scalar(m_db, QStringLiteral("SELECT MAX(invId) FROM INVOICES"));
     SavedInvoice saved;
     saved.number = invoiceNumberAfter(
@@ -232,8 +250,6 @@ SavedInvoice InvoiceStore::insert(const InvoiceDraft& d, const QDate& today)
             d.paymentModeId, int(f.status), d.madeById, d.date, d.notes, today, today},
         QStringLiteral("invId"));
     writeSlots(saved.id, slots, false);
-    if (d.appointmentId > 0)
-        sql::exec(m_db, QStringLiteral("UPDATE APPOINTMENTS SET app_status = 4 WHERE appId = ?"), {d.appointmentId});
     tx.commit();
     return saved;
 }

@@ -184,7 +184,8 @@ public:
     // treatment without a price row leaves its slot empty.
     TreatmentSlots priceTreatments(qint64 companyId, qint64 deptId, const QList<qint64>& treatmentIds) const;
 
-    // Throws DbError (nothing written) for more than nine treatments or a failing statement.
+    // Throws DbError (nothing written) for more than nine treatments, an appointment
+    // that already has its invoice (status 4), or a failing statement.
     SavedInvoice insert(const InvoiceDraft& draft, const QDate& today = QDate::currentDate());
     // Rewrites everything but the number and the creation date. Throws DbError
     // when the invoice no longer exists.
@@ -197,6 +198,8 @@ public:
     QList<InvoiceRow> list(const InvoiceFilter& filter, const std::optional<InvoiceCursor>& after, int limit) const;
 
 private:
+    // Sets the appointment's status to 4; throws DbError when it already was.
+    void markInvoiced(qint64 appointmentId);
     void writeSlots(qint64 invoiceId, const TreatmentSlots& slots, bool replace);
     QSqlDatabase m_db;
 };

@@ -74,7 +74,29 @@ PickedPicture PictureFolder::pick(const QString& path)
     return picked;
 }
 
-QString PictureFolder::store(const PickedPicture& picture) const
+bool PictureFolder::keepableName(const QString& fileName)
+{
+    return hasPictureExtension(fileName) || QFileInfo(fileName).suffix().toLower() == u"pnt";
+}
+
+QString PictureFolder::store(const PickedPicture& picture) const { return storeFile(picture, nullptr); }
+
+QString PictureFolder::storeWithRecord(
+    const PickedPicture& picture, const std::function<void(const QString& fileName)>& writeRecord) const
+{
+    bool written = false;
+    const QString fileName = storeFile(picture, &written);
+    try {
+        writeRecord(fileName);
+    } catch (...) {
+        if (written)
+            QFile::remove(pathOf(fileName));
+        throw;
+    }
+    return fileName;
+}
+
+QString PictureFolder::storeFile(const PickedPicture& picture, bool* written) const
 {
     if (picture.isNull())
         throw userError(QStringLiteral("No picture was chosen."));
@@ -100,6 +122,8 @@ QString PictureFolder::store(const PickedPicture& picture) const
         if (!out.open(QIODevice::WriteOnly) || out.write(picture.bytes) != picture.bytes.size() || !out.commit())
             throw userError(
                 QStringLiteral("The picture could not be copied into %1: %2").arg(m_folder, out.errorString()));
+        if (written)
+            *written = true;
         return fileName;
     }
 }

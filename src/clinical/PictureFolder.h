@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QString>
+#include <functional>
 
 namespace halvern {
 
@@ -37,12 +38,21 @@ public:
     // Writes the picture (through a temporary file renamed into place) and
     // gives the file name it is stored under. Throws std::runtime_error.
     QString store(const PickedPicture& picture) const;
+    // Stores the picture, then writes the record that names it. When the record
+    // cannot be written (whatever `writeRecord` throws is passed on), a file this
+    // call put into the folder is removed again: no picture is left without its record.
+    QString storeWithRecord(
+        const PickedPicture& picture, const std::function<void(const QString& fileName)>& writeRecord) const;
+    // A file name a record may keep: a picture kind this folder stores, or a
+    // MacPaint picture (.pnt) of the program's earliest records.
+    static bool keepableName(const QString& fileName);
     QString pathOf(const QString& fileName) const;
     // The stored picture, or a null image when it is missing or unreadable.
     QImage load(const QString& fileName) const;
     const QString& folder() const { return m_folder; }
 
 private:
+    QString storeFile(const PickedPicture& picture, bool* written) const;
     QString m_folder;
 };
 

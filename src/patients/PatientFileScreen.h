@@ -9,7 +9,6 @@
 #include <optional>
 
 class QComboBox;
-class QDateEdit;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -18,6 +17,7 @@ class QPushButton;
 
 namespace halvern {
 
+class OptionalDateEdit;
 class RecordGrid;
 
 // "Patient File" (frm_patient_registration): registers and changes patients,
@@ -89,7 +89,7 @@ private:
     QLineEdit* m_fileNumber;
     QComboBox* m_sex;
     QComboBox* m_title;
-    QDateEdit* m_dateOfBirth;
+    OptionalDateEdit* m_dateOfBirth;
     QComboBox* m_doctor;
     QLineEdit* m_phone;
     QLineEdit* m_fax;
