@@ -8,7 +8,8 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql
   qt6-svg-dev libqt6svg6 qt6-qpa-plugins libgl-dev
-  qt6-charts-dev libqt6opengl6-dev libxlsxwriter-dev python3-openpyxl
+  qt6-charts-dev libqt6opengl6-dev libxlsxwriter-dev libminizip-dev python3-openpyxl
+  qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
   libsodium-dev libkainjow-mustache-dev libsqlite3-dev
   libbenchmark-dev sqlite3 time
   clang libclang-rt-14-dev
@@ -16,6 +17,7 @@ packages=(
   xvfb xauth x11-apps imagemagick poppler-utils zstd gzip
   fonts-dejavu-core
   xdg-utils ccache
+  debootstrap lintian appstream
 )
 
 missing=()

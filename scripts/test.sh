@@ -2,10 +2,13 @@
 # Installs what is missing, builds, and runs every test offscreen, on SQLite and on a
 # throwaway PostgreSQL server. Outside CI a server that cannot start skips the
 # PostgreSQL rows; with CI=true it fails the run.
+# The tests run in a build of their own (build-asan) under AddressSanitizer, with leak
+# detection, and UndefinedBehaviorSanitizer: a memory fault, a leak or undefined
+# behaviour fails the test that caused it. scripts/run.sh keeps its optimised ./build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-bash scripts/build.sh
+bash scripts/build.sh --sanitize
 
 # A fresh server folder for every run, so nothing left by an earlier run can get in the way.
 export HALVERN_PG_DIR="${HALVERN_PG_DIR:-/tmp/halvern-pg-test-$$}"
@@ -33,4 +36,6 @@ else
 fi
 
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir build --output-on-failure -j 2
+export ASAN_OPTIONS="detect_leaks=1:${ASAN_OPTIONS:-}"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
+ctest --test-dir build-asan --output-on-failure -j 2

@@ -1,4 +1,5 @@
 #include "app/Cli.h"
+#include "app/ImportCommand.h"
 
 #include "core/ClinicDatabase.h"
 #include "core/DataFolder.h"
@@ -20,8 +21,9 @@ namespace halvern {
 
 namespace {
 
-const QStringList commands = {QStringLiteral("init"), QStringLiteral("report"), QStringLiteral("codec"),
-    QStringLiteral("backup"), QStringLiteral("restore"), QStringLiteral("migrate"), QStringLiteral("export")};
+const QStringList commands
+    = {QStringLiteral("init"), QStringLiteral("report"), QStringLiteral("codec"), QStringLiteral("backup"),
+        QStringLiteral("restore"), QStringLiteral("migrate"), QStringLiteral("export"), QStringLiteral("import")};
 
 const char* const connectionName = "halvern_cli";
 
@@ -138,7 +140,11 @@ QString usageText()
         "  restore FILE                    replace the database with the backup FILE\n"
         "  migrate --to URL                move the clinic's data to another (empty) database and use it\n"
         "  export patients|invoices|expenses|appointments [--from DATE] [--to DATE] --format csv|xlsx -o FILE\n"
-        "                                  write a list to a CSV file or an Excel workbook\n");
+        "                                  write a list to a CSV file or an Excel workbook\n"
+        "  import patients|appointments FILE [--map MAP.conf] [--dry-run] [--refused REFUSED.csv]\n"
+        "         [--accept-similar] [--code-page NAME] [--delimiter C]\n"
+        "                                  take a list from a CSV file or an Excel workbook; every row is\n"
+        "                                  checked as the screens check it, refused rows are named\n");
 }
 
 bool isHeadless(int argc, char** argv)
@@ -179,6 +185,10 @@ int runCommand(const CliOptions& o, QTextStream& out, QTextStream& err)
         if (o.command == QLatin1String("export")) {
             return withDatabase(
                 folder, [&](QSqlDatabase db, Settings&) { return runExportCommand(o.args, db, out, err); });
+        }
+        if (o.command == QLatin1String("import")) {
+            return withDatabase(
+                folder, [&](QSqlDatabase db, Settings&) { return runImportCommand(o.args, db, out, err); });
         }
         if (o.command == QLatin1String("codec"))
             return runCodecCommand(o.args, out, err);

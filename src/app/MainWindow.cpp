@@ -146,10 +146,11 @@ void MainWindow::createMenus()
         menu->menuAction()->setVisible(!def.hidden);
         for (const MenuEntry& entry : def.entries) {
             int icon = 0;
-            auto* a = new QAction(
-                plainCaption(QCoreApplication::translate("MenuTable", entry.caption.toUtf8()), &icon), this);
+            // The skin draws the raw caption: translated, with its {IMG:n} and {SIDEBAR:...} marks kept.
+            const QString caption = QCoreApplication::translate("MenuTable", entry.caption.toUtf8());
+            auto* a = new QAction(plainCaption(caption, &icon), this);
             a->setObjectName(entry.name);
-            a->setProperty("rawCaption", entry.caption);
+            a->setProperty("rawCaption", caption);
             if (icon > 0)
                 a->setIcon(smallImage(icon));
             if (entry.kind == MenuEntry::Kind::Separator)

@@ -62,9 +62,13 @@ const QList<ScreenEntry>& screenCatalog()
         {keys::backup, make<BackupScreen>, 0, {}},
         {keys::restore, make<RestoreScreen>, 0, {}},
         {keys::yearlyFigures, make<YearlyFiguresScreen>, 7, {}, ScreenWindow::Maximised},
-        {keys::medicalRecords, make<MedicalRecordsScreen>, 2, mainScreensExcept(keys::medicalRecords)},
-        {keys::photos, make<PhotoEntryScreen>, 2, mainScreensExcept(keys::photos)},
-        {keys::photoViewer, make<PhotoViewerScreen>, 2, mainScreensExcept(keys::photos), ScreenWindow::Maximised},
+        // Medical records leave the photo records, access rights and insurance prices
+        // open; the photo screens leave the invoices open.
+        {keys::medicalRecords, make<MedicalRecordsScreen>, 2,
+            without(mainScreensExcept(keys::medicalRecords), {keys::photos, keys::rights, keys::insurancePrices})},
+        {keys::photos, make<PhotoEntryScreen>, 2, without(mainScreensExcept(keys::photos), {keys::invoices})},
+        {keys::photoViewer, make<PhotoViewerScreen>, 2, without(mainScreensExcept(keys::photos), {keys::invoices}),
+            ScreenWindow::Maximised},
         {keys::expenseCategories, make<ExpenseCategoriesScreen>, 1, mainScreensExcept(keys::expenseCategories)},
         {keys::expenses, make<ExpensesScreen>, 6, mainScreensExcept(keys::expenses)},
         {keys::invoices, make<InvoicesScreen>, 4, mainScreensExcept(keys::invoices), ScreenWindow::Resizable},

@@ -1,5 +1,8 @@
 #include "app/Cli.h"
 #include "app/ClinicRun.h"
+#include "core/DataFolder.h"
+#include "core/Language.h"
+#include "core/Settings.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -36,6 +39,11 @@ int main(int argc, char** argv)
     if (options.version) {
         out << "halvern " << HALVERN_VERSION << "\n";
         return 0;
+    }
+    // English, or Arabic right to left: as halvern.conf says, else as the desktop speaks.
+    {
+        const halvern::Settings settings(halvern::DataFolder::resolve(options.home).settingsFile());
+        halvern::Language::apply(halvern::Language::chosen(settings.language()));
     }
     if (!options.command.isEmpty())
         return halvern::runCommand(options, out, err);

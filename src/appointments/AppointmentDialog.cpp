@@ -216,10 +216,13 @@ void AppointmentDialog::load()
             m_nameEdit->setText(shown->patientFirstName + u' ' + shown->patientLastName);
             // The appointment keeps its own patient, even when another has the same name.
             m_patientId = shown->patientId;
+            m_invoiced = shown->status == BookingRules::Invoiced;
             updateButtons();
             switch (shown->status) {
             case BookingRules::Invoiced:
+                // Shown as "Booked"; its status stays invoiced whatever else is changed.
                 m_status->setCurrentIndex(BookingRules::Booked);
+                m_status->setEnabled(false);
                 m_invoiceButton->setEnabled(false);
                 break;
             case BookingRules::Booked:
@@ -279,7 +282,7 @@ void AppointmentDialog::updateButtons()
     m_saveButton->setEnabled(patient && adding);
     m_editButton->setEnabled(patient && !adding);
     m_followUpButton->setEnabled(patient && !adding);
-    m_invoiceButton->setEnabled(patient && !adding);
+    m_invoiceButton->setEnabled(patient && !adding && !m_invoiced);
 }
 
 void AppointmentDialog::app_patient_name_changed(const QString& text)

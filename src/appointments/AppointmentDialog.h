@@ -59,6 +59,7 @@ private:
     AppointmentStore m_store;
     Mode m_mode = Mode::Add;
     bool m_loading = false;
+    bool m_invoiced = false; // loaded with status 4: never invoiced again
     qint64 m_patientId = 0;
 
     QLineEdit* m_nameEdit;

@@ -251,15 +251,13 @@ AppointmentStore::Outcome AppointmentStore::update(qint64 id, const AppointmentI
         throw DbError(QStringLiteral("The appointment no longer exists; another workstation may have removed it."));
     if (overlaps(in.doctorId, in.date, in.timeFrom, in.timeTo, id))
         return Outcome::Overlaps;
-    // An invoiced appointment shows as "Booked"; saved as "Booked" it stays invoiced,
-    // so it cannot be invoiced a second time.
+    // An invoiced appointment stays invoiced whatever status is chosen, so it can
+    // never be invoiced a second time.
     sql::exec(m_db,
-        QStringLiteral(
-            "UPDATE APPOINTMENTS SET app_patientId = ?, app_doctor = ?, app_time_from = ?, app_time_to = ?,"
-            " app_date = ?, app_status = CASE WHEN app_status = %1 AND ? = %2 THEN %1 ELSE ? END WHERE appId = ?")
-            .arg(BookingRules::Invoiced)
-            .arg(BookingRules::Booked),
-        {in.patientId, in.doctorId, in.timeFrom, in.timeTo, in.date, in.status, in.status, id});
+        QStringLiteral("UPDATE APPOINTMENTS SET app_patientId = ?, app_doctor = ?, app_time_from = ?, app_time_to = ?,"
+                       " app_date = ?, app_status = CASE WHEN app_status = %1 THEN %1 ELSE ? END WHERE appId = ?")
+            .arg(BookingRules::Invoiced),
+        {in.patientId, in.doctorId, in.timeFrom, in.timeTo, in.date, in.status, id});
     tx.commit();
     return Outcome::Saved;
 }

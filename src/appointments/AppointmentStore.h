@@ -127,8 +127,8 @@ public:
     // lock, so two workstations booking the same slot get one appointment and one
     // refusal. `newId` receives the id of an inserted appointment.
     Outcome insert(const AppointmentInput& in, qint64* newId = nullptr);
-    // Rewrites appointment `id`; its creation and change dates stay. Throws
-    // DbError when it no longer exists.
+    // Rewrites appointment `id`; its creation and change dates stay, and so does
+    // the status of an invoiced one (4). Throws DbError when it no longer exists.
     Outcome update(qint64 id, const AppointmentInput& in);
     // Inserts many appointments at once, made and changed `today`, in the order given, and
     // gives their ids in that order. For filling a clinic whose calendar is planned whole: it

@@ -25,7 +25,7 @@ PlannerScreen::PlannerScreen(AppContext& ctx, QWidget* parent)
     , m_store(ctx.db())
 {
     setObjectName(QStringLiteral("frm_apps"));
-    setWindowTitle(QStringLiteral("Appointments"));
+    setWindowTitle(tr("Appointments"));
     m_openBooking = [this](AppointmentHandover& h) { openBookingDialog(h); };
     createLayout();
     connectSignals();
@@ -40,15 +40,15 @@ void PlannerScreen::createLayout()
     m_dateEdit->setCalendarPopup(true);
     m_dateEdit->setDisplayFormat(QStringLiteral("dddd, dd MMM yyyy"));
     m_dateEdit->setMinimumWidth(200);
-    m_todayButton = form::button(QStringLiteral("Today"), QStringLiteral("cmd_today"));
-    m_refreshButton = form::button(QStringLiteral("Refresh"), QStringLiteral("cmd_Refresh"));
-    m_printButton = form::button(QStringLiteral("Print List"), QStringLiteral("cmd_applist"));
+    m_todayButton = form::button(tr("Today"), QStringLiteral("cmd_today"));
+    m_refreshButton = form::button(tr("Refresh"), QStringLiteral("cmd_Refresh"));
+    m_printButton = form::button(tr("Print List"), QStringLiteral("cmd_applist"));
 
     m_model = new PlannerModel(this);
     m_grid = new PlannerView(m_model);
 
     auto* bar = new QHBoxLayout;
-    bar->addWidget(form::label(QStringLiteral("Date"), m_dateEdit));
+    bar->addWidget(form::label(tr("Date"), m_dateEdit));
     bar->addWidget(m_dateEdit);
     bar->addWidget(m_todayButton);
     bar->addWidget(m_refreshButton);

@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QStyle>
 
 namespace halvern {
 
@@ -31,7 +32,7 @@ PlannerView::PlannerView(PlannerModel* model, QWidget* parent)
     verticalHeader()->setSectionsClickable(false);
 
     // Cell (0, 0) of the grid.
-    m_corner = new QLabel(QStringLiteral("Timing"), this);
+    m_corner = new QLabel(tr("Timing"), this);
     m_corner->setObjectName(QStringLiteral("lbl_timing"));
     m_corner->setAlignment(Qt::AlignCenter);
     m_corner->setAutoFillBackground(true);
@@ -101,7 +102,9 @@ void PlannerView::updateGeometries()
     QTableView::updateGeometries();
     if (!m_corner)
         return; // while the view is being made
-    m_corner->setGeometry(frameWidth(), frameWidth(), verticalHeader()->width(), horizontalHeader()->height());
+    // Above the slots' header: at the left, or at the right when the grid runs right to left.
+    const QRect corner(frameWidth(), frameWidth(), verticalHeader()->width(), horizontalHeader()->height());
+    m_corner->setGeometry(QStyle::visualRect(layoutDirection(), rect(), corner));
     m_corner->raise();
 }
 

@@ -68,7 +68,7 @@ QString formulaDate(const DateBoxes& boxes, bool monthAsName, int monthOfEmptyBo
     int month = monthNumber(boxes.month);
     if (month == 0 && boxes.month.trimmed().isEmpty())
         month = monthOfEmptyBox;
-    const QString monthText = monthAsName && month >= 1 ? monthAbbreviations().at(month - 1) : QString::number(month);
+    const QString monthText = monthAsName ? boxes.month : QString::number(month);
     return QStringLiteral("#%1/%2/%3#")
         .arg(monthText)
         .arg(number(boxes.day).value_or(0))

@@ -31,7 +31,8 @@ struct SearchRange {
 SearchRange checkSearchRange(const DateBoxes& from, const DateBoxes& to);
 
 // A date for the printed lists' formulas, "#month/day/year#": the month as its
-// number in the selection formula, as its name in the heading formulas. Day and
+// number in the selection formula (monthOfEmptyBox for an empty box), as the
+// month box's own text in the heading formulas, which are only shown. Day and
 // year are read as numbers, so nothing typed there reaches the formula as text.
 QString formulaDate(const DateBoxes& boxes, bool monthAsName, int monthOfEmptyBox);
 

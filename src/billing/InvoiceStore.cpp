@@ -204,13 +204,37 @@ void InvoiceStore::writeSlots(qint64 invoiceId, const TreatmentSlots& slots, boo
         return;
     QString columns = QStringLiteral("treat_invId");
     QString marks = QStringLiteral("?");
-    QVariantList params {invoiceId};
     for (int k = 0; k < maxTreatments; ++k) {
         columns += QStringLiteral(", treat_name%1, treat_price%1").arg(k + 1);
         marks += QStringLiteral(", ?, ?");
-        params << slots.names[k] << slots.prices[k].toVariant();
     }
-    sql::exec(m_db, QStringLiteral("INSERT INTO INV_TREATMENTS (%1) VALUES (%2)").arg(columns, marks), params);
+    sql::exec(m_db, QStringLiteral("INSERT INTO INV_TREATMENTS (%1) VALUES (%2)").arg(columns, marks),
+        QVariantList {invoiceId} + slotValues(slots));
+}
+
+QVariantList InvoiceStore::slotValues(const TreatmentSlots& slots)
+{
+    QVariantList values;
+    for (int k = 0; k < maxTreatments; ++k) {
+        // An empty slot is empty text, not NULL: the printed invoice reads it as text.
+        values << (slots.names[k].isNull() ? QStringLiteral("") : slots.names[k]) << slots.prices[k].toVariant();
+    }
+    return values;
+}
+
+void InvoiceStore::markInvoiced(qint64 appointmentId)
+{
+    // Only an appointment not yet invoiced changes. The row stays locked until the
+    // save commits, so a second workstation's save for the same appointment waits
+    // here and then finds it invoiced.
+    QSqlQuery q = sql::exec(m_db,
+        QStringLiteral("UPDATE APPOINTMENTS SET app_status = 4"
+                       " WHERE appId = ? AND (app_status IS NULL OR app_status <> 4)"),
+        {appointmentId});
+    if (q.numRowsAffected() == 0
+        && sql::exists(m_db, QStringLiteral("SELECT appId FROM APPOINTMENTS WHERE appId = ?"), {appointmentId}))
+        throw DbError(QStringLiteral("This appointment has already been invoiced; its invoice can be found"
+                                     " in the list and changed with Edit."));
 }
 
 SavedInvoice InvoiceStore::insert(const InvoiceDraft& d, const QDate& today)
@@ -221,6 +245,8 @@ SavedInvoice InvoiceStore::insert(const InvoiceDraft& d, const QDate& today)
     // Holds other workstations' saves until this one commits, so the largest id
     // read here, and the number made from it, stay this invoice's own.
     tx.lockForNewId(QStringLiteral("INVOICES"));
+    if (d.appointmentId > 0)
+        markInvoiced(d.appointmentId);
     const QVariant largest = sql::scalar(m_db, QStringLiteral("SELECT MAX(invId) FROM INVOICES"));
     SavedInvoice saved;
     saved.number = invoiceNumberAfter(
@@ -237,8 +263,6 @@ SavedInvoice InvoiceStore::insert(const InvoiceDraft& d, const QDate& today)
             d.paymentModeId, int(f.status), d.madeById, d.date, d.notes, today, today},
         QStringLiteral("invId"));
     writeSlots(saved.id, slots, false);
-    if (d.appointmentId > 0)
-        sql::exec(m_db, QStringLiteral("UPDATE APPOINTMENTS SET app_status = 4 WHERE appId = ?"), {d.appointmentId});
     tx.commit();
     return saved;
 }
@@ -250,6 +274,11 @@ QList<SavedInvoice> InvoiceStore::insertMany(const QList<InvoiceDraft>& drafts)
     const QString invoices = QStringLiteral("INVOICES");
     Transaction tx(m_db);
     tx.lockForNewId(invoices);
+    // As insert() does: an appointment already invoiced refuses the whole batch.
+    for (const InvoiceDraft& d : drafts) {
+        if (d.appointmentId > 0)
+            markInvoiced(d.appointmentId);
+    }
     const QVariant largest = sql::scalar(m_db, QStringLiteral("SELECT MAX(invId) FROM INVOICES"));
     std::optional<qint64> previous
         = largest.isNull() || !largest.isValid() ? std::nullopt : std::optional<qint64>(largest.toLongLong());
@@ -262,13 +291,13 @@ QList<SavedInvoice> InvoiceStore::insertMany(const QList<InvoiceDraft>& drafts)
             QStringLiteral("inv_payment_type"), QStringLiteral("inv_status"), QStringLiteral("inv_record_state"),
             QStringLiteral("inv_madeby"), QStringLiteral("inv_date"), QStringLiteral("inv_notes"),
             QStringLiteral("inv_date_created"), QStringLiteral("inv_date_modified")});
+    // The slots in writeSlots()'s column order.
     QStringList slotColumns {QStringLiteral("treat_invId")};
     for (int k = 1; k <= maxTreatments; ++k)
         slotColumns << QStringLiteral("treat_name%1").arg(k) << QStringLiteral("treat_price%1").arg(k);
     sql::BulkInsert slotRows(m_db, QStringLiteral("INV_TREATMENTS"), slotColumns);
     // The prices of each company and speciality are read once for the whole batch.
     QHash<QPair<qint64, qint64>, QHash<qint64, OfferedTreatment>> offered;
-    QList<qint64> invoicedAppointments;
     QList<SavedInvoice> saved;
     saved.reserve(drafts.size());
     for (const InvoiceDraft& d : drafts) {
@@ -285,28 +314,13 @@ QList<SavedInvoice> InvoiceStore::insertMany(const QList<InvoiceDraft>& drafts)
             {s.id, s.number, d.patientId, d.doctorId, slots.idList, d.insuranceId, insuranceNoOf(d.insuranceNo),
                 f.fee.toVariant(), f.discount.toDouble(), f.net.toVariant(), f.paid.toVariant(), f.balance.toVariant(),
                 0, d.paymentModeId, int(f.status), 1, d.madeById, d.date, d.notes, d.date, d.date});
-        if (slots.hasFirst()) {
-            QVariantList row {s.id};
-            for (int k = 0; k < maxTreatments; ++k)
-                row << slots.names[k] << slots.prices[k].toVariant();
-            slotRows.add(row);
-        }
-        if (d.appointmentId > 0)
-            invoicedAppointments << d.appointmentId;
+        if (slots.hasFirst())
+            slotRows.add(QVariantList {s.id} + slotValues(slots));
         previous = s.id;
         saved << s;
     }
     invoiceRows.finish();
     slotRows.finish();
-    for (qsizetype i = 0; i < invoicedAppointments.size(); i += 500) {
-        const QList<qint64> part = invoicedAppointments.mid(i, 500);
-        QString marks = QString(QStringLiteral("?, ")).repeated(part.size());
-        marks.chop(2);
-        QVariantList ids;
-        for (qint64 id : part)
-            ids << id;
-        sql::exec(m_db, QStringLiteral("UPDATE APPOINTMENTS SET app_status = 4 WHERE appId IN (%1)").arg(marks), ids);
-    }
     tx.commit();
     return saved;
 }

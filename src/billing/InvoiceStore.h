@@ -187,7 +187,8 @@ public:
     // The slots of the treatments chosen, from the prices of their company and speciality.
     static TreatmentSlots slotsOf(const QHash<qint64, OfferedTreatment>& priced, const QList<qint64>& treatmentIds);
 
-    // Throws DbError (nothing written) for more than nine treatments or a failing statement.
+    // Throws DbError (nothing written) for more than nine treatments, an appointment
+    // that already has its invoice (status 4), or a failing statement.
     SavedInvoice insert(const InvoiceDraft& draft, const QDate& today = QDate::currentDate());
     // Inserts many invoices in one transaction, numbered in the order given as insert() would
     // number them one after another, each made and last changed on its own date (a clinic's
@@ -204,7 +205,11 @@ public:
     QList<InvoiceRow> list(const InvoiceFilter& filter, const std::optional<InvoiceCursor>& after, int limit) const;
 
 private:
+    // Sets the appointment's status to 4; throws DbError when it already was.
+    void markInvoiced(qint64 appointmentId);
     void writeSlots(qint64 invoiceId, const TreatmentSlots& slots, bool replace);
+    // The nine names and prices of an INV_TREATMENTS row, in its column order.
+    static QVariantList slotValues(const TreatmentSlots& slots);
     QSqlDatabase m_db;
 };
 

@@ -241,8 +241,11 @@ QWidget* InvoicesScreen::createSearchPanel()
     // Picked names, kept out of view.
     m_searchFirstNameEdit = box("s_inv_patient_firstname");
     m_searchLastNameEdit = box("s_inv_patient_lastname");
-    m_searchFirstNameEdit->hide();
-    m_searchLastNameEdit->hide();
+    // In no layout, so owned by the screen directly: they go when it goes.
+    for (QLineEdit* b : {m_searchFirstNameEdit, m_searchLastNameEdit}) {
+        b->setParent(this);
+        b->hide();
+    }
     m_searchDoctorList = list("s_cmb_Inv_Doctor", 180);
     m_searchInsuranceList = list("s_inv_insurance", 160, true);
     m_searchPaymentList = list("s_inv_payment", 140, true);
@@ -366,7 +369,7 @@ void InvoicesScreen::loadScreen()
 {
     m_loading = true;
     m_saving = false;
-    m_searched = false;
+    m_lastSearch.reset();
     m_appointmentId = 0;
     m_invoiceId = 0;
     m_patientNameEdit->setReadOnly(false);
@@ -423,6 +426,7 @@ void InvoicesScreen::loadScreen()
 
     clearForm(false);
     m_paidEdit->clear();
+    m_notesEdit->setText(QStringLiteral("Thank You!"));
     m_saveButton->setEnabled(true);
     m_editButton->setEnabled(false);
     showTodaysInvoices();
@@ -628,7 +632,13 @@ void InvoicesScreen::recalculate()
         Percent::leading(m_discountEdit->text()), leadingAmount(m_paidEdit->text()).value_or(Money()));
     m_netFeeEdit->setText(amountText(f.net));
     m_balanceEdit->setText(amountText(f.balance));
-    m_statusList->setCurrentIndex(m_statusList->findData(int(f.status)));
+    showStatus(int(f.status));
+}
+
+// The status entry of this id, or none.
+void InvoicesScreen::showStatus(int statusId)
+{
+    m_statusList->setCurrentIndex(m_statusList->findData(statusId));
     m_statusEdit->setText(m_statusList->currentIndex() >= 0 ? m_statusList->currentText() : QString());
 }
 
@@ -673,7 +683,7 @@ void InvoicesScreen::clearForm(bool keepInsurance)
     m_statusList->setCurrentIndex(-1);
     m_statusEdit->clear();
     m_madeByList->setCurrentIndex(0);
-    m_notesEdit->setText(QStringLiteral("Thank You!"));
+    m_notesEdit->clear();
     if (!keepInsurance) {
         const QSignalBlocker block(m_insuranceList);
         m_insuranceList->clear();
@@ -830,6 +840,8 @@ void InvoicesScreen::loadInvoice(const QVariant& key)
         m_discountEdit->setText(inv->discount.toString());
         m_paidEdit->setText(amountText(inv->paid));
         recalculate();
+        // The status as stored, until one of the figures changes.
+        showStatus(inv->status);
         selectData(m_paymentList, inv->paymentModeId);
         selectData(m_madeByList, inv->madeById);
         m_dateEdit->setDate(inv->date.isValid() ? inv->date : QDate::currentDate());
@@ -905,10 +917,13 @@ void InvoicesScreen::showTodaysInvoices()
     showInvoices(today);
 }
 
-// Until a search has been made the grid shows today's invoices, the new one among them.
+// The grid's rows are read again, so a new or changed invoice shows its figures:
+// today's invoices until a search has been made, else the last search's result.
 void InvoicesScreen::refreshAfterWrite()
 {
-    if (!m_searched)
+    if (m_lastSearch)
+        showInvoices(*m_lastSearch);
+    else
         showTodaysInvoices();
 }
 
@@ -958,7 +973,6 @@ InvoiceFilter InvoicesScreen::panelFilter(const QDate& from, const QDate& to) co
 void InvoicesScreen::searchInvoices()
 {
     guarded([&] {
-        m_searched = true;
         const SearchRange range = checkSearchRange(fromBoxes(), toBoxes());
         if (!range.refusal.isEmpty()) {
             tell(Messenger::Icon::Information, range.refusal);
@@ -970,6 +984,7 @@ void InvoicesScreen::searchInvoices()
             tell(Messenger::Icon::Information, QStringLiteral("No search results found"));
             return;
         }
+        m_lastSearch = filter;
         showInvoices(filter, std::move(first));
     });
 }

@@ -53,6 +53,7 @@ private:
     void treatmentsChanged();
     void calculateFee();
     void recalculate();
+    void showStatus(int statusId);
     void discountEdited();
     void netFeeClicked();
     void clearForm(bool keepInsurance);
@@ -138,7 +139,7 @@ private:
     qint64 m_searchStatusId = 0;
     bool m_loading = false; // lists are being filled: choices look nothing up
     bool m_saving = false; // a save, change or pick sets the form: no cascades
-    bool m_searched = false; // the grid shows a search, not today's invoices
+    std::optional<InvoiceFilter> m_lastSearch; // what the grid shows, when not today's invoices
 };
 
 } // namespace halvern

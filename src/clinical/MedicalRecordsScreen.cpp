@@ -19,6 +19,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextDocumentLayout>
 #include <QPushButton>
 #include <QScopedValueRollback>
@@ -263,17 +264,17 @@ void MedicalRecordsScreen::connectSignals()
     });
     connect(m_candidateGrid, &RecordGrid::rowChosen, this, [this](const QVariant& key) { pickCandidate(key); });
     connect(m_recordGrid, &RecordGrid::rowChosen, this, [this](const QVariant& key) { loadGridRow(key); });
-    connect(m_recordGrid->table(), &QTableView::entered, this, [this](const QModelIndex& index) {
-        // A cell's whole text as the tooltip; the row numbers have none.
-        m_recordGrid->table()->setToolTip(index.column() > 0 ? index.data().toString() : QString());
-    });
+    // The tooltip follows the pointer over the records, and goes with it.
+    m_recordGrid->table()->viewport()->installEventFilter(this);
     connect(m_doctorCombo, &QComboBox::currentIndexChanged, this, [this] { setButtons(); });
     connect(m_clock, &QTimer::timeout, this, &MedicalRecordsScreen::tickClock);
-    connect(m_visitTimeEdit, &QTimeEdit::timeChanged, this, [this] {
-        // The user set the time: the clock stops until Add.
+    const auto userSetTheVisit = [this] {
+        // The user set the date or the time: the clock stops until Add.
         if (!m_settingClock && !m_busy)
             m_clock->stop();
-    });
+    };
+    connect(m_visitTimeEdit, &QTimeEdit::timeChanged, this, userSetTheVisit);
+    connect(m_visitDateEdit, &QDateEdit::dateChanged, this, userSetTheVisit);
     connect(m_saveButton, &QPushButton::clicked, this, &MedicalRecordsScreen::saveRecord);
     connect(m_editButton, &QPushButton::clicked, this, &MedicalRecordsScreen::changeRecord);
     connect(m_deleteButton, &QPushButton::clicked, this, &MedicalRecordsScreen::deleteRecord);
@@ -293,6 +294,16 @@ void MedicalRecordsScreen::connectSignals()
 
 bool MedicalRecordsScreen::eventFilter(QObject* watched, QEvent* event)
 {
+    if (QTableView* records = m_recordGrid->table(); watched == records->viewport()) {
+        if (event->type() == QEvent::MouseMove) {
+            // A cell's whole text; the row numbers and the empty space below the rows have none.
+            const QModelIndex index = records->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+            records->setToolTip(index.isValid() && index.column() > 0 ? index.data().toString() : QString());
+        } else if (event->type() == QEvent::Leave) {
+            records->setToolTip(QString());
+        }
+        return Screen::eventFilter(watched, event);
+    }
     if ((watched == m_patientNameEdit || watched == m_searchNameEdit) && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Escape) {
@@ -341,7 +352,7 @@ void MedicalRecordsScreen::resetScreen()
         {m_complaintsEdit, m_testsEdit, m_resultsEdit, m_treatmentsEdit, m_prescriptionEdit, m_diagnosisEdit})
         box->clear();
     m_diseaseId = 0;
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = m_now();
     m_visitDateEdit->setDate(now.date());
     m_visitTimeEdit->setTime(now.time());
     // The form shows the current time again, so the clock runs again.
@@ -483,8 +494,11 @@ MedicalRecord MedicalRecordsScreen::recordFromForm() const
 
 void MedicalRecordsScreen::tickClock()
 {
+    // Date and time together, so a visit entered after midnight carries its own day.
     const QScopedValueRollback setting(m_settingClock, true);
-    m_visitTimeEdit->setTime(QTime::currentTime());
+    const QDateTime now = m_now();
+    m_visitDateEdit->setDate(now.date());
+    m_visitTimeEdit->setTime(now.time());
 }
 
 void MedicalRecordsScreen::saveRecord()

@@ -3,6 +3,9 @@
 #include "clinical/MedicalRecordStore.h"
 #include "core/Screen.h"
 
+#include <QDateTime>
+#include <functional>
+
 class QComboBox;
 class QDateEdit;
 class QLabel;
@@ -28,6 +31,8 @@ public:
     explicit MedicalRecordsScreen(AppContext& ctx, QWidget* parent = nullptr);
 
     static QString waitingText() { return QStringLiteral("Please wait while loading."); }
+    // Where the clock reads the time; the system clock unless replaced (tests).
+    void setClock(std::function<QDateTime()> now) { m_now = std::move(now); }
     static QString placeholderText() { return QStringLiteral("ICD-9-CM Classification of Diseases & Injuries"); }
 
 protected:
@@ -106,6 +111,7 @@ private:
     int m_findStart = 0;
     bool m_busy = false; // the screen is filling the name boxes itself
     bool m_settingClock = false;
+    std::function<QDateTime()> m_now = [] { return QDateTime::currentDateTime(); };
 };
 
 } // namespace halvern

@@ -364,8 +364,9 @@ void PhotoEntryScreen::savePhoto()
             tell(QStringLiteral("Please upload then photo selected"));
             return;
         }
-        const QString stored = m_pictures.store(m_picked);
-        m_store.insert(m_currentPatientId, m_dateEdit->date(), m_notesEdit->toPlainText(), stored);
+        m_pictures.storeWithRecord(m_picked, [&](const QString& stored) {
+            m_store.insert(m_currentPatientId, m_dateEdit->date(), m_notesEdit->toPlainText(), stored);
+        });
         tell(QStringLiteral("Photo saved"));
         resetEntry();
         fillList(0);
@@ -380,12 +381,18 @@ void PhotoEntryScreen::changePhoto()
     guardedPhoto([&] {
         if (!patientChosen() || !m_shown)
             return;
-        if (!m_picked.isNull())
-            m_imageName = m_pictures.store(m_picked);
-        else if (!PictureFolder::hasPictureExtension(m_imageName))
-            m_imageName.clear();
-        m_store.update(
-            m_shown->patientId, m_shown->photoNum, m_dateEdit->date(), m_notesEdit->toPlainText(), m_imageName);
+        const auto update = [&](const QString& fileName) {
+            m_store.update(
+                m_shown->patientId, m_shown->photoNum, m_dateEdit->date(), m_notesEdit->toPlainText(), fileName);
+        };
+        if (!m_picked.isNull()) {
+            m_imageName = m_pictures.storeWithRecord(m_picked, update);
+        } else {
+            // Without a new picture the record keeps its own, old .pnt pictures included.
+            if (!PictureFolder::keepableName(m_imageName))
+                m_imageName.clear();
+            update(m_imageName);
+        }
         tell(QStringLiteral("Photo Updated"));
         resetEntry();
         fillList(0);

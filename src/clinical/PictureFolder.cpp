@@ -85,7 +85,29 @@ PickedPicture PictureFolder::pick(const QString& path)
     return picked;
 }
 
-QString PictureFolder::store(const PickedPicture& picture) const
+bool PictureFolder::keepableName(const QString& fileName)
+{
+    return hasPictureExtension(fileName) || QFileInfo(fileName).suffix().toLower() == u"pnt";
+}
+
+QString PictureFolder::store(const PickedPicture& picture) const { return storeFile(picture, nullptr); }
+
+QString PictureFolder::storeWithRecord(
+    const PickedPicture& picture, const std::function<void(const QString& fileName)>& writeRecord) const
+{
+    bool written = false;
+    const QString fileName = storeFile(picture, &written);
+    try {
+        writeRecord(fileName);
+    } catch (...) {
+        if (written)
+            QFile::remove(pathOf(fileName));
+        throw;
+    }
+    return fileName;
+}
+
+QString PictureFolder::storeFile(const PickedPicture& picture, bool* written) const
 {
     if (picture.isNull())
         throw userError(QStringLiteral("No picture was chosen."));
@@ -104,6 +126,8 @@ QString PictureFolder::store(const PickedPicture& picture) const
         QString why;
         switch (files::writeNew(target, picture.bytes, &why)) {
         case files::NewFile::Written:
+            if (written)
+                *written = true;
             return fileName;
         case files::NewFile::Exists: {
             QFile existing(target);

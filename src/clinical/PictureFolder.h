@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <functional>
 
 namespace halvern {
 
@@ -43,6 +44,14 @@ public:
     // Writes the picture as a new owner-only file, never over another, and gives the file name
     // it is stored under. Throws std::runtime_error.
     QString store(const PickedPicture& picture) const;
+    // Stores the picture, then writes the record that names it. When the record
+    // cannot be written (whatever `writeRecord` throws is passed on), a file this
+    // call put into the folder is removed again: no picture is left without its record.
+    QString storeWithRecord(
+        const PickedPicture& picture, const std::function<void(const QString& fileName)>& writeRecord) const;
+    // A file name a record may keep: a picture kind this folder stores, or a
+    // MacPaint picture (.pnt) of the program's earliest records.
+    static bool keepableName(const QString& fileName);
     // The file of a stored name: its last part only, inside the folder (empty for none).
     QString pathOf(const QString& fileName) const;
     // The stored picture fitted into `box`, or a null image when it is missing, not a
@@ -51,6 +60,7 @@ public:
     const QString& folder() const { return m_folder; }
 
 private:
+    QString storeFile(const PickedPicture& picture, bool* written) const;
     QString m_folder;
 };
 

@@ -14,6 +14,8 @@ Settings::Settings(const QString& file)
 
 Settings::~Settings() { sync(); }
 
+QString Settings::language() const { return m_settings->value(QStringLiteral("ui/language")).toString(); }
+
 QString Settings::installationName() const { return m_settings->value(QStringLiteral("installation/name")).toString(); }
 
 void Settings::setInstallationName(const QString& name)

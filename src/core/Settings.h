@@ -29,6 +29,9 @@ public:
     quint64 passwordOpsLimit() const;
     quint64 passwordMemLimit() const;
 
+    // "ar" or "en"; empty: the desktop's language.
+    QString language() const;
+
     void sync();
 
 private:

@@ -161,6 +161,9 @@ void ExpenseCategoriesScreen::startNewCategory()
     m_parentEdit->clear();
     m_parentId = -1;
     m_nameEdit->clear();
+    // Nothing to save or change until a name is typed.
+    m_saveButton->setEnabled(false);
+    m_editButton->setEnabled(false);
 }
 
 bool ExpenseCategoriesScreen::checksPass()

@@ -26,13 +26,24 @@ const ListQuery& queryOf(ListExport::List list)
     static const ListQuery patients {
         "P.patientId, P.patient_regno, P.patient_firstname, P.patient_lastname, P.patient_dob, P.patient_mobileno,"
         " P.patient_phoneno, P.patient_email, E.emp_firstname || ' ' || E.emp_lastname, I.ins_name,"
-        " P.patient_insurance_no, P.patient_date_created",
+        " P.patient_insurance_no, P.patient_date_created, S.sex_name, T.title, P.patient_fax, P.patient_address,"
+        " P.patient_pobox, P.patient_city, P.patient_referby, L.location, P.patient_comments, P.patient_employer,"
+        " P.patient_occupation, P.patient_emp_phone, P.patient_emp_address, P.patient_emp_pobox,"
+        " P.patient_emp_city",
         "PATIENT_DETAILS P LEFT JOIN EMPLOYEES E ON E.empId = P.patient_doctor"
-        " LEFT JOIN PATIENT_INSURANCES I ON I.insId = P.patient_insurance",
+        " LEFT JOIN PATIENT_INSURANCES I ON I.insId = P.patient_insurance"
+        " LEFT JOIN SEX S ON S.sexId = P.patient_sex LEFT JOIN TITLES T ON T.titleId = P.patient_title"
+        " LEFT JOIN PATIENT_NATIONALITY L ON L.locationId = P.patient_nationality",
         "P.patientId", "P.patient_date_created",
+        // The columns after "Registered" make the list whole, so that it can be imported
+        // into another clinic (halvern import patients) as the same patients.
         {{"File #", T::Text}, {"First Name", T::Text}, {"Last Name", T::Text}, {"Date of Birth", T::Date},
             {"Mobile #", T::Text}, {"Phone #", T::Text}, {"Email", T::Text}, {"Doctor", T::Text},
-            {"Insurance", T::Text}, {"Insurance #", T::Text}, {"Registered", T::Date}}};
+            {"Insurance", T::Text}, {"Insurance #", T::Text}, {"Registered", T::Date}, {"Sex", T::Text},
+            {"Title", T::Text}, {"Fax #", T::Text}, {"Address", T::Text}, {"Zip/Postal Code", T::Text},
+            {"City", T::Text}, {"State/Province", T::Text}, {"Country", T::Text}, {"Medication Using", T::Text},
+            {"Employer Name", T::Text}, {"Occupation", T::Text}, {"Employer Phone #", T::Text},
+            {"Employer Address", T::Text}, {"Employer Zip/Postal Code", T::Text}, {"Employer City", T::Text}}};
     static const ListQuery invoices {
         "V.invId, V.inv_no, V.inv_date, P.patient_firstname || ' ' || P.patient_lastname,"
         " E.emp_firstname || ' ' || E.emp_lastname, I.ins_name, V.inv_fees, V.inv_discount, V.inv_charge, V.inv_paid,"

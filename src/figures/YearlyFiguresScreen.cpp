@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -40,7 +41,8 @@ QStringList monthNames()
 {
     QStringList names;
     for (int m = 1; m <= 12; ++m)
-        names << QLocale::c().monthName(m, QLocale::ShortFormat);
+        names
+            << (QLocale().language() == QLocale::Arabic ? QLocale() : QLocale::c()).monthName(m, QLocale::ShortFormat);
     return names;
 }
 
@@ -103,8 +105,11 @@ void attachAxes(QChart* chart, const QList<QAbstractSeries*>& series)
     months->append(monthNames());
     auto* amounts = new QValueAxis;
     amounts->setLabelFormat(QStringLiteral("%.0f"));
+    // Right to left, the months run from the right and the amounts stand at the right.
+    const bool rightToLeft = QGuiApplication::layoutDirection() == Qt::RightToLeft;
+    months->setReverse(rightToLeft);
     chart->addAxis(months, Qt::AlignBottom);
-    chart->addAxis(amounts, Qt::AlignLeft);
+    chart->addAxis(amounts, rightToLeft ? Qt::AlignRight : Qt::AlignLeft);
     qreal low = 0;
     qreal high = 0;
     for (QAbstractSeries* s : series) {

@@ -5,13 +5,15 @@
 #include "core/ReportRequest.h"
 #include "core/ScreenKeys.h"
 #include "data/SeedData.h"
+#include "patients/PatientImportFlow.h"
 #include "patients/PatientListPager.h"
 #include "patients/PatientPhotos.h"
 #include "ui/widgets/FormKit.h"
+#include "ui/widgets/OptionalDateEdit.h"
 #include "ui/widgets/RecordGrid.h"
 
+#include <QAction>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
@@ -68,16 +70,17 @@ void fillList(QComboBox* l, const QString& first, const QList<PatientStore::Entr
 qint64 chosenId(const QComboBox* l) { return l->currentIndex() >= 0 ? l->currentData().toLongLong() : 0; }
 
 // Shows the entry of this id; one the list does not offer (a doctor who has
-// since become staff, a place rather than a country) is added for it.
+// since become staff, a place rather than a country, an id whose row is gone)
+// is added for it, so a change stores the id the patient has, never the entry
+// the list showed before.
 void showEntry(QComboBox* l, qint64 id, const QString& name)
 {
     int i = l->findData(id);
-    if (i < 0 && !name.isEmpty()) {
-        l->addItem(name, id);
+    if (i < 0) {
+        l->addItem(name.isEmpty() ? PatientFileScreen::tr("Unlisted (%1)").arg(id) : name, id);
         i = l->count() - 1;
     }
-    if (i >= 0)
-        l->setCurrentIndex(i);
+    l->setCurrentIndex(i);
 }
 
 } // namespace
@@ -97,6 +100,17 @@ PatientFileScreen::PatientFileScreen(AppContext& ctx, QWidget* parent)
     m_openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     createLayout();
     connectSignals();
+    // A clinic's list from its former program: "Import..." beside "Export..." in the list's menu.
+    m_importFlow = new PatientImportFlow(ctx, this);
+    auto* importAction = new QAction(tr("Import..."), m_patientList->table());
+    importAction->setObjectName(QStringLiteral("importAction"));
+    m_patientList->table()->addAction(importAction);
+    connect(importAction, &QAction::triggered, this, [this] {
+        guarded([&] {
+            if (m_importFlow->run())
+                runSearch();
+        });
+    });
     guarded([&] { loadScreen(); });
     // A large clinic's names are read for the search on a thread of their own.
     guarded([&] { m_search.buildIndexInBackground(); });
@@ -113,12 +127,9 @@ void PatientFileScreen::createLayout()
     KeyFilter::attachName(m_lastName);
     m_sex = list("cmb_patient_sex");
     m_title = list("cmb_patient_title");
-    m_dateOfBirth = new QDateEdit;
+    m_dateOfBirth = new OptionalDateEdit(QDate(1900, 1, 1));
     m_dateOfBirth->setObjectName(QStringLiteral("DTPicker1"));
     m_dateOfBirth->setDisplayFormat(QStringLiteral("dd MMM yyyy"));
-    m_dateOfBirth->setCalendarPopup(true);
-    m_dateOfBirth->setMinimumDate(QDate(1900, 1, 1));
-    m_dateOfBirth->setDate(QDate::currentDate());
     m_doctor = list("cmb_patient_doctor");
     m_phone = box("patient_phoneno", 30);
     m_fax = box("patient_fax", 30);
@@ -371,11 +382,8 @@ void PatientFileScreen::makeFileNumber()
 {
     m_plan = m_store.nextFileNumber();
     m_fileNumber->setText(m_plan.number);
-    if (m_plan.scheme == FileNumberPlan::Manual)
-        m_fileNumber->setReadOnly(false);
-    else if (m_plan.scheme == FileNumberPlan::AutoNumber || m_plan.scheme == FileNumberPlan::AutoNumberWithLetters)
-        m_fileNumber->setReadOnly(true);
-    // Any other scheme keeps the box as it is.
+    // Typed by hand only in the manual scheme.
+    m_fileNumber->setReadOnly(!m_plan.editable);
 }
 
 void PatientFileScreen::clearForm()
@@ -385,11 +393,11 @@ void PatientFileScreen::clearForm()
             m_employer, m_occupation, m_employerPhone, m_employerAddress, m_employerPobox, m_employerCity})
         b->clear();
     m_fileNumber->setText(QStringLiteral("0"));
-    m_fileNumber->setReadOnly(true);
     m_doctor->setCurrentIndex(0);
     m_insurance->setCurrentIndex(0);
     m_sex->setCurrentIndex(std::max(0, m_sex->findText(QStringLiteral("Male"))));
     m_title->setCurrentIndex(0);
+    m_dateOfBirth->clearValue();
     showEntry(m_nationality, SeedData::defaultNationality, {});
     fillDiseases(false);
     m_insuranceNumber->setText(QStringLiteral("0"));
@@ -422,7 +430,7 @@ Patient PatientFileScreen::typedPatient() const
     p.fileNumber = m_fileNumber->text();
     p.doctorId = chosenId(m_doctor);
     p.insuranceId = chosenId(m_insurance);
-    p.dateOfBirth = m_dateOfBirth->date();
+    p.dateOfBirth = m_dateOfBirth->value();
     p.mobile = m_mobile->text();
     p.phone = m_phone->text();
     p.fax = m_fax->text();
@@ -469,14 +477,17 @@ bool PatientFileScreen::checksFail(bool forEdit)
     };
     const Check fileNumber {
         m_fileNumber->text().trimmed().isEmpty(), tr("File Number Cannot be blank"), false, nullptr};
-    const Check first {m_firstName->text().isEmpty(), tr("Please enter Patient First Name"), true, m_firstName};
-    const Check last {m_lastName->text().isEmpty(), tr("Please enter Patient Last Name"), true, m_lastName};
+    // A name of blanks is as empty as no name: it would be stored empty.
+    const Check first {
+        m_firstName->text().trimmed().isEmpty(), tr("Please enter Patient First Name"), true, m_firstName};
+    const Check last {m_lastName->text().trimmed().isEmpty(), tr("Please enter Patient Last Name"), true, m_lastName};
     const Check sex {m_sex->currentText() == selectEntry, tr("Please Select Sex"), false, m_sex};
     const Check title {m_title->currentText() == selectEntry, tr("Please Select Title"), false, m_title};
     const Check doctor {m_doctor->currentText() == selectEntry, tr("Please select the Doctor!!!"), true, m_doctor};
     const Check mobile {m_mobile->text().isEmpty(), tr("Please enter Patient Mobile No."), true, m_mobile};
-    const Check born {m_dateOfBirth->date() > QDate::currentDate(), tr("Date of Birth cannot be in the future"), false,
-        m_dateOfBirth};
+    const QDate dateOfBirth = m_dateOfBirth->value();
+    const Check born {dateOfBirth.isValid() && dateOfBirth > QDate::currentDate(),
+        tr("Date of Birth cannot be in the future"), false, m_dateOfBirth};
     const QList<Check> checks = forEdit ? QList<Check> {fileNumber, first, last, doctor, mobile, born}
                                         : QList<Check> {first, last, fileNumber, sex, title, doctor, mobile, born};
     for (const Check& c : checks) {
@@ -596,8 +607,8 @@ void PatientFileScreen::showPatient(qint64 id, ShownFrom from)
         showEntry(m_insurance, p.insuranceId, p.insuranceName);
     else
         m_insurance->setCurrentIndex(0);
-    if (p.dateOfBirth.isValid())
-        m_dateOfBirth->setDate(p.dateOfBirth);
+    // No stored date shows as none, never as the date the box showed before.
+    m_dateOfBirth->setValue(p.dateOfBirth);
     m_mobile->setText(p.mobile);
     m_phone->setText(p.phone);
     m_fax->setText(p.fax);
@@ -605,8 +616,7 @@ void PatientFileScreen::showPatient(qint64 id, ShownFrom from)
     m_address->setText(p.address);
     m_pobox->setText(p.pobox);
     m_city->setText(p.city);
-    const int sex = m_sex->findData(p.sex);
-    m_sex->setCurrentIndex(p.sex > 0 && sex >= 0 ? sex : 0);
+    m_sex->setCurrentIndex(std::max(0, m_sex->findData(p.sex))); // "Select" for none
     if (p.nationalityId > 0)
         showEntry(m_nationality, p.nationalityId, p.nationalityName);
     else

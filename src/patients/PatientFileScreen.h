@@ -10,7 +10,6 @@
 #include <optional>
 
 class QComboBox;
-class QDateEdit;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -19,11 +18,14 @@ class QPushButton;
 
 namespace halvern {
 
+class OptionalDateEdit;
 class RecordGrid;
 
 // "Patient File" (frm_patient_registration): registers and changes patients,
 // finds them as their name, mobile or file number is typed, lists them by doctor
 // and insurance company and prints the list or one patient's file.
+class PatientImportFlow;
+
 class PatientFileScreen : public Screen {
     Q_OBJECT
 public:
@@ -35,6 +37,8 @@ public:
     // program; tests put their own in place.
     void setPhotoChooser(std::function<QString()> chooser) { m_choosePhoto = std::move(chooser); }
     void setUrlOpener(std::function<bool(const QUrl&)> opener) { m_openUrl = std::move(opener); }
+    // "Import..." in the patient list's context menu.
+    PatientImportFlow* importFlow() const { return m_importFlow; }
 
 private:
     enum class ShownFrom { SearchList, PatientList };
@@ -78,6 +82,7 @@ private:
     QString m_imageName;
     bool m_choosing = false;
     std::function<QString()> m_choosePhoto;
+    PatientImportFlow* m_importFlow = nullptr;
     std::function<bool(const QUrl&)> m_openUrl;
 
     QLineEdit* m_firstName;
@@ -85,7 +90,7 @@ private:
     QLineEdit* m_fileNumber;
     QComboBox* m_sex;
     QComboBox* m_title;
-    QDateEdit* m_dateOfBirth;
+    OptionalDateEdit* m_dateOfBirth;
     QComboBox* m_doctor;
     QLineEdit* m_phone;
     QLineEdit* m_fax;

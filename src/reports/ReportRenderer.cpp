@@ -8,14 +8,21 @@
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QGlyphRun>
+#include <QGuiApplication>
 #include <QPagedPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QRawFont>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextTable>
 #include <QUrl>
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <memory>
 
 namespace halvern {
@@ -152,6 +159,71 @@ struct Placed {
     int docPage = -1; // a slice of an HTML band taller than a page
 };
 
+// A band laid out right to left: the columns of its tables change places and a
+// paragraph set to one side goes to the other (HTML's align is absolute in Qt).
+void mirrorForRightToLeft(QTextDocument* doc)
+{
+    QList<QTextTable*> tables;
+    std::function<void(QTextFrame*)> collect = [&](QTextFrame* frame) {
+        for (QTextFrame* child : frame->childFrames()) {
+            if (auto* t = qobject_cast<QTextTable*>(child))
+                tables.append(t);
+            collect(child);
+        }
+    };
+    collect(doc->rootFrame());
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        QTextBlockFormat f = b.blockFormat();
+        const Qt::Alignment h = f.alignment() & Qt::AlignHorizontal_Mask;
+        if (h & (Qt::AlignLeft | Qt::AlignRight)) {
+            f.setAlignment((f.alignment() & ~Qt::AlignHorizontal_Mask)
+                | ((h & Qt::AlignLeft) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute);
+            QTextCursor(b).setBlockFormat(f);
+        }
+    }
+    // Inner tables first: moving an outer table's cells copies the inner ones (already
+    // mirrored) and drops the originals.
+    auto depth = [](const QTextTable* t) {
+        int d = 0;
+        for (const QTextFrame* f = t->parentFrame(); f; f = f->parentFrame())
+            d += qobject_cast<const QTextTable*>(f) ? 1 : 0;
+        return d;
+    };
+    std::stable_sort(tables.begin(), tables.end(),
+        [&](const QTextTable* a, const QTextTable* b) { return depth(a) > depth(b); });
+    for (QTextTable* t : tables) {
+        const int rows = t->rows();
+        const int columns = t->columns();
+        bool spans = false;
+        for (int r = 0; r < rows && !spans; ++r) {
+            for (int c = 0; c < columns && !spans; ++c)
+                spans = t->cellAt(r, c).columnSpan() > 1 || t->cellAt(r, c).rowSpan() > 1;
+        }
+        if (columns < 2 || spans)
+            continue; // merged cells stay as written
+        QTextTableFormat format = t->format();
+        QList<QTextLength> widths = format.columnWidthConstraints();
+        t->appendColumns(columns);
+        for (int r = 0; r < rows; ++r) {
+            for (int c = 0; c < columns; ++c) {
+                const QTextTableCell from = t->cellAt(r, columns - 1 - c);
+                const QTextTableCell to = t->cellAt(r, columns + c);
+                QTextCursor read = from.firstCursorPosition();
+                read.setPosition(from.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+                const QTextDocumentFragment content = read.selection();
+                QTextTableCell target = t->cellAt(r, columns + c);
+                target.setFormat(from.format());
+                QTextCursor write = to.firstCursorPosition();
+                write.insertFragment(content);
+            }
+        }
+        t->removeColumns(0, columns);
+        std::reverse(widths.begin(), widths.end());
+        format.setColumnWidthConstraints(widths);
+        t->setFormat(format);
+    }
+}
+
 class Layout {
 public:
     Layout(const ReportDefinition& def, const ReportData& data, QPagedPaintDevice* device)
@@ -190,6 +262,8 @@ public:
             x += w;
         }
         m_styleSheet = ReportRenderer::defaultStyleSheet();
+        m_rtl = t.direction == Qt::RightToLeft
+            || (t.direction == Qt::LayoutDirectionAuto && QGuiApplication::layoutDirection() == Qt::RightToLeft);
     }
 
     double mm(double v) const { return v * m_dpi / 25.4; }
@@ -201,7 +275,14 @@ public:
         doc->setDefaultFont(m_font);
         doc->setDefaultStyleSheet(m_styleSheet);
         doc->setDocumentMargin(0);
+        if (m_rtl) {
+            QTextOption option = doc->defaultTextOption();
+            option.setTextDirection(Qt::RightToLeft);
+            doc->setDefaultTextOption(option);
+        }
         doc->setHtml(band.render(m_scope));
+        if (m_rtl)
+            mirrorForRightToLeft(doc.get());
         doc->setTextWidth(m_width);
         return doc;
     }
@@ -486,6 +567,15 @@ public:
             const Qt::Alignment align = m_def.layout().columns[int(i)].align;
             const double w = cellWidth(b, i);
             double x = m_colX[i] + m_padX + (i == 0 ? b.level * m_indent : 0);
+            if (m_rtl) {
+                // The first column at the right; text set to one side of its cell goes to the other.
+                const Qt::Alignment mirrored = align == Qt::AlignLeft ? Qt::AlignRight
+                    : align == Qt::AlignRight                         ? Qt::AlignLeft
+                                                                      : align;
+                p.drawText(QRectF(m_width - x - w, y + m_padY, w, h - 2 * m_padY),
+                    int(mirrored) | Qt::AlignAbsolute | Qt::AlignTop | Qt::TextWordWrap, text);
+                continue;
+            }
             if (!text.contains(u'\n')) {
                 const double advance = rf.width(text);
                 if (advance <= w) {
@@ -569,8 +659,9 @@ public:
                                       .arg(pages);
             const double rightWidth = QFontMetricsF(m_small, m_device).horizontalAdvance(right) + mm(4);
             p.drawText(r, Qt::AlignRight | Qt::AlignTop, right);
-            p.drawText(QRectF(r.left(), r.top(), std::max(0.0, r.width() - rightWidth), r.height()),
-                Qt::AlignLeft | Qt::AlignTop,
+            const QRectF left(
+                m_rtl ? r.left() + rightWidth : r.left(), r.top(), std::max(0.0, r.width() - rightWidth), r.height());
+            p.drawText(left, Qt::AlignLeft | Qt::AlignTop,
                 QFontMetricsF(m_small, m_device)
                     .elidedText(
                         clinicName.isEmpty() ? m_data.title : clinicName + QStringLiteral("  ·  ") + m_data.title,
@@ -588,6 +679,8 @@ public:
         // printers, which print through PDF); the preview records its pages and
         // shapes only those on view, and keeps plain text far smaller.
         m_glyphRuns = p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Pdf;
+        // Right to left, text set to the left goes to the right (the page's frame texts).
+        p.setLayoutDirection(m_rtl ? Qt::RightToLeft : Qt::LeftToRight);
         const int pages = int(m_pages.size());
         for (int page = 0; page < pages; ++page) {
             if (page > 0 && !m_device->newPage())
@@ -621,6 +714,7 @@ private:
     std::unique_ptr<RowFont> m_rowFont, m_rowBold;
     const RowFont* m_painterFont = nullptr;
     bool m_glyphRuns = false;
+    bool m_rtl = false; // the report runs right to left
     QList<quint32> m_glyphs; // reused by every row
     QList<QPointF> m_positions;
     double m_line = 0, m_padX = 0, m_padY = 0, m_indent = 0;

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -147,6 +148,13 @@ public:
                 fail(line, QStringLiteral("new page must be none, group or detail"));
         } else if (key == QLatin1String("zebra")) {
             m_t.zebra = lower == QLatin1String("yes") || lower == QLatin1String("true");
+        } else if (key == QLatin1String("direction")) {
+            if (lower == QLatin1String("right to left"))
+                m_t.direction = Qt::RightToLeft;
+            else if (lower == QLatin1String("left to right"))
+                m_t.direction = Qt::LeftToRight;
+            else
+                fail(line, QStringLiteral("direction must be left to right or right to left"));
         } else {
             fail(line, QStringLiteral("[report] has no setting \"%1\"").arg(key));
         }
@@ -498,11 +506,18 @@ ReportTemplate ReportTemplate::load(const QString& requested, const DataFolder& 
         throw ReportError(QStringLiteral("\"%1\" is not a report: give a template of the Reports folder (NAME.rpt) "
                                          "or one of the built-in reports %2.")
                               .arg(name, builtInNames().join(QStringLiteral(", "))));
-    QString dir = folder.root().isEmpty() ? QString() : folder.reportsFolder();
-    QString path = dir.isEmpty() ? QString() : findIn(dir, name);
-    if (path.isEmpty()) {
-        dir = shippedReports; // a clinic that lost its copy still prints
-        path = findIn(dir, name);
+    // While the windows speak Arabic, a template of Reports/ar/ comes before the English one.
+    const QString language = QLocale().language() == QLocale::Arabic ? QStringLiteral("/ar") : QString();
+    QString dir;
+    QString path;
+    for (const QString& base : {folder.root().isEmpty() ? QString() : folder.reportsFolder(), shippedReports}) {
+        // a clinic that lost its copy still prints from the shipped one
+        for (const QString& candidate : {base + language, base}) {
+            if (base.isEmpty() || !path.isEmpty())
+                break;
+            path = findIn(candidate, name);
+            dir = candidate;
+        }
     }
     if (path.isEmpty())
         throw ReportError(

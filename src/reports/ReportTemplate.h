@@ -57,6 +57,9 @@ struct ReportTemplate {
     int windowPercent = 0; // 0: maximised or not as the screen asks; else a centred window of that size
     NewPage newPage = NewPage::None;
     bool zebra = true;
+    // "direction = right to left" for an Arabic template; by default the report runs
+    // the way the program's windows do.
+    Qt::LayoutDirection direction = Qt::LayoutDirectionAuto;
 
     // [data]
     QString from;

@@ -346,6 +346,41 @@ private Q_SLOTS:
             QVERIFY2(!entry->closes.contains(k), qPrintable(k));
     }
 
+    // The clinical screens close exactly the screens their own lists name.
+    void clinicalScreensCloseExactlyTheirList_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QStringList>("closes");
+        QTest::newRow("medical records") << keys::medicalRecords
+                                         << QStringList {keys::setup, keys::treatments, keys::planner, keys::employees,
+                                                keys::expenseCategories, keys::expenses, keys::patients, keys::invoices,
+                                                keys::insurances};
+        const QStringList photoList {keys::setup, keys::treatments, keys::employees, keys::insurances,
+            keys::expenseCategories, keys::planner, keys::patients, keys::expenses, keys::medicalRecords,
+            keys::insurancePrices, keys::rights};
+        QTest::newRow("photo records") << keys::photos << photoList;
+        QTest::newRow("photo viewer") << keys::photoViewer << photoList;
+    }
+    void clinicalScreensCloseExactlyTheirList()
+    {
+        QFETCH(QString, key);
+        QFETCH(QStringList, closes);
+        const ScreenEntry* entry = findScreen(key);
+        QVERIFY(entry);
+        // Among the main screens every list names; screens added since may join.
+        const QStringList named {keys::setup, keys::employees, keys::treatments, keys::insurances,
+            keys::insurancePrices, keys::expenseCategories, keys::rights, keys::patients, keys::medicalRecords,
+            keys::photos, keys::planner, keys::invoices, keys::expenses};
+        QStringList actual;
+        for (const QString& k : entry->closes) {
+            if (named.contains(k))
+                actual << k;
+        }
+        actual.sort();
+        closes.sort();
+        QCOMPARE(actual, closes);
+    }
+
     // Fixed windows have a title and a close button only, and keep their size.
     void fixedScreensHaveNoMinimiseOrMaximise()
     {

@@ -351,6 +351,45 @@ private Q_SLOTS:
         QCOMPARE(rows.first().status, stored); // an invoiced one stays invoiced
     }
 
+    // Typing another patient's name enables Invoice again, except for an invoiced
+    // appointment: that one keeps Invoice off and its status at 4 whatever is chosen.
+    void aNameChangeNeverReopensAnInvoicedAppointment_data()
+    {
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<bool>("statusChoosable");
+        QTest::addColumn<bool>("invoice");
+        QTest::addColumn<int>("kept");
+        QTest::newRow("booked") << 1 << true << true << 3;
+        QTest::newRow("cancelled") << 3 << true << true << 3;
+        QTest::newRow("invoiced") << 4 << false << false << 4;
+    }
+    void aNameChangeNeverReopensAnInvoicedAppointment()
+    {
+        QFETCH(int, stored);
+        QFETCH(bool, statusChoosable);
+        QFETCH(bool, invoice);
+        QFETCH(int, kept);
+        TestDatabase t("sqlite");
+        ScreenFixture f(t);
+        Clinic c(t);
+        const qint64 id = addAppointment(c.db, 1, c.zaid, 2, 3, day, stored);
+        AppointmentHandover h = handoverFor(c.zaid, 2, 3, id);
+        AppointmentDialog d(f.ctx, h);
+        Controls w(d);
+        QCOMPARE(w.status->isEnabled(), statusChoosable);
+        w.name->clear();
+        QTest::keyClicks(w.name, "Monty Lane");
+        QCOMPARE(d.patientId(), 5);
+        QCOMPARE(w.buttons(), QStringLiteral("011") + (invoice ? u'1' : u'0'));
+        w.status->setCurrentIndex(w.status->findText("Cancelled"));
+        QTest::mouseClick(w.edit, Qt::LeftButton);
+        QVERIFY(f.messenger.texts().isEmpty());
+        const Row r = appointments(c.db).first();
+        QCOMPARE(r.patient, 5);
+        QCOMPARE(r.status, kept);
+        QCOMPARE(h.invoiceRequested, 0);
+    }
+
     void editMovesTheAppointment()
     {
         TestDatabase t("sqlite");

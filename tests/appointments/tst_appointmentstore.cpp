@@ -343,17 +343,45 @@ private Q_SLOTS:
         QCOMPARE(a->date, day);
         QCOMPARE(a->status, 3);
         QCOMPARE(sql::scalar(db, "SELECT app_date_modified FROM APPOINTMENTS WHERE appId = ?", {id}).toDate(), created);
-
-        // Saved as "Booked", an invoiced appointment stays invoiced; other statuses are written.
-        sql::exec(db, "UPDATE APPOINTMENTS SET app_status = 4 WHERE appId = ?", {other});
-        QCOMPARE(store.update(other, input(1, amal, 4, 5, day, 1)), AppointmentStore::Outcome::Saved);
-        QCOMPARE(store.find(other)->status, 4);
-        QCOMPARE(store.update(other, input(1, amal, 4, 5, day, 3)), AppointmentStore::Outcome::Saved);
-        QCOMPARE(store.find(other)->status, 3);
+        QCOMPARE(store.find(other)->status, 1);
 
         sql::exec(db, "DELETE FROM APPOINTMENTS WHERE appId = ?", {id});
         QVERIFY_THROWS_EXCEPTION(DbError, store.update(id, input(1, zaid, 2, 4)));
         QVERIFY(!store.find(id));
+    }
+
+    // Whatever status a change chooses, an invoiced appointment stays invoiced (4),
+    // so it is never offered for a second invoice; any other takes the status chosen.
+    void anInvoicedAppointmentStaysInvoiced_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<int>("chosen");
+        QTest::addColumn<int>("kept");
+        for (const QString engine : {"sqlite", "postgresql"}) {
+            for (const int chosen : {BookingRules::Booked, BookingRules::Waiting, BookingRules::Cancelled}) {
+                QTest::addRow("%s/invoiced, %d chosen", qPrintable(engine), chosen)
+                    << engine << int(BookingRules::Invoiced) << chosen << int(BookingRules::Invoiced);
+                QTest::addRow("%s/booked, %d chosen", qPrintable(engine), chosen)
+                    << engine << int(BookingRules::Booked) << chosen << chosen;
+            }
+        }
+    }
+    void anInvoicedAppointmentStaysInvoiced()
+    {
+        HALVERN_FRESH_DB(t);
+        QFETCH(int, stored);
+        QFETCH(int, chosen);
+        QFETCH(int, kept);
+        const QSqlDatabase db = t.db();
+        addSlots(db, 12);
+        const qint64 zaid = addEmployee(db, "Zaid", "Karim");
+        addPatient(db, 1, "Mona", "Saleh");
+        const qint64 id = addAppointment(db, 1, zaid, 4, 5, day, stored);
+        AppointmentStore store(db);
+        QCOMPARE(store.update(id, input(1, zaid, 6, 7, day, chosen)), AppointmentStore::Outcome::Saved);
+        QCOMPARE(store.find(id)->status, kept);
+        QCOMPARE(store.find(id)->timeFrom, 6); // the rest of the change is written
     }
 
     void listsActiveEmployeesByName_data() { addEngineRows(); }

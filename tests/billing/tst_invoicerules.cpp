@@ -300,15 +300,33 @@ private Q_SLOTS:
         QCOMPARE(years.size(), 38);
     }
 
+    // The selection carries the month's number; the headings the month box's own text.
+    void formulaDates_data()
+    {
+        QTest::addColumn<QStringList>("boxes");
+        QTest::addColumn<bool>("heading");
+        QTest::addColumn<int>("monthOfEmptyBox");
+        QTest::addColumn<QString>("formula");
+        QTest::newRow("number") << QStringList {"5", "DEC", "2026"} << false << 0 << "#12/5/2026#";
+        QTest::newRow("heading") << QStringList {"5", "DEC", "2026"} << true << 0 << "#DEC/5/2026#";
+        QTest::newRow("heading as typed") << QStringList {"5", "dec", "2026"} << true << 0 << "#dec/5/2026#";
+        QTest::newRow("MM") << QStringList {"5", "MM", "2026"} << false << 1 << "#0/5/2026#";
+        QTest::newRow("MM heading") << QStringList {"5", "MM", "2026"} << true << 1 << "#MM/5/2026#";
+        QTest::newRow("empty from") << QStringList {"5", "", "2026"} << false << 0 << "#0/5/2026#";
+        QTest::newRow("empty to") << QStringList {"5", "", "2026"} << false << 1 << "#1/5/2026#";
+        QTest::newRow("empty heading") << QStringList {"5", "", "2026"} << true << 1 << "#/5/2026#";
+        // Typed day and year never reach the formula as text.
+        QTest::newRow("typed day and year")
+            << QStringList {"1# or #1", "JAN", "2026 or 1=1"} << false << 0 << "#1/0/0#";
+        QTest::newRow("typed day and year, heading")
+            << QStringList {"1# or #1", "JAN", "2026 or 1=1"} << true << 0 << "#JAN/0/0#";
+    }
     void formulaDates()
     {
-        QCOMPARE(formulaDate({"5", "DEC", "2026"}, false, 0), QStringLiteral("#12/5/2026#"));
-        QCOMPARE(formulaDate({"5", "DEC", "2026"}, true, 0), QStringLiteral("#DEC/5/2026#"));
-        QCOMPARE(formulaDate({"5", "MM", "2026"}, false, 1), QStringLiteral("#0/5/2026#"));
-        QCOMPARE(formulaDate({"5", "", "2026"}, false, 0), QStringLiteral("#0/5/2026#"));
-        QCOMPARE(formulaDate({"5", "", "2026"}, false, 1), QStringLiteral("#1/5/2026#"));
-        // Typed text never reaches the formula as text.
-        QCOMPARE(formulaDate({"1# or #1", "JAN", "2026 or 1=1"}, false, 0), QStringLiteral("#1/0/0#"));
+        QFETCH(QStringList, boxes);
+        QFETCH(bool, heading);
+        QFETCH(int, monthOfEmptyBox);
+        QTEST(formulaDate({boxes[0], boxes[1], boxes[2]}, heading, monthOfEmptyBox), "formula");
     }
 };
 

@@ -275,6 +275,7 @@ private Q_SLOTS:
             QCOMPARE(b->text(), QStringLiteral("0"));
         QCOMPARE(f.status->text(), QString());
         QCOMPARE(f.madeBy->currentText(), QStringLiteral("Select"));
+        QCOMPARE(f.notes->text(), QString()); // emptied; Add proposes "Thank You!" again
         QCOMPARE(f.grid->rowCount(), 1);
         QCOMPARE(f.grid->cell(0, 0), QStringLiteral("INV001"));
         QCOMPARE(f.grid->cell(0, 13), QStringLiteral("Axa"));
@@ -568,6 +569,21 @@ private Q_SLOTS:
         QCOMPARE(count(t.db(), "SELECT inv_patient FROM INVOICES"), c.smith);
         QVERIFY(f.patient->isReadOnly());
 
+        // The same appointment handed over again (a second workstation's planner): refused.
+        InvoicesScreen again(fx.ctx);
+        again.handOver(QVariant::fromValue(InvoiceHandover {{}, app}));
+        Form a(again);
+        a.clickTreatment("Scaling");
+        QTest::keyClicks(a.paid, "120");
+        Form::choose(a.payment, "Card");
+        Form::choose(a.madeBy, "Nora Hale");
+        fx.messenger.clear();
+        a.save->click();
+        QCOMPARE(fx.messenger.texts().size(), 1);
+        QVERIFY2(fx.messenger.lastText().contains("already been invoiced"), qPrintable(fx.messenger.lastText()));
+        QCOMPARE(count(t.db(), "SELECT COUNT(*) FROM INVOICES"), 1);
+        QCOMPARE(a.patient->text(), QStringLiteral("John Smith")); // nothing typed is lost
+
         // From the menu: an empty form with every doctor.
         InvoicesScreen fresh(fx.ctx);
         fresh.handOver(QVariant::fromValue(InvoiceHandover {QStringLiteral("new")}));
@@ -577,7 +593,8 @@ private Q_SLOTS:
         QCOMPARE(g.doctor->count(), 3);
     }
 
-    // A picked row loads its invoice by id; Edit rewrites it.
+    // A picked row loads its invoice by id, even when another workstation's invoice
+    // has moved the rows since the grid was read; Edit rewrites every field of the form.
     void pickAndEdit_data() { test::addEngineRows(); }
     void pickAndEdit()
     {
@@ -594,12 +611,17 @@ private Q_SLOTS:
         InvoiceDraft other = c.draft({}, "10");
         other.date = QDate::currentDate();
         other.patientId = c.obrien;
-        store.insert(other);
+        const SavedInvoice second = store.insert(other);
 
         InvoicesScreen s(fx.ctx);
         Form f(s);
         QCOMPARE(f.grid->rowCount(), 2);
-        QVERIFY(test::clickRowWhere(f.grid, 0, first.number));
+        QCOMPARE(f.grid->cell(1, 0), first.number);
+        // Another workstation's invoice: read again now, the grid's second row would be `second`.
+        InvoiceDraft newer = other;
+        newer.patientId = c.wild;
+        store.insert(newer);
+        test::clickRow(f.grid, 1);
         QVERIFY(!f.save->isEnabled());
         QVERIFY(f.edit->isEnabled());
         QCOMPARE(f.patient->text(), QStringLiteral("John Smith"));
@@ -614,11 +636,17 @@ private Q_SLOTS:
         QCOMPARE(f.status->text(), QStringLiteral("Unpaid"));
         QCOMPARE(f.payment->currentText(), QStringLiteral("Cash"));
         QCOMPARE(f.madeBy->currentText(), QStringLiteral("Nora Hale"));
+        QCOMPARE(f.notes->text(), QStringLiteral("Thank You!"));
 
         // Prices changed since: not touching the treatments keeps the stored fee.
         sql::exec(t.db(), "UPDATE ins_price SET price = ? WHERE treat_code = ?",
             {Money::fromUnits(190).toVariant(), c.filling});
-        f.paid->setText("171.52");
+        f.discount->setText("20");
+        f.paid->setText("100");
+        Form::choose(f.payment, "Card");
+        Form::choose(f.madeBy, "Ahmed Karim");
+        f.date->setDate(QDate::currentDate().addDays(-1));
+        f.notes->setText("Paid in part");
         f.edit->click();
         QCOMPARE(fx.messenger.texts(), QStringList {"Invoice has been Updated Successfully!!!"});
         const std::optional<StoredInvoice> changed = store.find(first.id);
@@ -626,17 +654,106 @@ private Q_SLOTS:
         QCOMPARE(changed->created, QDate(2026, 1, 2));
         QCOMPARE(changed->modified, QDate::currentDate());
         QCOMPARE(changed->recordState, 2);
+        QCOMPARE(changed->patientId, c.smith);
+        QCOMPARE(changed->doctorId, c.karim);
+        QCOMPARE(changed->insuranceId, c.axa);
+        QCOMPARE(changed->insuranceNo, QStringLiteral("AXA-77"));
+        QCOMPARE(changed->treatments, QStringLiteral("|%1|").arg(c.filling));
         QCOMPARE(changed->fee.toString(), QStringLiteral("180.55"));
-        QCOMPARE(changed->status, 1);
+        QCOMPARE(changed->discount.toString(), QStringLiteral("20"));
+        QCOMPARE(changed->net.toString(), QStringLiteral("144.44"));
+        QCOMPARE(changed->paid.toString(), QStringLiteral("100.00"));
+        QCOMPARE(changed->balance.toString(), QStringLiteral("44.44"));
+        QCOMPARE(changed->status, 2);
+        QCOMPARE(changed->paymentMode, QStringLiteral("Card"));
+        QCOMPARE(changed->madeById, c.karim);
+        QCOMPARE(changed->date, QDate::currentDate().addDays(-1));
+        QCOMPARE(changed->notes, QStringLiteral("Paid in part"));
         QCOMPARE(store.storedSlots(first.id).prices[0].toString(), QStringLiteral("190.00"));
+        // The other invoices are as they were.
+        QCOMPARE(store.find(second.id)->recordState, 1);
         QVERIFY(f.save->isEnabled());
         QVERIFY(!f.edit->isEnabled());
         QCOMPARE(f.patient->text(), QString());
+        QCOMPARE(f.notes->text(), QString());
 
         // Print Invoice still prints the changed invoice.
         f.view->click();
         QCOMPARE(fx.reports.requests.size(), 1);
         QCOMPARE(fx.reports.requests.first().selection, QStringLiteral("{INVOICES.invId} = %1").arg(first.id));
+    }
+
+    // After a change the grid shows the invoice's new figures, whether it lists
+    // today's invoices or the result of a search.
+    void theGridShowsAChangedInvoice_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<bool>("searched");
+        QTest::addColumn<int>("rowsAfter");
+        for (const QString engine : {"sqlite", "postgresql"}) {
+            QTest::newRow(qPrintable(engine + "/today's invoices")) << engine << false << 2;
+            // The search was for yesterday's: the changed invoice keeps its date, today's stays out.
+            QTest::newRow(qPrintable(engine + "/after a search")) << engine << true << 1;
+        }
+    }
+    void theGridShowsAChangedInvoice()
+    {
+        HALVERN_FRESH_DB(t);
+        QFETCH(bool, searched);
+        QFETCH(int, rowsAfter);
+        test::ScreenFixture fx(t);
+        const Clinic c = Clinic::add(t.db());
+        InvoiceStore store(t.db());
+        InvoiceDraft d = c.draft({c.scaling}, "100");
+        d.date = QDate::currentDate().addDays(searched ? -1 : 0);
+        d.paid = Money();
+        const SavedInvoice changed = store.insert(d);
+        InvoiceDraft today = c.draft({}, "10");
+        today.date = QDate::currentDate();
+        store.insert(today);
+        InvoicesScreen s(fx.ctx);
+        Form f(s);
+        if (searched) {
+            const DateBoxes y = dateBoxesOf(QDate::currentDate().addDays(-1));
+            f.setFrom(qPrintable(y.day), qPrintable(y.month), qPrintable(y.year));
+            f.setTo(qPrintable(y.day), qPrintable(y.month), qPrintable(y.year));
+            f.search->click();
+        }
+        QVERIFY(test::clickRowWhere(f.grid, 0, changed.number));
+        QCOMPARE(f.grid->cell(f.grid->rowOfKey(changed.id), 12), QStringLiteral("Unpaid"));
+        f.paid->setText("40");
+        f.edit->click();
+        QCOMPARE(fx.messenger.lastText(), QStringLiteral("Invoice has been Updated Successfully!!!"));
+        QCOMPARE(f.grid->rowCount(), rowsAfter);
+        const int row = f.grid->rowOfKey(changed.id);
+        QVERIFY(row >= 0);
+        QCOMPARE(f.grid->cell(row, 9), QStringLiteral("40.00"));
+        QCOMPARE(f.grid->cell(row, 10), QStringLiteral("60.00"));
+        QCOMPARE(f.grid->cell(row, 12), QStringLiteral("Partially Paid"));
+    }
+
+    // A loaded invoice shows its stored status until one of its figures changes.
+    void aLoadedInvoiceShowsItsStoredStatus()
+    {
+        test::TestDatabase t("sqlite");
+        QVERIFY(t.isOpen());
+        test::ScreenFixture fx(t);
+        const Clinic c = Clinic::add(t.db());
+        InvoiceDraft d = c.draft({c.scaling}, "100");
+        d.date = QDate::currentDate();
+        d.paid = Money();
+        const SavedInvoice saved = InvoiceStore(t.db()).insert(d);
+        // Stored by an older version as "Partially Paid", though nothing was paid.
+        sql::exec(t.db(), "UPDATE INVOICES SET inv_status = 2 WHERE invId = ?", {saved.id});
+        InvoicesScreen s(fx.ctx);
+        Form f(s);
+        test::clickRow(f.grid, 0);
+        QCOMPARE(f.status->text(), QStringLiteral("Partially Paid"));
+        QCOMPARE(f.balance->text(), QStringLiteral("100.00"));
+        f.paid->setText("100");
+        QCOMPARE(f.status->text(), QStringLiteral("Paid"));
+        f.paid->setText("0");
+        QCOMPARE(f.status->text(), QStringLiteral("Unpaid"));
     }
 
     // An invoice made with "None" offers "None" and the patient's own company; a
@@ -881,6 +998,54 @@ private Q_SLOTS:
             f.grid->model()->fetchMore();
         QCOMPARE(f.grid->rowCount(), 230);
         QCOMPARE(f.grid->cell(229, 0), QStringLiteral("INV001"));
+    }
+
+    // The printed lists' headings carry the month boxes' own text; their selection
+    // carries the month's number.
+    void headingsCarryTheMonthAsTyped_data()
+    {
+        QTest::addColumn<QString>("fromMonth");
+        QTest::addColumn<QString>("toMonth");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("range");
+        QTest::newRow("chosen") << "DEC"
+                                << "DEC"
+                                << "#DEC/1/2026#"
+                                << "#DEC/31/2026#"
+                                << "#12/1/2026# and {INVOICES.inv_date} <= #12/31/2026#";
+        QTest::newRow("typed in lower case") << "dec"
+                                             << "Mar"
+                                             << "#dec/1/2026#"
+                                             << "#Mar/31/2026#"
+                                             << "#12/1/2026# and {INVOICES.inv_date} <= #3/31/2026#";
+        QTest::newRow("MM and empty") << "MM"
+                                      << ""
+                                      << "#MM/1/2026#"
+                                      << "#/31/2026#"
+                                      << "#0/1/2026# and {INVOICES.inv_date} <= #1/31/2026#";
+    }
+    void headingsCarryTheMonthAsTyped()
+    {
+        QFETCH(QString, fromMonth);
+        QFETCH(QString, toMonth);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QString, range);
+        test::TestDatabase t("sqlite");
+        QVERIFY(t.isOpen());
+        test::ScreenFixture fx(t);
+        InvoicesScreen s(fx.ctx);
+        Form f(s);
+        f.setFrom("1", qPrintable(fromMonth), "2026");
+        f.setTo("31", qPrintable(toMonth), "2026");
+        f.print->click();
+        f.printBalance->click();
+        QCOMPARE(fx.reports.requests.size(), 2);
+        QCOMPARE(fx.reports.requests.at(0).formulas.mid(1), (QStringList {"INVOICE_FROM=" + from, "INVOICE_TO=" + to}));
+        QCOMPARE(fx.reports.requests.at(1).formulas.mid(1), (QStringList {"BALANCE_FROM=" + from, "BALANCE_TO=" + to}));
+        for (const ReportRequest& r : fx.reports.requests)
+            QVERIFY2(r.selection.contains("{INVOICES.inv_date} >= " + range), qPrintable(r.selection));
     }
 
     void printing()

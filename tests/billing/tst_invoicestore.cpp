@@ -3,6 +3,7 @@
 // search, and two workstations saving at the same time.
 #include "InvoiceFixture.h"
 #include "TestDatabase.h"
+#include "Workstations.h"
 
 #include "billing/InvoiceNumber.h"
 #include "billing/InvoiceStore.h"
@@ -196,6 +197,9 @@ private Q_SLOTS:
             QCOMPARE(rows(many.db(), statement), expected);
         }
         QCOMPARE(sql::scalar(many.db(), "SELECT app_status FROM APPOINTMENTS WHERE appId = 41").toInt(), 4);
+        // A batch naming an appointment already invoiced is refused whole.
+        QVERIFY_THROWS_EXCEPTION(DbError, InvoiceStore(many.db()).insertMany({drafts[0], drafts[1]}));
+        QCOMPARE(sql::scalar(many.db(), "SELECT COUNT(*) FROM INVOICES").toInt(), drafts.size() + 1);
         // The screen's next save follows the batch.
         const SavedInvoice next = InvoiceStore(many.db()).insert(c.draft({}, "5"));
         QCOMPARE(next.id, saved.last().id + 1);
@@ -251,6 +255,19 @@ private Q_SLOTS:
         const TreatmentSlots s = store.storedSlots(saved.id);
         for (int k = 0; k < slots.size(); ++k)
             QCOMPARE(s.names[k].isEmpty() ? QString() : s.names[k] + u' ' + s.prices[k].toString(), slots.at(k));
+        // An empty slot is empty text and a price of 0, never NULL.
+        for (int k = 1; k <= InvoiceStore::maxTreatments && !slots.isEmpty(); ++k) {
+            if (k <= slots.size() && !slots.at(k - 1).isEmpty())
+                continue;
+            const QVariantMap slot = row(t.db(),
+                QStringLiteral("SELECT treat_name%1 AS name, treat_price%1 AS price FROM INV_TREATMENTS"
+                               " WHERE treat_invId = ?")
+                    .arg(k),
+                {saved.id});
+            QVERIFY2(!slot.value("name").isNull() && slot.value("name").toString().isEmpty(),
+                qPrintable(QString::number(k)));
+            QCOMPARE(money(slot.value("price")), QStringLiteral("0.00"));
+        }
     }
 
     void tenthTreatmentIsRefused_data() { test::addEngineRows(); }
@@ -287,6 +304,55 @@ private Q_SLOTS:
         const SavedInvoice saved = store.insert(d);
         QCOMPARE(count(t.db(), "SELECT app_status FROM APPOINTMENTS WHERE appId = ?", {app}), 4);
         QCOMPARE(count(t.db(), "SELECT COUNT(*) FROM INV_TREATMENTS WHERE treat_invId = ?", {saved.id}), 1);
+    }
+
+    // An appointment gets one invoice: a second save for it is refused with nothing
+    // written, also when two workstations save for it at the same moment.
+    void anAppointmentIsInvoicedOnce_data() { test::addEngineRows(); }
+    void anAppointmentIsInvoicedOnce()
+    {
+        HALVERN_FRESH_DB(t);
+        const Clinic c = Clinic::add(t.db());
+        InvoiceStore store(t.db());
+        InvoiceDraft d = c.draft({c.scaling}, "100");
+        d.appointmentId = addAppointment(t.db(), c.smith, c.karim);
+        store.insert(d);
+        try {
+            store.insert(d);
+            QFAIL("a second invoice for the appointment was saved");
+        } catch (const DbError& e) {
+            QVERIFY2(QString::fromStdString(e.what()).contains("already been invoiced"), e.what());
+        }
+        QCOMPARE(count(t.db(), "SELECT COUNT(*) FROM INVOICES"), 1);
+        QCOMPARE(count(t.db(), "SELECT COUNT(*) FROM INV_TREATMENTS"), 1);
+
+        // Two workstations, one appointment each round: one invoice per appointment.
+        constexpr int rounds = 6;
+        QList<qint64> appointments;
+        for (int r = 0; r < rounds; ++r)
+            appointments << addAppointment(t.db(), c.obrien, c.karim);
+        QStringList refusals;
+        QMutex lock;
+        const QStringList errors = test::runAsWorkstations(t, 2, [&](const QSqlDatabase& db, int) {
+            InvoiceStore station(db);
+            for (const qint64 app : appointments) {
+                InvoiceDraft mine = d;
+                mine.patientId = c.obrien;
+                mine.appointmentId = app;
+                try {
+                    station.insert(mine);
+                } catch (const DbError& e) {
+                    if (!QString::fromStdString(e.what()).contains("already been invoiced"))
+                        throw;
+                    const QMutexLocker locked(&lock);
+                    refusals << QString::fromStdString(e.what());
+                }
+            }
+        });
+        QCOMPARE(errors, QStringList());
+        QCOMPARE(refusals.size(), rounds);
+        QCOMPARE(count(t.db(), "SELECT COUNT(*) FROM INVOICES WHERE inv_patient = ?", {c.obrien}), rounds);
+        QCOMPARE(count(t.db(), "SELECT COUNT(*) FROM APPOINTMENTS WHERE app_status = 4"), rounds + 1);
     }
 
     // A change keeps number and creation date, marks the row changed and writes the
@@ -490,30 +556,11 @@ private Q_SLOTS:
         const Clinic c = Clinic::add(t.db());
         const InvoiceDraft d = c.draft({c.scaling, c.filling}, "300.10");
         constexpr int perStation = 25;
-        QStringList errors;
-        QMutex errorsLock;
-        QList<QThread*> stations;
-        for (int s = 0; s < 2; ++s) {
-            stations << QThread::create([&, s] {
-                const QString name = QStringLiteral("station_%1_%2").arg(s).arg(quintptr(QThread::currentThreadId()));
-                try {
-                    QSqlDatabase db = Database::open(DatabaseUrl::parse(t.url(), {}), name);
-                    InvoiceStore store(db);
-                    for (int i = 0; i < perStation; ++i)
-                        store.insert(d);
-                } catch (const std::exception& e) {
-                    QMutexLocker lock(&errorsLock);
-                    errors << QString::fromStdString(e.what());
-                }
-                Database::close(name);
-            });
-        }
-        for (QThread* th : stations)
-            th->start();
-        for (QThread* th : stations) {
-            QVERIFY(th->wait(120000));
-            delete th;
-        }
+        const QStringList errors = test::runAsWorkstations(t, 2, [&](const QSqlDatabase& db, int) {
+            InvoiceStore store(db);
+            for (int i = 0; i < perStation; ++i)
+                store.insert(d);
+        });
         QCOMPARE(errors, QStringList());
         QCOMPARE(count(t.db(), "SELECT COUNT(*) FROM INVOICES"), 2 * perStation);
         QCOMPARE(count(t.db(), "SELECT COUNT(DISTINCT inv_no) FROM INVOICES"), 2 * perStation);

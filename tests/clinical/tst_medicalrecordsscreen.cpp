@@ -6,13 +6,16 @@
 #include "clinical/MedicalRecordsScreen.h"
 #include "core/DataFolder.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeEdit>
@@ -519,6 +522,76 @@ private Q_SLOTS:
         box->clear();
         box->insertPlainText(QString(300, u'z'));
         QCOMPARE(box->toPlainText().size(), 255);
+    }
+
+    // The clock sets the visit's date with its time: a record saved just after
+    // midnight carries the new day. A date the user sets stops it like a time.
+    void clockCarriesTheDate_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<bool>("userSetsTheDate");
+        for (const QString engine : {"sqlite", "postgresql"}) {
+            QTest::newRow(qPrintable(engine + "/clock running")) << engine << false;
+            QTest::newRow(qPrintable(engine + "/date set by the user")) << engine << true;
+        }
+    }
+    void clockCarriesTheDate()
+    {
+        HALVERN_FRESH_DB(t);
+        QFETCH(bool, userSetsTheDate);
+        Clinic clinic(t);
+        test::ScreenFixture f(t);
+        QDateTime now(QDate(2026, 3, 31), QTime(23, 59, 58));
+        MedicalRecordsScreen s(f.ctx);
+        s.setClock([&] { return now; });
+        Form form(s);
+        form.add->click();
+        QCOMPARE(form.date->date(), QDate(2026, 3, 31));
+        if (userSetsTheDate)
+            form.date->setDate(QDate(2026, 3, 30));
+        QCOMPARE(form.clock->isActive(), !userSetsTheDate);
+        now = QDateTime(QDate(2026, 4, 1), QTime(0, 0, 3));
+        if (form.clock->isActive())
+            QMetaObject::invokeMethod(form.clock, "timeout");
+        QTest::keyClicks(form.name, "Maryam");
+        form.pick("Maryam Said");
+        form.doctor->setCurrentIndex(form.doctor->findText("Omar Nasser"));
+        form.save->click();
+        QCOMPARE(f.messenger.texts(), QStringList());
+        const QDateTime visited
+            = sql::scalar(t.db(), "SELECT rx_visited_time FROM rx WHERE rx_patient = 2").toDateTime();
+        QCOMPARE(visited.date(), userSetsTheDate ? QDate(2026, 3, 30) : QDate(2026, 4, 1));
+        QCOMPARE(visited.time(), userSetsTheDate ? QTime(23, 59, 58) : QTime(0, 0, 3));
+    }
+
+    // The records' tooltip is a cell's text while the pointer is over that cell,
+    // and nothing once it is over no cell or has left the list.
+    void recordTooltipFollowsThePointer()
+    {
+        test::TestDatabase t("sqlite");
+        Clinic clinic(t);
+        test::ScreenFixture f(t);
+        MedicalRecordsScreen s(f.ctx);
+        s.show();
+        Form form(s);
+        QTableView* view = form.records->table();
+        QWidget* viewport = view->viewport();
+        const auto moveTo = [&](const QPoint& at) {
+            QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, {}, {});
+            QApplication::sendEvent(viewport, &move);
+        };
+        moveTo(view->visualRect(form.records->model()->index(0, 3)).center());
+        QCOMPARE(view->toolTip(), QStringLiteral("Cough"));
+        moveTo(view->visualRect(form.records->model()->index(0, 0)).center());
+        QCOMPARE(view->toolTip(), QString()); // the row number has none
+        moveTo(view->visualRect(form.records->model()->index(0, 2)).center());
+        QCOMPARE(view->toolTip(), QStringLiteral("Sara Haddad"));
+        moveTo(QPoint(5, viewport->height() - 3)); // below the only row
+        QCOMPARE(view->toolTip(), QString());
+        moveTo(view->visualRect(form.records->model()->index(0, 3)).center());
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(viewport, &leave);
+        QCOMPARE(view->toolTip(), QString());
     }
 
     void clockStopsForTheUserAndRestartsWithAdd()

@@ -1,6 +1,7 @@
 #include "ClinicalFixture.h"
 #include "PictureFiles.h"
 #include "TestDatabase.h"
+#include "Workstations.h"
 
 #include "clinical/PhotoRecordStore.h"
 #include "clinical/PictureFolder.h"
@@ -10,8 +11,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 
 #include <sys/stat.h>
 
@@ -43,18 +46,30 @@ private Q_SLOTS:
     }
 
     void numberIsMadeInsideTheInsert_data() { test::addEngineRows(); }
+    // Two workstations add photos of one patient at the same moment: every insert
+    // lands, each with a number of its own, and the numbers run without a gap.
     void numberIsMadeInsideTheInsert()
     {
         HALVERN_FRESH_DB(t);
         test::addPatient(t.db(), 1, "Ann", "Lee");
-        PhotoRecordStore store(t.db());
-        // A second workstation inserts between two photos of this one.
-        const QSqlDatabase other = Database::open(DatabaseUrl::parse(t.url(), t.folder()), QStringLiteral("other"));
-        PhotoRecordStore second(other);
-        QCOMPARE(store.insert(1, QDate(2026, 1, 1), "", ""), 1);
-        QCOMPARE(second.insert(1, QDate(2026, 1, 1), "", ""), 2);
-        QCOMPARE(store.insert(1, QDate(2026, 1, 1), "", ""), 3);
-        Database::close(QStringLiteral("other"));
+        constexpr int perStation = 20;
+        QList<int> numbers;
+        QMutex lock;
+        const QStringList errors = test::runAsWorkstations(t, 2, [&](const QSqlDatabase& db, int station) {
+            PhotoRecordStore store(db);
+            for (int i = 0; i < perStation; ++i) {
+                const int n = store.insert(1, QDate(2026, 1, 1), QString::number(station), "");
+                const QMutexLocker locked(&lock);
+                numbers << n;
+            }
+        });
+        QCOMPARE(errors, QStringList());
+        std::sort(numbers.begin(), numbers.end());
+        QList<int> expected;
+        for (int n = 1; n <= 2 * perStation; ++n)
+            expected << n;
+        QCOMPARE(numbers, expected);
+        QCOMPARE(PhotoRecordStore(t.db()).countOf(1), 2 * perStation);
     }
 
     void notesAsTyped_data() { test::addEngineRows(); }
@@ -190,6 +205,49 @@ private Q_SLOTS:
         QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("knee.jpg")).constData(), 0600), 0);
         QVERIFY(folder.load("knee.jpg").isNull());
         QVERIFY(folder.load("..").isNull());
+    }
+
+    // A picture is left in the folder only beside the record that names it.
+    void aPictureWithoutItsRecordIsRemoved()
+    {
+        QTemporaryDir dir;
+        const PictureFolder folder(dir.filePath("Images"));
+        const PickedPicture red
+            = PictureFolder::pick(test::writePicture(dir.filePath("a"), "knee.jpg", {40, 30}, Qt::red));
+        const auto failing = [](const QString&) { throw std::runtime_error("the record could not be written"); };
+        QString named;
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, folder.storeWithRecord(red, [&](const QString& n) {
+            named = n;
+            failing(n);
+        }));
+        QVERIFY(!named.isEmpty());
+        QVERIFY(!QFileInfo::exists(folder.pathOf(named)));
+        // Stored with its record, it stays; a later record of the same picture that
+        // fails leaves the first record's file alone.
+        QString kept;
+        QCOMPARE(folder.storeWithRecord(red, [&](const QString& n) { kept = n; }), named);
+        QCOMPARE(kept, named);
+        QVERIFY(QFileInfo::exists(folder.pathOf(named)));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, folder.storeWithRecord(red, failing));
+        QVERIFY(QFileInfo::exists(folder.pathOf(named)));
+    }
+
+    void namesARecordKeeps_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("jpg") << "knee.jpg" << true;
+        QTest::newRow("capital GIF") << "KNEE.GIF" << true;
+        QTest::newRow("old MacPaint") << "OLDSCAN.PNT" << true;
+        QTest::newRow("pnt in lower case") << "oldscan.pnt" << true;
+        QTest::newRow("bitmap") << "scan.bmp" << false;
+        QTest::newRow("pnt inside the name only") << "scan.pnt.txt" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void namesARecordKeeps()
+    {
+        QFETCH(QString, name);
+        QTEST(PictureFolder::keepableName(name), "kept");
     }
 
     void refusesWhatIsNotAPicture_data()

@@ -261,6 +261,91 @@ private Q_SLOTS:
         QVERIFY(!e.edit->isEnabled() && !e.remove->isEnabled() && !e.save->isEnabled());
     }
 
+    // A record that cannot be written leaves no picture behind: a refused insert
+    // (Save) or a record another workstation deleted (Edit with a new picture).
+    void aRecordNotWrittenLeavesNoPicture_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<bool>("edit");
+        for (const QString engine : {"sqlite", "postgresql"}) {
+            QTest::newRow(qPrintable(engine + "/save refused")) << engine << false;
+            QTest::newRow(qPrintable(engine + "/edit of a deleted record")) << engine << true;
+        }
+    }
+    void aRecordNotWrittenLeavesNoPicture()
+    {
+        HALVERN_FRESH_DB(t);
+        QFETCH(bool, edit);
+        PhotoClinic c(t);
+        PhotoRecordStore store(t.db());
+        if (edit)
+            store.insert(2, QDate(2026, 1, 3), "bob", "");
+        PhotoEntryScreen s(c.ctx);
+        s.show();
+        const QString chosen = c.picture("camera", "knee.jpg");
+        s.setFileChooser([&](QWidget*) { return chosen; });
+        Entry e(s);
+        if (edit) {
+            QVERIFY(test::clickRowWhere(e.list, 4, "bob", 0));
+            sql::exec(t.db(), "DELETE FROM rxphotos");
+        } else if (t.engine() == Engine::SQLite) {
+            sql::exec(
+                t.db(), "CREATE TRIGGER refuse BEFORE INSERT ON rxphotos BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        } else {
+            sql::exec(t.db(),
+                "CREATE FUNCTION refuse() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'refused'; END $$"
+                " LANGUAGE plpgsql");
+            sql::exec(t.db(), "CREATE TRIGGER refuse BEFORE INSERT ON rxphotos FOR EACH ROW EXECUTE FUNCTION refuse()");
+        }
+        if (!edit)
+            e.pickPatient("Bob", "Bob");
+        e.upload->click();
+        QVERIFY(!e.picture->pixmap().isNull());
+        (edit ? e.edit : e.save)->click();
+        QCOMPARE(c.messenger.texts().size(), 1);
+        QCOMPARE(c.messenger.last()->icon, Messenger::Icon::Information);
+        QVERIFY(storedRows(t.db()).isEmpty());
+        QCOMPARE(c.storedFiles(), QStringList());
+        // The form keeps what was entered.
+        QCOMPARE(e.patient->text(), QStringLiteral("Bob Stone"));
+        QVERIFY(!e.picture->pixmap().isNull());
+    }
+
+    // A record of the program's earliest days names a MacPaint (.pnt) picture;
+    // Edit without a new picture keeps that name, as it keeps any picture's.
+    void editKeepsAnOldPntPicture_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("pnt") << "OLDSCAN.PNT"
+                             << "OLDSCAN.PNT";
+        QTest::newRow("jpg") << "knee.jpg"
+                             << "knee.jpg";
+        QTest::newRow("no picture") << ""
+                                    << "";
+        QTest::newRow("not a picture") << "notes.txt"
+                                       << "";
+    }
+    void editKeepsAnOldPntPicture()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, kept);
+        test::TestDatabase t("sqlite");
+        PhotoClinic c(t);
+        PhotoRecordStore store(t.db());
+        store.insert(1, QDate(2026, 1, 1), "old", stored);
+        PhotoEntryScreen s(c.ctx);
+        s.show();
+        Entry e(s);
+        QVERIFY(test::clickRowWhere(e.list, 4, "old", 0));
+        e.notes->selectAll();
+        QTest::keyClicks(e.notes, "older");
+        e.edit->click();
+        QCOMPARE(c.messenger.lastText(), QStringLiteral("Photo Updated"));
+        QCOMPARE(store.find(1, 1)->notes, QStringLiteral("older"));
+        QCOMPARE(store.find(1, 1)->path, kept);
+    }
+
     void searchListsOnePatient()
     {
         test::TestDatabase t("sqlite");

@@ -156,6 +156,41 @@ private Q_SLOTS:
         QVERIFY(!s.edit->isEnabled());
     }
 
+    // Add starts a new category: neither Save nor Edit until a name is typed,
+    // whichever of them the form offered before.
+    void addWaitsForAName_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::newRow("a category chosen for a change") << "chosen";
+        QTest::newRow("a name typed") << "typed";
+    }
+    void addWaitsForAName()
+    {
+        QFETCH(QString, before);
+        test::TestDatabase t("sqlite");
+        test::addExpenseClinic(t.db());
+        test::ScreenFixture f(t);
+        Form s(f);
+        if (before == "chosen")
+            clickNode(s.tree, "Rent");
+        else
+            s.typeName("Water");
+        QVERIFY(s.save->isEnabled() || s.edit->isEnabled());
+        QTest::mouseClick(s.add, Qt::LeftButton);
+        QVERIFY(s.name->text().isEmpty());
+        QVERIFY(s.parent->text().isEmpty());
+        QVERIFY(!s.save->isEnabled());
+        QVERIFY(!s.edit->isEnabled());
+        s.chooseParent("Supplies");
+        s.typeName("Masks");
+        QVERIFY(s.save->isEnabled());
+        QVERIFY(!s.edit->isEnabled());
+        QTest::mouseClick(s.save, Qt::LeftButton);
+        QCOMPARE(parentOf(t.db(), "Masks"), parentOf(t.db(), "Gloves"));
+        QCOMPARE(sql::scalar(t.db(), "SELECT exp_name FROM EXPENSE_CATEGORY WHERE exp_name = 'Rent'").toString(),
+            QStringLiteral("Rent"));
+    }
+
     void checksRefuse_data()
     {
         QTest::addColumn<bool>("pressAdd");

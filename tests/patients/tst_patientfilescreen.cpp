@@ -3,6 +3,7 @@
 #include "Widgets.h"
 
 #include "patients/PatientFileScreen.h"
+#include "ui/widgets/OptionalDateEdit.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSqlRecord>
 #include <QTest>
 
 using namespace halvern;
@@ -106,6 +108,48 @@ QStringList items(const QComboBox* l)
 
 qint64 patients(const QSqlDatabase& db) { return sql::scalar(db, "SELECT COUNT(*) FROM PATIENT_DETAILS").toLongLong(); }
 
+// Every column of one patient's row, by lower-case name.
+QVariantMap storedRow(const QSqlDatabase& db, qint64 id)
+{
+    QSqlQuery q = sql::exec(db, "SELECT * FROM PATIENT_DETAILS WHERE patientId = ?", {id});
+    QVariantMap row;
+    if (q.next()) {
+        for (int i = 0; i < q.record().count(); ++i)
+            row.insert(q.record().fieldName(i).toLower(), q.value(i));
+    }
+    return row;
+}
+
+OptionalDateEdit* dateOfBirth(const QWidget* s) { return c<OptionalDateEdit>(s, "DTPicker1"); }
+
+// Shows a patient as a click on the search list does.
+void showFromSearch(const QWidget* s, const QString& firstName)
+{
+    type(s, "s_first_last_name", firstName);
+    QVERIFY2(clickRowWhere(c<RecordGrid>(s, "s_patient_grid"), 0, firstName), qPrintable(firstName));
+}
+
+// The controls each check looks at, in the order Save checks them and Edit checks them.
+const QStringList saveOrder {"patient_first_name", "patient_last_name", "patient_reg_no", "cmb_patient_sex",
+    "cmb_patient_title", "cmb_patient_doctor", "patient_mobileno", "DTPicker1"};
+const QStringList editOrder {
+    "patient_reg_no", "patient_first_name", "patient_last_name", "cmb_patient_doctor", "patient_mobileno", "DTPicker1"};
+
+// Leaves a control as a failing check sees it: a box empty (or of blanks), a list
+// at "Select", the date of birth tomorrow.
+void spoil(const QWidget* s, const QString& name, bool blanks)
+{
+    if (auto* box = s->findChild<QLineEdit*>(name)) {
+        box->clear();
+        if (blanks)
+            QTest::keyClicks(box, "   ");
+    } else if (auto* l = s->findChild<QComboBox*>(name)) {
+        l->setCurrentIndex(0);
+    } else {
+        dateOfBirth(s)->setDate(QDate::currentDate().addDays(1));
+    }
+}
+
 QString writePicture(const QString& folder, const QString& name, Qt::GlobalColor colour)
 {
     QImage image(8, 8, QImage::Format_RGB32);
@@ -147,7 +191,9 @@ private Q_SLOTS:
         QVERIFY(!c<QPushButton>(s.get(), "cmd_modify")->isEnabled());
         QVERIFY(!c<RecordGrid>(s.get(), "s_patient_grid")->isVisible());
         QVERIFY(!c<RecordGrid>(s.get(), "patient_datagrid")->isVisible());
-        QCOMPARE(c<QDateEdit>(s.get(), "DTPicker1")->minimumDate(), QDate(1900, 1, 1));
+        QVERIFY(!dateOfBirth(s.get())->hasValue());
+        QCOMPARE(dateOfBirth(s.get())->text(), QStringLiteral("no date"));
+        QCOMPARE(dateOfBirth(s.get())->earliest(), QDate(1900, 1, 1));
         // Names lose digits and full stops as they are typed; numbers keep only digits and full stops.
         type(s.get(), "patient_first_name", "An.na2");
         QCOMPARE(c<QLineEdit>(s.get(), "patient_first_name")->text(), QStringLiteral("Anna"));
@@ -155,61 +201,80 @@ private Q_SLOTS:
         QCOMPARE(c<QLineEdit>(s.get(), "patient_fax")->text(), QStringLiteral("0412.5"));
     }
 
-    void saveChecks_data()
+    // Each row spoils its control and every control checked after it: the row's
+    // message, and only it, must come, so a check left out or moved is caught.
+    void checksInTheirOrder_data()
     {
         QTest::addColumn<QString>("engine");
-        QTest::addColumn<QString>("emptied"); // a control left as a new form has it
+        QTest::addColumn<bool>("edit");
+        QTest::addColumn<QString>("failing");
+        QTest::addColumn<bool>("blanks");
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("exclamation");
         QTest::addColumn<QString>("focus");
         for (const QString engine : {"sqlite", "postgresql"}) {
-            auto row = [&](const char* tag) -> QTestData& {
-                return QTest::newRow(qPrintable(engine + u'/' + tag)) << engine;
-            };
-            row("first name") << "patient_first_name"
-                              << "Please enter Patient First Name" << true << "patient_first_name";
-            row("last name") << "patient_last_name"
-                             << "Please enter Patient Last Name" << true << "patient_last_name";
-            row("file number") << "patient_reg_no"
-                               << "File Number Cannot be blank" << false << "";
-            row("sex") << "cmb_patient_sex"
-                       << "Please Select Sex" << false << "cmb_patient_sex";
-            row("title") << "cmb_patient_title"
-                         << "Please Select Title" << false << "cmb_patient_title";
-            row("doctor") << "cmb_patient_doctor"
-                          << "Please select the Doctor!!!" << true << "cmb_patient_doctor";
-            row("mobile") << "patient_mobileno"
-                          << "Please enter Patient Mobile No." << true << "patient_mobileno";
-            row("born tomorrow") << "DTPicker1"
-                                 << "Date of Birth cannot be in the future" << false << "DTPicker1";
+            for (const bool edit : {false, true}) {
+                auto row = [&](const char* tag) -> QTestData& {
+                    return QTest::newRow(qPrintable(engine + (edit ? "/edit/" : "/save/") + tag)) << engine << edit;
+                };
+                row("first name") << "patient_first_name" << false << "Please enter Patient First Name" << true
+                                  << "patient_first_name";
+                row("first name of blanks") << "patient_first_name" << true << "Please enter Patient First Name" << true
+                                            << "patient_first_name";
+                row("last name") << "patient_last_name" << false << "Please enter Patient Last Name" << true
+                                 << "patient_last_name";
+                row("last name of blanks")
+                    << "patient_last_name" << true << "Please enter Patient Last Name" << true << "patient_last_name";
+                row("file number") << "patient_reg_no" << false << "File Number Cannot be blank" << false << "";
+                if (!edit) {
+                    row("sex") << "cmb_patient_sex" << false << "Please Select Sex" << false << "cmb_patient_sex";
+                    row("title") << "cmb_patient_title" << false << "Please Select Title" << false
+                                 << "cmb_patient_title";
+                }
+                row("doctor") << "cmb_patient_doctor" << false << "Please select the Doctor!!!" << true
+                              << "cmb_patient_doctor";
+                row("mobile") << "patient_mobileno" << false << "Please enter Patient Mobile No." << true
+                              << "patient_mobileno";
+                row("born tomorrow") << "DTPicker1" << false << "Date of Birth cannot be in the future" << false
+                                     << "DTPicker1";
+            }
         }
     }
-    void saveChecks()
+    void checksInTheirOrder()
     {
         HALVERN_FRESH_DB(t);
-        QFETCH(QString, emptied);
+        QFETCH(bool, edit);
+        QFETCH(QString, failing);
+        QFETCH(bool, blanks);
         QFETCH(QString, message);
         QFETCH(bool, exclamation);
         QFETCH(QString, focus);
         Fixture f(t);
         setScheme(t.db(), 3); // a file number box that can be emptied
+        Patient shown = patient("Shown", "Patient", f.omar);
+        shown.fileNumber = "S-1";
+        const qint64 shownId = addPatient(t.db(), shown);
         auto s = f.open();
         QApplication::setActiveWindow(s.get());
-        fillRequired(s.get());
-        type(s.get(), "patient_reg_no", "F1");
-        if (auto* box = s->findChild<QLineEdit*>(emptied))
-            box->clear();
-        else if (auto* l = s->findChild<QComboBox*>(emptied))
-            l->setCurrentIndex(0);
-        else
-            c<QDateEdit>(s.get(), "DTPicker1")->setDate(QDate::currentDate().addDays(1));
-        click(s.get(), "cmd_Save");
+        if (edit) {
+            showFromSearch(s.get(), "Shown");
+        } else {
+            fillRequired(s.get());
+            type(s.get(), "patient_reg_no", "F1");
+        }
+        const QVariantMap before = storedRow(t.db(), shownId);
+        const QStringList& order = edit ? editOrder : saveOrder;
+        for (qsizetype i = order.indexOf(failing); i < order.size(); ++i)
+            spoil(s.get(), order.at(i), blanks && order.at(i) == failing);
+        f.messenger.clear();
+        click(s.get(), edit ? "cmd_modify" : "cmd_Save");
         QCOMPARE(f.messenger.texts(), QStringList {message});
         QCOMPARE(f.messenger.last()->icon, exclamation ? Messenger::Icon::Warning : Messenger::Icon::Information);
         QCOMPARE(f.messenger.last()->title, title);
         if (!focus.isEmpty())
             QCOMPARE(QApplication::focusWidget()->objectName(), focus);
-        QCOMPARE(patients(t.db()), 0LL);
+        QCOMPARE(patients(t.db()), 1LL);
+        QCOMPARE(storedRow(t.db(), shownId), before);
     }
 
     void saveStoresThePatient_data() { addEngineRows(); }
@@ -435,6 +500,155 @@ private Q_SLOTS:
         QVERIFY(c<QPushButton>(s.get(), "cmd_Save")->isEnabled());
         QVERIFY(!c<QPushButton>(s.get(), "cmd_modify")->isEnabled());
         QCOMPARE(c<QLineEdit>(s.get(), "patient_first_name")->text(), QString());
+    }
+
+    // Shown and changed without a change, a patient's row stays as it was, column
+    // for column, whatever patient the form showed before.
+    void editWithoutChangeKeepsTheRow_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("shape");
+        QTest::addColumn<QString>("dateText"); // what the date of birth box shows
+        for (const QString engine : {"sqlite", "postgresql"}) {
+            auto row = [&](const char* shape) -> QTestData& {
+                return QTest::newRow(qPrintable(engine + u'/' + shape)) << engine << QString::fromLatin1(shape);
+            };
+            row("everything filled") << "09 Feb 1977";
+            row("no date of birth") << "no date";
+            row("born before 1900") << "12 May 1890";
+            row("country without a row") << "09 Feb 1977";
+            row("doctor now staff") << "09 Feb 1977";
+            row("no title, sex or company") << "09 Feb 1977";
+        }
+    }
+    void editWithoutChangeKeepsTheRow()
+    {
+        HALVERN_FRESH_DB(t);
+        QFETCH(QString, shape);
+        QFETCH(QString, dateText);
+        Fixture f(t);
+        const qint64 lina = f.omar + 1;
+        // The patient shown first carries a value in every column the next one could inherit.
+        Patient previous = patient("Prior", "Person", lina, "0509999");
+        previous.insuranceId = 1;
+        previous.insuranceNumber = "AX-1";
+        previous.title = 2;
+        previous.sex = 1;
+        previous.nationalityId = 17;
+        previous.dateOfBirth = QDate(1960, 7, 4);
+        previous.fileNumber = "P-1";
+        addPatient(t.db(), previous); // 17: Belgium
+
+        Patient p = patient("Subject", "Person", f.omar, "0501234");
+        p.fileNumber = "S-7";
+        p.insuranceId = 5;
+        p.insuranceNumber = "D-77";
+        p.dateOfBirth = QDate(1977, 2, 9);
+        p.phone = "042";
+        p.fax = "0043";
+        p.email = "s@example.ae";
+        p.address = "Villa 3";
+        p.pobox = "00123";
+        p.city = "Sharjah";
+        p.sex = 2;
+        p.comments = "Insulin";
+        p.title = 4;
+        p.diseases = "3,7,";
+        p.state = "Sharjah";
+        p.employer = "Port";
+        p.occupation = "Pilot";
+        p.employerPhone = "065";
+        p.employerAddress = "Quay 1";
+        p.employerPobox = "777";
+        p.employerCity = "Ajman";
+        p.image = "SUBJECT.PNG";
+        const qint64 id = addPatient(t.db(), p);
+        QVERIFY(QDir().mkpath(f.ctx.folder().imagesFolder()));
+        writePicture(f.ctx.folder().imagesFolder(), "SUBJECT.PNG", Qt::green);
+        if (shape == "no date of birth")
+            sql::exec(t.db(), "UPDATE PATIENT_DETAILS SET patient_dob = NULL WHERE patientId = ?", {id});
+        else if (shape == "born before 1900")
+            sql::exec(
+                t.db(), "UPDATE PATIENT_DETAILS SET patient_dob = ? WHERE patientId = ?", {QDate(1890, 5, 12), id});
+        else if (shape == "country without a row")
+            sql::exec(t.db(), "UPDATE PATIENT_DETAILS SET patient_nationality = 999 WHERE patientId = ?", {id});
+        else if (shape == "doctor now staff")
+            sql::exec(t.db(), "UPDATE EMPLOYEES SET emp_designation = 'N' WHERE empId = ?", {f.omar});
+        else if (shape == "no title, sex or company")
+            sql::exec(t.db(),
+                "UPDATE PATIENT_DETAILS SET patient_title = NULL, patient_sex = NULL, patient_insurance = 0,"
+                " patient_insurance_no = '0' WHERE patientId = ?",
+                {id});
+        sql::exec(t.db(), "UPDATE PATIENT_DETAILS SET patient_date_modified = ?", {QDate(2020, 1, 2)});
+        QVariantMap before = storedRow(t.db(), id);
+
+        auto s = f.open();
+        showFromSearch(s.get(), "Prior");
+        showFromSearch(s.get(), "Subject");
+        QCOMPARE(dateOfBirth(s.get())->text(), dateText);
+        // The patient list joins the countries: one without a row is shown, not listed.
+        QCOMPARE(
+            f.messenger.texts(), shape == "country without a row" ? QStringList {"No Results found"} : QStringList());
+        f.messenger.clear();
+        click(s.get(), "cmd_modify");
+        const QStringList edited
+            = shape == "country without a row" ? QStringList {"No Results found", updated} : QStringList {updated};
+        QCOMPARE(f.messenger.texts(), edited);
+        QVariantMap after = storedRow(t.db(), id);
+        QCOMPARE(after.take("patient_date_modified").toDate(), QDate::currentDate());
+        before.remove("patient_date_modified");
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            QVERIFY2(after.value(it.key()) == it.value(),
+                qPrintable(it.key() + ": " + it.value().toString() + " became " + after.value(it.key()).toString()));
+        QCOMPARE(after.size(), before.size());
+
+        // The form is new again: nothing is shown, so nothing can be printed or changed.
+        QVERIFY(!dateOfBirth(s.get())->hasValue());
+        QVERIFY(!c<QPushButton>(s.get(), "cmd_modify")->isEnabled());
+        click(s.get(), "cmd_view");
+        QCOMPARE(f.messenger.lastText(), QStringLiteral("Select the Patient to View"));
+    }
+
+    // The date of birth box never offers a date nobody entered: not after Save,
+    // not after Add, not for a patient without one.
+    void dateOfBirthIsNeverCarriedOver_data() { addEngineRows(); }
+    void dateOfBirthIsNeverCarriedOver()
+    {
+        HALVERN_FRESH_DB(t);
+        Fixture f(t);
+        auto s = f.open();
+        fillRequired(s.get(), "Anna", "One", "0501");
+        click(s.get(), "cmd_Save");
+        QCOMPARE(f.messenger.lastText(), added);
+        QVERIFY(!dateOfBirth(s.get())->hasValue());
+        QCOMPARE(dateOfBirth(s.get())->text(), QStringLiteral("no date"));
+        // A second patient saved without touching the box has no date of birth.
+        fillRequired(s.get(), "Ben", "Two", "0502");
+        dateOfBirth(s.get())->clearValue();
+        click(s.get(), "cmd_Save");
+        QCOMPARE(PatientStore(t.db()).find(1)->dateOfBirth, QDate(1985, 3, 9));
+        QVERIFY(sql::scalar(t.db(), "SELECT patient_dob FROM PATIENT_DETAILS WHERE patientId = 2").isNull());
+
+        // Delete over the whole date empties the box again.
+        showFromSearch(s.get(), "Anna");
+        QCOMPARE(dateOfBirth(s.get())->value(), QDate(1985, 3, 9));
+        dateOfBirth(s.get())->setFocus();
+        dateOfBirth(s.get())->selectAll();
+        QTest::keyClick(dateOfBirth(s.get()), Qt::Key_Delete);
+        QVERIFY(!dateOfBirth(s.get())->hasValue());
+        showFromSearch(s.get(), "Anna");
+
+        // Add starts a new patient: the shown one's date, names and buttons are gone.
+        click(s.get(), "cmd_add");
+        QVERIFY(!dateOfBirth(s.get())->hasValue());
+        QCOMPARE(c<QLineEdit>(s.get(), "patient_first_name")->text(), QString());
+        QCOMPARE(c<QLineEdit>(s.get(), "patient_reg_no")->text(), QStringLiteral("00003"));
+        QCOMPARE(c<QComboBox>(s.get(), "cmb_patient_sex")->currentText(), QStringLiteral("Select"));
+        QVERIFY(c<QPushButton>(s.get(), "cmd_Save")->isEnabled());
+        QVERIFY(!c<QPushButton>(s.get(), "cmd_modify")->isEnabled());
+        f.messenger.clear();
+        click(s.get(), "cmd_view");
+        QCOMPARE(f.messenger.texts(), QStringList {"Select the Patient to View"});
     }
 
     void photos_data() { addEngineRows(); }

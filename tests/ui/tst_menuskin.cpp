@@ -160,6 +160,7 @@ private Q_SLOTS:
     void menusAddedLaterAreSkinned();
     void destroyedWindowLeavesRegistry();
     void plainMenuWithoutSkin();
+    void rightToLeftMirrored();
 };
 
 void tst_MenuSkin::cleanup() { QCOMPARE(menuSkinCount(), 0); }
@@ -629,3 +630,40 @@ void tst_MenuSkin::plainMenuWithoutSkin()
 
 QTEST_MAIN(tst_MenuSkin)
 #include "tst_menuskin.moc"
+
+// Right to left (Arabic) the side bar runs down the right edge and each item's
+// text starts next to it, its shortcut further left.
+void tst_MenuSkin::rightToLeftMirrored()
+{
+    // As the program does for Arabic: the whole application, before its windows are made.
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    const auto restore = qScopeGuard([] { QApplication::setLayoutDirection(Qt::LeftToRight); });
+    SkinFixture f;
+    MenuSkin* skin = installMenuSkin(f.window.get(), f.images);
+    QVERIFY(skin);
+    const QImage image = shoot(f.systemTask);
+    QVERIFY(!image.isNull());
+    QCOMPARE(f.systemTask->layoutDirection(), Qt::RightToLeft);
+    const int fw = MenuSkinStyle::FrameWidth;
+    const int right = image.width() - 1 - fw;
+    const QColor red(255, 0, 0);
+    const QColor menuColour = rgb(f.systemTask->palette().color(QPalette::Window));
+    QCOMPARE(pixel(image, right, fw), red);
+    QCOMPARE(pixel(image, right - 31, fw), red);
+    QCOMPARE(pixel(image, right - 32, fw), menuColour);
+    QCOMPARE(pixel(image, fw, fw), menuColour);
+
+    // "Exit" ends where the text column begins (beside the bar); "Ctrl+Q" stands left of it.
+    const MenuSkin::PanelRow* panel = skin->panelRow(f.systemTask);
+    const QRect row = f.systemTask->actionGeometry(f.exit);
+    const int textEdge = right - 32 - 3 - panel->iconColumnWidth - 5;
+    const QRect all = inkBounds(image, QRect(fw, row.top(), right - 32 - fw, row.height()), {menuColour});
+    QVERIFY(!all.isEmpty());
+    QVERIFY2(qAbs(all.right() - textEdge) <= 3, qPrintable(QStringLiteral("%1 %2").arg(all.right()).arg(textEdge)));
+    const QRect key
+        = inkBounds(image, QRect(fw, row.top(), textEdge - panel->hotKeyEdge - fw + 1, row.height()), {menuColour});
+    QVERIFY(!key.isEmpty());
+    const QFontMetrics fm(f.systemTask->font());
+    QVERIFY(all.right() - key.right() >= fm.horizontalAdvance(QStringLiteral("Exit")));
+    removeMenuSkin(f.window.get());
+}

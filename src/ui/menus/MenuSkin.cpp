@@ -389,9 +389,11 @@ void MenuSkin::prepareMenu(QMenu* menu)
     if (sideBarRow)
         resolveSideBar(menu, *sideBarRow, panel);
 
-    const SavedMenuState& saved = m_hooked[menu];
-    const QMargins margins(
-        saved.margins.left() + panel.sideBarWidth, saved.margins.top(), saved.margins.right(), saved.margins.bottom());
+    const QMargins saved = m_hooked.value(menu).margins;
+    // The side bar takes the menu's leading edge: the left, or the right when the menu runs right to left.
+    const bool rightToLeft = menu->layoutDirection() == Qt::RightToLeft;
+    const QMargins margins(saved.left() + (rightToLeft ? 0 : panel.sideBarWidth), saved.top(),
+        saved.right() + (rightToLeft ? panel.sideBarWidth : 0), saved.bottom());
     if (menu->contentsMargins() != margins)
         menu->setContentsMargins(margins);
 

@@ -32,7 +32,8 @@ QRect MenuSkinStyle::sideBarRect(const QMenu* menu, int sideBarWidth)
 {
     if (sideBarWidth <= 0)
         return QRect();
-    return QRect(FrameWidth, FrameWidth, sideBarWidth, menu->height() - 2 * FrameWidth);
+    const QRect bar(FrameWidth, FrameWidth, sideBarWidth, menu->height() - 2 * FrameWidth);
+    return QStyle::visualRect(menu->layoutDirection(), menu->rect(), bar);
 }
 
 QMenu* MenuSkinStyle::skinnedMenu(const QWidget* widget) const
@@ -148,6 +149,11 @@ bool MenuSkinStyle::drawMenuItem(const QStyleOptionMenuItem* mi, QPainter* p, QM
         return false;
 
     const QRect r = mi->rect;
+    // Everything below is placed as for a menu running left to right and mirrored
+    // inside the item when it runs right to left.
+    const Qt::LayoutDirection direction = menu->layoutDirection();
+    const auto place = [&](const QRect& logical) { return QStyle::visualRect(direction, r, logical); };
+    const Qt::Alignment leading = QStyle::visualAlignment(direction, Qt::AlignLeft);
     // The menu's system colours, whatever the item's state; the grey text is taken from the disabled group.
     QPalette pal = mi->palette;
     pal.setCurrentColorGroup(QPalette::Active);
@@ -174,10 +180,12 @@ bool MenuSkinStyle::drawMenuItem(const QStyleOptionMenuItem* mi, QPainter* p, QM
             const int tx = x1 + ((x2 - x1 + 1) - w) / 2;
             p->setFont(font);
             p->setPen(pal.color(QPalette::Active, QPalette::Highlight));
-            p->drawText(
-                QRect(tx, r.y() + 3, w, fm.height()), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, row->caption);
-            menudrawing::drawEtchedLine(p, x1, tx - 4, midY, pal);
-            menudrawing::drawEtchedLine(p, tx + w + 4, x2, midY, pal);
+            p->drawText(place(QRect(tx, r.y() + 3, w, fm.height())), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                row->caption);
+            const QRect before = place(QRect(x1, midY, tx - 4 - x1 + 1, 1));
+            const QRect after = place(QRect(tx + w + 4, midY, x2 - (tx + w + 4) + 1, 1));
+            menudrawing::drawEtchedLine(p, before.left(), before.right(), midY, pal);
+            menudrawing::drawEtchedLine(p, after.left(), after.right(), midY, pal);
         }
         p->restore();
         return true;
@@ -186,11 +194,11 @@ bool MenuSkinStyle::drawMenuItem(const QStyleOptionMenuItem* mi, QPainter* p, QM
     const bool hasIcon = row->icon > 0;
     if (selected) {
         const int fillX = hasIcon ? textX - 2 : r.x();
-        p->fillRect(
-            QRect(fillX, r.y(), r.right() - fillX + 1, r.height()), pal.color(QPalette::Active, QPalette::Highlight));
+        p->fillRect(place(QRect(fillX, r.y(), r.right() - fillX + 1, r.height())),
+            pal.color(QPalette::Active, QPalette::Highlight));
     }
 
-    const QRect iconRect(r.x() + lead + 4, r.y() + (r.height() - 16) / 2, 16, 16);
+    const QRect iconRect = place(QRect(r.x() + lead + 4, r.y() + (r.height() - 16) / 2, 16, 16));
     const QPixmap icon = hasIcon ? m_owner->iconPixmap(*row) : QPixmap();
     if (!icon.isNull()) {
         if (enabled)
@@ -207,9 +215,10 @@ bool MenuSkinStyle::drawMenuItem(const QStyleOptionMenuItem* mi, QPainter* p, QM
     }
 
     const int mnemonic = styleHint(SH_UnderlineShortcut, mi, menu) ? Qt::TextShowMnemonic : Qt::TextHideMnemonic;
-    const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | mnemonic;
-    const QRect textRect(textX, r.y() + 3, qMax(0, r.right() - textX + 1), qMax(0, r.height() - 3));
-    const QRect keyRect = textRect.adjusted(panel->hotKeyEdge, 0, 0, 0);
+    const int flags = int(leading) | Qt::AlignTop | Qt::TextSingleLine | mnemonic;
+    const QRect logicalText(textX, r.y() + 3, qMax(0, r.right() - textX + 1), qMax(0, r.height() - 3));
+    const QRect textRect = place(logicalText);
+    const QRect keyRect = place(logicalText.adjusted(panel->hotKeyEdge, 0, 0, 0));
     const QString text = row->parsed.text();
     const QString key = row->parsed.shortcut();
     p->setFont(menu->font());
@@ -226,10 +235,11 @@ bool MenuSkinStyle::drawMenuItem(const QStyleOptionMenuItem* mi, QPainter* p, QM
 
     if (mi->menuItemType == QStyleOptionMenuItem::SubMenu) {
         QStyleOption arrow = *mi;
-        arrow.rect = QRect(r.right() - 12, r.y(), 9, r.height());
+        arrow.rect = place(QRect(r.right() - 12, r.y(), 9, r.height()));
         if (selected)
             arrow.palette.setColor(QPalette::ButtonText, pal.color(QPalette::Active, QPalette::HighlightedText));
-        QProxyStyle::drawPrimitive(PE_IndicatorArrowRight, &arrow, p, menu);
+        QProxyStyle::drawPrimitive(
+            direction == Qt::RightToLeft ? PE_IndicatorArrowLeft : PE_IndicatorArrowRight, &arrow, p, menu);
     }
     p->restore();
     return true;

@@ -1,0 +1,2084 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ar" sourcelanguage="en">
+<context>
+    <name>AppointmentImport</name>
+    <message>
+        <source>The file has no column for %1; name the columns in a mapping file (--map).</source>
+        <translation>لا يحوي الملف عمودًا لـ %1؛ سمِّ الأعمدة في ملف ربط (--map).</translation>
+    </message>
+    <message>
+        <source>There is no patient with File # %1.</source>
+        <translation>لا يوجد مريض برقم الملف %1.</translation>
+    </message>
+    <message>
+        <source>There is no patient named &quot;%1&quot;.</source>
+        <translation>لا يوجد مريض باسم &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>%1 patients are named &quot;%2&quot;; give the File # or the mobile number.</source>
+        <translation>%1 من المرضى باسم &quot;%2&quot;؛ أدخل رقم الملف أو رقم الجوال.</translation>
+    </message>
+    <message>
+        <source>%1 is not a time slot of the clinic&apos;s day.</source>
+        <translation>%1 ليس من فترات يوم العيادة.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a status of an appointment (Booked, Waiting, Cancelled); an invoiced appointment is entered as Booked and invoiced again.</source>
+        <translation>&quot;%1&quot; ليست حالة موعد (محجوز، انتظار، ملغى)؛ يُدخل الموعد المفوتر كمحجوز ثم يُفوتر من جديد.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a date.</source>
+        <translation>&quot;%1&quot; ليس تاريخًا.</translation>
+    </message>
+    <message>
+        <source>The doctor is missing.</source>
+        <translation>الطبيب غير مذكور.</translation>
+    </message>
+    <message>
+        <source>There is no active employee named &quot;%1&quot;.</source>
+        <translation>لا يوجد موظف فعّال باسم &quot;%1&quot;.</translation>
+    </message>
+</context>
+<context>
+    <name>DesignationStore</name>
+    <message>
+        <source>The designation no longer exists; another workstation may have deleted it.</source>
+        <translation>لم تعد الوظيفة موجودة؛ ربما حذفتها محطة عمل أخرى.</translation>
+    </message>
+</context>
+<context>
+    <name>DiseaseStore</name>
+    <message>
+        <source>The disease no longer exists; another workstation may have deleted it.</source>
+        <translation>لم يعد المرض موجودًا؛ ربما حذفته محطة عمل أخرى.</translation>
+    </message>
+</context>
+<context>
+    <name>EmployeeStore</name>
+    <message>
+        <source>The employee no longer exists; another workstation may have removed it.</source>
+        <translation>لم يعد الموظف موجودًا؛ ربما أزالته محطة عمل أخرى.</translation>
+    </message>
+</context>
+<context>
+    <name>InsurancePriceStore</name>
+    <message>
+        <source>Treatments without insurance are priced by the clinic&apos;s own price list.</source>
+        <translation>تُسعَّر العلاجات دون تأمين بقائمة أسعار العيادة.</translation>
+    </message>
+    <message>
+        <source>The insurance price no longer exists; another workstation may have deleted it.</source>
+        <translation>لم يعد سعر التأمين موجودًا؛ ربما حذفته محطة عمل أخرى.</translation>
+    </message>
+</context>
+<context>
+    <name>InsuranceStore</name>
+    <message>
+        <source>You cannot Update &apos;None&apos; Insurance Company which is required for Non-Insuranced patients!!!</source>
+        <translation>لا يمكنك تعديل شركة التأمين &apos;لا شيء&apos; فهي لازمة للمرضى غير المؤمَّنين!!!</translation>
+    </message>
+    <message>
+        <source>The insurance company no longer exists; another workstation may have removed it.</source>
+        <translation>لم تعد شركة التأمين موجودة؛ ربما أزالتها محطة عمل أخرى.</translation>
+    </message>
+</context>
+<context>
+    <name>MenuTable</name>
+    <message>
+        <source>System Task</source>
+        <translation>مهام النظام</translation>
+    </message>
+    <message>
+        <source>Log Out ...</source>
+        <translation>تسجيل الخروج ...</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>خروج</translation>
+    </message>
+    <message>
+        <source>Masters</source>
+        <translation>البيانات الأساسية</translation>
+    </message>
+    <message>
+        <source>Clinic Data</source>
+        <translation>بيانات العيادة</translation>
+    </message>
+    <message>
+        <source>Treatments</source>
+        <translation>العلاجات</translation>
+    </message>
+    <message>
+        <source>Doctors &amp;&amp; Staff</source>
+        <translation>الأطباء &amp;&amp; الموظفون</translation>
+    </message>
+    <message>
+        <source>Designations</source>
+        <translation>الوظائف</translation>
+    </message>
+    <message>
+        <source>Insurances</source>
+        <translation>شركات التأمين</translation>
+    </message>
+    <message>
+        <source>Insurance Prices</source>
+        <translation>أسعار التأمين</translation>
+    </message>
+    <message>
+        <source>Expense Category</source>
+        <translation>فئات المصروفات</translation>
+    </message>
+    <message>
+        <source>Disease Classification</source>
+        <translation>تصنيف الأمراض</translation>
+    </message>
+    <message>
+        <source>Diseases</source>
+        <translation>الأمراض</translation>
+    </message>
+    <message>
+        <source>Access Rights</source>
+        <translation>صلاحيات الدخول</translation>
+    </message>
+    <message>
+        <source>Patients</source>
+        <translation>المرضى</translation>
+    </message>
+    <message>
+        <source>Patient File</source>
+        <translation>ملف المريض</translation>
+    </message>
+    <message>
+        <source>Patient Medical Records</source>
+        <translation>السجلات الطبية للمرضى</translation>
+    </message>
+    <message>
+        <source>Patient Photo Records</source>
+        <translation>سجلات صور المرضى</translation>
+    </message>
+    <message>
+        <source>Appointments</source>
+        <translation>المواعيد</translation>
+    </message>
+    <message>
+        <source>Daily Appointments</source>
+        <translation>المواعيد اليومية</translation>
+    </message>
+    <message>
+        <source>Invoices</source>
+        <translation>الفواتير</translation>
+    </message>
+    <message>
+        <source>invoices</source>
+        <translation>الفواتير</translation>
+    </message>
+    <message>
+        <source>Expenses</source>
+        <translation>المصروفات</translation>
+    </message>
+    <message>
+        <source>Reports</source>
+        <translation>التقارير</translation>
+    </message>
+    <message>
+        <source>Yearly Sales</source>
+        <translation>المبيعات السنوية</translation>
+    </message>
+    <message>
+        <source>Yearly Expenses</source>
+        <translation>المصروفات السنوية</translation>
+    </message>
+    <message>
+        <source>Profit &amp;&amp; Loss</source>
+        <translation>الأرباح &amp;&amp; الخسائر</translation>
+    </message>
+    <message>
+        <source>Tools</source>
+        <translation>أدوات</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>تحديث</translation>
+    </message>
+    <message>
+        <source>{IMG:9}Backup Database</source>
+        <translation>{IMG:9}نسخ احتياطي لقاعدة البيانات</translation>
+    </message>
+    <message>
+        <source>{IMG:13}Restore Database</source>
+        <translation>{IMG:13}استعادة قاعدة البيانات</translation>
+    </message>
+    <message>
+        <source>{IMG:10}Calculator</source>
+        <translation>{IMG:10}الآلة الحاسبة</translation>
+    </message>
+    <message>
+        <source>{IMG:8}Notepad</source>
+        <translation>{IMG:8}المفكرة</translation>
+    </message>
+    <message>
+        <source>{IMG:3}Security Policy</source>
+        <translation>{IMG:3}سياسة الأمان</translation>
+    </message>
+    <message>
+        <source>{IMG:31}Reminder Of the Day</source>
+        <translation>{IMG:31}تذكير اليوم</translation>
+    </message>
+    <message>
+        <source>System Information</source>
+        <translation>معلومات النظام</translation>
+    </message>
+    <message>
+        <source>{IMG:6}Windows Explorer</source>
+        <translation>{IMG:6}مستكشف الملفات</translation>
+    </message>
+    <message>
+        <source>{IMG:24}On-Screen Keyboard</source>
+        <translation>{IMG:24}لوحة المفاتيح على الشاشة</translation>
+    </message>
+    <message>
+        <source>{IMG:25}Solitaire</source>
+        <translation>{IMG:25}سوليتير</translation>
+    </message>
+    <message>
+        <source>{IMG:26}Minesweeper</source>
+        <translation>{IMG:26}كاسحة الألغام</translation>
+    </message>
+    <message>
+        <source>{IMG:30}Send Message to Network Computer</source>
+        <translation>{IMG:30}إرسال رسالة إلى حاسوب في الشبكة</translation>
+    </message>
+    <message>
+        <source>Windows</source>
+        <translation>النوافذ</translation>
+    </message>
+    <message>
+        <source>Cascade</source>
+        <translation>تتالٍ</translation>
+    </message>
+    <message>
+        <source>Tile Horizontal</source>
+        <translation>تجانب أفقي</translation>
+    </message>
+    <message>
+        <source>Tile Vertical</source>
+        <translation>تجانب عمودي</translation>
+    </message>
+    <message>
+        <source>Arrange Icon</source>
+        <translation>ترتيب الأيقونات</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>مساعدة</translation>
+    </message>
+    <message>
+        <source>{IMG:18}Keyboard Help</source>
+        <translation>{IMG:18}مساعدة لوحة المفاتيح</translation>
+    </message>
+    <message>
+        <source>{IMG:32}Show Start up Tips</source>
+        <translation>{IMG:32}عرض تلميحات البدء</translation>
+    </message>
+    <message>
+        <source>{IMG:19}About</source>
+        <translation>{IMG:19}حول البرنامج</translation>
+    </message>
+</context>
+<context>
+    <name>PatientImport</name>
+    <message>
+        <source>The file has no column for %1; name the columns in a mapping file (--map).</source>
+        <translation>لا يحوي الملف عمودًا لـ %1؛ سمِّ الأعمدة في ملف ربط (--map).</translation>
+    </message>
+    <message>
+        <source>Please enter Patient First Name</source>
+        <translation>الرجاء إدخال الاسم الأول للمريض</translation>
+    </message>
+    <message>
+        <source>Please enter Patient Last Name</source>
+        <translation>الرجاء إدخال اسم عائلة المريض</translation>
+    </message>
+    <message>
+        <source>File Number Cannot be blank</source>
+        <translation>لا يمكن أن يكون رقم الملف فارغًا</translation>
+    </message>
+    <message>
+        <source>Please Select Sex</source>
+        <translation>الرجاء اختيار الجنس</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a sex the patient file offers (Male, Female).</source>
+        <translation>&quot;%1&quot; ليس جنسًا يعرضه ملف المريض (ذكر، أنثى).</translation>
+    </message>
+    <message>
+        <source>Please Select Title</source>
+        <translation>الرجاء اختيار اللقب</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a title the patient file offers (%2).</source>
+        <translation>&quot;%1&quot; ليس لقبًا يعرضه ملف المريض (%2).</translation>
+    </message>
+    <message>
+        <source>Please select the Doctor!!!</source>
+        <translation>الرجاء اختيار الطبيب!!!</translation>
+    </message>
+    <message>
+        <source>There is no doctor named &quot;%1&quot;.</source>
+        <translation>لا يوجد طبيب باسم &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>Please enter Patient Mobile No.</source>
+        <translation>الرجاء إدخال رقم جوال المريض.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a date of birth.</source>
+        <translation>&quot;%1&quot; ليس تاريخ ميلاد.</translation>
+    </message>
+    <message>
+        <source>Date of Birth cannot be in the future</source>
+        <translation>لا يمكن أن يكون تاريخ الميلاد في المستقبل</translation>
+    </message>
+    <message>
+        <source>There is no insurance company named &quot;%1&quot;.</source>
+        <translation>لا توجد شركة تأمين باسم &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>There is no country named &quot;%1&quot;.</source>
+        <translation>لا توجد دولة باسم &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a date of registration.</source>
+        <translation>&quot;%1&quot; ليس تاريخ تسجيل.</translation>
+    </message>
+    <message>
+        <source>This File No Already Exists Please Enter Different File No</source>
+        <translation>رقم الملف هذا موجود مسبقًا، الرجاء إدخال رقم ملف آخر</translation>
+    </message>
+    <message>
+        <source>File # %1 is not a number of the clinic&apos;s scheme (such as %2); leave it empty to give the patient a new number.</source>
+        <translation>رقم الملف %1 لا يتبع ترقيم العيادة (مثل %2)؛ اتركه فارغًا ليُعطى المريض رقمًا جديدًا.</translation>
+    </message>
+    <message>
+        <source>The clinic has no more patient ids.</source>
+        <translation>نفدت أرقام المرضى في العيادة.</translation>
+    </message>
+    <message>
+        <source>Duplication In Insurance Number</source>
+        <translation>رقم التأمين مكرر</translation>
+    </message>
+    <message>
+        <source>A patient with these details already exists (File # %1).</source>
+        <translation>يوجد مريض بهذه البيانات مسبقًا (رقم الملف %1).</translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>(doctor %1)</source>
+        <translation>(الطبيب %1)</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>لا شيء</translation>
+    </message>
+    <message>
+        <source>(company %1)</source>
+        <translation>(الشركة %1)</translation>
+    </message>
+    <message>
+        <source>(no category)</source>
+        <translation>(بلا فئة)</translation>
+    </message>
+    <message>
+        <source>Line</source>
+        <translation>السطر</translation>
+    </message>
+    <message>
+        <source>Total</source>
+        <translation>المجموع</translation>
+    </message>
+    <message>
+        <source>Page %1 of %2</source>
+        <translation>صفحة %1 من %2</translation>
+    </message>
+    <message>
+        <source>The mapping file %1 cannot be read: %2</source>
+        <translation>تعذرت قراءة ملف الربط %1: %2</translation>
+    </message>
+    <message>
+        <source>%1, line %2: write field = column header.</source>
+        <translation>%1، السطر %2: اكتب الحقل = عنوان العمود.</translation>
+    </message>
+    <message>
+        <source>%1, line %2: dates is day-first or month-first.</source>
+        <translation>%1، السطر %2: قيمة dates هي day-first أو month-first.</translation>
+    </message>
+    <message>
+        <source>%1, line %2: %3 is not a field; the fields are %4.</source>
+        <translation>%1، السطر %2: %3 ليس حقلًا؛ الحقول هي %4.</translation>
+    </message>
+    <message>
+        <source>The mapping names the column &quot;%1&quot; for %2, but the file has no such column.</source>
+        <translation>يسمي ملف الربط العمود &quot;%1&quot; لـ %2، لكن الملف لا يحوي هذا العمود.</translation>
+    </message>
+    <message>
+        <source>%1 is not a regular file; choose another name.</source>
+        <translation>%1 ليس ملفًا عاديًا؛ اختر اسمًا آخر.</translation>
+    </message>
+    <message>
+        <source>%1 cannot be written: %2</source>
+        <translation>تعذرت كتابة %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 cannot be written.</source>
+        <translation>تعذرت كتابة %1.</translation>
+    </message>
+    <message>
+        <source>A worksheet holds at most %1 rows.</source>
+        <translation>تتسع ورقة العمل لـ %1 صفًا على الأكثر.</translation>
+    </message>
+    <message>
+        <source>No file name was given.</source>
+        <translation>لم يُذكر اسم ملف.</translation>
+    </message>
+    <message>
+        <source>%1 is not UTF-8, and the code page %2 is not known.</source>
+        <translation>%1 ليس بترميز UTF-8، وصفحة الترميز %2 غير معروفة.</translation>
+    </message>
+    <message>
+        <source>%1 is neither UTF-8 nor in the code page %2.</source>
+        <translation>%1 ليس بترميز UTF-8 ولا بصفحة الترميز %2.</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read: %2</source>
+        <translation>تعذرت قراءة %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 is too large to be a list of the clinic.</source>
+        <translation>%1 أكبر من أن يكون قائمة للعيادة.</translation>
+    </message>
+    <message>
+        <source>%1 is not an Excel workbook (.xlsx).</source>
+        <translation>%1 ليس مصنف Excel ‏(.xlsx).</translation>
+    </message>
+    <message>
+        <source>%1 is not an Excel workbook (.xlsx): %2 is missing.</source>
+        <translation>%1 ليس مصنف Excel ‏(.xlsx): الجزء %2 مفقود.</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read as an Excel workbook.</source>
+        <translation>تعذرت قراءة %1 كمصنف Excel.</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read as an Excel workbook: it is damaged.</source>
+        <translation>تعذرت قراءة %1 كمصنف Excel: الملف تالف.</translation>
+    </message>
+    <message>
+        <source>The workbook holds no worksheet.</source>
+        <translation>لا يحوي المصنف أي ورقة عمل.</translation>
+    </message>
+    <message>
+        <source>The workbook&apos;s first worksheet cannot be found.</source>
+        <translation>تعذر العثور على أول ورقة عمل في المصنف.</translation>
+    </message>
+    <message>
+        <source>The worksheet cannot be read: %1</source>
+        <translation>تعذرت قراءة ورقة العمل: %1</translation>
+    </message>
+    <message>
+        <source>%1 is not a file.</source>
+        <translation>%1 ليس ملفًا.</translation>
+    </message>
+</context>
+<context>
+    <name>Rights</name>
+    <message>
+        <source>You are not authorised to open this module</source>
+        <translation>غير مصرح لك بفتح هذه الوحدة</translation>
+    </message>
+</context>
+<context>
+    <name>SetupStore</name>
+    <message>
+        <source>The clinic data no longer exists; another workstation may have removed it.</source>
+        <translation>لم تعد بيانات العيادة موجودة؛ ربما أزالتها محطة عمل أخرى.</translation>
+    </message>
+</context>
+<context>
+    <name>TimeSlots</name>
+    <message>
+        <source>Clinic Started time AND Closed Time AND Consultation Time should NOT be blank!!!</source>
+        <translation>يجب ألا تكون أوقات بدء العيادة وإغلاقها ومدة الاستشارة فارغة!!!</translation>
+    </message>
+    <message>
+        <source>Clinic Started time should be between 06 &amp; 15 !!!</source>
+        <translation>يجب أن يكون وقت بدء العيادة بين 06 و 15 !!!</translation>
+    </message>
+    <message>
+        <source>Clinic Closed time should be between 11 &amp; 24 !!!</source>
+        <translation>يجب أن يكون وقت إغلاق العيادة بين 11 و 24 !!!</translation>
+    </message>
+    <message>
+        <source>Consultation time should be 10, 15, 20, 30 &amp; 60 ONLY!!!</source>
+        <translation>يجب أن تكون مدة الاستشارة 10 أو 15 أو 20 أو 30 أو 60 فقط!!!</translation>
+    </message>
+    <message>
+        <source>The Start Time should be earlier than the Close Time!!!</source>
+        <translation>يجب أن يكون وقت البدء قبل وقت الإغلاق!!!</translation>
+    </message>
+</context>
+<context>
+    <name>TreatmentStore</name>
+    <message>
+        <source>The treatment no longer exists; another workstation may have removed it.</source>
+        <translation>لم يعد العلاج موجودًا؛ ربما أزالته محطة عمل أخرى.</translation>
+    </message>
+</context>
+<context>
+    <name>halvern::AboutDialog</name>
+    <message>
+        <source>Halvern Software</source>
+        <translation>برنامج هالفيرن</translation>
+    </message>
+    <message>
+        <source>Developed &amp; Managed</source>
+        <translation>تطوير وإدارة</translation>
+    </message>
+    <message>
+        <source>By</source>
+        <translation>بواسطة</translation>
+    </message>
+</context>
+<context>
+    <name>halvern::AccessRightsScreen</name>
+    <message>
+        <source>Access Rights</source>
+        <translation>صلاحيات الدخول</translation>
+    </message>
+    <message>
+        <source>Masters</source>
+        <translation>البيانات الأساسية</translation>
+    </message>
+    <message>
+        <source>Patients</source>
+        <translation>المرضى</translation>
+    </message>
+    <message>
+        <source>Appointments</source>
+        <translation>المواعيد</translation>
+    </message>
+    <message>
+        <source>Invoices</source>
+        <translation>الفواتير</translation>
+    </message>
+    <message>
+        <source>Discount</source>
+        <translation>الخصم</translation>
+    </message>
+    <message>
+        <source>Expenses</source>
+        <translation>المصروفات</translation>
+    </message>
+    <message>
+        <source>Reports</source>
+        <translation>التقارير</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>إضافة</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>تعديل</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>حفظ</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>حذف</translation>
+    </message>
+    <message>
+        <source>Employee Name</source>
+        <translation>اسم الموظف</translation>
+    </message>
+    <message>
+        <source>Login Name</source>
+        <translation>اسم الدخول</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>كلمة المرور</translation>
+    </message>
+    <message>
+        <source>Confirm Password</source>
+        <translation>تأكيد كلمة المرور</translation>
+    </message>
+    <message>
+        <source>Rights</source>
+        <translation>الصلاحيات</translation>
+    </message>
+    <message>
+        <source>Sl</source>
+        <translation>م</translation>
+    </message>
+    <message>
+        <source>Rights Id</source>
+        <translation>رقم الصلاحية</translation>
+    </message>
+    <message>
+        <source>Designation</source>
+        <translation>الوظيفة</translation>
+    </message>
+    <message>
+        <source>Login</source>
+        <translation>الدخول</translation>
+    </message>
+    <message>
+        <source>Select</source>
+        <translation>اختر</translation>
+    </message>
+    <message>
+        <source>The rights of this account are incomplete (&quot;%1&quot;): tick its modules and press Edit to store them again.</source>
+        <translation>صلاحيات هذا الحساب ناقصة (&quot;%1&quot;): حدد وحداته واضغط تعديل لحفظها من جديد.</translation>
+    </message>
+    <message>
+        <source>The percentage value should not exceed to 100</source>
+        <translation>يجب ألا تتجاوز النسبة المئوية 100</translation>
+    </message>
+    <message>
+        <source>Select Name</source>
+        <translation>اختر الاسم</translation>
+    </message>
+    <message>
+        <source>Type a valid login name!!!</source>
+        <translation>اكتب اسم دخول صالحًا!!!</translation>
+    </message>
+    <message>
+        <source>Confirm password; Both must be same</source>
+        <translation>أكّد كلمة المرور؛ يجب أن تتطابق الكلمتان</translation>
+    </message>
+    <message>
+        <source>The user name already exists!!!</source>
+        <translation>اسم المستخدم موجود مسبقًا!!!</translation>
+    </message>
+    <message>
+        <source>Employee Rights Saved</source>
+        <translation>حُفظت صلاحيات الموظف</translation>
+    </message>
+    <message>
+        <source>This employee has no account to change; another workstation may have deleted it. Press Add to make a new one.</source>
+        <translation>ليس لهذا الموظف حساب لتعديله؛ ربما حذفته محطة عمل أخرى. اضغط إضافة لإنشاء حساب جديد.</translation>
+    </message>
+    <message>
+        <source>Employee Rights updated</source>
+        <translation>عُدّلت صلاحيات الموظف</translation>
+    </message>
+    <message>
+        <source>Are you Sure you want to delete rights...?</source>
+        <translation>هل أنت متأكد من حذف الصلاحيات...؟</translation>
+    </message>
+    <message>
+        <source>Confirmation</source>
+        <translation>تأكيد</translation>
+    </message>
+    <message>
+        <source>Employee Rights Deleted</source>
+        <translation>حُذفت صلاحيات الموظف</translation>
+    </message>
+</context>
+<context>
+    <name>halvern::BackupFileCodec</name>
+    <message>
+        <source>Path/File access error</source>
+        <translation>خطأ في الوصول إلى المسار/الملف</translation>
+    </message>
+    <message>
+        <source>Path not found</source>
+        <translation>المسار غير موجود</translation>
+    </message>
+    <message>
+        <source>Permission denied</source>
+        <translation>الإذن مرفوض</translation>
+    </message>
+    <message>
+        <source>Disk full</source>
+        <translation>القرص ممتلئ</translation>
+    </message>
+    <message>
+        <source>Disk not ready</source>
+        <translation>القرص غير جاهز</translation>
+    </message>
+    <message>
+        <source>Source file does not exist</source>
+        <translation>الملف المصدر غير موجود</translation>
+    </message>
+    <message>
+        <source>Your database is now Backed up and saved.<byte value="xd"/>
+Remember to Back your database everyday</source>
+        <translation>تم نسخ قاعدة بياناتك احتياطيًا وحفظها.</translation>
+    </message>
+    <message>
+        <source>There is no discette in drive A:<byte value="xd"/>
+Please insert a disk to backup your data<byte value="xd"/>
+</source>
+        <translation>لا يوجد قرص مرن في المحرك A:</translation>
+    </message>
+</context>
+<context>
+    <name>halvern::BackupScreen</name>
+    <message>
+        <source>Back up Database ...</source>
+        <translation>نسخ احتياطي لقاعدة البيانات ...</translation>
+    </message>
+    <message>
+        <source>Select Path and Click on Create Backup.</source>
+        <translation>اختر المسار ثم انقر على إنشاء نسخة احتياطية.</translation>
+    </message>
+    <message>
+        <source>Select Path Where to Store Backup</source>
+        <translation>اختر مسار حفظ النسخة الاحتياطية</translation>
+    </message>
+    <message>
+        <source>Create Backup</source>
+        <translation>إنشاء نسخة احتياطية</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>إغلاق</translation>
+    </message>
+    <message>
+        <source>Select Backup File Path and then Click Create Backup Button...</source>
+        <translation>اختر مسار ملف النسخة الاحتياطية ثم انقر زر إنشاء نسخة احتياطية...</translation>
+    </message>
+    <message>
+        <source>Select Backup Path ...</source>
+        <translation>اختر مسار النسخة الاحتياطية ...</translation>
+    </message>
+    <message>
+        <source>Compressing Database</source>
+        <translation>جارٍ ضغط قاعدة البيانات</translation>
+    </message>
+    <message>
+        <source>Saving Compressed File ...</source>
+        <translation>جارٍ حفظ الملف المضغوط ...</translation>
+    </message>
+</context>
+<context>
+    <name>halvern::ClinicSetupScreen</name>
+    <message>
+        <source>Clinic Data</source>
+        <translation>بيانات العيادة</translation>
+    </message>
+    <message>
+        <source>Auto Number</source>
+        <translation>ترقيم تلقائي</translation>
+    </message>
+    <message>
+        <source>Auto Number with Letters</source>
+        <translation>ترقيم تلقائي مع حروف</translation>
+    </message>
+    <message>
+        <source>Manual</source>
+        <translation>يدوي</translation>
+    </message>
+    <message>
+        <source>(10,15,20,30 &amp; 60 only)</source>
+        <translation>(10، 15، 20، 30 و 60 فقط)</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>حفظ</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>تعديل</translation>
+    </message>
+    <message>
+        <source>Clinic Name</source>
+        <translation>اسم العيادة</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>العنوان</translation>
+    </message>
+    <message>
+        <source>City</source>
+        <translation>المدينة</translation>
+    </message>
+    <message>
+        <source>State/Province</source>
+        <translation>الولاية/المقاطعة</translation>
+    </message>
+    <message>
+        <source>Country</source>
+        <translation>الدولة</translation>
+    </message>
+    <message>
+        <source>Zip/Postal Code</source>
+        <translation>الرمز البريدي</translation>
+    </message>
+    <message>
+        <source>Phone #</source>
+        <translation>رقم الهاتف</translation>
+    </message>
+    <message>
+        <source>Fax #</source>
+        <translation>رقم الفاكس</translation>
+    </message>
+    <message>
+        <source>Email</source>
+        <translation>البريد الإلكتروني</translation>
+    </message>
+    <message>
+        <source>Patient File Number</source>
+        <translation>رقم ملف المريض</translation>
+    </message>
+    <message>
+        <source>Start Time</source>
+        <translation>وقت البدء</translation>
+    </message>
+    <message>
+        <source>Closed Time</source>
+        <translation>وقت الإغلاق</translation>
+    </message>
+    <message>
+        <source>Consultation time</source>
+        <translation>مدة الاستشارة</translation>
+    </message>
+    <message>
+        <source>Some appointments already entered. You can&apos;t change the Start Time &amp; Close Time!!!</source>
+        <translation>توجد مواعيد مدخلة. لا يمكنك تغيير وقتي البدء والإغلاق!!!</translation>
+    </message>
+    <message>
+        <source>Please enter Clinic Name!!!</source>
+        <translation>الرجاء إدخال اسم العيادة!!!</translation>
+    </message>
+    <message>
+        <source>Please enter Clinic Phone Number!!!</source>
+        <translation>الرجاء إدخال رقم هاتف العيادة!!!</translation>
+    </message>
+    <message>
+        <source>Please enter City &amp; Country!!!</source>
+        <translation>الرجاء إدخال المدينة والدولة!!!</translation>
+    </message>
+    <message>
+        <source>Please enter City!!!</source>
+        <translation>الرجاء إدخال المدينة!!!</translation>
+    </message>
+    <message>
+        <source>Please enter Country!!!</source>
+        <translation>الرجاء إدخال الدولة!!!</translation>
+    </message>
+    <message>
+        <source>Setup information has been Modified Successfully!!!</source>
+        <translation>تم تعديل بيانات الإعداد بنجاح!!!</translation>
+    </message>
+</context>
+<context>
+    <name>halvern::DesignationsScreen</name>
+    <message>
+        <source>DESIGNATIONS</source>
+        <translation>الوظائف</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>حفظ</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>تعديل</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>حذف</translation>
+    </message>
+    <message>
+        <source>Code</source>
+        <translation>الرمز</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>الاسم</translation>
+    </message>
+    <message>
+        <source>Please Enter Designation Name!!</source>
+        <translation>الرجاء إدخال اسم الوظيفة!!</translation>
+    </message>
+    <message>
+        <source>New Designation has been Added Successfully!!!</source>
+        <translation>تمت إضافة الوظيفة الجديدة بنجاح!!!</translation>
+    </message>
+    <message>
+        <source>Please Enter Designation !!</source>
+        <translation>الرجاء إدخال الوظيفة !!</translation>
+    </message>
+    <message>
+        <source>Selected Designation has been Updated Successfully!!!</source>
+        <translation>تم تعديل الوظيفة المختارة بنجاح!!!</translation>
+    </message>
+    <message>
+        <source>You cannot delete Super Administrator!!!</source>
+        <translation>لا يمكنك حذف المدير العام!!!</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete Designation ...</source>
+        <translation>هل أنت متأكد من حذف الوظيفة ...</translation>
+    </message>
+    <message>
+        <source>Are you sure ?</source>
+        <translation>هل أنت متأكد؟</translation>
+    </message>
+</context>
+<context>
+    <name>halvern::DiseasesScreen</name>
+    <message>
+        <source>Diseases</source>
+        <translation>الأمراض</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>حفظ</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>تعديل</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>حذف</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>طباعة</translation>
+    </message>
+    <message>
+        <source>Category</source>
+        <translation>الفئة</translation>
+    </message>
+    <message>
+        <source>Code</source>
+        <translation>الرمز</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>الاسم</translation>
+    </message>
+    <message>
+        <source>Please select Disease Category!!</source>
+        <translation>الرجاء اختيار فئة المرض!!</translation>
+    </message>
+    <message>
+        <source>The category &quot;%1&quot; no longer exists. Please choose another Category.</source>
+        <translation>لم تعد الفئة &quot;%1&quot; موجودة. الرجاء اختيار فئة أخرى.</translation>
+    </message>
+    <message>
+        <source>Please Enter Disease Name!!</source>
+        <translation>الرجاء إدخال اسم المرض!!</translation>
+    </message>
+    <message>
+        <source>The Code must be a number (for example 12 or 12.5), or 0 for no code.</source>
+        <translation>يجب أن يكون الرمز رقمًا (مثل 12 أو 12.5)، أو 0 بلا رمز.</translation>
+    </message>
+    <message>
+        <source>New Disease has been Added Successfully!!!</source>
+        <translation>تمت إضافة المرض الجديد بنجاح!!!</translation>
+    </message>
+    <message>
+        <source>Selected Disease has been Updated Successfully!!!</source>
+        <translation>تم تعديل المرض المختار بنجاح!!!</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete Disease ...</source>
+        <translation>هل أنت متأكد من حذف المرض ...</translation>
+    </message>
+    <message>
+        <source>Are you sure ?</source>
+        <translation>هل أنت متأكد؟</translation>
+    </message>
+    <message>
+        <source>Selected Disease has been Deleted Successfully!!!</source>
+        <translation>تم حذف المرض المختار بنجاح!!!</translation>
+    </message>
+    <message>
+        <source>ROOT LEVEL</source>
+        <translation>المستوى الأعلى</translation>
+    </message>
+</context>
+<context>
+    <name>halvern::EmployeesScreen</name>
+    <message>
+        <source>Doctors &amp; Staff</source>
+        <translation>الأطباء والموظفون</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>إضافة</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>حفظ</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>تعديل</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>طباعة</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>اللقب</translation>
+    </message>
+    <message>
+        <source>First Name</source>
+        <translation>الاسم الأول</translation>
+    </message>
+    <message>
+        <source>Last Name</source>
+        <translation>اسم العائلة</translation>
+    </message>
+    <message>
+        <source>Designation</source>
+        <translation>الوظيفة</translation>
+    </message>
+    <message>
+        <source>Speciality</source>
+        <translation>التخصص</translation>
+    </message>
+    <message>
+        <source>Degree</source>
+        <translation>المؤهل</translation>
+    </message>
+    <message>
+        <source>EMPLOYEES</source>
+        <translation>الموظفون</translation>
+    </message>
+    <message>
+        <source>Specialty</source>
+        <translation>التخصص</translation>
+    </message>
+    <message>
+        <source>Please select employee Title!!!</source>
+        <translation>الرجاء اختيار لقب الموظف!!!</translation>
+    </message>
+    <message>
+        <source>Please enter employee first name</source>
+        <translation>الرجاء إدخال الاسم الأول للموظف</translation>
+    </message>
+    <message>
+        <source>Please enter employee last name</source>
+        <translation>الرجاء إدخال اسم عائلة الموظف</translation>
+    </message>
+    <message>
+        <source>Please select employee designation</source>
+        <translation>الرجاء اختيار وظيفة الموظف</translation>
+    </message>
+    <message>
+        <source>Please select the Speciality</source>
+        <translation>الرجاء اختيار التخصص</translation>
+    </message>
+    <message>
+        <source>The Speciality is allowed only for Doctors</source>
+        <translation>التخصص متاح للأطباء فقط</translation>
+    </message>
+    <message>
+        <source>Please Enter Degree</source>
+        <translation>الرجاء إدخال المؤهل</translation>
+    </message>
+    <message>
+        <source>Please Create Treatment for This Speciality</source>
+        <translation>الرجاء إنشاء علاج لهذا التخصص</translation>
+    </message>
+    <message>
+        <source>New Employee has been added Successfully!!!</source>
+        <translation>تمت إضافة الموظف الجديد بنجاح!!!</translation>
+    </message>
+    <message>
+        <source>Selected Employee information has been Updated Successfully!!!</source>
+        <translation>تم تعديل بيانات الموظف المختار بنجاح!!!</translation>
+    </message>
+</context>
+<context>
+    <name>halvern::FolderPickerDialog</name>
+    <message>
+        <source>Select Path ...</source>
+        <translation>اختر المسار ...</translation>
+    </message>
+    <message>
+        <source>Current Selected Path ...</source>
+        <translation>المسار المختار حاليًا ...</translation>
+    </message>
+    <message>
+        <source>&amp;Ok</source>
+        <translation>&amp;موافق</translation>
+    </message>
+    <message>
+        <source>Drive Can not be Accessed ...</source>
+        <translation>لا يمكن الوصول إلى المحرك ...</translation>
+    </message>
+    <message>
+        <source>Drive not Accessed ...</source>
+        <translation>تعذر الوصول إلى المحرك ...</translation>
+    </message>
+</context>
+<context>
+    <name>halvern::InsuranceCompaniesScreen</name>
+    <message>
+        <source>Insurance Companies</source>
+        <translation>شركات التأمين</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>إضافة</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>تعديل</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>حفظ</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>طباعة</translation>
+    </message>
+    <message>
+        <source>Company Name</source>
+        <translation>اسم الشركة</translation>
+    </message>
+    <message>
+        <source>Phone #</source>
+        <translation>رقم الهاتف</translation>
+    </message>
+    <message>
+        <source>Fax #</source>
+        <translation>رقم الفاكس</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>العنوان</translation>
+    </message>
+    <message>
+        <source>City</source>
+        <translation>المدينة</translation>
+    </message>
+    <message>
+        <source>Zip/Postal Code</source>
+        <translation>الرمز البريدي</translation>
+    </message>
+    <message>
+        <source>State/Province</source>
+        <translation>الولاية/المقاطعة</translation>
+    </message>
+    <message>
+        <source>Country</source>
+        <translation>الدولة</translation>
+    </message>
+    <message>
+        <source>Email</source>
+        <translation>البريد الإلكتروني</translation>
+    </message>
+    <message>
+        <source> Contact Name</source>
+        <translation> اسم جهة الاتصال</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>الاسم</translation>
+    </message>
+    <message>
+        <source>Mobile #</source>
+        <translation>رقم الجوال</translation>
+    </message>
+    <message>
+        <source>Notes</source>
+        <translation>ملاحظات</translation>
+    </message>
+    <message>
+        <source>INSURANCE COMPANIES</source>
+        <translation>شركات التأمين</translation>
+    </message>
+    <message>
+        <source>Contact Name</source>
+        <translation>اسم جهة الاتصال</translation>
+    </message>
+    <message>
+        <source>Mobile </source>
+        <translation>الجوال </translation>
+    </message>
+    <message>
+        <source>Phone </source>
+        <translation>الهاتف </translation>
+    </message>
+    <message>
+        <source>Fax </source>
+        <translation>الفاكس </translation>
+    </message>
+    <message>
+        <source>Please Enter Insurance Company Name!!!</source>
+        <translation>الرجاء إدخال اسم شركة التأمين!!!</translation>
+    </message>
+    <message>
+        <source>New Insurance Company details has been added Successfully!!!</source>
+        <translation>تمت إضافة بيانات شركة التأمين الجديدة بنجاح!!!</translation>
+    </message>
+    <message>
+        <source>Please Enter Insurance Name!!!</source>
+        <translation>الرجاء إدخال اسم التأمين!!!</translation>
+    </message>
+    <message>
+        <source>Selected Insurance Company has been Updated Successfully!!!</source>
+        <translation>تم تعديل شركة التأمين المختارة بنجاح!!!</translation>
+    </message>
+</context>
+<context>
+    <name>halvern::InsurancePricesScreen</name>
+    <message>
+        <source>--Select--</source>
+        <translation>--اختر--</translation>
+    </message>
+    <message>
+        <source>--All--</source>
+        <translation>--الكل--</translation>
+    </message>
+    <message>
+        <source>Insurance Price</source>
+        <translation>سعر التأمين</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>إضافة</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>تعديل</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>حفظ</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>حذف</translation>
+    </message>
+    <message>
+        <source>Speciality</source>
+        <translation>التخصص</translation>
+    </message>
+    <message>
+        <source>Treatment</source>
+        <translation>العلاج</translation>
+    </message>
+    <message>
+        <source>Insurance</source>
+        <translation>التأمين</translation>
+    </message>
+    <message>
+        <source>Price</source>
+        <translation>السعر</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>بحث</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>طباعة</translation>
+    </message>
+    <message>
+        <source>Insurance Company</source>
+        <translation>شركة التأمين</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>م</translation>
+    </message>
+    <message>
+        <source>Treatment Name</source>
+        <translation>اسم العلاج</translation>
+    </message>
+    <message>
+        <source>The Price is too large; enter a smaller amount</source>
+        <translation>السعر كبير جدًا؛ أدخل مبلغًا أصغر</translation>
+    </message>
+    <message>
+        <source>Select Treatment</source>
+        <translation>اختر العلاج</translation>
+    </message>
+    <message>
+        <source>Select Insurance Company</source>
+        <translation>اختر شركة التأمين</translation>
+    </message>
+    <message>
+        <source>Select the Speciality</source>
+        <translation>اختر التخصص</translation>
+    </message>
+    <message>
+        <source>Select the Treatment</source>
+        <translation>اختر العلاج</translation>
+    </message>
+    <message>
+        <source>Select then Insurance Company</source>
+        <translation>اختر شركة التأمين</translation>
+    </message>
+    <message>
+        <source>Same Details already exists; Edit for Modifications</source>
+        <translation>البيانات نفسها موجودة مسبقًا؛ استخدم التعديل لتغييرها</translation>
+    </message>
+    <message>
+        <source>Insurance Price has been saved</source>
+        <translation>تم حفظ سعر التأمين</translation>
+    </message>
+    <message>
+        <source>Insurance Price has been Updated</source>
+        <translation>تم تعديل سعر التأمين</translation>
+    </message>
+    <message>
+        <source>Are you Sure you want to delete Insurance Price...?</source>
+        <translation>هل أنت متأكد من حذف سعر التأمين...؟</translation>
+    </message>
+    <message>
+        <source>Confirmation</source>
+        <translation>تأكيد</translation>
+    </message>
+    <message>
+        <source>Insurance Price has been Deleted</source>
+        <translation>تم حذف سعر التأمين</translation>
+    </message>
+</context>
+<context>
+    <name>halvern::LoginDialog</name>
+    <message>
+        <source>Login</source>
+        <translation>الدخول</translation>
+    </message>
+    <message>
+        <source>User Name</source>
+        <translation>اسم المستخدم</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>كلمة المرور</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>موافق</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>إلغاء</translation>
+    </message>
+    <message>
+        <source>Invalid User name or Password;Try again</source>
+        <translation>اسم المستخدم أو كلمة المرور غير صحيحة؛ حاول مرة أخرى</translation>
+    </message>
+</context>
+<context>
+    <name>halvern::MainWindow</name>
+    <message>
+        <source>Halvern Software</source>
+        <translation>برنامج هالفيرن</translation>
+    </message>
+    <message>
+        <source>The clinic database is not open.</source>
+        <translation>قاعدة بيانات العيادة غير مفتوحة.</translation>
+    </message>
+    <message>
+        <source>Halvern Software - %1</source>
+        <translation>برنامج هالفيرن - %1</translation>
+    </message>
+    <message>
+        <source>Do you want to BACKUP you database now???</source>
+        <translation>هل تريد أخذ نسخة احتياطية من قاعدة البيانات الآن؟؟؟</translation>
+    </message>
+    <message>
+        <source>Do you want to exit the program?</source>
+        <translation>هل تريد الخروج من البرنامج؟</translation>
+    </message>
+</context>
+<context>
+    <name>halvern::PatientFileScreen</name>
+    <message>
+        <source>Patient File</source>
+        <translation>ملف المريض</translation>
+    </message>
+    <message>
+        <source>Photo Upload</source>
+        <translation>رفع صورة</translation>
+    </message>
+    <message>
+        <source>Patient Photo</source>
+        <translation>صورة المريض</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>إضافة</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>حفظ</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>تعديل</translation>
+    </message>
+    <message>
+        <source>Email</source>
+        <translation>البريد الإلكتروني</translation>
+    </message>
+    <message>
+        <source>First Name</source>
+        <translation>الاسم الأول</translation>
+    </message>
+    <message>
+        <source>Last Name</source>
+        <translation>اسم العائلة</translation>
+    </message>
+    <message>
+        <source>File #</source>
+        <translation>رقم الملف</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>اللقب</translation>
+    </message>
+    <message>
+        <source>Sex</source>
+        <translation>الجنس</translation>
+    </message>
+    <message>
+        <source>Date of Birth</source>
+        <translation>تاريخ الميلاد</translation>
+    </message>
+    <message>
+        <source>Doctor</source>
+        <translation>الطبيب</translation>
+    </message>
+    <message>
+        <source>Insurance Company</source>
+        <translation>شركة التأمين</translation>
+    </message>
+    <message>
+        <source>Insurance #</source>
+        <translation>رقم التأمين</translation>
+    </message>
+    <message>
+        <source>Mobile #</source>
+        <translation>رقم الجوال</translation>
+    </message>
+    <message>
+        <source>Phone #</source>
+        <translation>رقم الهاتف</translation>
+    </message>
+    <message>
+        <source>Fax #</source>
+        <translation>رقم الفاكس</translation>
+    </message>
+    <message>
+        <source>Country</source>
+        <translation>الدولة</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>العنوان</translation>
+    </message>
+    <message>
+        <source>City</source>
+        <translation>المدينة</translation>
+    </message>
+    <message>
+        <source>State/Province</source>
+        <translation>الولاية/المقاطعة</translation>
+    </message>
+    <message>
+        <source>Zip/Postal Code </source>
+        <translation>الرمز البريدي </translation>
+    </message>
+    <message>
+        <source>Medication Using</source>
+        <translation>الأدوية المستخدمة</translation>
+    </message>
+    <message>
+        <source>Employer</source>
+        <translation>جهة العمل</translation>
+    </message>
+    <message>
+        <source>Employer Name</source>
+        <translation>اسم جهة العمل</translation>
+    </message>
+    <message>
+        <source>Occupation</source>
+        <translation>المهنة</translation>
+    </message>
+    <message>
+        <source>Zip/Postal Code</source>
+        <translation>الرمز البريدي</translation>
+    </message>
+    <message>
+        <source>Disease</source>
+        <translation>المرض</translation>
+    </message>
+    <message>
+        <source>Note  &lt;span style=&quot;color:#d00000;font-weight:bold&quot;&gt;*&lt;/span&gt; Necessary Field</source>
+        <translation>ملاحظة  &lt;span style=&quot;color:#d00000;font-weight:bold&quot;&gt;*&lt;/span&gt; حقل إلزامي</translation>
+    </message>
+    <message>
+        <source>name, mobile or file number</source>
+        <translation>الاسم أو الجوال أو رقم الملف</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>بحث</translation>
+    </message>
+    <message>
+        <source>Print List</source>
+        <translation>طباعة القائمة</translation>
+    </message>
+    <message>
+        <source>Print Patient</source>
+        <translation>طباعة المريض</translation>
+    </message>
+    <message>
+        <source>Firstname</source>
+        <translation>الاسم الأول</translation>
+    </message>
+    <message>
+        <source>Lastname</source>
+        <translation>اسم العائلة</translation>
+    </message>
+    <message>
+        <source>Only the first %1 patients are shown: keep typing to narrow the list.</source>
+        <translation>يُعرض أول %1 مريض فقط: تابع الكتابة لتضييق القائمة.</translation>
+    </message>
+    <message>
+        <source>PATIENTS</source>
+        <translation>المرضى</translation>
+    </message>
+    <message>
+        <source>File </source>
+        <translation>الملف </translation>
+    </message>
+    <message>
+        <source>Phone </source>
+        <translation>الهاتف </translation>
+    </message>
+    <message>
+        <source>Mobile </source>
+        <translation>الجوال </translation>
+    </message>
+    <message>
+        <source>Insurance</source>
+        <translation>التأمين</translation>
+    </message>
+    <message>
+        <source>Patient</source>
+        <translation>المريض</translation>
+    </message>
+    <message>
+        <source>File Number Cannot be blank</source>
+        <translation>لا يمكن أن يكون رقم الملف فارغًا</translation>
+    </message>
+    <message>
+        <source>Please enter Patient First Name</source>
+        <translation>الرجاء إدخال الاسم الأول للمريض</translation>
+    </message>
+    <message>
+        <source>Please enter Patient Last Name</source>
+        <translation>الرجاء إدخال اسم عائلة المريض</translation>
+    </message>
+    <message>
+        <source>Please Select Sex</source>
+        <translation>الرجاء اختيار الجنس</translation>
+    </message>
+    <message>
+        <source>Please Select Title</source>
+        <translation>الرجاء اختيار اللقب</translation>
+    </message>
+    <message>
+        <source>Please select the Doctor!!!</source>
+        <translation>الرجاء اختيار الطبيب!!!</translation>
+    </message>
+    <message>
+        <source>Please enter Patient Mobile No.</source>
+        <translation>الرجاء إدخال رقم جوال المريض.</translation>
+    </message>
+    <message>
+        <source>Date of Birth cannot be in the future</source>
+        <translation>لا يمكن أن يكون تاريخ الميلاد في المستقبل</translation>
+    </message>
+    <message>
+        <source>Duplication In Insurance Number</source>
+        <translation>رقم التأمين مكرر</translation>
+    </message>
+    <message>
+        <source>A patient with these details already exists (File # %1). Save anyway?</source>
+        <translation>يوجد مريض بهذه البيانات مسبقًا (رقم الملف %1). هل تحفظ رغم ذلك؟</translation>
+    </message>
+    <message>
+        <source>New Patient information has been added successfully!!!</source>
+        <translation>تمت إضافة بيانات المريض الجديد بنجاح!!!</translation>
+    </message>
+    <message>
+        <source>Selected Patient information has been Updated Successfully!!!</source>
+        <translation>تم تعديل بيانات المريض المختار بنجاح!!!</translation>
+    </message>
+    <message>
+        <source>Picture Cannot be found</source>
+        <translation>تعذر العثور على الصورة</translation>
+    </message>
+    <message>
+        <source>Image not found at location</source>
+        <translation>الصورة غير موجودة في موقعها</translation>
+    </message>
+    <message>
+        <source>Select a image file!!!</source>
+        <translation>اختر ملف صورة!!!</translation>
+    </message>
+    <message>
+        <source>The chosen file is not a picture that can be read.</source>
+        <translation>الملف المختار ليس صورة يمكن قراءتها.</translation>
+    </message>
+    <message>
+        <source> Email Address Blank </source>
+        <translation> عنوان البريد الإلكتروني فارغ </translation>
+    </message>
+    <message>
+        <source>Email address is not in the correct format</source>
+        <translation>عنوان البريد الإلكتروني بصيغة غير صحيحة</translation>
+    </message>
+    <message>
+        <source>No Results found</source>
+        <translation>لم يُعثر على نتائج</translation>
+    </message>
+    <message>
+        <source>Select the Patient to View</source>
+        <translation>اختر المريض لعرضه</translation>
+    </message>
+    <message>
+        <source>Import...</source>
+        <translation>استيراد...</translation>
+    </message>
+</context>
+<context>
+    <name>halvern::PatientImportFlow</name>
+    <message>
+        <source>Import Patients</source>
+        <translation>استيراد المرضى</translation>
+    </message>
+    <message>
+        <source>Spreadsheets (*.csv *.xlsx *.txt);;CSV file (*.csv *.txt);;Excel workbook (*.xlsx)</source>
+        <translation>جداول البيانات (*.csv *.xlsx *.txt);;ملف CSV ‏(*.csv *.txt);;مصنف Excel ‏(*.xlsx)</translation>
+    </message>
+    <message>
+        <source>Save Refused Rows</source>
+        <translation>حفظ الصفوف المرفوضة</translation>
+    </message>
+    <message>
+        <source>CSV file (*.csv)</source>
+        <translation>ملف CSV ‏(*.csv)</translation>
+    </message>
+    <message>
+        <source>Checking the rows of %1 ...</source>
+        <translation>جارٍ فحص صفوف %1 ...</translation>
+    </message>
+    <message>
+        <source>Importing patients ...</source>
+        <translation>جارٍ استيراد المرضى ...</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>إلغاء</translation>
+    </message>
+    <message>
+        <source>The clinic database cannot be opened for the import.</source>
+        <translation>تعذر فتح قاعدة بيانات العيادة للاستيراد.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n row(s) can be imported.</source>
+        <translation>
+            <numerusform>يمكن استيراد %n صف.</numerusform>
+            <numerusform>يمكن استيراد %n صف.</numerusform>
+            <numerusform>يمكن استيراد %n صف.</numerusform>
+            <numerusform>يمكن استيراد %n صف.</numerusform>
+            <numerusform>يمكن استيراد %n صف.</numerusform>
+            <numerusform>يمكن استيراد %n صف.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n row(s) are refused:</source>
+        <translation>
+            <numerusform>رُفض %n صف:</numerusform>
+            <numerusform>رُفض %n صف:</numerusform>
+            <numerusform>رُفض %n صف:</numerusform>
+            <numerusform>رُفض %n صف:</numerusform>
+            <numerusform>رُفض %n صف:</numerusform>
+            <numerusform>رُفض %n صف:</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Line %1: %2</source>
+        <translation>السطر %1: %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>... and %n more.</source>
+        <translation>
+            <numerusform>... و%n غيرها.</numerusform>
+            <numerusform>... و%n غيرها.</numerusform>
+            <numerusform>... و%n غيرها.</numerusform>
+            <numerusform>... و%n غيرها.</numerusform>
+            <numerusform>... و%n غيرها.</numerusform>
+            <numerusform>... و%n غيرها.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Save the refused rows with their reasons as a CSV file?</source>
+        <translation>هل تحفظ الصفوف المرفوضة مع أسبابها في ملف CSV؟</translation>
+    </message>
+    <message>
+        <source>No row of %1 can be imported.</source>
+        <translation>لا يمكن استيراد أي صف من %1.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Import %n patient(s) from %1?</source>
+        <translation>
+            <numerusform>هل تستورد %n مريض من %1؟</numerusform>
+            <numerusform>هل تستورد %n مريض من %1؟</numerusform>
+            <numerusform>هل تستورد %n مريض من %1؟</numerusform>
+            <numerusform>هل تستورد %n مريض من %1؟</numerusform>
+            <numerusform>هل تستورد %n مريض من %1؟</numerusform>
+            <numerusform>هل تستورد %n مريض من %1؟</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The import was stopped; no patient was written.</source>
+        <translation>توقف الاستيراد؛ لم يُكتب أي مريض.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n patient(s) imported.</source>
+        <translation>
+            <numerusform>تم استيراد %n مريض.</numerusform>
+            <numerusform>تم استيراد %n مريض.</numerusform>
+            <numerusform>تم استيراد %n مريض.</numerusform>
+            <numerusform>تم استيراد %n مريض.</numerusform>
+            <numerusform>تم استيراد %n مريض.</numerusform>
+            <numerusform>تم استيراد %n مريض.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>halvern::PlannerScreen</name>
+    <message>
+        <source>Appointments</source>
+        <translation>المواعيد</translation>
+    </message>
+    <message>
+        <source>Today</source>
+        <translation>اليوم</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>تحديث</translation>
+    </message>
+    <message>
+        <source>Print List</source>
+        <translation>طباعة القائمة</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>التاريخ</translation>
+    </message>
+</context>
+<context>
+    <name>halvern::PlannerView</name>
+    <message>
+        <source>Timing</source>
+        <translation>التوقيت</translation>
+    </message>
+</context>
+<context>
+    <name>halvern::RecordGrid</name>
+    <message>
+        <source>Export...</source>
+        <translation>تصدير...</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>تصدير</translation>
+    </message>
+    <message>
+        <source>CSV file (*.csv);;Excel workbook (*.xlsx)</source>
+        <translation>ملف CSV ‏(*.csv);;مصنف Excel ‏(*.xlsx)</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n row(s) written to %1.</source>
+        <translation>
+            <numerusform>كُتب %n صف إلى %1.</numerusform>
+            <numerusform>كُتب %n صف إلى %1.</numerusform>
+            <numerusform>كُتب %n صف إلى %1.</numerusform>
+            <numerusform>كُتب %n صف إلى %1.</numerusform>
+            <numerusform>كُتب %n صف إلى %1.</numerusform>
+            <numerusform>كُتب %n صف إلى %1.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>halvern::ReportPreviewDialog</name>
+    <message>
+        <source>Save as PDF</source>
+        <translation>حفظ بصيغة PDF</translation>
+    </message>
+    <message>
+        <source>PDF files (*.pdf)</source>
+        <translation>ملفات PDF ‏(*.pdf)</translation>
+    </message>
+</context>
+<context>
+    <name>halvern::RestoreScreen</name>
+    <message>
+        <source>Restore Database ....</source>
+        <translation>استعادة قاعدة البيانات ....</translation>
+    </message>
+    <message>
+        <source>Select Backed Up File and Click on  Restore Button</source>
+        <translation>اختر ملف النسخة الاحتياطية ثم انقر زر الاستعادة</translation>
+    </message>
+    <message>
+        <source>Selected Back Up File Path</source>
+        <translation>مسار ملف النسخة الاحتياطية المختار</translation>
+    </message>
+    <message>
+        <source>Restore It !</source>
+        <translation>استعِدها !</translation>
+    </message>
+    <message>
+        <source>Folder Can not be Accessed ...</source>
+        <translation>لا يمكن الوصول إلى المجلد ...</translation>
+    </message>
+    <message>
+        <source>Drive not Accessed ...</source>
+        <translation>تعذر الوصول إلى المحرك ...</translation>
+    </message>
+    <message>
+        <source>Drive Can not be Accessed ...</source>
+        <translation>لا يمكن الوصول إلى المحرك ...</translation>
+    </message>
+    <message>
+        <source>Select Backup File Path and then Click Restore Button...</source>
+        <translation>اختر مسار ملف النسخة الاحتياطية ثم انقر زر الاستعادة...</translation>
+    </message>
+    <message>
+        <source>Select Path ...</source>
+        <translation>اختر المسار ...</translation>
+    </message>
+    <message>
+        <source>Uncompressing Database</source>
+        <translation>جارٍ فك ضغط قاعدة البيانات</translation>
+    </message>
+    <message>
+        <source>Restoring Uncompressed File ...</source>
+        <translation>جارٍ استعادة الملف المفكوك ...</translation>
+    </message>
+</context>
+<context>
+    <name>halvern::Screen</name>
+    <message>
+        <source>Reports are not available.</source>
+        <translation>التقارير غير متاحة.</translation>
+    </message>
+</context>
+<context>
+    <name>halvern::SplashScreen</name>
+    <message>
+        <source>Halvern Software</source>
+        <translation>برنامج هالفيرن</translation>
+    </message>
+    <message>
+        <source>Developed &amp; Managed</source>
+        <translation>تطوير وإدارة</translation>
+    </message>
+    <message>
+        <source>By</source>
+        <translation>بواسطة</translation>
+    </message>
+    <message>
+        <source>Continue...</source>
+        <translation>متابعة...</translation>
+    </message>
+</context>
+<context>
+    <name>halvern::TreatmentsScreen</name>
+    <message>
+        <source>Treatments</source>
+        <translation>العلاجات</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>إضافة</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>تعديل</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>حفظ</translation>
+    </message>
+    <message>
+        <source>Speciality</source>
+        <translation>التخصص</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>الاسم</translation>
+    </message>
+    <message>
+        <source>Price</source>
+        <translation>السعر</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>بحث</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>طباعة</translation>
+    </message>
+    <message>
+        <source>Treatment</source>
+        <translation>العلاج</translation>
+    </message>
+    <message>
+        <source>Specialty</source>
+        <translation>التخصص</translation>
+    </message>
+    <message>
+        <source>TREATMENTS</source>
+        <translation>العلاجات</translation>
+    </message>
+    <message>
+        <source>Select</source>
+        <translation>اختر</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>الكل</translation>
+    </message>
+    <message>
+        <source>Please Enter Treatment Name!!</source>
+        <translation>الرجاء إدخال اسم العلاج!!</translation>
+    </message>
+    <message>
+        <source>Please Enter a valid Price, a number such as 150 or 99.50!!</source>
+        <translation>الرجاء إدخال سعر صالح، رقم مثل 150 أو 99.50!!</translation>
+    </message>
+    <message>
+        <source>Please select Treatment Speciality!!</source>
+        <translation>الرجاء اختيار تخصص العلاج!!</translation>
+    </message>
+    <message>
+        <source>New Treatment has been Added Successfully!!!</source>
+        <translation>تمت إضافة العلاج الجديد بنجاح!!!</translation>
+    </message>
+    <message>
+        <source>Please select Treatment Department!!</source>
+        <translation>الرجاء اختيار قسم العلاج!!</translation>
+    </message>
+    <message>
+        <source>Selected Treatment has been Updated Successfully!!!</source>
+        <translation>تم تعديل العلاج المختار بنجاح!!!</translation>
+    </message>
+</context>
+<context>
+    <name>halvern::YearlyFiguresScreen</name>
+    <message>
+        <source>Yearly Figures</source>
+        <translation>الأرقام السنوية</translation>
+    </message>
+    <message>
+        <source>Compare with the year before</source>
+        <translation>مقارنة بالسنة السابقة</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>طباعة</translation>
+    </message>
+    <message>
+        <source>Year</source>
+        <translation>السنة</translation>
+    </message>
+    <message>
+        <source>Sales</source>
+        <translation>المبيعات</translation>
+    </message>
+    <message>
+        <source>Expenses</source>
+        <translation>المصروفات</translation>
+    </message>
+    <message>
+        <source>Profit &amp;&amp; Loss</source>
+        <translation>الأرباح &amp;&amp; الخسائر</translation>
+    </message>
+    <message>
+        <source>Sales %1</source>
+        <translation>المبيعات %1</translation>
+    </message>
+    <message>
+        <source>Net fees %1</source>
+        <translation>صافي الرسوم %1</translation>
+    </message>
+    <message>
+        <source>Paid %1</source>
+        <translation>المدفوع %1</translation>
+    </message>
+    <message>
+        <source>Net fees</source>
+        <translation>صافي الرسوم</translation>
+    </message>
+    <message>
+        <source>Paid</source>
+        <translation>المدفوع</translation>
+    </message>
+    <message>
+        <source>Doctor: %1</source>
+        <translation>الطبيب: %1</translation>
+    </message>
+    <message>
+        <source>Insurance: %1</source>
+        <translation>التأمين: %1</translation>
+    </message>
+    <message>
+        <source>Expenses %1</source>
+        <translation>المصروفات %1</translation>
+    </message>
+    <message>
+        <source>Total</source>
+        <translation>المجموع</translation>
+    </message>
+    <message>
+        <source>Total %1</source>
+        <translation>المجموع %1</translation>
+    </message>
+    <message>
+        <source>Profit &amp; Loss %1</source>
+        <translation>الأرباح والخسائر %1</translation>
+    </message>
+    <message>
+        <source>Profit %1</source>
+        <translation>الربح %1</translation>
+    </message>
+    <message>
+        <source>Profit</source>
+        <translation>الربح</translation>
+    </message>
+    <message>
+        <source>Yearly Figures %1</source>
+        <translation>الأرقام السنوية %1</translation>
+    </message>
+</context>
+</TS>
