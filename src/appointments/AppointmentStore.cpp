@@ -222,6 +222,27 @@ AppointmentStore::Outcome AppointmentStore::insert(const AppointmentInput& in, q
     return Outcome::Saved;
 }
 
+QList<qint64> AppointmentStore::insertMany(const QList<AppointmentInput>& rows, const QDate& today)
+{
+    Transaction tx(m_db);
+    tx.lockForNewId(appointmentsTable);
+    const qint64 first = sql::reserveIds(m_db, appointmentsTable, QStringLiteral("appId"), rows.size());
+    sql::BulkInsert out(m_db, appointmentsTable,
+        {QStringLiteral("appId"), QStringLiteral("app_patientId"), QStringLiteral("app_doctor"),
+            QStringLiteral("app_time_from"), QStringLiteral("app_time_to"), QStringLiteral("app_date"),
+            QStringLiteral("app_status"), QStringLiteral("app_date_created"), QStringLiteral("app_date_modified")});
+    QList<qint64> ids;
+    ids.reserve(rows.size());
+    for (const AppointmentInput& in : rows) {
+        const qint64 id = first + ids.size();
+        out.add({id, in.patientId, in.doctorId, in.timeFrom, in.timeTo, in.date, in.status, today, today});
+        ids << id;
+    }
+    out.finish();
+    tx.commit();
+    return ids;
+}
+
 AppointmentStore::Outcome AppointmentStore::update(qint64 id, const AppointmentInput& in)
 {
     Transaction tx(m_db);

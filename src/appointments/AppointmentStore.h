@@ -130,6 +130,10 @@ public:
     // Rewrites appointment `id`; its creation and change dates stay, and so does
     // the status of an invoiced one (4). Throws DbError when it no longer exists.
     Outcome update(qint64 id, const AppointmentInput& in);
+    // Inserts many appointments at once, made and changed `today`, in the order given, and
+    // gives their ids in that order. For filling a clinic whose calendar is planned whole: it
+    // checks no overlaps, the caller plans none.
+    QList<qint64> insertMany(const QList<AppointmentInput>& rows, const QDate& today = QDate::currentDate());
 
 private:
     enum DayStatement { DoctorsOfDay, AppointmentsOfDay, DayStatementCount };

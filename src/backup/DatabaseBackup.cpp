@@ -11,6 +11,7 @@
 #include <QAtomicInt>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSqlError>
@@ -96,8 +97,14 @@ bool sameDatabase(const DatabaseUrl& a, const DatabaseUrl& b)
     return a.host.compare(b.host, Qt::CaseInsensitive) == 0 && a.port == b.port && a.databaseName == b.databaseName;
 }
 
-// The tables, columns, indexes, triggers and views of a database, one line each, to compare with
-// those the schema makes: a backup may carry nothing the program did not make.
+// A definition as SQLite keeps it, with its white space made single: the text is the statement
+// that made the object (with the columns ALTER TABLE added), so a constraint, a default or a
+// trigger's body that differs shows here.
+QString normalisedDefinition(const QString& sql) { return sql.simplified(); }
+
+// The tables, columns, indexes, triggers and views of a database, one line each, each with its
+// whole definition, to compare with those the schema makes: a backup may carry nothing the
+// program did not make, not even a CHECK added to one of its own tables.
 QStringList structureOf(const QSqlDatabase& db)
 {
     QStringList lines;
@@ -107,13 +114,13 @@ QStringList structureOf(const QSqlDatabase& db)
     QStringList tables;
     while (objects.next()) {
         const QString type = objects.value(0).toString();
+        const QString definition = normalisedDefinition(objects.value(3).toString());
         if (type == QLatin1String("table")) {
             tables << objects.value(1).toString();
-            lines << QStringLiteral("table %1").arg(objects.value(1).toString());
+            lines << QStringLiteral("table %1: %2").arg(objects.value(1).toString(), definition);
         } else {
             lines << QStringLiteral("%1 %2 on %3: %4")
-                         .arg(type, objects.value(1).toString(), objects.value(2).toString(),
-                             objects.value(3).toString().simplified());
+                         .arg(type, objects.value(1).toString(), objects.value(2).toString(), definition);
         }
     }
     for (const QString& table : tables) {
@@ -175,8 +182,24 @@ void DatabaseBackup::checkStructure(const QSqlDatabase& backup)
                 return line.section(u':', 0, 0);
         return lines.first().section(u':', 0, 0);
     };
-    const QString first = !extra.isEmpty() ? QStringLiteral("it has %1").arg(telling(extra))
-                                           : QStringLiteral("it lacks %1").arg(telling(missing));
+    // An object on both sides is one the backup defines otherwise.
+    QString changed;
+    for (const QString& line : extra) {
+        const QString object = line.section(u':', 0, 0);
+        if (line.startsWith(QLatin1String("column ")))
+            continue;
+        for (const QString& other : missing) {
+            if (other.section(u':', 0, 0) == object) {
+                changed = object;
+                break;
+            }
+        }
+        if (!changed.isEmpty())
+            break;
+    }
+    const QString first = !changed.isEmpty() ? QStringLiteral("it defines %1 otherwise").arg(changed)
+        : !extra.isEmpty()                   ? QStringLiteral("it has %1").arg(telling(extra))
+                                             : QStringLiteral("it lacks %1").arg(telling(missing));
     throw DbError(
         QStringLiteral("The backup's tables do not match this program's (%1); nothing was restored.").arg(first));
 }
@@ -327,19 +350,26 @@ void DatabaseBackup::checkBackup(const QString& file) const
     checkStructure(backup.db());
 }
 
-QString DatabaseBackup::keepPrevious() const
+QString DatabaseBackup::keepPrevious(const QString& workCopy) const
 {
     if (!liveExists())
         return {};
-    const QString name = previousDatabaseName(workFolder(), QDateTime::currentDateTime());
-    OwnConnection live(m_live);
-    if (m_live.engine == Engine::SQLite) {
-        SqlitePages::copyToFile(live.db(), name);
-    } else {
-        OwnConnection copy(sqliteFileUrl(name));
-        Schema::migrate(copy.db());
-        TableCopier::copy(live.db(), copy.db());
+    {
+        OwnConnection live(m_live);
+        if (m_live.engine == Engine::SQLite) {
+            SqlitePages::copyToFile(live.db(), workCopy);
+        } else {
+            OwnConnection copy(sqliteFileUrl(workCopy));
+            Schema::migrate(copy.db());
+            TableCopier::copy(live.db(), copy.db());
+        }
     }
+    // The copy is made inside the working folder, where a restore killed half-way leaves it to be
+    // cleared away; only a complete one gets its dated name beside the database. The rename
+    // never replaces a file.
+    const QString name = previousDatabaseName(workFolder(), QDateTime::currentDateTime());
+    if (!QFile::rename(workCopy, name))
+        throw DbError(QStringLiteral("Cannot keep the previous database as %1.").arg(name));
     return name;
 }
 
@@ -371,7 +401,7 @@ DatabaseBackup::Outcome DatabaseBackup::restore(const QString& file)
             return out;
         }
         checkBackup(decoded);
-        out.file = keepPrevious();
+        out.file = keepPrevious(work.filePath(QStringLiteral("before_restore.db")));
         replaceLive(decoded);
         out.ok = true;
     } catch (const std::exception& e) {

@@ -36,8 +36,9 @@ public:
     // Writes clinic_backup.bk into `folder`, replacing one that is there.
     Outcome backup(const QString& folder);
     // Puts the backup `file` in place of the live database, keeping the previous one as a dated
-    // copy in the data folder's Database folder. A backup that cannot be decoded, fails a check
-    // or holds no clinic database leaves the live database exactly as it was.
+    // copy in the data folder's Database folder. A backup that cannot be decoded, fails a check,
+    // holds no clinic database or defines any table, index or trigger otherwise than this
+    // program's schema does leaves the live database exactly as it was.
     Outcome restore(const QString& file);
 
     // Copies a whole clinic into another database (an SQLite file or a server), made if needed.
@@ -60,7 +61,7 @@ private:
     void makeSnapshot(const QString& file) const;
     void checkBackup(const QString& file) const;
     static void checkStructure(const QSqlDatabase& backup);
-    QString keepPrevious() const;
+    QString keepPrevious(const QString& workCopy) const;
     void replaceLive(const QString& file) const;
     bool liveExists() const;
     QString workFolder() const;

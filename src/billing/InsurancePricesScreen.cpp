@@ -91,6 +91,7 @@ void InsurancePricesScreen::createLayout()
     m_priceGrid
         = new RecordGrid(QString(), {tr("No"), tr("Speciality"), tr("Treatment Name"), tr("Insurance"), tr("Price")});
     m_priceGrid->setObjectName(QStringLiteral("MSHFlexGrid1"));
+    m_priceGrid->setColumnTypes({CellType::Number, CellType::Text, CellType::Text, CellType::Text, CellType::Money});
     m_priceGrid->captionLabel()->hide();
     m_priceGrid->setColumnAlignment(0, Qt::AlignCenter);
     m_priceGrid->setColumnAlignment(4, Qt::AlignRight | Qt::AlignVCenter);

@@ -171,12 +171,17 @@ QList<OfferedTreatment> InvoiceStore::offeredTreatments(qint64 companyId, qint64
 
 TreatmentSlots InvoiceStore::priceTreatments(qint64 companyId, qint64 deptId, const QList<qint64>& treatmentIds) const
 {
-    TreatmentSlots slots;
     if (treatmentIds.isEmpty())
-        return slots;
+        return {};
     QHash<qint64, OfferedTreatment> priced;
     for (const OfferedTreatment& t : offeredTreatments(companyId, deptId))
         priced.insert(t.id, t);
+    return slotsOf(priced, treatmentIds);
+}
+
+TreatmentSlots InvoiceStore::slotsOf(const QHash<qint64, OfferedTreatment>& priced, const QList<qint64>& treatmentIds)
+{
+    TreatmentSlots slots;
     QStringList ids;
     for (int k = 0; k < treatmentIds.size() && k < maxTreatments; ++k) {
         const auto it = priced.constFind(treatmentIds.at(k));
@@ -199,14 +204,22 @@ void InvoiceStore::writeSlots(qint64 invoiceId, const TreatmentSlots& slots, boo
         return;
     QString columns = QStringLiteral("treat_invId");
     QString marks = QStringLiteral("?");
-    QVariantList params {invoiceId};
     for (int k = 0; k < maxTreatments; ++k) {
         columns += QStringLiteral(", treat_name%1, treat_price%1").arg(k + 1);
         marks += QStringLiteral(", ?, ?");
-        // An empty slot is empty text, not NULL: the printed invoice reads it as text.
-        params << (slots.names[k].isNull() ? QStringLiteral("") : slots.names[k]) << slots.prices[k].toVariant();
     }
-    sql::exec(m_db, QStringLiteral("INSERT INTO INV_TREATMENTS (%1) VALUES (%2)").arg(columns, marks), params);
+    sql::exec(m_db, QStringLiteral("INSERT INTO INV_TREATMENTS (%1) VALUES (%2)").arg(columns, marks),
+        QVariantList {invoiceId} + slotValues(slots));
+}
+
+QVariantList InvoiceStore::slotValues(const TreatmentSlots& slots)
+{
+    QVariantList values;
+    for (int k = 0; k < maxTreatments; ++k) {
+        // An empty slot is empty text, not NULL: the printed invoice reads it as text.
+        values << (slots.names[k].isNull() ? QStringLiteral("") : slots.names[k]) << slots.prices[k].toVariant();
+    }
+    return values;
 }
 
 void InvoiceStore::markInvoiced(qint64 appointmentId)
@@ -250,6 +263,64 @@ SavedInvoice InvoiceStore::insert(const InvoiceDraft& d, const QDate& today)
             d.paymentModeId, int(f.status), d.madeById, d.date, d.notes, today, today},
         QStringLiteral("invId"));
     writeSlots(saved.id, slots, false);
+    tx.commit();
+    return saved;
+}
+
+QList<SavedInvoice> InvoiceStore::insertMany(const QList<InvoiceDraft>& drafts)
+{
+    for (const InvoiceDraft& d : drafts)
+        requireAtMostNine(d);
+    const QString invoices = QStringLiteral("INVOICES");
+    Transaction tx(m_db);
+    tx.lockForNewId(invoices);
+    // As insert() does: an appointment already invoiced refuses the whole batch.
+    for (const InvoiceDraft& d : drafts) {
+        if (d.appointmentId > 0)
+            markInvoiced(d.appointmentId);
+    }
+    const QVariant largest = sql::scalar(m_db, QStringLiteral("SELECT MAX(invId) FROM INVOICES"));
+    std::optional<qint64> previous
+        = largest.isNull() || !largest.isValid() ? std::nullopt : std::optional<qint64>(largest.toLongLong());
+    const qint64 first = sql::reserveIds(m_db, invoices, QStringLiteral("invId"), drafts.size());
+    sql::BulkInsert invoiceRows(m_db, invoices,
+        {QStringLiteral("invId"), QStringLiteral("inv_no"), QStringLiteral("inv_patient"), QStringLiteral("inv_doctor"),
+            QStringLiteral("inv_treatments"), QStringLiteral("inv_insurance"), QStringLiteral("inv_insurance_no"),
+            QStringLiteral("inv_fees"), QStringLiteral("inv_discount"), QStringLiteral("inv_charge"),
+            QStringLiteral("inv_paid"), QStringLiteral("inv_balance"), QStringLiteral("inv_spare15"),
+            QStringLiteral("inv_payment_type"), QStringLiteral("inv_status"), QStringLiteral("inv_record_state"),
+            QStringLiteral("inv_madeby"), QStringLiteral("inv_date"), QStringLiteral("inv_notes"),
+            QStringLiteral("inv_date_created"), QStringLiteral("inv_date_modified")});
+    // The slots in writeSlots()'s column order.
+    QStringList slotColumns {QStringLiteral("treat_invId")};
+    for (int k = 1; k <= maxTreatments; ++k)
+        slotColumns << QStringLiteral("treat_name%1").arg(k) << QStringLiteral("treat_price%1").arg(k);
+    sql::BulkInsert slotRows(m_db, QStringLiteral("INV_TREATMENTS"), slotColumns);
+    // The prices of each company and speciality are read once for the whole batch.
+    QHash<QPair<qint64, qint64>, QHash<qint64, OfferedTreatment>> offered;
+    QList<SavedInvoice> saved;
+    saved.reserve(drafts.size());
+    for (const InvoiceDraft& d : drafts) {
+        const InvoiceFigures f = figuresOf(d.fee, d.discount, d.paid);
+        const QPair<qint64, qint64> key {d.insuranceId, d.deptId};
+        if (!offered.contains(key)) {
+            QHash<qint64, OfferedTreatment>& priced = offered[key];
+            for (const OfferedTreatment& t : offeredTreatments(d.insuranceId, d.deptId))
+                priced.insert(t.id, t);
+        }
+        const TreatmentSlots slots = slotsOf(offered.value(key), d.treatmentIds);
+        SavedInvoice s {first + saved.size(), invoiceNumberAfter(previous)};
+        invoiceRows.add(
+            {s.id, s.number, d.patientId, d.doctorId, slots.idList, d.insuranceId, insuranceNoOf(d.insuranceNo),
+                f.fee.toVariant(), f.discount.toDouble(), f.net.toVariant(), f.paid.toVariant(), f.balance.toVariant(),
+                0, d.paymentModeId, int(f.status), 1, d.madeById, d.date, d.notes, d.date, d.date});
+        if (slots.hasFirst())
+            slotRows.add(QVariantList {s.id} + slotValues(slots));
+        previous = s.id;
+        saved << s;
+    }
+    invoiceRows.finish();
+    slotRows.finish();
     tx.commit();
     return saved;
 }

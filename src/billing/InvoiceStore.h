@@ -4,6 +4,7 @@
 #include "data/Money.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -183,10 +184,16 @@ public:
     // Today's price and name of each selected treatment, slot k for the k-th; a
     // treatment without a price row leaves its slot empty.
     TreatmentSlots priceTreatments(qint64 companyId, qint64 deptId, const QList<qint64>& treatmentIds) const;
+    // The slots of the treatments chosen, from the prices of their company and speciality.
+    static TreatmentSlots slotsOf(const QHash<qint64, OfferedTreatment>& priced, const QList<qint64>& treatmentIds);
 
     // Throws DbError (nothing written) for more than nine treatments, an appointment
     // that already has its invoice (status 4), or a failing statement.
     SavedInvoice insert(const InvoiceDraft& draft, const QDate& today = QDate::currentDate());
+    // Inserts many invoices in one transaction, numbered in the order given as insert() would
+    // number them one after another, each made and last changed on its own date (a clinic's
+    // past entered at once). Gives their ids and numbers in that order.
+    QList<SavedInvoice> insertMany(const QList<InvoiceDraft>& drafts);
     // Rewrites everything but the number and the creation date. Throws DbError
     // when the invoice no longer exists.
     void update(qint64 invoiceId, const InvoiceDraft& draft, const QDate& today = QDate::currentDate());
@@ -201,6 +208,8 @@ private:
     // Sets the appointment's status to 4; throws DbError when it already was.
     void markInvoiced(qint64 appointmentId);
     void writeSlots(qint64 invoiceId, const TreatmentSlots& slots, bool replace);
+    // The nine names and prices of an INV_TREATMENTS row, in its column order.
+    static QVariantList slotValues(const TreatmentSlots& slots);
     QSqlDatabase m_db;
 };
 

@@ -129,6 +129,12 @@ void InvoicesScreen::createLayout()
             QStringLiteral("Net Fees"), QStringLiteral("Deductable"), QStringLiteral("Paid"), QStringLiteral("Balance"),
             QStringLiteral("Mode"), QStringLiteral("Status"), QStringLiteral("Insurance")});
     m_invoiceGrid->setObjectName(QStringLiteral("inv_datagrid"));
+    {
+        using T = CellType;
+        m_invoiceGrid->setColumnTypes({T::Text, T::Date, T::Text, T::Text, T::Text, T::Money, T::Number, T::Money,
+                                          T::Money, T::Money, T::Money, T::Text, T::Text, T::Text},
+            QStringLiteral("M/d/yyyy"));
+    }
     for (int c : {5, 6, 7, 8, 9, 10})
         m_invoiceGrid->setColumnAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
     const int widths[] = {86, 82, 96, 100, 100, 76, 70, 80, 80, 80, 80, 90, 124};

@@ -2,7 +2,7 @@
 
 #include "clinical/CandidatePopup.h"
 #include "clinical/LimitedTextEdit.h"
-#include "clinical/RtfReader.h"
+#include "clinical/ReferenceTextLoader.h"
 #include "core/ReportFormula.h"
 #include "core/ReportRequest.h"
 #include "core/ScreenKeys.h"
@@ -24,7 +24,6 @@
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
-#include <QStringMatcher>
 #include <QStyle>
 #include <QTableView>
 #include <QTextBlock>
@@ -38,26 +37,14 @@ namespace halvern {
 
 namespace {
 
-// Restores the normal cursor and hides the waiting text however the load ends.
-class WaitingScope {
-public:
-    explicit WaitingScope(QLabel* label)
-        : m_label(label)
-    {
-        m_label->show();
-        m_label->repaint();
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~WaitingScope()
-    {
-        QApplication::restoreOverrideCursor();
-        m_label->hide();
-    }
-
-private:
-    QLabel* m_label;
-};
+// An empty document the reference view can show, with the layout a plain-text view needs.
+QTextDocument* emptyReference(QObject* owner, const QFont& font)
+{
+    auto* document = new QTextDocument(owner);
+    document->setDefaultFont(font);
+    document->setDocumentLayout(new QPlainTextDocumentLayout(document));
+    return document;
+}
 
 LimitedTextEdit* textBox(const char* name)
 {
@@ -83,6 +70,7 @@ MedicalRecordsScreen::MedicalRecordsScreen(AppContext& ctx, QWidget* parent)
 {
     setObjectName(QStringLiteral("frm_rx"));
     setWindowTitle(QStringLiteral("Patient Medical Records"));
+    m_referenceLoader = new ReferenceTextLoader(this);
     m_clock = new QTimer(this);
     m_clock->setObjectName(QStringLiteral("Timer1"));
     m_clock->setInterval(1000);
@@ -216,6 +204,7 @@ void MedicalRecordsScreen::createLayout()
             QStringLiteral("Treatments"), QStringLiteral("Prescription"), QStringLiteral("Diagnosis"),
             QStringLiteral("Disease Name")});
     m_recordGrid->setObjectName(QStringLiteral("grd_Rx"));
+    m_recordGrid->setColumnTypes({CellType::Number});
     m_recordGrid->setMinimumHeight(210);
     QTableView* table = m_recordGrid->table();
     table->setMouseTracking(true);
@@ -240,6 +229,7 @@ void MedicalRecordsScreen::createLayout()
         {QStringLiteral("No"), QStringLiteral("Patient Name"), QStringLiteral("Mobile#"), QStringLiteral("File#")},
         this);
     m_candidateGrid->setObjectName(QStringLiteral("grd_Search"));
+    m_candidateGrid->setColumnTypes({CellType::Number});
     candidatepopup::prepare(m_candidateGrid, {34, 134, 100, 100});
 
     setTabOrder(m_patientNameEdit, m_doctorCombo);
@@ -292,6 +282,11 @@ void MedicalRecordsScreen::connectSignals()
     connect(m_searchButton, &QPushButton::clicked, this, &MedicalRecordsScreen::searchRecords);
     connect(m_printButton, &QPushButton::clicked, this, &MedicalRecordsScreen::printRecords);
     connect(m_loadReferenceButton, &QPushButton::clicked, this, &MedicalRecordsScreen::loadReferenceText);
+    connect(m_referenceLoader, &ReferenceTextLoader::loaded, this, &MedicalRecordsScreen::showReferenceText);
+    connect(m_referenceLoader, &ReferenceTextLoader::failed, this, [this](const QString& message) {
+        endLoading();
+        information(message);
+    });
     connect(m_findButton, &QPushButton::clicked, this, &MedicalRecordsScreen::findInReferenceText);
     connect(m_copyButton, &QPushButton::clicked, this, &MedicalRecordsScreen::copyToDiagnosis);
     connect(m_topButton, &QPushButton::clicked, this, &MedicalRecordsScreen::goToTop);
@@ -563,43 +558,52 @@ void MedicalRecordsScreen::printRecords()
     });
 }
 
+// The file is read on a thread of its own while the screen stays usable; the waiting text
+// shows until the text arrives (showReferenceText) or the reason it cannot.
 void MedicalRecordsScreen::loadReferenceText()
 {
     guarded([&] {
-        m_referenceView->document()->clear();
-        m_foldedReference.clear();
+        showDocument(emptyReference(this, m_referenceView->font()));
         m_findStart = 0;
-        const WaitingScope waiting(m_waitingLabel);
-        // Read into a document of its own, then show it: the view lays out once.
-        auto* document = new QTextDocument(this);
-        document->setDefaultFont(m_referenceView->font());
-        // The plain-text layout lays out only what is on view, so a long text
-        // opens, scrolls and finds quickly; it still shows bold, italics and underlining.
-        document->setDocumentLayout(new QPlainTextDocumentLayout(document));
-        RtfReader reader;
-        if (!reader.readFile(m_ctx.folder().referenceTextFile(), document)) {
-            delete document;
-            throw std::runtime_error(reader.errorString().toStdString());
-        }
-        // The view frees the document it began with; a loaded one is this screen's.
-        m_referenceView->setDocument(document);
-        delete m_loadedDocument;
-        m_loadedDocument = document;
-        m_foldedReference = reader.plainText().toCaseFolded();
+        m_waitingLabel->show();
+        m_loadReferenceButton->setEnabled(false);
+        m_referenceView->viewport()->setCursor(Qt::BusyCursor);
+        m_referenceLoader->start(m_ctx.folder().referenceTextFile());
     });
+}
+
+void MedicalRecordsScreen::showReferenceText(QTextDocument* document)
+{
+    document->setParent(this);
+    document->setDefaultFont(m_referenceView->font());
+    // The plain-text layout lays out only what is on view, so a long text
+    // opens, scrolls and finds quickly; it still shows bold, italics and underlining.
+    document->setDocumentLayout(new QPlainTextDocumentLayout(document));
+    showDocument(document);
+    m_findStart = 0;
+    endLoading();
+}
+
+void MedicalRecordsScreen::showDocument(QTextDocument* document)
+{
+    // The view frees the document it began with; a loaded one is this screen's.
+    m_referenceView->setDocument(document);
+    delete m_loadedDocument;
+    m_loadedDocument = document;
+}
+
+void MedicalRecordsScreen::endLoading()
+{
+    m_waitingLabel->hide();
+    m_loadReferenceButton->setEnabled(true);
+    m_referenceView->viewport()->unsetCursor();
 }
 
 void MedicalRecordsScreen::findInReferenceText()
 {
     guarded([&] {
         const QString wanted = m_findEdit->text().trimmed();
-        if (m_foldedReference.isEmpty() && m_referenceView->document()->characterCount() > 1)
-            m_foldedReference = m_referenceView->document()->toRawText().toCaseFolded();
-        qsizetype at = -1;
-        if (!wanted.isEmpty()) {
-            const QStringMatcher matcher(wanted.toCaseFolded(), Qt::CaseSensitive);
-            at = matcher.indexIn(m_foldedReference, m_findStart);
-        }
+        const qsizetype at = findIgnoringCase(*m_referenceView->document(), wanted, m_findStart);
         if (at < 0) {
             information(QStringLiteral("Search not found"));
             if (m_findStart > 0)

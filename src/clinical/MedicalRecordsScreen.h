@@ -19,6 +19,7 @@ class QTimer;
 namespace halvern {
 
 class LimitedTextEdit;
+class ReferenceTextLoader;
 class RecordGrid;
 
 // "Patient Medical Records": the record of each visit of a patient to a
@@ -62,6 +63,9 @@ private:
     void searchRecords();
     void printRecords();
     void loadReferenceText();
+    void showReferenceText(QTextDocument* document);
+    void showDocument(QTextDocument* document);
+    void endLoading();
     void findInReferenceText();
     void copyToDiagnosis();
     void goToTop();
@@ -96,6 +100,7 @@ private:
     QPushButton* m_searchButton;
     QTimer* m_clock;
     QTextDocument* m_loadedDocument = nullptr; // the reference text once loaded
+    ReferenceTextLoader* m_referenceLoader;
 
     qint64 m_shownRecordId = 0;
     Mode m_mode = Mode::Add;
@@ -104,7 +109,6 @@ private:
     qint64 m_diseaseId = 0; // the classification entry of the record shown
     Serving m_serving = Serving::Entry;
     int m_findStart = 0;
-    QString m_foldedReference; // the reference text in case-folded form, for Find
     bool m_busy = false; // the screen is filling the name boxes itself
     bool m_settingClock = false;
     std::function<QDateTime()> m_now = [] { return QDateTime::currentDateTime(); };

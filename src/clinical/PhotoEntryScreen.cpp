@@ -121,6 +121,8 @@ void PhotoEntryScreen::createLayout()
         {QStringLiteral("First Name"), QStringLiteral("Last Name"), QStringLiteral("Date"),
             QStringLiteral("Photo Number"), QStringLiteral("Notes")});
     m_photoGrid->setObjectName(QStringLiteral("datagrid1"));
+    m_photoGrid->setColumnTypes({CellType::Text, CellType::Text, CellType::Date, CellType::Number, CellType::Text},
+        QStringLiteral("dd MMM yyyy"));
     m_photoGrid->setMinimumSize(760, 230);
     m_photoGrid->setColumnAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
 

@@ -5,11 +5,11 @@
 #include "core/Messenger.h"
 #include "core/ScreenKeys.h"
 #include "ui/widgets/FormKit.h"
+#include "ui/widgets/PictureFile.h"
 
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -139,14 +139,8 @@ void PhotoViewerScreen::showPage(int page)
         p.date->setText(p.dateText);
         // Decoded straight at thumbnail size: a page of camera pictures opens quickly.
         QImage thumbnail;
-        if (!photo.path.isEmpty()) {
-            QImageReader reader(m_pictures.pathOf(photo.path));
-            const QSize size = reader.size();
-            if (size.isValid()) {
-                reader.setScaledSize(thumbnailSize(size));
-                thumbnail = reader.read();
-            }
-        }
+        if (!photo.path.isEmpty())
+            thumbnail = picture::readFile(m_pictures.pathOf(photo.path), &PhotoViewerScreen::thumbnailSize).image;
         if (!thumbnail.isNull()) {
             p.picture->setPixmap(QPixmap::fromImage(thumbnail));
         } else if (!photo.path.isEmpty()) {

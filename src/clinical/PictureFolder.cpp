@@ -1,19 +1,19 @@
 #include "clinical/PictureFolder.h"
 
+#include "data/PrivateFiles.h"
+#include "ui/widgets/PictureFile.h"
+
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QSaveFile>
 #include <stdexcept>
 
 namespace halvern {
 
 namespace {
-
-constexpr qint64 largestPicture = 64 * 1024 * 1024;
 
 std::runtime_error userError(const QString& text) { return std::runtime_error(text.toStdString()); }
 
@@ -54,23 +54,34 @@ PickedPicture PictureFolder::pick(const QString& path)
     const QString name = QFileInfo(path).fileName();
     if (!hasPictureExtension(path))
         throw userError(QStringLiteral("%1 is not a picture: choose a .jpg, .jpeg, .gif or .png file.").arg(name));
+    if (!picture::isRegularFile(path))
+        throw userError(QStringLiteral("%1 is not a readable picture.").arg(name));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw userError(QStringLiteral("%1 could not be opened: %2").arg(name, file.errorString()));
-    if (file.size() > largestPicture)
-        throw userError(QStringLiteral("%1 is too large for a photo record (at most 64 MB).").arg(name));
+    if (file.size() > largestFile)
+        throw userError(QStringLiteral("%1 is too large for a photo record (at most %2 MB).")
+                            .arg(name)
+                            .arg(largestFile / (1024 * 1024)));
     PickedPicture picked;
     picked.sourcePath = path;
     picked.bytes = file.readAll();
     QBuffer buffer(&picked.bytes);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QByteArray format = reader.format().toLower();
+    const QByteArray format = QImageReader::imageFormat(&buffer).toLower();
     if (format != "jpeg" && format != "jpg" && format != "gif" && format != "png")
         throw userError(QStringLiteral("%1 is not a readable picture.").arg(name));
-    picked.image = reader.read();
-    if (picked.image.isNull())
-        throw userError(QStringLiteral("%1 is not a readable picture: %2").arg(name, reader.errorString()));
+    buffer.seek(0);
+    const picture::Picture decoded = picture::read(&buffer, picture::fitIn(shownSize));
+    if (decoded.outcome == picture::Outcome::TooLarge)
+        throw userError(QStringLiteral("%1 is too large for a photo record (%2 x %3 pixels; at most %4 megapixels).")
+                            .arg(name)
+                            .arg(decoded.fullSize.width())
+                            .arg(decoded.fullSize.height())
+                            .arg(picture::maxPixels / 1'000'000));
+    if (!decoded.isRead())
+        throw userError(QStringLiteral("%1 is not a readable picture: %2").arg(name, decoded.why));
+    picked.image = decoded.image;
     return picked;
 }
 
@@ -105,42 +116,41 @@ QString PictureFolder::storeFile(const PickedPicture& picture, bool* written) co
         suffix = QStringLiteral("jpg");
     const QString hash
         = QString::fromLatin1(QCryptographicHash::hash(picture.bytes, QCryptographicHash::Sha256).toHex().left(20));
-    if (!QDir().mkpath(m_folder))
+    if (!files::makePrivateFolder(m_folder))
         throw userError(QStringLiteral("The picture folder %1 could not be made.").arg(m_folder));
     const QString stem = baseOf(picture.sourcePath) + u'_' + hash;
     for (int n = 1;; ++n) {
         const QString fileName
             = n == 1 ? stem + u'.' + suffix : QStringLiteral("%1-%2.%3").arg(stem).arg(n).arg(suffix);
         const QString target = pathOf(fileName);
-        QFile existing(target);
-        if (existing.exists()) {
-            if (existing.open(QIODevice::ReadOnly) && existing.readAll() == picture.bytes)
+        QString why;
+        switch (files::writeNew(target, picture.bytes, &why)) {
+        case files::NewFile::Written:
+            if (written)
+                *written = true;
+            return fileName;
+        case files::NewFile::Exists: {
+            QFile existing(target);
+            if (picture::isRegularFile(target) && existing.open(QIODevice::ReadOnly)
+                && existing.readAll() == picture.bytes)
                 return fileName; // the same picture is already there
             continue; // another picture: never replaced
         }
-        QSaveFile out(target);
-        if (!out.open(QIODevice::WriteOnly) || out.write(picture.bytes) != picture.bytes.size() || !out.commit())
-            throw userError(
-                QStringLiteral("The picture could not be copied into %1: %2").arg(m_folder, out.errorString()));
-        if (written)
-            *written = true;
-        return fileName;
+        case files::NewFile::Failed:
+            break;
+        }
+        throw userError(QStringLiteral("The picture could not be copied into %1: %2").arg(m_folder, why));
     }
 }
 
-QString PictureFolder::pathOf(const QString& fileName) const
-{
-    // Only a plain name within the folder: a stored name never reaches elsewhere.
-    return QDir(m_folder).filePath(QFileInfo(fileName).fileName());
-}
+QString PictureFolder::pathOf(const QString& fileName) const { return picture::pathIn(m_folder, fileName); }
 
-QImage PictureFolder::load(const QString& fileName) const
+QImage PictureFolder::load(const QString& fileName, const QSize& box) const
 {
-    if (fileName.isEmpty())
+    const QString path = pathOf(fileName);
+    if (path.isEmpty())
         return {};
-    QImageReader reader(pathOf(fileName));
-    reader.setAutoTransform(true);
-    return reader.read();
+    return picture::readFile(path, picture::fitIn(box)).image;
 }
 
 } // namespace halvern

@@ -3,6 +3,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <atomic>
+#include <memory>
+
 class QTextDocument;
 
 namespace halvern {
@@ -15,12 +18,21 @@ namespace halvern {
 // begin with {\rtf, breaks off inside a group or an escape, closes more groups
 // than it opened or nests them too deeply is refused with a message saying
 // where. The input is read once, front to back, without recursion, so no file
-// can make it run long or deep.
+// can make it run long or deep; a file is read a piece at a time, so neither
+// the whole file nor a second copy of its text is ever held.
 class RtfReader {
 public:
     struct Limits {
-        qsizetype maxBytes = 64 * 1024 * 1024; // larger files are refused before reading
+        // A full ICD-9-CM tabular list as rich text weighs about 10 MB; a file of
+        // more than three times that is refused before it is read.
+        qsizetype maxBytes = 32 * 1024 * 1024;
         int maxDepth = 200; // nested groups
+        // Stretches of one format. A classification holds some tens of thousands
+        // (its bold headings and italic notes); past this many the text goes on in
+        // the format it has, so no file can make the document a fragment per letter.
+        int maxRuns = 200'000;
+        // readFile() reads the file this many bytes at a time (at least 256).
+        qsizetype pieceBytes = 1024 * 1024;
     };
 
     RtfReader() = default;
@@ -29,28 +41,35 @@ public:
     {
     }
 
-    // Replaces the document's content with the file's text; false (with
-    // errorString()) leaves the document as it was.
+    // Replaces the document's content with the text; false (with errorString())
+    // leaves the document as it was. Each paragraph is a block of the document.
     bool read(const QByteArray& rtf, QTextDocument* document);
-    bool readFile(const QString& path, QTextDocument* document);
+
+    // Reads the file into a new document of its own (without a layout, so it may be
+    // made on any thread). Paragraphs follow each other as lines (U+2028) of blocks
+    // of a few kilobytes: a plain-text view gives every block a layout object of
+    // its own, and a block per line of a long file would cost more than its text.
+    // Null (with errorString()) when the file cannot be read or is damaged, or when
+    // `cancelled` turns true.
+    std::unique_ptr<QTextDocument> readFile(const QString& path, const std::atomic<bool>* cancelled = nullptr);
 
     // Why the last read failed.
     const QString& errorString() const { return m_error; }
-    // The text the last successful read put into the document, character for
+    // The text the last successful read() or readText() found, character for
     // character at the document's own positions (paragraphs end in U+2029).
     const QString& plainText() const { return m_plainText; }
 
     // The text alone, without a document (no GUI needed); false on bad input.
     bool readText(const QByteArray& rtf);
 
-    struct Run;
+    // Stretches of one format the last read() or readText() found.
+    int runCount() const { return m_runs; }
 
 private:
-    bool parse(const QByteArray& rtf, QList<Run>* runs);
-
     Limits m_limits;
     QString m_error;
     QString m_plainText;
+    int m_runs = 0;
 };
 
 } // namespace halvern

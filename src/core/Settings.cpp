@@ -1,5 +1,8 @@
 #include "core/Settings.h"
 
+#include "data/PrivateFiles.h"
+
+#include <QFile>
 #include <sodium.h>
 
 namespace halvern {
@@ -9,6 +12,8 @@ Settings::Settings(const QString& file)
 {
 }
 
+Settings::~Settings() { sync(); }
+
 QString Settings::language() const { return m_settings->value(QStringLiteral("ui/language")).toString(); }
 
 QString Settings::installationName() const { return m_settings->value(QStringLiteral("installation/name")).toString(); }
@@ -16,6 +21,7 @@ QString Settings::installationName() const { return m_settings->value(QStringLit
 void Settings::setInstallationName(const QString& name)
 {
     m_settings->setValue(QStringLiteral("installation/name"), name);
+    m_changed = true;
 }
 
 QString Settings::databaseUrl() const
@@ -23,7 +29,11 @@ QString Settings::databaseUrl() const
     return m_settings->value(QStringLiteral("database/url"), QStringLiteral("sqlite:Database/clinic.db")).toString();
 }
 
-void Settings::setDatabaseUrl(const QString& url) { m_settings->setValue(QStringLiteral("database/url"), url); }
+void Settings::setDatabaseUrl(const QString& url)
+{
+    m_settings->setValue(QStringLiteral("database/url"), url);
+    m_changed = true;
+}
 
 QString Settings::loginDefaultPassword() const
 {
@@ -42,6 +52,15 @@ quint64 Settings::passwordMemLimit() const
         .toULongLong();
 }
 
-void Settings::sync() { m_settings->sync(); }
+void Settings::sync()
+{
+    m_settings->sync();
+    // The file QSettings writes gets the usual mode; one this program wrote is the owner's
+    // alone (later writes keep the mode of the file they replace).
+    if (m_changed && m_settings->status() == QSettings::NoError && QFile::exists(m_settings->fileName())) {
+        QFile::setPermissions(m_settings->fileName(), files::ownerOnly);
+        m_changed = false;
+    }
+}
 
 } // namespace halvern

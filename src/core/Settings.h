@@ -10,6 +10,9 @@ namespace halvern {
 class Settings {
 public:
     explicit Settings(const QString& file);
+    ~Settings();
+    Settings(const Settings&) = delete;
+    Settings& operator=(const Settings&) = delete;
 
     // Follows "Halvern Software - " in the window title; empty for none.
     QString installationName() const;
@@ -33,6 +36,7 @@ public:
 
 private:
     std::unique_ptr<QSettings> m_settings;
+    bool m_changed = false;
 };
 
 } // namespace halvern

@@ -4,8 +4,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryFile>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -52,6 +54,31 @@ bool createPrivate(const QString& path)
         return true;
     }
     return errno == EEXIST;
+}
+
+NewFile writeNew(const QString& path, const QByteArray& bytes, QString* why)
+{
+    auto failed = [&](const QString& reason) {
+        if (why)
+            *why = reason;
+        return NewFile::Failed;
+    };
+    if (QFileInfo(path).exists() || QFileInfo(path).isSymLink())
+        return NewFile::Exists;
+    // QTemporaryFile makes its file owner-only.
+    QTemporaryFile temp(QFileInfo(path).absolutePath() + QStringLiteral("/.new-XXXXXX"));
+    if (!temp.open())
+        return failed(temp.errorString());
+    if (temp.write(bytes) != bytes.size() || !temp.flush() || ::fsync(temp.handle()) != 0)
+        return failed(temp.errorString());
+    // link(2) fails when the name is taken, where rename(2) would replace the file.
+    if (::link(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(path).constData()) != 0) {
+        const int error = errno;
+        if (error == EEXIST)
+            return NewFile::Exists;
+        return failed(QString::fromLocal8Bit(strerror(error)));
+    }
+    return NewFile::Written;
 }
 
 bool makePrivateFolder(const QString& path)

@@ -25,6 +25,13 @@ bool openPrivate(QSaveFile& file, QString* why, QIODevice::OpenMode mode = QIODe
 // (and journals, which copy the file's mode) readable by every account. False when it cannot.
 bool createPrivate(const QString& path);
 
+enum class NewFile { Written, Exists, Failed };
+
+// Writes `bytes` as a new owner-only file at `path`, never replacing a file that is there
+// (Exists): the bytes go into a temporary file beside it, which is linked under the name only
+// when complete, so no reader ever sees a part of them. Failed sets `why`.
+NewFile writeNew(const QString& path, const QByteArray& bytes, QString* why = nullptr);
+
 // Makes `path` and any missing parents; the folders it makes are owner-only.
 bool makePrivateFolder(const QString& path);
 

@@ -5,6 +5,8 @@
 #include <QLoggingCategory>
 #include <QSqlError>
 
+#include <algorithm>
+
 Q_LOGGING_CATEGORY(lcSql, "halvern.sql")
 
 namespace halvern::sql {
@@ -96,6 +98,92 @@ qint64 nextId(const QSqlDatabase& db, const QString& table, const QString& colum
         statement += QStringLiteral(" WHERE ") + where;
     const QVariant max = scalar(db, statement, params);
     return max.isNull() ? 1 : max.toLongLong() + 1;
+}
+
+qint64 reserveIds(const QSqlDatabase& db, const QString& table, const QString& column, qint64 count)
+{
+    if (count <= 0)
+        return 0;
+    if (Dialect::of(db).isSQLite()) {
+        // The counter goes on from the largest id ever handed out (sqlite_sequence) or present;
+        // SQLite moves it past the ids inserted.
+        const qint64 largest = scalar(db, QStringLiteral("SELECT MAX(%1) FROM %2").arg(column, table)).toLongLong();
+        qint64 handedOut = 0;
+        if (exists(db, QStringLiteral("SELECT name FROM sqlite_master WHERE name = 'sqlite_sequence'")))
+            handedOut
+                = scalar(db, QStringLiteral("SELECT seq FROM sqlite_sequence WHERE lower(name) = lower(?)"), {table})
+                      .toLongLong();
+        return std::max(largest, handedOut) + 1;
+    }
+    // The sequence hands out the first; moving it past the last keeps the others ours.
+    const QString sequence = QStringLiteral("pg_get_serial_sequence(lower(?), lower(?))");
+    const qint64 first = scalar(db, QStringLiteral("SELECT nextval(%1)").arg(sequence), {table, column}).toLongLong();
+    if (count > 1)
+        exec(db, QStringLiteral("SELECT setval(%1, ?, true)").arg(sequence), {table, column, first + count - 1});
+    return first;
+}
+
+BulkInsert::BulkInsert(QSqlDatabase db, const QString& table, const QStringList& columns, int rowsPerStatement)
+    : m_db(std::move(db))
+    , m_table(table)
+    , m_columns(columns)
+    // Both engines bound the number of parameters of one statement (SQLite 32766 by default).
+    , m_rowsPerStatement(std::clamp(rowsPerStatement, 1, int(30000 / std::max<qsizetype>(1, columns.size()))))
+    , m_full(m_db)
+{
+    m_pending.reserve(m_rowsPerStatement * columns.size());
+}
+
+QString BulkInsert::statementFor(int rows) const
+{
+    QString marks = u'(' + QString(QStringLiteral("?, ")).repeated(m_columns.size());
+    marks.chop(2);
+    marks += u')';
+    QStringList all;
+    all.reserve(rows);
+    for (int i = 0; i < rows; ++i)
+        all << marks;
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+        .arg(m_table, m_columns.join(QStringLiteral(", ")), all.join(QStringLiteral(", ")));
+}
+
+void BulkInsert::add(const QVariantList& row)
+{
+    if (row.size() != m_columns.size())
+        throw DbError(QStringLiteral("A row for %1 has %2 values for %3 columns.")
+                          .arg(m_table)
+                          .arg(row.size())
+                          .arg(m_columns.size()));
+    m_pending += row;
+    if (++m_pendingRows == m_rowsPerStatement)
+        send(m_pendingRows);
+}
+
+void BulkInsert::finish()
+{
+    if (m_pendingRows > 0)
+        send(m_pendingRows);
+}
+
+void BulkInsert::send(int rows)
+{
+    if (rows == m_rowsPerStatement) {
+        // The full batch is prepared once and run again with new values.
+        if (!m_fullPrepared) {
+            if (!m_full.prepare(statementFor(rows)))
+                fail(m_full, statementFor(rows));
+            m_fullPrepared = true;
+        }
+        for (int i = 0; i < m_pending.size(); ++i)
+            m_full.bindValue(i, m_pending.at(i));
+        if (!m_full.exec())
+            fail(m_full, statementFor(rows));
+    } else {
+        exec(m_db, statementFor(rows), m_pending);
+    }
+    m_written += rows;
+    m_pending.clear();
+    m_pendingRows = 0;
 }
 
 QVariant nullInt() { return QVariant(QMetaType(QMetaType::Int)); }

@@ -3,6 +3,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 
@@ -25,6 +26,38 @@ qint64 insert(const QSqlDatabase& db, const QString& statement, const QVariantLi
 // inside a Transaction that has called lockForNewId(table) so the id stays unique.
 qint64 nextId(const QSqlDatabase& db, const QString& table, const QString& column, const QString& where = {},
     const QVariantList& params = {});
+
+// Reserves `count` consecutive new values of the counter column `column` of `table` and gives
+// the first; rows are then inserted with these ids (BulkInsert), so the rows of another table
+// can name them before any is written. Call it inside a Transaction that has called
+// lockForNewId(table).
+qint64 reserveIds(const QSqlDatabase& db, const QString& table, const QString& column, qint64 count);
+
+// Inserts many rows of the same columns in few statements: the rows go a few hundred at a time
+// into one multi-row INSERT, prepared once. Table and column names come from the caller's
+// fixed lists. Run it inside a Transaction; add() and finish() throw DbError.
+class BulkInsert {
+public:
+    BulkInsert(QSqlDatabase db, const QString& table, const QStringList& columns, int rowsPerStatement = 200);
+    void add(const QVariantList& row);
+    // Sends the rows still held; the inserter can go on being used.
+    void finish();
+    qint64 rowsWritten() const { return m_written; }
+
+private:
+    void send(int rows);
+    QString statementFor(int rows) const;
+
+    QSqlDatabase m_db;
+    QString m_table;
+    QStringList m_columns;
+    int m_rowsPerStatement;
+    QVariantList m_pending;
+    int m_pendingRows = 0;
+    qint64 m_written = 0;
+    QSqlQuery m_full; // prepared for a whole batch
+    bool m_fullPrepared = false;
+};
 
 // A typed NULL, so PostgreSQL knows the parameter's type.
 QVariant nullInt();

@@ -508,8 +508,10 @@ struct Patient {
     qint64 doctorId = 0;
 };
 
-// How far back the demo clinic's invoices and expenses go.
+// How far back the demo clinic's appointments, invoices and expenses go, and how far ahead
+// appointments are booked.
 constexpr int historyDays = 730;
+constexpr int bookedDaysAhead = 28;
 
 struct Visit {
     QDate date;
@@ -542,8 +544,9 @@ private:
     void writePrices();
     void writePatients();
     void writeVisits();
-    void writeAppointmentsOfDay(int dayOffset, QList<Visit>& invoiced);
-    void writeInvoice(const Visit& v);
+    double demand(const QDate& date) const;
+    void planDay(int dayOffset, QList<AppointmentInput>& appointments, QList<Visit>& invoiced);
+    InvoiceDraft invoiceOf(const Visit& v);
     void writeMedicalRecord(const Visit& v, const QDate& date, const QTime& time);
     void writeExpenses();
     void writePhotos();
@@ -795,7 +798,7 @@ void DemoBuilder::writePatients()
 
     PatientStore patientStore(m_db);
     const FileNumberPlan plan = patientStore.nextFileNumber();
-    const int count = 300;
+    const int count = 800;
     QSet<QString> names;
     QSet<QString> mobiles;
     QSet<QString> insuranceNumbers;
@@ -809,12 +812,15 @@ void DemoBuilder::writePatients()
         const int age
             = child ? m_rng.between(0, 15) : (m_rng.chance(80) ? m_rng.between(18, 55) : m_rng.between(56, 84));
 
+        // Mostly names of their own; in a practice this size a few patients share one, as they do.
         QString first;
         QString last;
-        do {
+        for (int tries = 0; tries < 20; ++tries) {
             first = m_rng.pick(sex == 1 ? g.male : g.female);
             last = m_rng.pick(g.last);
-        } while (names.contains(first + u' ' + last));
+            if (!names.contains(first + u' ' + last))
+                break;
+        }
         names.insert(first + u' ' + last);
 
         const QDate dob = m_today.addYears(-age).addDays(-m_rng.below(365));
@@ -1007,73 +1013,82 @@ QTime DemoBuilder::slotTime(int timeId) const
     return t.isValid() ? t : QTime(9, 0);
 }
 
+// The clinic's calendar, day by day: two years of appointments (invoiced where they were
+// kept), today's in every state, and the coming four weeks booked. The clinic is closed on
+// Fridays. Everything is written in a few large statements: a clinic's two years are tens of
+// thousands of rows.
 void DemoBuilder::writeVisits()
 {
-    QList<int> doctorWeights;
-    for (const Doctor& d : m_doctors)
-        doctorWeights << d.weight;
-
-    // Two years of invoices before the week of appointments, so the yearly figures
-    // can set a year beside the one before; the last year is the busier one. In
-    // date order so invoice ids and numbers follow the calendar.
-    QList<Visit> older;
-    for (int i = 0; i < 4000; ++i) {
-        Visit v;
-        int back = m_rng.between(4, historyDays);
-        if (back > 365 && m_rng.chance(35))
-            back = m_rng.between(4, 365);
-        v.date = m_today.addDays(-back);
-        v.doctor = m_rng.weighted(doctorWeights);
-        v.patient = m_rng.pick(m_eligible.at(v.doctor));
-        v.slot = m_rng.between(1, int(m_slots.size()) - 1);
-        older.append(v);
+    QList<AppointmentInput> appointments;
+    QList<Visit> invoiced; // in date order, then by time: invoice numbers follow the calendar
+    for (int day = -historyDays; day <= bookedDaysAhead; ++day) {
+        if (m_today.addDays(day).dayOfWeek() == Qt::Friday)
+            continue;
+        planDay(day, appointments, invoiced);
     }
-    std::stable_sort(older.begin(), older.end(),
-        [](const Visit& a, const Visit& b) { return a.date != b.date ? a.date < b.date : a.slot < b.slot; });
-    for (const Visit& v : older) {
-        writeInvoice(v);
-        if (m_rng.chance(v.date > m_today.addDays(-60) ? 15 : 2))
+    AppointmentStore(m_db).insertMany(appointments);
+
+    QList<InvoiceDraft> drafts;
+    drafts.reserve(invoiced.size());
+    for (const Visit& v : invoiced)
+        drafts << invoiceOf(v);
+    InvoiceStore(m_db).insertMany(drafts);
+
+    // The doctors wrote up some of the visits, more of the recent ones.
+    const QDate recently = m_today.addDays(-60);
+    for (const Visit& v : invoiced) {
+        if (m_rng.chance(v.date > recently ? 10 : 1))
             writeMedicalRecord(v, v.date, slotTime(v.slot));
-    }
-
-    for (int day = -3; day <= 3; ++day) {
-        QList<Visit> invoiced;
-        writeAppointmentsOfDay(day, invoiced);
-        std::stable_sort(
-            invoiced.begin(), invoiced.end(), [](const Visit& a, const Visit& b) { return a.slot < b.slot; });
-        for (const Visit& v : invoiced) {
-            writeInvoice(v);
-            if (m_rng.chance(40))
-                writeMedicalRecord(v, v.date, slotTime(v.slot));
-        }
     }
 }
 
-// One day's appointments of every doctor, booked through the appointment store as
-// the booking dialog books them. One may start where the doctor's previous one
-// ends; now and then a slot or two stay free between them.
-void DemoBuilder::writeAppointmentsOfDay(int dayOffset, QList<Visit>& invoiced)
+// How busy the clinic is on a date, as a share of a full day: it grew over the two years
+// (the earlier year about a quarter quieter), and summer, when many residents travel, is slow.
+double DemoBuilder::demand(const QDate& date) const
+{
+    static const double season[12] = {1.05, 1.05, 1.0, 0.95, 0.95, 0.85, 0.7, 0.7, 0.95, 1.0, 1.05, 1.0};
+    const double back = std::clamp(double(date.daysTo(m_today)), 0.0, double(historyDays)) / historyDays;
+    return (1.0 - 0.3 * back) * season[date.month() - 1];
+}
+
+// One day's appointments of every doctor, spread over the day with free slots between them;
+// one may start where the doctor's previous one ends. The coming days are less booked the
+// further ahead they lie.
+void DemoBuilder::planDay(int dayOffset, QList<AppointmentInput>& appointments, QList<Visit>& invoiced)
 {
     const QDate date = m_today.addDays(dayOffset);
     const int lastSlot = int(m_slots.size()); // can only end an appointment
+    const int daySlots = lastSlot - 1;
     const int morningEnd = std::min(lastSlot, 13); // 9:00 to 11:45 with the demo's hours
-    AppointmentStore store(m_db);
+    const double booked = dayOffset > 0 ? std::max(0.15, 0.95 - 0.03 * dayOffset) : 1.0;
     QSet<int> busy; // patients already booked that day
+    QList<Visit> ofDay;
     for (int d = 0; d < m_doctors.size(); ++d) {
         const Doctor& doctor = m_doctors.at(d);
         const bool procedures = doctor.speciality == QLatin1String("Dentistry")
             || doctor.speciality == QLatin1String("Orthopedics") || doctor.speciality == QLatin1String("Cardiology");
-        const int idle = 40 - doctor.weight; // busier doctors leave fewer slots free
-        int from = m_rng.between(1, 3);
-        while (true) {
+        const double expected = doctor.weight * 0.45 * demand(date) * booked;
+        const int count = std::max(0, int(std::lround(expected)) + m_rng.between(-2, 2));
+        QList<int> lengths;
+        int used = 0;
+        for (int i = 0; i < count; ++i) {
             const int length = procedures && m_rng.chance(35) ? 2 : (m_rng.chance(12) ? 2 : 1);
-            const int to = from + length;
-            if (to > lastSlot)
+            if (used + length > daySlots)
                 break;
-            if (m_rng.chance(idle)) {
-                from += m_rng.between(1, 2);
-                continue;
-            }
+            lengths << length;
+            used += length;
+        }
+        // The free slots fall between the appointments at random.
+        QList<int> cuts;
+        for (int i = 0; i < lengths.size(); ++i)
+            cuts << m_rng.between(0, daySlots - used);
+        std::sort(cuts.begin(), cuts.end());
+        int from = 1;
+        int freeBefore = 0;
+        for (int i = 0; i < lengths.size(); ++i) {
+            from += cuts.at(i) - freeBefore;
+            freeBefore = cuts.at(i);
+            const int to = from + lengths.at(i);
             int status;
             const int r = m_rng.below(100);
             if (dayOffset < 0)
@@ -1084,7 +1099,6 @@ void DemoBuilder::writeAppointmentsOfDay(int dayOffset, QList<Visit>& invoiced)
                 status = r < 55 ? 1 : (r < 82 ? 2 : 3);
             else
                 status = r < 90 ? 1 : 3;
-
             const int patient = choosePatient(d, busy);
             busy.insert(patient);
             AppointmentInput in;
@@ -1094,16 +1108,17 @@ void DemoBuilder::writeAppointmentsOfDay(int dayOffset, QList<Visit>& invoiced)
             in.timeTo = to;
             in.date = date;
             in.status = status;
-            if (store.insert(in) != AppointmentStore::Outcome::Saved)
-                throw DbError(QStringLiteral("A demo appointment overlaps another of its doctor."));
+            appointments << in;
             if (status == 4)
-                invoiced.append({date, from, patient, d, true});
-            from = to + m_rng.below(3);
+                ofDay.append({date, from, patient, d, dayOffset > -30});
+            from = to;
         }
     }
+    std::stable_sort(ofDay.begin(), ofDay.end(), [](const Visit& a, const Visit& b) { return a.slot < b.slot; });
+    invoiced << ofDay;
 }
 
-void DemoBuilder::writeInvoice(const Visit& v)
+InvoiceDraft DemoBuilder::invoiceOf(const Visit& v)
 {
     const Patient& p = m_patients.at(v.patient);
     const Doctor& doctor = m_doctors.at(v.doctor);
@@ -1191,8 +1206,7 @@ void DemoBuilder::writeInvoice(const Visit& v)
         paid = Money::fromUnits((wholeCharge / 50 + 1) * 50);
         break;
     }
-    // The invoice screen's own save: number, invoice and treatment slots in one go,
-    // made and last changed on the day of the visit.
+    // What the invoice screen would save for the visit, made and last changed on its day.
     InvoiceDraft draft;
     draft.patientId = p.id;
     draft.doctorId = doctor.empId;
@@ -1207,7 +1221,7 @@ void DemoBuilder::writeInvoice(const Visit& v)
     draft.madeById = madeBy;
     draft.date = v.date;
     draft.notes = QStringLiteral("Thank You!");
-    InvoiceStore(m_db).insert(draft, v.date);
+    return draft;
 }
 
 void DemoBuilder::writeMedicalRecord(const Visit& v, const QDate& date, const QTime& time)
@@ -1288,19 +1302,23 @@ void DemoBuilder::writeExpenses()
             expenses.append({date, text(category), details, quantity, price, modeId(mode), accountant,
                 date > m_today.addDays(-5) ? 2 : 1, text(supplier)});
         };
-        add(month, "Rent", QStringLiteral("Clinic premises rent, %1").arg(name), 1, Money::fromUnits(9500), "Cheque",
+        // A villa clinic on Al Wasl Road, cooled the year round and hardest in summer.
+        const bool summer = month.month() >= 6 && month.month() <= 9;
+        add(month, "Rent", QStringLiteral("Clinic premises rent, %1").arg(name), 1, Money::fromUnits(35000), "Cheque",
             "Al Wasl Properties LLC");
         add(month.addDays(9), "Electricity", QStringLiteral("Electricity bill, %1").arg(name), 1,
-            Money::fromUnits(2600 + m_rng.between(0, 700)), "Bank Transfer", "Dubai Electricity and Water Authority");
+            Money::fromUnits((summer ? 9000 : 5200) + m_rng.between(0, 1200)), "Bank Transfer",
+            "Dubai Electricity and Water Authority");
         add(month.addDays(9), "Water", QStringLiteral("Water bill, %1").arg(name), 1,
-            Money::fromUnits(380 + m_rng.between(0, 120)), "Bank Transfer", "Dubai Electricity and Water Authority");
+            Money::fromUnits(700 + m_rng.between(0, 300)), "Bank Transfer", "Dubai Electricity and Water Authority");
         add(month.addDays(14), "Internet and Telephone", QStringLiteral("Internet and telephone lines, %1").arg(name),
-            1, Money::fromUnits(899), "Card", "Emirates Telecom Business");
+            1, Money::fromUnits(1499), "Card", "Emirates Telecom Business");
+        // Part-time specialists and a small front desk.
         const QDate payday = month.addMonths(1).addDays(-3);
         add(payday, "Salaries", QStringLiteral("Doctors' salaries, %1").arg(name), int(m_doctors.size()),
-            Money::fromUnits(4500), "Bank Transfer", "");
+            Money::fromUnits(24000), "Bank Transfer", "");
         add(payday, "Salaries", QStringLiteral("Staff salaries, %1").arg(name), int(std::size(staffDefs)),
-            Money::fromUnits(1800), "Bank Transfer", "");
+            Money::fromUnits(6500), "Bank Transfer", "");
     }
 
     // Day-to-day purchases over the two years, the first of them today.

@@ -106,6 +106,9 @@ void ExpensesScreen::createLayout()
             QStringLiteral("Unit Price"), QStringLiteral("Total"), QStringLiteral("Mode"), QStringLiteral("Supplier"),
             QStringLiteral("Made by")});
     m_grid->setObjectName(QStringLiteral("exp_grid"));
+    m_grid->setColumnTypes({CellType::Date, CellType::Text, CellType::Text, CellType::Number, CellType::Money,
+                               CellType::Money, CellType::Text, CellType::Text, CellType::Text},
+        QStringLiteral("dd MMM yyyy"));
     for (int column : {3, 4, 5})
         m_grid->setColumnAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
     m_grid->setMinimumSize(1100, 300);

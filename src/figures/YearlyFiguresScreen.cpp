@@ -75,6 +75,10 @@ QBarSet* barSet(const QString& name, const MonthlyMoney& months)
     return set;
 }
 
+// The year before, drawn over the bars. The theme would give the line the colour of the next
+// series, which is also a bar's: it takes a near-black dashed pen of its own instead.
+const QColor comparisonColour(0x22, 0x22, 0x22);
+
 QLineSeries* lineSeries(const QString& name, const MonthlyMoney& months)
 {
     auto* line = new QLineSeries;
@@ -82,6 +86,16 @@ QLineSeries* lineSeries(const QString& name, const MonthlyMoney& months)
     for (int m = 0; m < 12; ++m)
         line->append(m, months[m].toDouble());
     return line;
+}
+
+// After the chart has applied its theme to the series.
+void markComparison(QLineSeries* line)
+{
+    QPen pen(comparisonColour);
+    pen.setWidthF(2.5);
+    pen.setStyle(Qt::DashLine);
+    line->setPen(pen);
+    line->setPointsVisible(true);
 }
 
 // Month axis below, amounts at the left (from zero or below for losses).
@@ -247,6 +261,7 @@ void YearlyFiguresScreen::showSales(const YearSales& s, const YearSales* before)
     if (before) {
         QLineSeries* line = lineSeries(tr("Net fees %1").arg(before->year), before->net);
         chart->addSeries(line);
+        markComparison(line);
         series << line;
     }
     attachAxes(chart, series);
@@ -275,6 +290,7 @@ void YearlyFiguresScreen::showExpenses(const YearExpenses& e, const YearExpenses
     if (before) {
         QLineSeries* line = lineSeries(tr("Expenses %1").arg(before->year), before->total);
         chart->addSeries(line);
+        markComparison(line);
         series << line;
     }
     attachAxes(chart, series);
@@ -300,6 +316,7 @@ void YearlyFiguresScreen::showProfit(const YearProfit& p, const YearProfit* befo
     if (before) {
         QLineSeries* line = lineSeries(tr("Profit %1").arg(before->year), before->profit);
         chart->addSeries(line);
+        markComparison(line);
         series << line;
     }
     attachAxes(chart, series);

@@ -412,13 +412,13 @@ void PatientFileScreen::clearPhoto()
     m_photo->clear();
 }
 
-bool PatientFileScreen::showPhoto(const QString& file)
+PatientPhotos::Shown PatientFileScreen::showPhoto(const QString& file)
 {
-    QPixmap picture;
-    if (!picture.load(file))
-        return false;
-    m_photo->setPixmap(picture);
-    return true;
+    // Decoded at twice the frame's size at most: a camera photo shows without its full weight.
+    PatientPhotos::Shown shown = PatientPhotos::show(file, m_photo->size() * 2);
+    if (!shown.image.isNull())
+        m_photo->setPixmap(QPixmap::fromImage(shown.image));
+    return shown;
 }
 
 Patient PatientFileScreen::typedPatient() const
@@ -637,10 +637,11 @@ void PatientFileScreen::showPatient(qint64 id, ShownFrom from)
     m_employerPobox->setText(p.employerPobox);
     m_employerCity->setText(p.employerCity);
     if (!p.image.isEmpty()) {
-        const QString file = QDir(m_ctx.folder().imagesFolder()).filePath(p.image);
+        // A stored name counts only as a file name inside Images/.
+        const QString file = PatientPhotos::storedPath(m_ctx.folder().imagesFolder(), p.image);
         m_imageName = p.image;
         m_photoPath = file;
-        if (!showPhoto(file)) {
+        if (file.isEmpty() || showPhoto(file).image.isNull()) {
             information(
                 from == ShownFrom::SearchList ? tr("Picture Cannot be found") : tr("Image not found at location"));
             return;
@@ -660,9 +661,9 @@ void PatientFileScreen::uploadPhoto()
             m_uploadButton->setFocus();
             return;
         }
-        if (!PatientPhotos::readable(chosen) || !showPhoto(chosen)) {
+        if (const PatientPhotos::Shown shown = showPhoto(chosen); shown.image.isNull()) {
             m_photoPath.clear();
-            information(tr("The chosen file is not a picture that can be read."));
+            information(PatientPhotos::refusal(shown));
             m_uploadButton->setFocus();
             return;
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Screen.h"
+#include "patients/PatientPhotos.h"
 #include "patients/PatientSearch.h"
 #include "patients/PatientStore.h"
 
@@ -50,7 +51,7 @@ private:
     void makeFileNumber();
     void clearForm();
     void clearPhoto();
-    bool showPhoto(const QString& file);
+    PatientPhotos::Shown showPhoto(const QString& file);
     void showPatient(qint64 id, ShownFrom from);
     Patient typedPatient() const;
     QList<qint64> chosenDiseases() const;

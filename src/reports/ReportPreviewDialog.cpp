@@ -1,4 +1,6 @@
 #include "reports/ReportPreviewDialog.h"
+
+#include "data/PrivateFiles.h"
 #include "reports/ReportEngine.h"
 #include "reports/ReportTemplate.h"
 
@@ -8,6 +10,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -46,6 +49,13 @@ ReportPreviewDialog::~ReportPreviewDialog() = default;
 void ReportPreviewDialog::paint(QPrinter* printer)
 {
     try {
+        // Printed to a file (the print dialog's "Print to File"): the file holds patient data and
+        // is the owner's alone before a byte is written; the printer keeps the mode it finds.
+        const QString file = printer->outputFileName();
+        if (printer->outputFormat() == QPrinter::PdfFormat && !file.isEmpty()) {
+            files::createPrivate(file);
+            QFile::setPermissions(file, files::ownerOnly);
+        }
         m_report->print(printer);
     } catch (const std::exception& e) {
         tell(QString::fromStdString(e.what()));

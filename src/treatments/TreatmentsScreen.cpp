@@ -81,6 +81,7 @@ void TreatmentsScreen::createLayout()
 
     m_treatmentGrid = new RecordGrid(tr("TREATMENTS"), {tr("Name"), tr("Specialty"), tr("Price")});
     m_treatmentGrid->setObjectName(QStringLiteral("treat_datagrid"));
+    m_treatmentGrid->setColumnTypes({CellType::Text, CellType::Text, CellType::Money});
     m_treatmentGrid->table()->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     m_treatmentGrid->table()->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Interactive);
     m_treatmentGrid->table()->setColumnWidth(1, 180);

@@ -139,6 +139,7 @@ void AccessRightsScreen::createLayout()
     m_accountGrid
         = new RecordGrid(QString(), {tr("Sl"), tr("Rights Id"), tr("Employee Name"), tr("Designation"), tr("Login")});
     m_accountGrid->setObjectName(QStringLiteral("grd_Rights"));
+    m_accountGrid->setColumnTypes({CellType::Number, CellType::Number});
     m_accountGrid->captionLabel()->hide();
     QTableView* t = m_accountGrid->table();
     // The hidden column holds the employee id of each account.

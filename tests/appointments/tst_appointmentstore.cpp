@@ -271,6 +271,50 @@ private Q_SLOTS:
         QVERIFY(store.overlaps(zaid, day, 2, 7, invoiced));
     }
 
+    // Many appointments at once, in the order given, more than one statement holds; the
+    // booking dialog's next save goes on after them.
+    void insertManyKeepsOrderAndTheCounter_data() { addEngineRows(); }
+    void insertManyKeepsOrderAndTheCounter()
+    {
+        HALVERN_FRESH_DB(t);
+        const QSqlDatabase db = t.db();
+        addSlots(db, 12);
+        const qint64 zaid = addEmployee(db, "Zaid", "Karim");
+        addPatient(db, 1, "Mona", "Saleh");
+        const qint64 earlier = addAppointment(db, 1, zaid, 1, 2, day.addDays(-9), BookingRules::Invoiced);
+        QList<AppointmentInput> rows;
+        for (int i = 0; i < 450; ++i)
+            rows << input(1, zaid, 1 + i % 10, 2 + i % 10, day.addDays(i / 10));
+        rows[7].status = BookingRules::Cancelled;
+        const QDate made(2026, 3, 4);
+        const QList<qint64> ids = AppointmentStore(db).insertMany(rows, made);
+        QCOMPARE(ids.size(), rows.size());
+        for (int i = 0; i < ids.size(); ++i)
+            QCOMPARE(ids.at(i), earlier + 1 + i);
+        QSqlQuery q = sql::exec(db,
+            "SELECT appId, app_patientId, app_doctor, app_time_from, app_time_to, app_date, app_status,"
+            " app_date_created, app_date_modified FROM APPOINTMENTS WHERE appId > ? ORDER BY appId",
+            {earlier});
+        int i = 0;
+        while (q.next()) {
+            const AppointmentInput& r = rows.at(i);
+            QCOMPARE(q.value(0).toLongLong(), ids.at(i));
+            QCOMPARE(q.value(2).toLongLong(), r.doctorId);
+            QCOMPARE(q.value(3).toLongLong(), r.timeFrom);
+            QCOMPARE(q.value(4).toLongLong(), r.timeTo);
+            QCOMPARE(q.value(5).toDate(), r.date);
+            QCOMPARE(q.value(6).toInt(), r.status);
+            QCOMPARE(q.value(7).toDate(), made);
+            QCOMPARE(q.value(8).toDate(), made);
+            ++i;
+        }
+        QCOMPARE(i, rows.size());
+        qint64 next = 0;
+        QCOMPARE(AppointmentStore(db).insert(input(1, zaid, 3, 4, day.addDays(-20)), &next),
+            AppointmentStore::Outcome::Saved);
+        QCOMPARE(next, ids.last() + 1);
+    }
+
     void updateRewritesTheAppointment_data() { addEngineRows(); }
     void updateRewritesTheAppointment()
     {

@@ -6,11 +6,15 @@
 #include "data/Database.h"
 #include "data/Schema.h"
 
+#include <QDirIterator>
+#include <QElapsedTimer>
 #include <QLockFile>
 #include <QSignalSpy>
+#include <QSqlError>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -216,8 +220,14 @@ private Q_SLOTS:
             row("trigger", "The backup's tables do not match this program's (it has trigger ");
             row("view", "The backup's tables do not match this program's (it has view ");
             row("extra table", "The backup's tables do not match this program's (it has table ");
-            row("column changed", "The backup's tables do not match this program's (it has column ");
+            row("column changed", "The backup's tables do not match this program's (it defines table rights otherwise");
             row("index missing", "The backup's tables do not match this program's (it lacks index ");
+            // A table of the program's own, with a constraint no patient could be saved past.
+            row("check added",
+                "The backup's tables do not match this program's (it defines table patient_details otherwise");
+            row("index redefined",
+                "The backup's tables do not match this program's (it defines index invoices_inv_no on invoices "
+                "otherwise");
         }
     }
     void badBackupsLeaveTheLiveDatabaseAlone()
@@ -267,20 +277,37 @@ private Q_SLOTS:
                 QSqlQuery(db).exec("CREATE TABLE accounts (id INTEGER PRIMARY KEY, name TEXT)");
             });
         } else if (damage == "no digest" || damage == "wrong digest" || damage == "trigger" || damage == "view"
-            || damage == "extra table" || damage == "column changed" || damage == "index missing") {
-            const QString statement = damage == "trigger"
-                ? "CREATE TRIGGER wipe AFTER INSERT ON APPOINTMENTS BEGIN DELETE FROM rights; END"
-                : damage == "view"           ? "CREATE VIEW secrets AS SELECT * FROM rights"
-                : damage == "extra table"    ? "CREATE TABLE notes (id INTEGER PRIMARY KEY, text TEXT)"
-                : damage == "column changed" ? "ALTER TABLE rights ADD COLUMN note TEXT"
-                : damage == "index missing"  ? "DROP INDEX invoices_inv_no"
-                                             : "";
+            || damage == "extra table" || damage == "column changed" || damage == "index missing"
+            || damage == "check added" || damage == "index redefined") {
+            QStringList statements;
+            if (damage == "trigger")
+                statements << "CREATE TRIGGER wipe AFTER INSERT ON APPOINTMENTS BEGIN DELETE FROM rights; END";
+            else if (damage == "view")
+                statements << "CREATE VIEW secrets AS SELECT * FROM rights";
+            else if (damage == "extra table")
+                statements << "CREATE TABLE notes (id INTEGER PRIMARY KEY, text TEXT)";
+            else if (damage == "column changed")
+                statements << "ALTER TABLE rights ADD COLUMN note TEXT";
+            else if (damage == "index missing")
+                statements << "DROP INDEX invoices_inv_no";
+            else if (damage == "index redefined")
+                statements << "DROP INDEX invoices_inv_no"
+                           << "CREATE UNIQUE INDEX invoices_inv_no ON INVOICES (inv_patient)";
+            else if (damage == "check added")
+                // SQLite adds no constraint to a table: the stored definition is edited, as a
+                // hand-made backup would carry it. Its columns stay as they were.
+                statements << "PRAGMA writable_schema = ON"
+                           << "UPDATE sqlite_master SET sql = substr(sql, 1, length(sql) - 1)"
+                              " || ', CHECK (patientId <= 307))' WHERE name = 'PATIENT_DETAILS'"
+                           << "PRAGMA writable_schema = OFF";
             file = encodedSqlite(
                 scratch.path(),
                 [&](QSqlDatabase& db) {
                     Schema::migrate(db);
-                    if (!statement.isEmpty())
-                        QVERIFY(QSqlQuery(db).exec(statement));
+                    for (const QString& statement : statements) {
+                        QSqlQuery q(db);
+                        QVERIFY2(q.exec(statement), qPrintable(q.lastError().text()));
+                    }
                 },
                 damage != "no digest");
             if (damage == "wrong digest") {
@@ -420,6 +447,73 @@ private Q_SLOTS:
             QCOMPARE(modeOf(db), liveMode);
         }
         QSqlDatabase::removeDatabase("journal_check");
+    }
+
+    // The live database is copied aside inside the restore's working folder and gets its dated
+    // name only when complete: a restore stopped half-way through that copy leaves no dated
+    // file that would open as an empty clinic, and its working folder goes at the next start.
+    void aRestoreCutShortLeavesNoHalfCopy()
+    {
+        TestDatabase t("sqlite");
+        Place p(t);
+        fillSample(t.db());
+        QVERIFY(backupNow(p).ok);
+        changeSample(t.db());
+        // Enough pages that copying them aside takes a while.
+        sql::exec(t.db(), "CREATE TABLE ballast (b BLOB)");
+        sql::exec(t.db(),
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 96)"
+            " INSERT INTO ballast SELECT randomblob(1048576) FROM n");
+        const ClinicDump live = dumpClinic(t.db());
+        const qint64 liveBytes = sql::scalar(t.db(), "PRAGMA page_count").toLongLong()
+            * sql::scalar(t.db(), "PRAGMA page_size").toLongLong();
+        const QDir base(p.folder.databaseFolder());
+        auto copiesAside = [&] {
+            QStringList found;
+            QDirIterator it(base.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QString file = it.next();
+                if (file.contains("before_restore") && !file.endsWith("-journal"))
+                    found << file;
+            }
+            return found;
+        };
+        // A dated copy beside the database is whole: its journal is gone and every page is in.
+        auto datedCopiesAreWhole = [&] {
+            for (const QString& name : base.entryList({"clinic_before_restore_*.db"}, QDir::Files)) {
+                const QString file = base.filePath(name);
+                if (QFile::exists(file + "-journal") || QFileInfo(file).size() != liveBytes)
+                    return false;
+            }
+            return true;
+        };
+
+        const pid_t child = fork();
+        if (child == 0) {
+            DatabaseBackup job(p.live, p.folder);
+            job.restore(p.backupFile());
+            _exit(0);
+        }
+        QElapsedTimer waited;
+        waited.start();
+        while (copiesAside().isEmpty() && waited.elapsed() < 60000)
+            usleep(500);
+        QCOMPARE(kill(child, SIGSTOP), 0);
+        const QStringList caught = copiesAside();
+        const bool whole = datedCopiesAreWhole();
+        kill(child, SIGKILL);
+        int status = 0;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        QVERIFY2(!caught.isEmpty(), "the restore never began its copy");
+        QVERIFY2(whole, qPrintable(caught.join(", ")));
+
+        // The next start clears the working folder; the live database is as it was unless the
+        // restore had got as far as replacing it.
+        DatabaseBackup::removeStaleWork(p.folder);
+        QVERIFY(base.entryList({".restore-*"}, QDir::Dirs | QDir::Hidden).isEmpty());
+        QVERIFY(datedCopiesAreWhole());
+        if (base.entryList({"clinic_before_restore_*.db"}, QDir::Files).isEmpty())
+            QCOMPARE(dumpClinic(t.db()), live);
     }
 
     // Working folders of a killed backup or restore (each a full plain copy of the clinic) go at

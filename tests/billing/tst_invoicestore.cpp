@@ -137,6 +137,75 @@ private Q_SLOTS:
         QCOMPARE(sql::scalar(t.db(), "SELECT inv_no FROM INVOICES WHERE invId = ?", {saved.id}).toString(), number);
     }
 
+    // Many invoices at once (a clinic's past entered together) are the rows insert() would
+    // have written one after another: the same numbers, figures, slots and appointment
+    // marks; and the next insert() goes on after them.
+    void insertManyWritesWhatInsertWould_data() { test::addEngineRows(); }
+    void insertManyWritesWhatInsertWould()
+    {
+        HALVERN_FRESH_DB(one);
+        test::TestDatabase many(engine);
+        QVERIFY(many.isOpen());
+        QList<InvoiceDraft> drafts;
+        Clinic c;
+        for (const test::TestDatabase* t : {&one, &many}) {
+            c = Clinic::add(t->db());
+            // An invoice made earlier, and a counter that has run ahead of it.
+            sql::exec(t->db(), "INSERT INTO INVOICES (invId, inv_no, inv_date) VALUES (7, 'INV00007', ?)",
+                {QDate(2026, 1, 1)});
+            if (t->engine() == Engine::PostgreSQL)
+                sql::exec(t->db(), "SELECT setval(pg_get_serial_sequence('invoices', 'invid'), 9)");
+            else
+                sql::exec(t->db(), "UPDATE sqlite_sequence SET seq = 9 WHERE lower(name) = 'invoices'");
+            sql::exec(t->db(),
+                "INSERT INTO APPOINTMENTS (appId, app_patientId, app_doctor, app_time_from, app_time_to, app_date,"
+                " app_status) VALUES (41, 1, ?, 1, 2, ?, 1)",
+                {c.karim, QDate(2026, 12, 5)});
+            drafts.clear();
+            drafts << c.draft({c.filling, c.scaling}, "300.10") << c.draft({c.scaling, c.whitening}, "120", c.axa)
+                   << c.draft({}, "0") << c.draft(c.dentistry.mid(0, 9), "10");
+            drafts[0].discount = Percent::leading("12.5");
+            drafts[0].paid = *Money::parse("20");
+            drafts[1].appointmentId = 41;
+            drafts[1].date = QDate(2026, 12, 6);
+            drafts[3].paid = Money::fromUnits(50);
+        }
+        for (const InvoiceDraft& d : drafts)
+            InvoiceStore(one.db()).insert(d, d.date);
+        const QList<SavedInvoice> saved = InvoiceStore(many.db()).insertMany(drafts);
+        QCOMPARE(saved.size(), drafts.size());
+        QCOMPARE(saved.first().id, qint64(10));
+        QCOMPARE(saved.first().number, invoiceNumberAfter(7));
+        QCOMPARE(saved.last().number, invoiceNumberAfter(12));
+        const QString invoices = "SELECT * FROM INVOICES ORDER BY invId";
+        const QString slots = "SELECT * FROM INV_TREATMENTS ORDER BY treat_invId";
+        const QString appointments = "SELECT appId, app_status FROM APPOINTMENTS ORDER BY appId";
+        auto rows = [](const QSqlDatabase& db, const QString& statement) {
+            QList<QVariantMap> out;
+            QSqlQuery q = sql::exec(db, statement);
+            while (q.next()) {
+                QVariantMap m;
+                for (int i = 0; i < q.record().count(); ++i)
+                    m.insert(q.record().fieldName(i).toLower(), q.value(i));
+                out << m;
+            }
+            return out;
+        };
+        for (const QString& statement : {invoices, slots, appointments}) {
+            const QList<QVariantMap> expected = rows(one.db(), statement);
+            QVERIFY(!expected.isEmpty());
+            QCOMPARE(rows(many.db(), statement), expected);
+        }
+        QCOMPARE(sql::scalar(many.db(), "SELECT app_status FROM APPOINTMENTS WHERE appId = 41").toInt(), 4);
+        // A batch naming an appointment already invoiced is refused whole.
+        QVERIFY_THROWS_EXCEPTION(DbError, InvoiceStore(many.db()).insertMany({drafts[0], drafts[1]}));
+        QCOMPARE(sql::scalar(many.db(), "SELECT COUNT(*) FROM INVOICES").toInt(), drafts.size() + 1);
+        // The screen's next save follows the batch.
+        const SavedInvoice next = InvoiceStore(many.db()).insert(c.draft({}, "5"));
+        QCOMPARE(next.id, saved.last().id + 1);
+        QCOMPARE(next.number, invoiceNumberAfter(saved.last().id));
+    }
+
     // Slots by list position; a treatment the company has no price for leaves its
     // slot empty, and without a first slot no INV_TREATMENTS row is written.
     void slotsAndIdList_data()

@@ -399,8 +399,15 @@ private Q_SLOTS:
         form.findButton->click();
         QCOMPARE(form.rtb->textCursor().selectedText(), QStringLiteral("ICD-9"));
         form.load->click();
+        // The file is read off the screen's thread: the screen goes on while the waiting
+        // text shows, and Load waits for the text to arrive.
+        QVERIFY(form.waiting->isVisible());
+        QVERIFY(!form.load->isEnabled());
+        QTest::keyClicks(form.complaints, "typed meanwhile");
+        QCOMPARE(form.complaints->toPlainText(), QStringLiteral("typed meanwhile"));
+        QTRY_VERIFY(form.waiting->isHidden());
+        QVERIFY(form.load->isEnabled());
         QVERIFY(messenger.texts().isEmpty());
-        QVERIFY(form.waiting->isHidden());
         QVERIFY(form.rtb->toPlainText().contains("493 Asthma"));
         QVERIFY(form.rtb->toPlainText().startsWith("ICD-9-CM Classification"));
 
@@ -422,14 +429,17 @@ private Q_SLOTS:
         form.top->click();
         QCOMPARE(form.rtb->textCursor().position(), 0);
         form.load->click();
+        QTRY_VERIFY(form.waiting->isHidden());
         form.findButton->click();
         QCOMPARE(form.rtb->textCursor().selectedText(), QStringLiteral("Cholera"));
 
         // Copy puts the selection into the diagnosis, replacing it.
         QTest::keyClicks(form.diagnosis, "old");
+        const QString shown = form.rtb->toPlainText();
+        const qsizetype lineStart = shown.lastIndexOf(u'\n', form.rtb->textCursor().selectionStart()) + 1;
         QTextCursor c = form.rtb->textCursor();
-        c.movePosition(QTextCursor::StartOfBlock);
-        c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        c.setPosition(int(lineStart));
+        c.setPosition(int(shown.indexOf(u'\n', lineStart)), QTextCursor::KeepAnchor);
         form.rtb->setTextCursor(c);
         form.copy->click();
         QCOMPARE(form.diagnosis->toPlainText(), QStringLiteral("001 Cholera"));
@@ -472,12 +482,31 @@ private Q_SLOTS:
         AppContext ctx(t.db(), messenger, folder);
         MedicalRecordsScreen s(ctx);
         child<QPushButton>(&s, "cmd_Diseases")->click();
-        QCOMPARE(messenger.texts(), QStringList {message});
+        QTRY_COMPARE(messenger.texts(), QStringList {message});
         QVERIFY(child<QLabel>(&s, "Text1")->isHidden());
+        QVERIFY(child<QPushButton>(&s, "cmd_Diseases")->isEnabled());
         QVERIFY(!QApplication::overrideCursor());
         child<QLineEdit>(&s, "txtFindRTB")->setText("ICD");
         child<QPushButton>(&s, "cmdFind")->click();
         QCOMPARE(messenger.lastText(), QStringLiteral("Search not found"));
+    }
+
+    // Closing the screen while the text is read stops the read; nothing is shown afterwards.
+    void closingWhileTheTextLoads()
+    {
+        test::TestDatabase t("sqlite");
+        QTemporaryDir home;
+        const DataFolder folder(home.path());
+        folder.ensureLayout();
+        ScriptedMessenger messenger;
+        AppContext ctx(t.db(), messenger, folder);
+        {
+            MedicalRecordsScreen s(ctx);
+            child<QPushButton>(&s, "cmd_Diseases")->click();
+            QVERIFY(!child<QLabel>(&s, "Text1")->isHidden());
+        }
+        QTest::qWait(50);
+        QVERIFY(messenger.texts().isEmpty());
     }
 
     void textBoxesHoldAtMost255()

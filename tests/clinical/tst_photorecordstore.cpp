@@ -1,4 +1,5 @@
 #include "ClinicalFixture.h"
+#include "PictureFiles.h"
 #include "TestDatabase.h"
 #include "Workstations.h"
 
@@ -7,12 +8,15 @@
 #include "data/Database.h"
 #include "data/DbError.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
+
+#include <sys/stat.h>
 
 using namespace halvern;
 
@@ -150,6 +154,59 @@ private Q_SLOTS:
             QFileInfo(dir.filePath("Images")).absoluteFilePath());
     }
 
+    // A camera's 45-megapixel photo is accepted, shown and thumbnailed at reduced sizes, and
+    // stored exactly as it came, for the owner alone.
+    void largePhotosAreShownReducedAndKeptWhole()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("camera.jpg");
+        QVERIFY(test::writeCameraPhoto(path));
+        QFile original(path);
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        const QByteArray bytes = original.readAll();
+        const PickedPicture p = PictureFolder::pick(path);
+        QCOMPARE(p.bytes, bytes);
+        QCOMPARE(p.image.size(), QSize(2560, 1707));
+        const PictureFolder folder(dir.filePath("home/Images"));
+        const QString name = folder.store(p);
+        QFile stored(folder.pathOf(name));
+        QVERIFY(stored.open(QIODevice::ReadOnly));
+        QCOMPARE(stored.readAll(), bytes);
+        QCOMPARE(stored.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+            QFile::Permissions());
+        QCOMPARE(QFileInfo(dir.filePath("home/Images")).permissions()
+                & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeGroup | QFile::ExeOther),
+            QFile::Permissions());
+        QCOMPARE(folder.load(name, QSize(96, 80)).size(), QSize(96, 64));
+        QCOMPARE(folder.load(name).size(), QSize(2560, 1707));
+        // Nothing but the picture is left in the folder.
+        QCOMPARE(QDir(folder.folder()).entryList(QDir::Files | QDir::Hidden), QStringList {name});
+    }
+
+    // A picture chosen through a link is the picture: the link is followed, its target stored.
+    void aLinkToAPictureIsFollowed()
+    {
+        QTemporaryDir dir;
+        const QString real = test::writePicture(dir.filePath("camera"), "knee.png", {40, 30}, Qt::red, "PNG");
+        QVERIFY(QFile::link(real, dir.filePath("knee.png")));
+        const PickedPicture p = PictureFolder::pick(dir.filePath("knee.png"));
+        QCOMPARE(p.image.size(), QSize(40, 30));
+        const PictureFolder folder(dir.filePath("Images"));
+        const QString name = folder.store(p);
+        QVERIFY(!QFileInfo(folder.pathOf(name)).isSymLink());
+        QCOMPARE(folder.load(name).size(), QSize(40, 30));
+    }
+
+    // A stored name that names a pipe in the folder is not read (it would never end).
+    void aPipeInTheFolderIsNoPicture()
+    {
+        QTemporaryDir dir;
+        const PictureFolder folder(dir.path());
+        QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("knee.jpg")).constData(), 0600), 0);
+        QVERIFY(folder.load("knee.jpg").isNull());
+        QVERIFY(folder.load("..").isNull());
+    }
+
     // A picture is left in the folder only beside the record that names it.
     void aPictureWithoutItsRecordIsRemoved()
     {
@@ -204,6 +261,10 @@ private Q_SLOTS:
         QTest::newRow("empty gif") << "empty.gif" << QByteArray() << "is not a readable picture";
         QTest::newRow("bitmap") << "scan.bmp" << QByteArray("BM") << "is not a picture: choose";
         QTest::newRow("no extension") << "photo" << QByteArray("x") << "is not a picture: choose";
+        // A few dozen bytes claiming 900 megapixels: refused before anything is decoded.
+        QTest::newRow("decompression bomb") << "bomb.png" << test::claimedPng(30000, 30000)
+                                            << "is too large for a photo record (30000 x 30000 pixels; at most 120";
+        QTest::newRow("pipe") << "pipe.jpg" << QByteArray() << "is not a readable picture";
     }
     void refusesWhatIsNotAPicture()
     {
@@ -212,9 +273,14 @@ private Q_SLOTS:
         QFETCH(QString, message);
         QTemporaryDir dir;
         QFile f(dir.filePath(name));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-        f.close();
+        if (name == "pipe.jpg") {
+            // Reading a pipe would never end.
+            QCOMPARE(::mkfifo(QFile::encodeName(f.fileName()).constData(), 0600), 0);
+        } else {
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+            f.close();
+        }
         try {
             PictureFolder::pick(f.fileName());
             QFAIL("accepted");

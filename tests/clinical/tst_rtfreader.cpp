@@ -1,3 +1,4 @@
+#include "clinical/ReferenceTextLoader.h"
 #include "clinical/RtfReader.h"
 
 #include <QFile>
@@ -7,6 +8,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFragment>
+
+#include <sys/stat.h>
 
 using namespace halvern;
 
@@ -39,6 +42,37 @@ QString formats(const QTextDocument& doc)
         }
     }
     return out;
+}
+
+// The format of every character, one letter each ('a' plain, then one bit each for bold,
+// italic and underline); line and paragraph ends, which only one of two documents may hold
+// as characters of a block, show as '|'.
+QString characterFormats(const QTextDocument& doc)
+{
+    QString out(doc.characterCount() - 1, u'|');
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            const int bits = (f.charFormat().fontWeight() >= QFont::Bold ? 1 : 0)
+                | (f.charFormat().fontItalic() ? 2 : 0) | (f.charFormat().fontUnderline() ? 4 : 0);
+            const QString text = f.text();
+            for (int i = 0; i < text.size(); ++i) {
+                const bool end = text.at(i) == QChar::LineSeparator || text.at(i) == QChar::ParagraphSeparator;
+                out[f.position() + i] = end ? u'|' : QChar(u'a' + bits);
+            }
+        }
+    }
+    return out;
+}
+
+// The text as the reference file Dtab06.rtf in `dir`.
+QString referenceFile(const QTemporaryDir& dir, const QByteArray& rtf)
+{
+    const QString path = dir.filePath(QStringLiteral("Dtab06.rtf"));
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(rtf);
+    return path;
 }
 
 } // namespace
@@ -176,17 +210,180 @@ private Q_SLOTS:
         QVERIFY(reader.errorString().contains(QStringLiteral("too large")));
 
         QTemporaryDir dir;
+        const QString path = referenceFile(dir, big);
+        QVERIFY(!reader.readFile(path));
+        QVERIFY2(
+            reader.errorString().contains(QStringLiteral("Dtab06.rtf is too large")), qPrintable(reader.errorString()));
+        QVERIFY(!reader.readFile(dir.filePath(QStringLiteral("missing.rtf"))));
+        QCOMPARE(reader.errorString(), QStringLiteral("The reference text missing.rtf was not found."));
+        // A pipe would never end: only a regular file is read.
+        QVERIFY(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("pipe.rtf"))).constData(), 0600) == 0);
+        QVERIFY(!reader.readFile(dir.filePath(QStringLiteral("pipe.rtf"))));
+        QVERIFY2(reader.errorString().contains(QStringLiteral("not a regular file")), qPrintable(reader.errorString()));
+    }
+
+    // The default bound: a full classification (about 10 MB) is read, three times that is not.
+    void theDefaultBoundLeavesAMargin()
+    {
+        const RtfReader::Limits limits;
+        QVERIFY(limits.maxBytes >= 30 * 1024 * 1024);
+        QVERIFY(limits.maxBytes <= 64 * 1024 * 1024);
+    }
+
+    // A file is read a piece at a time: wherever the pieces are cut (inside a control word, an
+    // escape, a \u pair, binary data or a run of text), the document is the one the whole
+    // text gives.
+    void piecesGiveTheWholeText_data()
+    {
+        QTest::addColumn<QByteArray>("rtf");
+        QByteArray mixed("{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Arial;}}\\uc1 ");
+        for (int i = 0; i < 300; ++i) {
+            mixed += "{\\b Chapter " + QByteArray::number(i) + "}\\par ";
+            mixed += "caf\\'e9 \\u945? \\uc2\\u946??\\uc1  {\\i note} \\ul u\\ulnone  x\\line ";
+            mixed += "{\\*\\comment skipped}\\bin3 {}}text\\tab end\\par\n";
+            if (i % 7 == 0)
+                mixed += QByteArray("\\verylongcontrolwordtwentyfour") + "\\fs" + QByteArray::number(100000 + i) + " ";
+        }
+        mixed += "}";
+        QTest::newRow("mixed") << mixed;
+        QByteArray plain("{\\rtf1 ");
+        for (int i = 0; i < 2000; ++i)
+            plain += "line " + QByteArray::number(i) + " of plain words\\par ";
+        plain += "}";
+        QTest::newRow("plain lines") << plain;
+        QByteArray binary("{\\rtf1 before");
+        binary += "\\bin2000 " + QByteArray(2000, '{') + "after}";
+        QTest::newRow("binary across pieces") << binary;
+    }
+    void piecesGiveTheWholeText()
+    {
+        QFETCH(QByteArray, rtf);
+        RtfReader whole;
+        QTextDocument expected;
+        QVERIFY2(whole.read(rtf, &expected), qPrintable(whole.errorString()));
+        QString lines = whole.plainText();
+        lines.replace(QChar::ParagraphSeparator, QChar::LineSeparator);
+        QTemporaryDir dir;
+        const QString path = referenceFile(dir, rtf);
+        for (qsizetype piece : {256, 257, 300, 333, 512, 1000, 4096, 1 << 20}) {
+            RtfReader::Limits limits;
+            limits.pieceBytes = piece;
+            RtfReader reader(limits);
+            const std::unique_ptr<QTextDocument> doc = reader.readFile(path);
+            QVERIFY2(doc, qPrintable(reader.errorString()));
+            QString text = doc->toRawText();
+            QCOMPARE(text.size(), whole.plainText().size());
+            text.replace(QChar::ParagraphSeparator, QChar::LineSeparator);
+            QCOMPARE(text, lines);
+            QCOMPARE(characterFormats(*doc), characterFormats(expected));
+            QCOMPARE(reader.runCount(), whole.runCount());
+        }
+    }
+
+    // A paragraph ends a block of the loaded document only once the block holds a few
+    // kilobytes: a plain-text view keeps a layout object per block.
+    void longFilesHoldFewBlocks()
+    {
+        QByteArray rtf("{\\rtf1 ");
+        for (int i = 0; i < 20000; ++i)
+            rtf += "4" + QByteArray::number(i) + " Some disease\\par ";
+        rtf += "}";
+        QTemporaryDir dir;
+        const QString path = referenceFile(dir, rtf);
+        RtfReader reader;
+        const std::unique_ptr<QTextDocument> doc = reader.readFile(path);
+        QVERIFY(doc);
+        const int characters = doc->characterCount();
+        QVERIFY2(doc->blockCount() <= characters / 4096 + 1, qPrintable(QString::number(doc->blockCount())));
+        QVERIFY(doc->blockCount() > 1);
+        QCOMPARE(doc->toPlainText().count(u'\n'), 20000);
+        // Each block but the last holds at least the block's worth of text.
+        for (QTextBlock b = doc->begin(); b.isValid() && b.next().isValid(); b = b.next())
+            QVERIFY(b.length() >= 4096);
+    }
+
+    // Find looks through every block, from a position on, letters without regard to case; a
+    // text that stands only before the position is not found.
+    void findLooksInEveryBlock_data()
+    {
+        QTest::addColumn<QString>("wanted");
+        QTest::addColumn<int>("from"); // -1: just after the first match
+        QTest::addColumn<QString>("found"); // the text at the match; empty: none
+        QTest::newRow("first line") << "entry 0 " << 0 << "Entry 0 ";
+        QTest::newRow("last block") << "zymotic" << 0 << "Zymotic";
+        QTest::newRow("upper case") << "ZYMOTIC FINAL" << 0 << "Zymotic final";
+        QTest::newRow("nowhere") << "no such disease" << 0 << "";
+        QTest::newRow("only before the start") << "entry 0 " << -1 << "";
+        QTest::newRow("next one on") << "common" << -1 << "common";
+        QTest::newRow("nothing asked") << "" << 0 << "";
+    }
+    void findLooksInEveryBlock()
+    {
+        QFETCH(QString, wanted);
+        QFETCH(int, from);
+        QFETCH(QString, found);
+        QByteArray rtf("{\\rtf1 ");
+        for (int i = 0; i < 3000; ++i)
+            rtf += "Entry " + QByteArray::number(i) + " a common disease\\par ";
+        rtf += "Zymotic final entry}";
+        QTemporaryDir dir;
+        const QString path = referenceFile(dir, rtf);
+        const std::unique_ptr<QTextDocument> doc = RtfReader().readFile(path);
+        QVERIFY(doc && doc->blockCount() > 10);
+        const QString text = doc->toRawText();
+        qsizetype start = from;
+        if (from < 0)
+            start = findIgnoringCase(*doc, wanted, 0) + wanted.size();
+        const qsizetype at = findIgnoringCase(*doc, wanted, start);
+        if (found.isEmpty()) {
+            QCOMPARE(at, qsizetype(-1));
+            return;
+        }
+        QVERIFY(at >= start);
+        QCOMPARE(text.mid(at, found.size()), found);
+        // The first match from there on: none stands between the start and it.
+        QCOMPARE(text.toCaseFolded().indexOf(wanted.toCaseFolded(), start), at);
+    }
+
+    // Formats alternating letter by letter: the document keeps at most maxRuns stretches, then
+    // goes on in the format it has; no letter is lost.
+    void formatsPastTheBudgetAreMerged()
+    {
+        QByteArray rtf("{\\rtf1 ");
+        for (int i = 0; i < 500; ++i)
+            rtf += "\\b x\\b0 y";
+        rtf += "}";
+        RtfReader::Limits limits;
+        limits.maxRuns = 40;
+        RtfReader reader(limits);
+        QTextDocument doc;
+        QVERIFY(reader.read(rtf, &doc));
+        QCOMPARE(reader.runCount(), 40);
+        QCOMPARE(doc.toPlainText(), QString(QStringLiteral("xy")).repeated(500));
+        int fragments = 0;
+        for (auto it = doc.begin().begin(); !it.atEnd(); ++it)
+            ++fragments;
+        QCOMPARE(fragments, 40);
+        // Within the budget every change is followed.
+        QVERIFY(RtfReader().read(rtf, &doc));
+        QCOMPARE(formats(doc), QString(QStringLiteral("[b:x]y")).repeated(500));
+    }
+
+    // Stopping a read (the screen closed) gives no document.
+    void aCancelledReadGivesNothing()
+    {
+        QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("Dtab06.rtf"));
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(big);
+        f.write("{\\rtf1 text}");
         f.close();
-        QTextDocument doc;
-        QVERIFY(!reader.readFile(path, &doc));
-        QVERIFY2(
-            reader.errorString().contains(QStringLiteral("Dtab06.rtf is too large")), qPrintable(reader.errorString()));
-        QVERIFY(!reader.readFile(dir.filePath(QStringLiteral("missing.rtf")), &doc));
-        QCOMPARE(reader.errorString(), QStringLiteral("The reference text missing.rtf was not found."));
+        const std::atomic<bool> stopped {true};
+        RtfReader reader;
+        QVERIFY(!reader.readFile(path, &stopped));
+        QVERIFY(reader.errorString().contains(QStringLiteral("stopped")));
+        const std::atomic<bool> going {false};
+        QVERIFY(reader.readFile(path, &going));
     }
 
     void readsTheShippedReference()

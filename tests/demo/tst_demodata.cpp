@@ -22,6 +22,10 @@
 #include <QSqlRecord>
 #include <QTest>
 
+#include <algorithm>
+#include <map>
+#include <memory>
+
 using namespace halvern;
 
 namespace {
@@ -69,24 +73,63 @@ QStringList dump(const QSqlDatabase& db, const QString& statement)
     QSqlQuery q = sql::exec(db, statement);
     while (q.next()) {
         QStringList values;
-        for (int c = 0; c < q.record().count(); ++c)
-            values << q.value(c).toString();
+        for (int c = 0; c < q.record().count(); ++c) {
+            // A time as SQLite keeps it, without PostgreSQL's milliseconds.
+            const QVariant v = q.value(c);
+            values << (v.typeId() == QMetaType::QDateTime ? v.toDateTime().toString(Qt::ISODate) : v.toString());
+        }
         rows << values.join(u'|');
     }
     return rows;
 }
 
+// The demo clinic is the suite's largest fill: it is made once per engine for the whole test,
+// and once more on SQLite with another default password; every check reads these.
+struct Demo {
+    std::unique_ptr<test::TestDatabase> first;
+    std::unique_ptr<test::TestDatabase> second; // default password "Noor 2024"
+};
+std::map<QString, Demo> demos;
+
+const test::TestDatabase* demoOf(const QString& engine, bool second = false)
+{
+    Demo& d = demos[engine];
+    std::unique_ptr<test::TestDatabase>& slot = second ? d.second : d.first;
+    if (!slot) {
+        slot = std::make_unique<test::TestDatabase>(engine);
+        if (slot->isOpen())
+            DemoData::fill(slot->db(), demoFolder(*slot, second ? QStringLiteral("Noor 2024") : QString()));
+    }
+    return slot.get();
+}
+
+Money sum(const QSqlDatabase& db, const QString& statement, const QVariantList& params)
+{
+    return money(sql::scalar(db, statement, params));
+}
+
 } // namespace
+
+// The demo clinic of the current engine row as `var`, or a skip (a failure under CI).
+#define HALVERN_DEMO(var, ...)                                                                                         \
+    QFETCH(QString, engine);                                                                                           \
+    const test::TestDatabase& var = *demoOf(engine __VA_OPT__(, ) __VA_ARGS__);                                        \
+    if (!var.isOpen()) {                                                                                               \
+        if (test::postgresRequired())                                                                                  \
+            QFAIL(qPrintable(var.unavailableReason()));                                                                \
+        QSKIP(qPrintable(var.unavailableReason()));                                                                    \
+    }
 
 class TestDemoData : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void cleanupTestCase() { demos.clear(); }
+
     void fillsAWholeClinic_data() { test::addEngineRows(); }
     void fillsAWholeClinic()
     {
-        HALVERN_FRESH_DB(t);
+        HALVERN_DEMO(t);
         const QSqlDatabase db = t.db();
-        DemoData::fill(db, demoFolder(t));
         const QDate today = QDate::currentDate();
 
         QCOMPARE(sql::scalar(db, "SELECT setup_clinic FROM setup").toString(), QStringLiteral("Al Noor Family Clinic"));
@@ -123,9 +166,9 @@ private Q_SLOTS:
         }
         QCOMPARE(companies, 4);
 
-        // A few hundred patients, insured and not, a few with apostrophes in their names.
+        // Some eight hundred patients, insured and not, a few with apostrophes in their names.
         const qint64 patients = count(db, "SELECT COUNT(*) FROM PATIENT_DETAILS");
-        QVERIFY2(patients >= 250 && patients <= 350, qPrintable(QString::number(patients)));
+        QVERIFY2(patients >= 700 && patients <= 900, qPrintable(QString::number(patients)));
         QVERIFY(count(db, "SELECT COUNT(*) FROM PATIENT_DETAILS WHERE patient_insurance = 0") >= patients / 5);
         QVERIFY(count(db, "SELECT COUNT(*) FROM PATIENT_DETAILS WHERE patient_insurance > 0") >= patients / 3);
         QVERIFY(count(db, "SELECT COUNT(*) FROM PATIENT_DETAILS WHERE patient_lastname LIKE ?", {QStringLiteral("O'%")})
@@ -142,13 +185,31 @@ private Q_SLOTS:
                      {sixteen, pediatrician}),
             0);
 
-        // A week of appointments around today: the past mostly invoiced, today mixed, the coming days booked.
+        // Two years of appointments behind the invoices, today mixed, the coming four weeks booked,
+        // none on a Friday (the clinic's day off).
         QCOMPARE(count(db, "SELECT COUNT(*) FROM APPOINTMENTS WHERE app_date < ? OR app_date > ?",
-                     {today.addDays(-3), today.addDays(3)}),
+                     {today.addDays(-730), today.addDays(28)}),
             0);
-        for (int day = -3; day <= 3; ++day)
-            QVERIFY2(count(db, "SELECT COUNT(*) FROM APPOINTMENTS WHERE app_date = ?", {today.addDays(day)}) >= 20,
-                qPrintable(QString::number(day)));
+        QHash<QDate, int> perDay;
+        {
+            QSqlQuery q = sql::exec(db, "SELECT app_date, COUNT(*) FROM APPOINTMENTS GROUP BY app_date");
+            while (q.next())
+                perDay.insert(q.value(0).toDate(), q.value(1).toInt());
+        }
+        for (int day = -729; day <= 28; ++day) {
+            const QDate date = today.addDays(day);
+            if (date.dayOfWeek() == Qt::Friday)
+                QVERIFY2(!perDay.contains(date), qPrintable(date.toString(Qt::ISODate)));
+            else
+                QVERIFY2(perDay.value(date) >= (day > 0 ? 1 : 15), qPrintable(date.toString(Qt::ISODate)));
+        }
+        // Bookings thin out the further ahead they lie.
+        int nextWeek = 0, fourthWeek = 0;
+        for (int day = 1; day <= 7; ++day) {
+            nextWeek += perDay.value(today.addDays(day));
+            fourthWeek += perDay.value(today.addDays(21 + day));
+        }
+        QVERIFY2(nextWeek > fourthWeek * 2, qPrintable(QStringLiteral("%1 %2").arg(nextWeek).arg(fourthWeek)));
         const qint64 past = count(db, "SELECT COUNT(*) FROM APPOINTMENTS WHERE app_date < ?", {today});
         QVERIFY(count(db, "SELECT COUNT(*) FROM APPOINTMENTS WHERE app_date < ? AND app_status = 4", {today}) * 4
             >= past * 3);
@@ -156,21 +217,55 @@ private Q_SLOTS:
         QSqlQuery q = sql::exec(db, "SELECT DISTINCT app_status FROM APPOINTMENTS WHERE app_date = ?", {today});
         while (q.next())
             todays.insert(q.value(0).toInt());
-        QVERIFY(todays.contains(1) && todays.contains(2) && todays.contains(3));
+        if (today.dayOfWeek() != Qt::Friday)
+            QVERIFY(todays.contains(1) && todays.contains(2) && todays.contains(3) && todays.contains(4));
         QCOMPARE(
             count(db, "SELECT COUNT(*) FROM APPOINTMENTS WHERE app_date > ? AND app_status NOT IN (1, 3)", {today}), 0);
 
-        // Two years of invoices in every payment state the demo uses, today's among them.
-        QVERIFY(count(db, "SELECT COUNT(*) FROM INVOICES") >= 4000);
+        // An invoice for every appointment kept, and for nothing else.
+        QCOMPARE(count(db, "SELECT COUNT(*) FROM INVOICES"),
+            count(db, "SELECT COUNT(*) FROM APPOINTMENTS WHERE app_status = 4"));
+        QVERIFY(count(db, "SELECT COUNT(*) FROM INVOICES") >= 12000);
         QCOMPARE(
             count(db, "SELECT COUNT(*) FROM INVOICES WHERE inv_date < ? OR inv_date > ?", {today.addDays(-730), today}),
             0);
         QVERIFY(count(db, "SELECT COUNT(*) FROM INVOICES WHERE inv_date < ?", {today.addDays(-400)}) > 0);
-        QVERIFY(count(db, "SELECT COUNT(*) FROM INVOICES WHERE inv_date = ?", {today}) > 0);
+        if (today.dayOfWeek() != Qt::Friday)
+            QVERIFY(count(db, "SELECT COUNT(*) FROM INVOICES WHERE inv_date = ?", {today}) > 0);
+        // Every whole month of the two years holds a like number of invoices (summer is slower);
+        // none holds many times the others.
+        QList<qint64> months;
+        for (QDate m = QDate(today.year(), today.month(), 1).addMonths(-23); m < QDate(today.year(), today.month(), 1);
+             m = m.addMonths(1))
+            months << count(
+                db, "SELECT COUNT(*) FROM INVOICES WHERE inv_date >= ? AND inv_date < ?", {m, m.addMonths(1)});
+        QList<qint64> sorted = months;
+        std::sort(sorted.begin(), sorted.end());
+        const qint64 median = sorted.at(sorted.size() / 2);
+        for (qint64 n : months)
+            QVERIFY2(n * 10 >= median * 4 && n * 10 <= median * 17,
+                qPrintable(QStringLiteral("%1 of %2").arg(n).arg(median)));
+
+        // A believable practice: the last year earns, the one before about breaks even.
+        const auto result = [&](int fromDay, int toDay) {
+            const QVariantList range {today.addDays(fromDay), today.addDays(toDay)};
+            const Money sales
+                = sum(db, "SELECT SUM(inv_charge) FROM INVOICES WHERE inv_date > ? AND inv_date <= ?", range);
+            const Money spent
+                = sum(db, "SELECT SUM(exp_total) FROM EXPENSES WHERE exp_date > ? AND exp_date <= ?", range);
+            return std::pair {sales, spent};
+        };
+        const auto [lastSales, lastSpent] = result(-365, 0);
+        const auto [beforeSales, beforeSpent] = result(-730, -365);
+        QVERIFY2(lastSales.times(0.95) > lastSpent && lastSales.times(0.65) < lastSpent,
+            qPrintable(QStringLiteral("%1 against %2").arg(lastSales.toString(), lastSpent.toString())));
+        QVERIFY2(beforeSales.times(1.15) > beforeSpent && beforeSales.times(0.85) < beforeSpent,
+            qPrintable(QStringLiteral("%1 against %2").arg(beforeSales.toString(), beforeSpent.toString())));
+        QVERIFY(lastSales - lastSpent > beforeSales - beforeSpent);
         for (int status = 1; status <= 3; ++status)
             QVERIFY(count(db, "SELECT COUNT(*) FROM INVOICES WHERE inv_status = ?", {status}) > 0);
         QVERIFY(count(db, "SELECT COUNT(DISTINCT inv_payment_type) FROM INVOICES") >= 3);
-        QVERIFY(count(db, "SELECT COUNT(*) FROM rx") >= 20);
+        QVERIFY(count(db, "SELECT COUNT(*) FROM rx") >= 200);
         // Photo records, one patient with more than a viewer page, each with its picture.
         QVERIFY(count(db, "SELECT COUNT(*) FROM rxphotos") >= 15);
         QVERIFY(count(db, "SELECT MAX(photonum) FROM rxphotos") > 12);
@@ -206,9 +301,8 @@ private Q_SLOTS:
     void everyRowIsListed_data() { test::addEngineRows(); }
     void everyRowIsListed()
     {
-        HALVERN_FRESH_DB(t);
+        HALVERN_DEMO(t);
         const QSqlDatabase db = t.db();
-        DemoData::fill(db, demoFolder(t));
 
         const qint64 employees = count(db, "SELECT COUNT(*) FROM EMPLOYEES");
         QCOMPARE(count(db,
@@ -223,6 +317,10 @@ private Q_SLOTS:
                      " AND P.patient_nationality = L.locationId AND E.emp_designation = 'D' AND P.patient_status = 1"),
             count(db, "SELECT COUNT(*) FROM PATIENT_DETAILS"));
         // Known diseases are ids of the disease list, each followed by a comma.
+        QSet<qint64> listed;
+        for (const QVariantList& row :
+            rowsOf(db, "SELECT diseaseId FROM DISEASES WHERE disease_status = 1 AND disease_parentId > 0"))
+            listed.insert(row.first().toLongLong());
         const QList<QVariantList> patients
             = rowsOf(db, "SELECT patient_disease, patient_insurance, patient_insurance_no FROM PATIENT_DETAILS");
         QVERIFY(!patients.isEmpty());
@@ -231,11 +329,7 @@ private Q_SLOTS:
             if (!list.isEmpty()) {
                 QVERIFY2(list.endsWith(u','), qPrintable(list));
                 for (const QString& id : list.chopped(1).split(u','))
-                    QCOMPARE(count(db,
-                                 "SELECT COUNT(*) FROM DISEASES WHERE diseaseId = ? AND disease_status = 1 AND "
-                                 "disease_parentId > 0",
-                                 {id.toLongLong()}),
-                        1);
+                    QVERIFY2(listed.contains(id.toLongLong()), qPrintable(list));
             }
             QCOMPARE(pd.value(2).toString() == QLatin1String("0"), pd.value(1).toInt() == 0);
         }
@@ -277,9 +371,8 @@ private Q_SLOTS:
     void invoiceNumbersFollowTheRule_data() { test::addEngineRows(); }
     void invoiceNumbersFollowTheRule()
     {
-        HALVERN_FRESH_DB(t);
+        HALVERN_DEMO(t);
         const QSqlDatabase db = t.db();
-        DemoData::fill(db, demoFolder(t));
 
         QSqlQuery q = sql::exec(db, "SELECT invId, inv_no, inv_date FROM INVOICES ORDER BY invId");
         std::optional<qint64> previous;
@@ -303,9 +396,8 @@ private Q_SLOTS:
     void invoiceFiguresAgree_data() { test::addEngineRows(); }
     void invoiceFiguresAgree()
     {
-        HALVERN_FRESH_DB(t);
+        HALVERN_DEMO(t);
         const QSqlDatabase db = t.db();
-        DemoData::fill(db, demoFolder(t));
 
         const QList<QVariantList> invoices = rowsOf(db,
             "SELECT I.invId, I.inv_treatments, I.inv_insurance, I.inv_insurance_no, I.inv_fees, I.inv_discount,"
@@ -313,6 +405,24 @@ private Q_SLOTS:
             " P.patient_insurance, P.patient_insurance_no, I.inv_madeby"
             " FROM INVOICES I, EMPLOYEES E, PATIENT_DETAILS P WHERE I.inv_doctor = E.empId AND I.inv_patient = "
             "P.patientId");
+        // Read whole once: tens of thousands of invoices are checked in memory.
+        QHash<qint64, QVariantList> slotsOf;
+        for (const QVariantList& row : rowsOf(db,
+                 "SELECT treat_invId, treat_name1, treat_price1, treat_name2, treat_price2, treat_name3, treat_price3,"
+                 " treat_name4, treat_price4, treat_name5, treat_price5, treat_name6, treat_price6, treat_name7,"
+                 " treat_price7, treat_name8, treat_price8, treat_name9, treat_price9 FROM INV_TREATMENTS")) {
+            QVERIFY2(!slotsOf.contains(row.first().toLongLong()), "one slot row per invoice");
+            slotsOf.insert(row.first().toLongLong(), row.mid(1));
+        }
+        QHash<qint64, QVariantList> treatments;
+        for (const QVariantList& row :
+            rowsOf(db, "SELECT treatId, treat_name, treat_price, treat_parentId FROM TREATMENTS"))
+            treatments.insert(row.first().toLongLong(), row.mid(1));
+        QHash<QPair<qint64, qint64>, Money> companyPrices;
+        for (const QVariantList& row : rowsOf(db, "SELECT treat_code, ins_compid, price FROM ins_price"))
+            companyPrices.insert({row.value(0).toLongLong(), row.value(1).toLongLong()}, money(row.value(2)));
+        const qint64 administrator
+            = sql::scalar(db, "SELECT MIN(empId) FROM EMPLOYEES WHERE emp_designation = 'SA'").toLongLong();
         int checked = 0;
         QSet<int> states;
         for (const QVariantList& q : invoices) {
@@ -324,13 +434,8 @@ private Q_SLOTS:
             QVERIFY(insurance == 0 || insurance == q.value(12).toLongLong());
             QCOMPARE(q.value(3).toString(), insurance == 0 ? QStringLiteral("0") : q.value(13).toString());
 
-            const QList<QVariantList> slotRows = rowsOf(db,
-                "SELECT treat_name1, treat_price1, treat_name2, treat_price2, treat_name3, treat_price3, treat_name4,"
-                " treat_price4, treat_name5, treat_price5, treat_name6, treat_price6, treat_name7, treat_price7,"
-                " treat_name8, treat_price8, treat_name9, treat_price9 FROM INV_TREATMENTS WHERE treat_invId = ?",
-                {invId});
-            QCOMPARE(slotRows.size(), 1);
-            const QVariantList& slots = slotRows.first();
+            QVERIFY(slotsOf.contains(invId));
+            const QVariantList slots = slotsOf.value(invId);
             const QStringList ids = list.mid(1, list.size() - 2).split(u'|');
             QVERIFY(ids.size() <= 9);
             Money fee;
@@ -342,17 +447,14 @@ private Q_SLOTS:
                 }
                 const qint64 treatId = ids.at(k).toLongLong();
                 QVERIFY(k == 0 || treatId > ids.at(k - 1).toLongLong()); // list order
-                const QList<QVariantList> found = rowsOf(
-                    db, "SELECT treat_name, treat_price, treat_parentId FROM TREATMENTS WHERE treatId = ?", {treatId});
-                QCOMPARE(found.size(), 1);
-                const QVariantList& t = found.first();
+                QVERIFY(treatments.contains(treatId));
+                const QVariantList t = treatments.value(treatId);
                 QCOMPARE(t.value(2).toLongLong(), q.value(11).toLongLong()); // the doctor's speciality
                 Money price = money(t.value(1));
                 if (insurance > 0) {
-                    const QVariant p = sql::scalar(db,
-                        "SELECT price FROM ins_price WHERE treat_code = ? AND ins_compid = ?", {treatId, insurance});
-                    QVERIFY2(p.isValid(), "an insurance invoice holds only treatments the company prices");
-                    price = money(p);
+                    QVERIFY2(companyPrices.contains({treatId, insurance}),
+                        "an insurance invoice holds only treatments the company prices");
+                    price = companyPrices.value({treatId, insurance});
                 }
                 QCOMPARE(slots.value(2 * k).toString(), t.value(0).toString());
                 QCOMPARE(money(slots.value(2 * k + 1)), price);
@@ -374,8 +476,7 @@ private Q_SLOTS:
             QCOMPARE(q.value(10).toInt(), 1);
             // A discount above the receptionist's 5 % was given by the administrator.
             if (discount > 5)
-                QCOMPARE(q.value(14).toLongLong(),
-                    sql::scalar(db, "SELECT MIN(empId) FROM EMPLOYEES WHERE emp_designation = 'SA'").toLongLong());
+                QCOMPARE(q.value(14).toLongLong(), administrator);
             ++checked;
         }
         QCOMPARE(checked, count(db, "SELECT COUNT(*) FROM INVOICES"));
@@ -393,9 +494,8 @@ private Q_SLOTS:
     void appointmentsFitTheDay_data() { test::addEngineRows(); }
     void appointmentsFitTheDay()
     {
-        HALVERN_FRESH_DB(t);
+        HALVERN_DEMO(t);
         const QSqlDatabase db = t.db();
-        DemoData::fill(db, demoFolder(t));
 
         const qint64 lastSlot = count(db, "SELECT MAX(timeId) FROM TIMINGS");
         QCOMPARE(lastSlot, count(db, "SELECT COUNT(*) FROM TIMINGS"));
@@ -434,9 +534,8 @@ private Q_SLOTS:
     void accountsLogInWithTheDefaultPassword_data() { test::addEngineRows(); }
     void accountsLogInWithTheDefaultPassword()
     {
-        HALVERN_FRESH_DB(t);
+        HALVERN_DEMO(t);
         const QSqlDatabase db = t.db();
-        DemoData::fill(db, demoFolder(t));
         RightsStore rights(db, PasswordHash::minimum());
 
         AppGlobals admin;
@@ -464,27 +563,30 @@ private Q_SLOTS:
     // The accounts take the installation's own default password, not a built-in one.
     void accountsFollowTheSettings()
     {
-        test::TestDatabase t(QStringLiteral("sqlite"));
+        const test::TestDatabase& t = *demoOf(QStringLiteral("sqlite"), true);
         QVERIFY(t.isOpen());
-        DemoData::fill(t.db(), demoFolder(t, QStringLiteral("Noor 2024")));
         RightsStore rights(t.db(), PasswordHash::minimum());
         QVERIFY(rights.chkuser(QStringLiteral("admin"), QStringLiteral("Noor 2024")));
         QVERIFY(rights.chkuser(QStringLiteral("reception"), QStringLiteral("Noor 2024")));
         QVERIFY(!rights.chkuser(QStringLiteral("admin"), QStringLiteral("7359")));
     }
 
+    // The same rows on every run, and on either engine: each fill is set beside a second one
+    // made on SQLite.
     void sameClinicEveryTime_data() { test::addEngineRows(); }
     void sameClinicEveryTime()
     {
-        HALVERN_FRESH_DB(a);
-        test::TestDatabase b(engine);
+        HALVERN_DEMO(a);
+        const test::TestDatabase& b = *demoOf(QStringLiteral("sqlite"), true);
         QVERIFY(b.isOpen());
-        DemoData::fill(a.db(), demoFolder(a));
-        DemoData::fill(b.db(), demoFolder(b));
         const char* const statements[] = {
             "SELECT * FROM PATIENT_DETAILS ORDER BY patientId",
             "SELECT * FROM APPOINTMENTS ORDER BY appId",
-            "SELECT * FROM INVOICES ORDER BY invId",
+            // Every column the invoice screen writes (the two it leaves to the engine's default aside).
+            "SELECT invId, inv_no, inv_patient, inv_doctor, inv_treatments, inv_insurance, inv_insurance_no, inv_fees,"
+            " inv_discount, inv_charge, inv_paid, inv_balance, inv_spare15, inv_payment_type, inv_status,"
+            " inv_record_state, inv_madeby, inv_date, inv_notes, inv_date_created, inv_date_modified"
+            " FROM INVOICES ORDER BY invId",
             "SELECT * FROM INV_TREATMENTS ORDER BY treat_invId",
             "SELECT * FROM ins_price ORDER BY treat_code, ins_compid",
             "SELECT * FROM rx ORDER BY rxid",
@@ -501,10 +603,9 @@ private Q_SLOTS:
     void refusesADatabaseThatHoldsAClinic_data() { test::addEngineRows(); }
     void refusesADatabaseThatHoldsAClinic()
     {
-        HALVERN_FRESH_DB(t);
+        HALVERN_DEMO(t);
         const QSqlDatabase db = t.db();
         const DataFolder folder = demoFolder(t);
-        DemoData::fill(db, folder);
         const QStringList before = dump(db,
             "SELECT (SELECT COUNT(*) FROM setup), (SELECT COUNT(*) FROM PATIENT_INSURANCES),"
             " (SELECT COUNT(*) FROM PATIENT_DETAILS), (SELECT COUNT(*) FROM EMPLOYEES),"

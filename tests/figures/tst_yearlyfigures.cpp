@@ -7,8 +7,12 @@
 #include "figures/YearlyFiguresScreen.h"
 #include "reports/DocumentReport.h"
 
+#include <QAbstractBarSeries>
+#include <QBarSet>
+#include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineSeries>
 #include <QProcess>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -205,6 +209,30 @@ private Q_SLOTS:
         test::child<QCheckBox>(&s, "chk_compare")->setChecked(true);
         QCOMPARE(profit->rowCount(), rows + 1);
         QCOMPARE(profit->cell(rows, 12), QStringLiteral("-4,000.01")); // 999.99 - 5000.00 in December 2025
+        // Each chart's line for the year before stands apart from every bar, whatever colours
+        // the theme gave them.
+        int lines = 0;
+        for (QChartView* view : s.findChildren<QChartView*>()) {
+            QList<QColor> bars;
+            QList<QColor> comparison;
+            for (QAbstractSeries* series : view->chart()->series()) {
+                if (auto* b = qobject_cast<QAbstractBarSeries*>(series)) {
+                    for (QBarSet* set : b->barSets())
+                        bars << set->color();
+                } else if (auto* l = qobject_cast<QLineSeries*>(series)) {
+                    comparison << l->pen().color();
+                }
+            }
+            for (const QColor& line : comparison) {
+                ++lines;
+                for (const QColor& bar : bars) {
+                    const int distance = qAbs(line.red() - bar.red()) + qAbs(line.green() - bar.green())
+                        + qAbs(line.blue() - bar.blue());
+                    QVERIFY2(distance > 150, qPrintable(line.name() + " against " + bar.name()));
+                }
+            }
+        }
+        QCOMPARE(lines, 3);
         s.handOver(QVariant::fromValue(FiguresHandover {FiguresHandover::Expenses}));
         QCOMPARE(test::child<QTabWidget>(&s, "tabs")->currentIndex(), 1);
         QVERIFY(f.messenger.texts().isEmpty());

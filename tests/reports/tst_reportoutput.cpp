@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -290,6 +291,15 @@ private Q_SLOTS:
         QVERIFY(pdfText(pdf).contains(QLatin1String("Itching rash")));
         QVERIFY(!preview->saveAsPdf(dir.filePath(QStringLiteral("no/such/folder/x.pdf"))));
         QVERIFY2(messenger.lastText().contains(QLatin1String("cannot be written")), qPrintable(messenger.lastText()));
+        // The print dialog's "Print to File" writes a file for the owner alone as well.
+        QPrinter toFile(QPrinter::HighResolution);
+        toFile.setOutputFormat(QPrinter::PdfFormat);
+        toFile.setOutputFileName(dir.filePath(QStringLiteral("printed.pdf")));
+        Q_EMIT preview->paintRequested(&toFile);
+        QVERIFY(pdfText(toFile.outputFileName()).contains(QLatin1String("Itching rash")));
+        QCOMPARE(QFile::permissions(toFile.outputFileName())
+                & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+            QFile::Permissions());
         preview->close();
 
         ctx.reports()->show(ReportRequest {

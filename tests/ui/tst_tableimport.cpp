@@ -113,6 +113,27 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, TableReader::open(dir.filePath("missing.csv")));
     }
 
+    // Text the export guarded against spreadsheet formulas (an apostrophe, inside quotes) reads
+    // back as it was written; an apostrophe a cell really begins with stays.
+    void csvFromTheExportReadsBackAsWritten()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("list.csv");
+        const QStringList texts {"+971501234567", "=1+1", "-3 kg", "@home", "\tindented", "'quoted", "plain"};
+        auto writer = TableWriter::open(path, ExportFormat::Csv, {{"Text", CellType::Text}});
+        for (const QString& t : texts)
+            writer->writeRow({t});
+        writer->finish();
+        const auto reader = TableReader::open(path);
+        QStringList expected;
+        for (int i = 0; i < texts.size(); ++i)
+            expected << QStringLiteral("%1:%2").arg(i + 2).arg(texts.at(i));
+        QCOMPARE(readAll(*reader), expected);
+        // Unquoted, the apostrophe is the cell's own.
+        const auto own = TableReader::open(writeFile(dir, "own.csv", "Text\n'=1\n"));
+        QCOMPARE(readAll(*own), QStringList {"2:'=1"});
+    }
+
     // A workbook as the list export writes it (inline strings, typed cells) reads back as text.
     void workbookFromTheExport()
     {

@@ -83,7 +83,7 @@ qint64 RecordGrid::exportTo(const QString& path, ExportFormat format) const
             if (m_view->isColumnHidden(c))
                 continue;
             values.append(cellValue(c < row.cells.size() ? row.cells.at(c) : QString(),
-                c < m_columnTypes.size() ? m_columnTypes.at(c) : CellType::Text));
+                c < m_columnTypes.size() ? m_columnTypes.at(c) : CellType::Text, m_dateFormat));
         }
         writer->writeRow(values);
     });

@@ -36,8 +36,13 @@ public:
     bool chooseKey(const QVariant& key);
     void chooseRow(int row);
 
-    // How each column goes into a spreadsheet (Text where not set).
-    void setColumnTypes(const QList<CellType>& types) { m_columnTypes = types; }
+    // How each column goes into a spreadsheet (Text where not set), and the format the
+    // grid shows its dates in when it is not one cellValue() knows unambiguously.
+    void setColumnTypes(const QList<CellType>& types, const QString& dateFormat = {})
+    {
+        m_columnTypes = types;
+        m_dateFormat = dateFormat;
+    }
     // Writes every row of the list (all of it, not only the rows fetched so far)
     // with a header row; returns the rows written. Throws std::runtime_error.
     qint64 exportTo(const QString& path, ExportFormat format) const;
@@ -63,6 +68,7 @@ private:
     RecordTableModel* m_model;
     QTableView* m_view;
     QList<CellType> m_columnTypes;
+    QString m_dateFormat;
     bool m_filling = false;
     int m_rowBeforePress = -1;
 };

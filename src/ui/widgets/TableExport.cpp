@@ -27,8 +27,25 @@ void refuseSpecialFile(const QString& path)
         fail(QObject::tr("%1 is not a regular file; choose another name.").arg(path));
 }
 
-// CSV: every field quoted only when it holds a comma, quote or line break (RFC 4180);
-// lines end with CRLF.
+bool startsLikeFormula(const QByteArray& utf8)
+{
+    if (utf8.isEmpty())
+        return false;
+    switch (utf8.front()) {
+    case '=':
+    case '+':
+    case '-':
+    case '@':
+    case '\t':
+    case '\r':
+        return true;
+    default:
+        return false;
+    }
+}
+
+// CSV: every field quoted only when it holds a comma, quote or line break (RFC 4180), or
+// when it is text that begins like a formula; lines end with CRLF.
 class CsvWriter : public TableWriter {
 public:
     CsvWriter(const QString& path, const QList<ExportColumn>& columns)
@@ -127,7 +144,10 @@ private:
     void appendField(const QString& text)
     {
         const QByteArray utf8 = text.toUtf8();
-        bool quote = false;
+        // A spreadsheet takes text that begins like a formula for one (=HYPERLINK(...) sends
+        // the sheet's data away when clicked): such text is written as text, after an apostrophe.
+        const bool formulaLike = startsLikeFormula(utf8);
+        bool quote = formulaLike;
         for (char ch : utf8) {
             if (ch == ',' || ch == '"' || ch == '\n' || ch == '\r') {
                 quote = true;
@@ -139,6 +159,8 @@ private:
             return;
         }
         m_buffer.append('"');
+        if (formulaLike)
+            m_buffer.append('\'');
         for (char ch : utf8) {
             if (ch == '"')
                 m_buffer.append('"');
@@ -293,7 +315,7 @@ std::unique_ptr<TableWriter> TableWriter::open(
     return std::make_unique<CsvWriter>(path, columns);
 }
 
-QVariant cellValue(const QString& shown, CellType type)
+QVariant cellValue(const QString& shown, CellType type, const QString& dateFormat)
 {
     const QString text = shown.trimmed();
     if (text.isEmpty())
@@ -311,6 +333,10 @@ QVariant cellValue(const QString& shown, CellType type)
         return m ? QVariant::fromValue<qlonglong>(m->raw()) : QVariant(shown);
     }
     case CellType::Date:
+        if (!dateFormat.isEmpty()) {
+            const QDate d = QDate::fromString(text, dateFormat);
+            return d.isValid() ? QVariant(d) : QVariant(shown);
+        }
         for (const char* format :
             {"dd/MM/yyyy", "yyyy-MM-dd", "d/M/yyyy", "dd MMM yyyy", "d MMM yyyy", "dd-MMM-yyyy"}) {
             const QDate d = QDate::fromString(text, QLatin1String(format));

@@ -46,8 +46,9 @@ protected:
 };
 
 // A shown text turned into the value its column type asks for (a grid's cells are
-// text): "1,234.50" for Money, "12/03/2026" or "2026-03-12" for Date. Text that does
-// not read as the type stays text.
-QVariant cellValue(const QString& shown, CellType type);
+// text): "1,234.50" for Money, "12/03/2026" or "2026-03-12" for Date. A grid that shows
+// its dates otherwise names its format (QDate's, "M/d/yyyy"): 3/1/2026 is then the first
+// of March, never the third of January. Text that does not read as the type stays text.
+QVariant cellValue(const QString& shown, CellType type, const QString& dateFormat = {});
 
 } // namespace halvern

@@ -128,21 +128,33 @@ protected:
                 quoted = true;
                 wasQuoted = true;
             } else if (c == m_delimiter) {
-                row.cells.append(field);
+                row.cells.append(unguarded(field, wasQuoted));
                 field.clear();
                 wasQuoted = false;
             } else if (c == u'\r' || c == u'\n') {
                 if (c == u'\r' && m_pos < n && s[m_pos] == u'\n')
                     ++m_pos;
                 ++m_line;
-                row.cells.append(field);
+                row.cells.append(unguarded(field, wasQuoted));
                 return true;
             } else {
                 field += c;
             }
         }
-        row.cells.append(field);
+        row.cells.append(unguarded(field, wasQuoted));
         return true;
+    }
+
+    // The program's own CSV writes text that begins like a formula quoted, after an
+    // apostrophe that keeps a spreadsheet from running it: read back, the text is as it was.
+    static QString unguarded(const QString& field, bool wasQuoted)
+    {
+        if (!wasQuoted || field.size() < 2 || field.at(0) != u'\'')
+            return field;
+        const QChar first = field.at(1);
+        const bool guarded
+            = first == u'=' || first == u'+' || first == u'-' || first == u'@' || first == u'\t' || first == u'\r';
+        return guarded ? field.mid(1) : field;
     }
 
 private:
