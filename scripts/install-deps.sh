@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql
   qt6-svg-dev libqt6svg6 qt6-qpa-plugins libgl-dev
   qt6-charts-dev libqt6opengl6-dev libxlsxwriter-dev python3-openpyxl
-  libsodium-dev libkainjow-mustache-dev libsqlite3-dev
+  libsodium-dev libkainjow-mustache-dev libsqlite3-dev libpq-dev
   libbenchmark-dev sqlite3 time
   clang libclang-rt-14-dev
   postgresql postgresql-client
