@@ -16,6 +16,7 @@ class QTimer;
 namespace halvern {
 
 class LimitedTextEdit;
+class PatientBox;
 class RecordGrid;
 
 // "Patient Medical Records": the record of each visit of a patient to a
@@ -29,9 +30,6 @@ public:
     static QString waitingText() { return QStringLiteral("Please wait while loading."); }
     static QString placeholderText() { return QStringLiteral("ICD-9-CM Classification of Diseases & Injuries"); }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     enum class Mode { Add, Edit };
     enum class Serving { Entry, Search };
@@ -41,9 +39,7 @@ private:
     void loadDoctors();
     void resetScreen();
     void setButtons();
-    void showCandidates(Serving serving);
-    void hideCandidates();
-    void pickCandidate(const QVariant& key);
+    void pickPatient(Serving serving, qint64 patientId);
     void loadRecord(const MedicalRecord& record);
     void loadGridRow(const QVariant& key);
     bool checksPass();
@@ -63,8 +59,7 @@ private:
 
     MedicalRecordStore m_store;
 
-    QLineEdit* m_patientNameEdit;
-    RecordGrid* m_candidateGrid;
+    PatientBox* m_patientNameEdit;
     QComboBox* m_doctorCombo;
     QDateEdit* m_visitDateEdit;
     QTimeEdit* m_visitTimeEdit;
@@ -87,7 +82,7 @@ private:
     QPushButton* m_saveButton;
     QPushButton* m_deleteButton;
     QPushButton* m_printButton;
-    QLineEdit* m_searchNameEdit;
+    PatientBox* m_searchNameEdit;
     QPushButton* m_searchButton;
     QTimer* m_clock;
     QTextDocument* m_loadedDocument = nullptr; // the reference text once loaded
@@ -97,7 +92,6 @@ private:
     qint64 m_entryPatientId = 0; // the patient picked for the entry; 0 = none
     qint64 m_searchPatientId = 0; // the patient picked for the search (and the printout)
     qint64 m_diseaseId = 0; // the classification entry of the record shown
-    Serving m_serving = Serving::Entry;
     int m_findStart = 0;
     QString m_foldedReference; // the reference text in case-folded form, for Find
     bool m_busy = false; // the screen is filling the name boxes itself
