@@ -253,6 +253,8 @@ QWidget* InvoicesScreen::createSearchPanel()
     m_balanceButton = form::button(QStringLiteral("Print Balance"), QStringLiteral("cmd_balance"));
 
     auto* frame = new QGroupBox(QStringLiteral(" Search "));
+    m_searchFirstNameEdit->setParent(frame);
+    m_searchLastNameEdit->setParent(frame);
     auto* grid = new QGridLayout(frame);
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(5);

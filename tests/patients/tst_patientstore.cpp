@@ -87,7 +87,8 @@ private Q_SLOTS:
         QVERIFY(q.next());
         const QVariantList expected {1, "Anna", "MARIA d'souza", "00001", doctor, 5, QDate(1980, 5, 17), "0501234567",
             "04123", "0097142", "anna@example.ae", "Villa 3", "00123", "Dubai", 2, 203, "Metformin", 3, "3,7,",
-            "50%_x'1", "Dubai", "Emaar", "Engineer", "0499", "Downtown", "0777", "Dubai", "ANNA.JPG", 1, today, today};
+            "50%_x'1", "Dubai", "Emaar", "Engineer", "0499", "Downtown", "0777", "Dubai", "ANNA.JPG", 1, today, today,
+            1}; // row_version, last
         QCOMPARE(q.record().count(), expected.size());
         for (int i = 0; i < expected.size(); ++i) {
             if (expected.at(i).typeId() == QMetaType::QDate)
