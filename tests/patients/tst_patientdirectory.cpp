@@ -453,8 +453,10 @@ private Q_SLOTS:
         QCOMPARE(names(*d.findInCopy(query("P00001"))), QStringList {"P00001 Chan"});
         QCOMPARE(names(*d.findInCopy(query("P16999"))), QStringList {});
         QTRY_COMPARE_WITH_TIMEOUT(d.size(), 16999, 5000);
-        // Merged: the copy is one block again, no larger than a fresh read of it.
-        QTRY_VERIFY_WITH_TIMEOUT(d.bytes() < 16999 * 50, 10000);
+        // Merged: the copy is one block again, no larger than a fresh read of the same patients.
+        const std::size_t fresh = PatientDirectory::of(other.db).bytes();
+        QTRY_VERIFY2_WITH_TIMEOUT(d.bytes() <= fresh + fresh / 50,
+            qPrintable(QStringLiteral("%1 bytes, fresh %2").arg(d.bytes()).arg(fresh)), 10000);
     }
 
     // The block itself: texts kept as typed where folding only lowers ASCII, where each way
@@ -497,6 +499,11 @@ private Q_SLOTS:
         QCOMPARE(index.match(0).mobile, QStringLiteral("12"));
         QCOMPARE(index.match(0).fileNumber, QStringLiteral("F1"));
         QVERIFY(!index.active(2));
+        // Doctor and company ids are SMALLINTs: one beyond is no id at all, never another one cut short.
+        index.append({5, "Big", "Ids", "", "", 65536 + 7, -40000, true});
+        QCOMPARE(index.doctor(4), -1);
+        QCOMPARE(index.insurance(4), -1);
+        QCOMPARE(index.doctor(0), 1);
         QVERIFY(PatientTextIndex::fold(QStringLiteral("a\x1f")).empty());
         // Full names, whole.
         QList<qint64> named;
