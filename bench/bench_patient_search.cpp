@@ -1,35 +1,51 @@
-// Search as you type and the patient list at a million patients, on SQLite and on
-// PostgreSQL. Builds the clinic (bulk insert in one transaction), then types a
-// fixed list of texts one key at a time and prints the median and 99th percentile
-// per keystroke, the first page of the patient list ("All" / "All") and the peak
-// memory of the process. Goals: 16 ms per keystroke, 200 ms for the first page,
-// under 300 MB.
+// The patient boxes at a million patients, on SQLite and on PostgreSQL, as a user meets them:
+//  1. typing from the moment the screen opens, while the directory's copy is read: the longest
+//     stall of the screen's thread (a 5 ms timer's longest wait) and each keystroke's answer;
+//  2. typing after 5,000 and after 50,000 patients were changed today by another connection;
+//  3. a patient another connection inserts: how long until the boxes find it;
+//  4. the Patient File's, invoice, booking and medical records boxes: wall time per keystroke;
+//  5. a cold start: the copy read with the database file's pages dropped from the OS cache
+//     where the machine allows it (--drop-caches, as root), else the first read of the run.
+// Every figure is wall clock (median, p99, max) with the load average beside it; the CPU time of
+// this process is given too. Goals: no stall over 16 ms, p99 of a keystroke 16 ms or less, a
+// new patient found within 2 s.
 //   bench_patient_search [--patients N] [--engine sqlite|postgresql|both] [--folder DIR]
-// PostgreSQL: HALVERN_BENCH_PG (else HALVERN_TEST_PG), the URL of a server database
-// from which the benchmark makes and drops its own database halvern_bench_patients.
-// HALVERN_BENCH_KEEP=1 keeps both databases for a look at their plans.
+//                        [--keep] [--reuse] [--drop-caches] [--memory]
+// --keep leaves the databases (SQLite under --folder, PostgreSQL halvern_bench_patients) for
+// --reuse, which skips building them. --memory opens the program's main window with the Patient
+// File on the kept database and gives the resident memory once the copy is read.
+// PostgreSQL: HALVERN_BENCH_PG (else HALVERN_TEST_PG), the URL of a server database from which
+// the benchmark makes its own database. Generated databases stay out of the repository.
 #include "BenchClock.h"
+#include "app/MainWindow.h"
+#include "core/AppContext.h"
+#include "core/Messenger.h"
+#include "core/ScreenKeys.h"
+#include "data/ChangeFeed.h"
 #include "data/Database.h"
 #include "data/Dialect.h"
 #include "data/Schema.h"
 #include "data/Sql.h"
 #include "data/Transaction.h"
-#include "patients/PatientListPager.h"
-#include "patients/PatientSearch.h"
-#include "patients/PatientStore.h"
+#include "patients/PatientBox.h"
+#include "patients/PatientDirectory.h"
+#include "ui/widgets/RecordGrid.h"
 #include "ui/widgets/RecordTableModel.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
 #include <QSqlError>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QTimer>
 #include <QUrl>
 #include <algorithm>
 #include <cmath>
-#include <sys/resource.h>
+#include <malloc.h>
 #include <time.h>
 
 using namespace halvern;
@@ -39,15 +55,6 @@ using halvern::bench::peakMegabytes;
 namespace {
 
 QTextStream out(stdout);
-
-// CPU time of this thread in ms: on a machine shared with other work the wall
-// clock also counts their turns. (PostgreSQL's own work runs in the server.)
-double threadCpuMs()
-{
-    timespec t {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
-}
 
 class Random {
 public:
@@ -97,14 +104,31 @@ const QStringList lastNames = QStringLiteral(
 // One patient in ten thousand carries a name of its own kind: the rare texts.
 const QStringList rareNames = {"Xiomara", "Zbigniew", "Quetzalli", "Yzabel", "Oksana", "Vojtech", "Fjodor", "Ljubica"};
 
+// Every prefix of each text is one keystroke.
+const QStringList typedTexts = {"mohammed", "al mansoori", "khan", "zq", "xiomara", "o'b", "qu", "y", "ae", "050",
+    "0501234", "00042", "123456", "99", "priya", "zbig", "d'c", "sm", "kw", "ljub"};
+// The booking box looks for full names.
+const QStringList typedNames
+    = {"mohammed al", "anna smith", "zbigniew", "o'b", "y", "sara khan", "ljubica", "kw", "priya nair", "ae"};
+
 struct Timing {
     QList<double> ms;
     double percentile(double p) const
     {
+        if (ms.isEmpty())
+            return 0;
         QList<double> s = ms;
         std::sort(s.begin(), s.end());
         const int i = std::clamp(int(std::ceil(p * s.size())) - 1, 0, int(s.size()) - 1);
         return s.at(i);
+    }
+    QString summary() const
+    {
+        return QStringLiteral("median %1 ms, p99 %2 ms, max %3 ms over %4")
+            .arg(percentile(0.5), 0, 'f', 2)
+            .arg(percentile(0.99), 0, 'f', 2)
+            .arg(percentile(1.0), 0, 'f', 2)
+            .arg(ms.size());
     }
 };
 
@@ -114,12 +138,32 @@ QString loadAverage()
     return getloadavg(load, 1) == 1 ? QString::number(load[0], 'f', 1) : QStringLiteral("unknown");
 }
 
+long residentMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLong() / 1024;
+    }
+    return -1;
+}
+
+void say(const QString& label, const QString& text)
+{
+    out << label << ": " << text << " (load average " << loadAverage() << ")\n";
+    out.flush();
+}
+
 void buildClinic(const QSqlDatabase& db, int patients)
 {
     const bool sqlite = Dialect::of(db).isSQLite();
     Random rng(20261213);
     const QDate today = QDate::currentDate();
     Transaction tx(db);
+    // Made as a restore makes a clinic: one "everything changed", not a change per row.
+    ChangeFeed::BulkWrite quiet(db);
     QList<qint64> doctors;
     for (int d = 0; d < 12; ++d) {
         doctors << sql::insert(db,
@@ -134,10 +178,9 @@ void buildClinic(const QSqlDatabase& db, int patients)
 
     const QString columns = QStringLiteral(
         "patientId, patient_firstname, patient_lastname, patient_regno, patient_doctor, patient_insurance, patient_dob,"
-        " patient_mobileno, patient_phoneno, patient_fax, patient_city, patient_sex, patient_nationality, "
-        "patient_title,"
-        " patient_disease, patient_insurance_no, patient_image, patient_status, patient_date_created, "
-        "patient_date_modified");
+        " patient_mobileno, patient_phoneno, patient_fax, patient_city, patient_sex, patient_nationality,"
+        " patient_title, patient_disease, patient_insurance_no, patient_image, patient_status, patient_date_created,"
+        " patient_date_modified");
     const int perRow = 20;
     const int rowsPerStatement = sqlite ? 1 : 2000 / perRow;
     auto statement = [&](int rows) {
@@ -177,171 +220,365 @@ void buildClinic(const QSqlDatabase& db, int patients)
                 << insurance << today.addDays(-rng.below(30000)) << mobile
                 << (rng.below(3) == 0 ? QStringLiteral("04%1").arg(rng.below(10000000), 7, 10, QChar(u'0')) : QString())
                 << QString() << QStringLiteral("Dubai") << 1 + rng.below(2) << 203 << 1 + rng.below(3) << QString()
-                << (insurance ? QStringLiteral("P-%1").arg(id) : QStringLiteral("0")) << QString() << 1 << created
-                << created;
+                << (insurance ? QStringLiteral("P-%1").arg(id) : QStringLiteral("0")) << QString()
+                << (rng.below(50) == 0 ? 0 : 1) << created << created;
         if (pending.size() == rowsPerStatement * perRow)
             flush();
     }
     flush();
+    quiet.finish();
     tx.commit();
     sql::exec(db, sqlite ? QStringLiteral("ANALYZE") : QStringLiteral("VACUUM ANALYZE"));
 }
 
-// Every prefix of each text is one keystroke.
-const QStringList typedTexts = {
-    "mohammed",
-    "al mansoori",
-    "khan",
-    "zq",
-    "xiomara",
-    "o'b",
-    "qu",
-    "y",
-    "ae",
-    "050",
-    "0501234",
-    "00042",
-    "123456",
-    "99",
-    "priya",
-    "zbig",
-    "d'c",
-    "sm",
-    "kw",
-    "ljub",
+// A box as one of the screens has it.
+struct BoxKind {
+    const char* name;
+    PatientBox::Options options;
+    const QStringList* texts;
 };
 
-void run(const QString& label, const QSqlDatabase& db, int patients)
+const BoxKind boxKinds[] = {
+    {"Patient File", {.match = PatientTextMatch::EachText, .knownDoctor = true, .knownInsurance = true}, &typedTexts},
+    {"invoices", {.match = PatientTextMatch::EachText, .knownInsurance = true}, &typedTexts},
+    {"booking", {.match = PatientTextMatch::FullName, .activeOnly = true, .pickExactName = true}, &typedNames},
+    {"medical records", {.match = PatientTextMatch::FullNameOrNumbers, .trimmed = true}, &typedTexts},
+};
+
+PatientBox* makeBox(PatientDirectory& d, const BoxKind& kind, QWidget* parent)
+{
+    return new PatientBox(d, QStringLiteral("box"), QStringLiteral("list"),
+        {{PatientBox::Column::FirstName, QStringLiteral("Firstname")},
+            {PatientBox::Column::LastName, QStringLiteral("Lastname")},
+            {PatientBox::Column::Mobile, QStringLiteral("Mobile #")},
+            {PatientBox::Column::FileNumber, QStringLiteral("File #")}},
+        kind.options, parent);
+}
+
+// One keystroke as the user makes it: the text changes and the box reacts, on this thread.
+double keystroke(PatientBox* box, const QString& text)
 {
     QElapsedTimer t;
     t.start();
-    buildClinic(db, patients);
-    out << label << ": " << patients << " patients built in " << t.elapsed() / 1000.0 << " s\n";
-    out.flush();
+    box->setText(text);
+    Q_EMIT box->textEdited(text);
+    return t.nsecsElapsed() / 1e6;
+}
 
-    PatientSearch search(db);
-    t.restart();
-    search.buildIndex();
-    out << label << ": search index read in " << t.elapsed() << " ms (load average " << loadAverage() << ")\n";
-
+Timing typeEverything(PatientBox* box, const QStringList& texts, Timing* cpu = nullptr)
+{
     Timing all;
-    Timing cpu;
-    for (const QString& text : typedTexts) {
-        Timing one;
-        int shown = 0;
-        bool more = false;
+    for (const QString& text : texts) {
         for (int k = 1; k <= text.size(); ++k) {
-            QElapsedTimer key;
-            const double cpuBefore = threadCpuMs();
-            key.start();
-            const PatientMatches m = search.find(text.left(k));
-            const double ms = key.nsecsElapsed() / 1e6;
-            cpu.ms << threadCpuMs() - cpuBefore;
-            one.ms << ms;
-            all.ms << ms;
-            shown = int(m.rows.size());
-            more = m.more;
+            const double before = cpuMilliseconds();
+            all.ms << keystroke(box, text.left(k));
+            if (cpu)
+                cpu->ms << cpuMilliseconds() - before;
         }
-        out << QStringLiteral("  %1 %2 keys, slowest %3 ms, %4%5 shown\n")
-                   .arg(u'"' + text + u'"', -14)
-                   .arg(text.size(), 2)
-                   .arg(one.percentile(1.0), 6, 'f', 2)
-                   .arg(shown)
-                   .arg(more ? QStringLiteral("+") : QString());
     }
-    out << QStringLiteral("%1: per keystroke over %2 keys: median %3 ms, p99 %4 ms, max %5 ms\n")
-               .arg(label)
-               .arg(all.ms.size())
-               .arg(all.percentile(0.5), 0, 'f', 2)
-               .arg(all.percentile(0.99), 0, 'f', 2)
-               .arg(all.percentile(1.0), 0, 'f', 2);
-    out << QStringLiteral("%1: CPU time of this program per keystroke: median %2 ms, p99 %3 ms (load average %4)\n")
-               .arg(label)
-               .arg(cpu.percentile(0.5), 0, 'f', 2)
-               .arg(cpu.percentile(0.99), 0, 'f', 2)
-               .arg(loadAverage());
+    return all;
+}
 
-    // The database alone, without the index, for comparison.
-    PatientSearch plain(db);
-    for (const QString text : {"zq", "mohammed", "o'b", "y"}) {
-        QElapsedTimer key;
-        key.start();
-        plain.find(text);
-        out << QStringLiteral("  database alone, \"%1\": %2 ms\n").arg(text).arg(key.nsecsElapsed() / 1e6, 0, 'f', 1);
+void spin(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// The screen's thread: a timer that should fire every 5 ms; its longest wait beyond that.
+struct StallMeter {
+    StallMeter()
+    {
+        timer.setInterval(5);
+        timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            const double now = clock.nsecsElapsed() / 1e6;
+            if (last >= 0)
+                longest = std::max(longest, now - last - 5);
+            last = now;
+        });
+        clock.start();
+        timer.start();
+    }
+    QTimer timer;
+    QElapsedTimer clock;
+    double last = -1;
+    double longest = 0;
+};
+
+void dropCaches(bool wanted, const QString& label)
+{
+    if (!wanted)
+        return;
+    ::sync();
+    QFile drop(QStringLiteral("/proc/sys/vm/drop_caches"));
+    if (drop.open(QIODevice::WriteOnly) && drop.write("1\n") == 2) {
+        drop.close();
+        say(label, QStringLiteral("dropped the OS page cache"));
+    } else {
+        say(label, QStringLiteral("cannot drop the OS page cache here: this is the first read of the run"));
+    }
+}
+
+void run(const QString& label, const QSqlDatabase& db, const QString& url, int patients, bool reuse, bool drop)
+{
+    QElapsedTimer t;
+    if (!reuse) {
+        t.start();
+        buildClinic(db, patients);
+        say(label, QStringLiteral("%1 patients built in %2 s").arg(patients).arg(t.elapsed() / 1000.0));
+    }
+    dropCaches(drop, label);
+
+    // 1 and 5: the screen opens; typing starts at once while the copy is read.
+    PatientDirectory::setReadAtOnceBelow(0);
+    QWidget screen;
+    screen.resize(800, 600);
+    screen.show();
+    StallMeter stall;
+    const double cpuStart = cpuMilliseconds();
+    t.restart();
+    PatientDirectory& directory = PatientDirectory::of(db);
+    PatientBox* box = makeBox(directory, boxKinds[0], &screen);
+    Timing handler, answer;
+    QElapsedTimer sinceKey;
+    bool waiting = false;
+    QObject::connect(box->list()->model(), &QAbstractItemModel::modelReset, [&] {
+        if (waiting && !box->searchingNote()->isVisible()) {
+            answer.ms << sinceKey.nsecsElapsed() / 1e6;
+            waiting = false;
+        }
+    });
+    int keys = 0;
+    double readyAfter = -1;
+    const QStringList loadTexts = {"m", "mo", "moh", "zq", "x", "o'b", "050", "kw", "y", "ae"};
+    while (readyAfter < 0 || keys < 20) {
+        if (readyAfter < 0 && directory.isReady())
+            readyAfter = t.elapsed();
+        const QString text = loadTexts.at(keys % loadTexts.size());
+        sinceKey.start();
+        waiting = true;
+        handler.ms << keystroke(box, text);
+        ++keys;
+        spin(150); // a typist's pace
+        if (t.elapsed() > 600000)
+            break;
+    }
+    say(label,
+        QStringLiteral("copy of %1 patients read in %2 ms (CPU %3 ms), %4 MB")
+            .arg(directory.size())
+            .arg(readyAfter)
+            .arg(cpuMilliseconds() - cpuStart, 0, 'f', 0)
+            .arg(directory.bytes() / 1048576.0, 0, 'f', 1));
+    say(label,
+        QStringLiteral("typing from the screen's opening: the screen's thread stalled at most %1 ms;"
+                       " a keystroke's own work %2; its answer %3")
+            .arg(stall.longest, 0, 'f', 1)
+            .arg(handler.summary(), answer.summary()));
+
+    // 4: each screen's box on the ready copy.
+    for (const BoxKind& kind : boxKinds) {
+        PatientBox* b = makeBox(directory, kind, &screen);
+        Timing cpu;
+        typeEverything(b, *kind.texts); // warm
+        const Timing wall = typeEverything(b, *kind.texts, &cpu);
+        say(label,
+            QStringLiteral("%1 box, per keystroke: %2 (CPU median %3 ms, p99 %4 ms)")
+                .arg(QLatin1String(kind.name), wall.summary())
+                .arg(cpu.percentile(0.5), 0, 'f', 2)
+                .arg(cpu.percentile(0.99), 0, 'f', 2));
+        delete b;
     }
 
-    RecordTableModel list({"File ", "First Name", "Last Name", "Doctor", "Phone ", "Mobile ", "City", "Insurance"});
-    t.restart();
-    list.setPager(patientListPager(db, {}), 100);
-    const double firstPage = t.nsecsElapsed() / 1e6;
-    t.restart();
-    for (int page = 0; page < 50; ++page)
-        list.fetchMore();
-    out << QStringLiteral("%1: patient list All/All first page %2 ms (%3 rows); 50 more pages %4 ms per page\n")
-               .arg(label)
-               .arg(firstPage, 0, 'f', 1)
-               .arg(100)
-               .arg(t.nsecsElapsed() / 1e6 / 50, 0, 'f', 1);
-    out << label << ": peak memory so far " << peakMegabytes() << " MB\n\n";
-    out.flush();
+    // 2 and 3: another workstation.
+    const QString otherName = QStringLiteral("bench_other");
+    {
+        QSqlDatabase other = Database::open(DatabaseUrl::parse(url, {}), otherName);
+        for (const int changed : {5000, 50000}) {
+            t.restart();
+            {
+                Transaction tx(other);
+                sql::exec(other,
+                    QStringLiteral("UPDATE PATIENT_DETAILS SET patient_lastname = patient_lastname || 'x',"
+                                   " patient_date_modified = ? WHERE patientId % ? = 0"),
+                    {QDate::currentDate(), patients / changed});
+                tx.commit();
+            }
+            const double committed = t.elapsed();
+            // The last one changed is found under its new name once the copy has them all.
+            const qint64 lastId = (patients / (patients / changed)) * (patients / changed);
+            const QString lastName = sql::scalar(
+                other, QStringLiteral("SELECT patient_lastname FROM PATIENT_DETAILS WHERE patientId = ?"), {lastId})
+                                         .toString();
+            PatientQuery probe;
+            probe.text = QString::number(lastId).rightJustified(5, u'0');
+            Timing during;
+            auto applied = [&] {
+                const auto m = directory.findInCopy(probe);
+                if (!m)
+                    return false;
+                for (const PatientMatch& p : m->rows) {
+                    if (p.id == lastId)
+                        return p.lastName == lastName;
+                }
+                return false;
+            };
+            while (!applied() && t.elapsed() < 120000) {
+                during.ms << keystroke(box, typedTexts.at(during.ms.size() % typedTexts.size()));
+                spin(20);
+            }
+            const double appliedAfter = t.elapsed();
+            Timing cpu;
+            const Timing after = typeEverything(box, typedTexts, &cpu);
+            say(label,
+                QStringLiteral("%1 patients changed by another connection (committed in %2 ms): in the copy after"
+                               " %3 ms; keystrokes meanwhile %4; typing after %5 (CPU p99 %6 ms); copy %7 MB")
+                    .arg(changed)
+                    .arg(committed, 0, 'f', 0)
+                    .arg(appliedAfter, 0, 'f', 0)
+                    .arg(during.summary(), after.summary())
+                    .arg(cpu.percentile(0.99), 0, 'f', 2)
+                    .arg(directory.bytes() / 1048576.0, 0, 'f', 1));
+        }
+        Timing found;
+        for (int i = 0; i < 5; ++i) {
+            const qint64 id = patients + 1 + i;
+            t.restart();
+            sql::exec(other,
+                QStringLiteral("INSERT INTO PATIENT_DETAILS (patientId, patient_firstname, patient_lastname,"
+                               " patient_regno, patient_doctor, patient_insurance, patient_status)"
+                               " VALUES (?, ?, 'Newcomer', ?, 1, 0, 1)"),
+                {id, QStringLiteral("Qwerty%1").arg(i), QString::number(id)});
+            PatientQuery probe;
+            probe.text = QStringLiteral("Qwerty%1").arg(i);
+            while (t.elapsed() < 10000) {
+                const auto m = directory.findInCopy(probe);
+                if (m && !m->rows.isEmpty())
+                    break;
+                spin(1);
+            }
+            found.ms << t.nsecsElapsed() / 1e6;
+        }
+        say(label, QStringLiteral("a patient inserted by another connection is found after %1").arg(found.summary()));
+        other = QSqlDatabase();
+    }
+    Database::close(otherName);
+    malloc_trim(0);
+    say(label,
+        QStringLiteral("resident %1 MB, peak %2 MB (this benchmark process)")
+            .arg(residentMegabytes())
+            .arg(peakMegabytes()));
+}
+
+// The whole program's resident memory with the Patient File open on a kept database.
+int measureProgram(const QString& label, const QSqlDatabase& db)
+{
+    ScriptedMessenger messenger;
+    AppContext ctx(db, messenger);
+    ctx.globals().rightsString = QStringLiteral("1111111");
+    const long before = residentMegabytes();
+    QElapsedTimer t;
+    t.start();
+    MainWindow window(ctx, nullptr);
+    window.load();
+    window.showMaximized();
+    window.openScreen(keys::patients);
+    PatientDirectory& d = PatientDirectory::of(db);
+    while (!d.isReady() && t.elapsed() < 600000)
+        spin(50);
+    spin(1000);
+    malloc_trim(0);
+    say(label,
+        QStringLiteral("the program with the Patient File open: resident %1 MB once the copy of %2 patients is read"
+                       " (%3 MB before the window; the copy holds %4 MB; peak %5 MB; read after %6 ms)")
+            .arg(residentMegabytes())
+            .arg(d.size())
+            .arg(before)
+            .arg(d.bytes() / 1048576.0, 0, 'f', 1)
+            .arg(peakMegabytes())
+            .arg(t.elapsed()));
+    return 0;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    qputenv(
+        "QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
     int patients = 1000000;
     QString engine = QStringLiteral("both");
-    QString folder;
+    QString folder = QDir::tempPath();
+    bool keep = false, reuse = false, drop = false, memory = false;
     const QStringList args = app.arguments();
-    for (int i = 1; i + 1 < args.size(); i += 2) {
-        if (args.at(i) == QLatin1String("--patients"))
-            patients = args.at(i + 1).toInt();
-        else if (args.at(i) == QLatin1String("--engine"))
-            engine = args.at(i + 1);
-        else if (args.at(i) == QLatin1String("--folder"))
-            folder = args.at(i + 1);
+    for (int i = 1; i < args.size(); ++i) {
+        const QString a = args.at(i);
+        if (a == QLatin1String("--patients") && i + 1 < args.size())
+            patients = args.at(++i).toInt();
+        else if (a == QLatin1String("--engine") && i + 1 < args.size())
+            engine = args.at(++i);
+        else if (a == QLatin1String("--folder") && i + 1 < args.size())
+            folder = args.at(++i);
+        else if (a == QLatin1String("--keep"))
+            keep = true;
+        else if (a == QLatin1String("--reuse"))
+            reuse = keep = true;
+        else if (a == QLatin1String("--drop-caches"))
+            drop = true;
+        else if (a == QLatin1String("--memory"))
+            memory = reuse = keep = true;
     }
+    ChangeFeed::setDefaultInterval(300);
     try {
         if (engine != QLatin1String("postgresql")) {
-            QTemporaryDir dir(folder.isEmpty() ? QDir::tempPath() + QStringLiteral("/bench-patients-XXXXXX")
-                                               : folder + QStringLiteral("/bench-patients-XXXXXX"));
-            dir.setAutoRemove(qEnvironmentVariableIsEmpty("HALVERN_BENCH_KEEP"));
+            const QString file = QDir(folder).filePath(QStringLiteral("halvern-bench-patients.db"));
+            if (!reuse)
+                QFile::remove(file);
+            const QString url = QStringLiteral("sqlite:") + file;
             {
-                QSqlDatabase db
-                    = Database::open(DatabaseUrl::parse(QStringLiteral("sqlite:") + dir.filePath("clinic.db"), {}),
-                        QStringLiteral("bench"));
+                QSqlDatabase db = Database::open(DatabaseUrl::parse(url, {}), QStringLiteral("bench"));
                 Schema::migrate(db);
-                run(QStringLiteral("SQLite"), db, patients);
+                if (memory)
+                    measureProgram(QStringLiteral("SQLite"), db);
+                else
+                    run(QStringLiteral("SQLite"), db, url, patients, reuse, drop);
             }
             Database::close(QStringLiteral("bench"));
+            if (!keep)
+                QFile::remove(file);
         }
         if (engine != QLatin1String("sqlite")) {
-            QString url = qEnvironmentVariable("HALVERN_BENCH_PG", qEnvironmentVariable("HALVERN_TEST_PG"));
-            if (url.isEmpty()) {
+            const QString admin = qEnvironmentVariable("HALVERN_BENCH_PG", qEnvironmentVariable("HALVERN_TEST_PG"));
+            if (admin.isEmpty()) {
                 out << "PostgreSQL: set HALVERN_BENCH_PG or HALVERN_TEST_PG\n";
                 return engine == QLatin1String("postgresql") ? 1 : 0;
             }
             const QString name = QStringLiteral("halvern_bench_patients");
-            {
-                QSqlDatabase admin = Database::open(DatabaseUrl::parse(url, {}), QStringLiteral("bench_admin"));
-                sql::exec(admin, QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name));
-                sql::exec(admin, QStringLiteral("CREATE DATABASE %1").arg(name));
+            if (!reuse) {
+                QSqlDatabase a = Database::open(DatabaseUrl::parse(admin, {}), QStringLiteral("bench_admin"));
+                sql::exec(a, QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name));
+                sql::exec(a, QStringLiteral("CREATE DATABASE %1").arg(name));
             }
-            QUrl u(url);
+            QUrl u(admin);
             u.setPath(u'/' + name);
             {
                 QSqlDatabase db = Database::open(DatabaseUrl::parse(u.toString(), {}), QStringLiteral("bench"));
                 Schema::migrate(db);
-                run(QStringLiteral("PostgreSQL"), db, patients);
+                if (memory)
+                    measureProgram(QStringLiteral("PostgreSQL"), db);
+                else
+                    run(QStringLiteral("PostgreSQL"), db, u.toString(), patients, reuse, drop);
             }
             Database::close(QStringLiteral("bench"));
-            if (qEnvironmentVariableIsEmpty("HALVERN_BENCH_KEEP")) {
-                QSqlDatabase admin = QSqlDatabase::database(QStringLiteral("bench_admin"));
-                sql::exec(admin, QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name));
+            if (!keep) {
+                QSqlDatabase a = Database::open(DatabaseUrl::parse(admin, {}), QStringLiteral("bench_admin"));
+                sql::exec(a, QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name));
+                a = QSqlDatabase();
+                Database::close(QStringLiteral("bench_admin"));
             }
-            Database::close(QStringLiteral("bench_admin"));
         }
     } catch (const std::exception& e) {
         out << "failed: " << e.what() << '\n';

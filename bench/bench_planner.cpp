@@ -1,7 +1,10 @@
 // Times one rebuild of the daily planner (the day's three queries, the grid's
 // layout and the view filled) for 30 doctors x 97 slots with 1,500 appointments on
-// the day, in a database of 2,000,000 appointments. Goal: 20 ms or less.
+// the day, in a database of 2,000,000 appointments. Goal: 20 ms or less. The first
+// rebuild (cold: after the OS page cache was dropped with --drop-caches, as root, else
+// the first of the run) is given on its own, and each rebuild with its repaint.
 //   bench_planner [--pg postgresql://host:port/db?user=name] [--appointments N] [--runs R] [--keep DIR]
+//                 [--drop-caches]
 // Without --pg it runs on a SQLite file in a temporary folder; with --pg it makes a
 // database of its own on that server and drops it afterwards.
 #include "BenchClock.h"
@@ -10,6 +13,7 @@
 #include "appointments/PlannerModel.h"
 #include "appointments/PlannerView.h"
 
+#include "data/ChangeFeed.h"
 #include "data/Database.h"
 #include "data/Schema.h"
 #include "data/Sql.h"
@@ -17,11 +21,13 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QUrl>
 #include <algorithm>
 #include <sys/resource.h>
+#include <unistd.h>
 
 using namespace halvern;
 using halvern::bench::cpuMilliseconds;
@@ -35,6 +41,12 @@ constexpr int perDay = 1500; // 50 appointments per doctor
 constexpr int patientCount = 50000;
 
 QTextStream out(stdout);
+
+QString loadAverage()
+{
+    double load[1] = {0};
+    return getloadavg(load, 1) == 1 ? QString::number(load[0], 'f', 1) : QStringLiteral("unknown");
+}
 
 double median(QList<double> v)
 {
@@ -81,6 +93,8 @@ void fill(const QSqlDatabase& db, qint64 appointments, const QDate& target)
     QElapsedTimer timer;
     timer.start();
     Transaction tx(db);
+    // Filled as a restore fills a database: one "everything changed", not one change per row.
+    ChangeFeed::BulkWrite quiet(db);
     for (int i = 0; i < slotCount; ++i) {
         const int minutes = 7 * 60 + 10 * i;
         sql::exec(db, QStringLiteral("INSERT INTO TIMINGS (timeId, time_value) VALUES (?, ?)"),
@@ -156,6 +170,7 @@ void fill(const QSqlDatabase& db, qint64 appointments, const QDate& target)
             }
         }
     }
+    quiet.finish();
     tx.commit();
     // Fresh statistics, as the engines keep them on a database in use.
     sql::exec(db, QStringLiteral("ANALYZE"));
@@ -208,7 +223,14 @@ int main(int argc, char** argv)
         PlannerView view(&model);
         view.resize(1400, 900);
         view.show();
-        QList<double> times, cpuTimes, readTimes, layoutTimes;
+        if (args.contains(QStringLiteral("--drop-caches"))) {
+            ::sync();
+            QFile drop(QStringLiteral("/proc/sys/vm/drop_caches"));
+            const bool dropped = drop.open(QIODevice::WriteOnly) && drop.write("1\n") == 2;
+            out << (dropped ? "dropped the OS page cache\n" : "cannot drop the OS page cache: the first run is warm\n");
+        }
+        QList<double> times, cpuTimes, readTimes, layoutTimes, painted;
+        double first = 0;
         int drawn = 0;
         for (int run = 0; run <= runs; ++run) {
             QElapsedTimer t;
@@ -223,7 +245,13 @@ int main(int argc, char** argv)
             view.applyLayout();
             const double ms = t.nsecsElapsed() / 1e6;
             const double cpu = cpuMilliseconds() - cpuBefore;
+            // What the user waits for: the grid drawn as well.
+            view.viewport()->repaint();
+            const double withPaint = t.nsecsElapsed() / 1e6;
+            if (run == 0)
+                first = withPaint;
             if (run > 0) { // the first run warms the caches
+                painted << withPaint;
                 times << ms;
                 cpuTimes << cpu;
                 readTimes << read / 1e6;
@@ -238,6 +266,9 @@ int main(int argc, char** argv)
         out << "rebuild over " << times.size() << " runs: min " << times.first() << " ms, median "
             << times.at(times.size() / 2) << " ms, 90% " << times.at(times.size() * 9 / 10) << " ms, max "
             << times.last() << " ms (goal 20 ms)\n";
+        out << "  first rebuild with its repaint (cold): " << first << " ms (load average " << loadAverage() << ")\n";
+        out << "  rebuild with its repaint: median " << median(painted) << " ms, max "
+            << *std::max_element(painted.begin(), painted.end()) << " ms\n";
         out << "  CPU time of this process per rebuild: median " << median(cpuTimes) << " ms"
             << " (the wall clock also counts other programs' turns on a busy machine)\n";
         out << "  wall time of the queries: median " << median(readTimes) << " ms; the layout: median "

@@ -11,6 +11,7 @@
 #include "data/Database.h"
 
 #include "demo/DemoData.h"
+#include "patients/PatientDirectory.h"
 #include "reports/PreviewReportLauncher.h"
 #include "reports/ReportPreviewDialog.h"
 #include "users/LoginDialog.h"
@@ -128,6 +129,13 @@ void ClinicRun::startRouting()
 
 void ClinicRun::showMainWindow()
 {
+    // Every patient box finds patients in one copy, read from now on in the background.
+    try {
+        PatientDirectory::of(m_ctx->db());
+    } catch (const std::exception& e) {
+        // The boxes then ask the database until the copy can be read.
+        qWarning("The patient directory cannot start: %s", e.what());
+    }
     m_main = std::make_unique<MainWindow>(*m_ctx, m_settings.get());
     m_main->setAttribute(Qt::WA_DeleteOnClose, false);
     m_main->load();

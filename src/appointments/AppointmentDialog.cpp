@@ -3,8 +3,9 @@
 #include "appointments/BookingRules.h"
 #include "core/AppContext.h"
 #include "core/Messenger.h"
+#include "patients/PatientBox.h"
+#include "patients/PatientDirectory.h"
 #include "ui/widgets/FormKit.h"
-#include "ui/widgets/RecordTableModel.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -72,32 +73,22 @@ void AppointmentDialog::information(const QString& text) { m_ctx.messenger().inf
 
 void AppointmentDialog::createLayout()
 {
-    m_nameEdit = form::lineEdit(QStringLiteral("app_patient_name"));
+    // Active patients by their full name; a name typed in full that one patient has is his.
+    const int listColumn = listColumnTwips * logicalDpiX() / 1440;
+    m_nameEdit = new PatientBox(PatientDirectory::of(m_ctx.db()), QStringLiteral("app_patient_name"),
+        QStringLiteral("patient_grid"),
+        {{PatientBox::Column::Number, QStringLiteral("No"), 40},
+            {PatientBox::Column::Id, QStringLiteral("Patient Id"), 0, true},
+            {PatientBox::Column::FirstName, QStringLiteral("First Name"), listColumn},
+            {PatientBox::Column::LastName, QStringLiteral("Last name"), listColumn},
+            {PatientBox::Column::Mobile, QStringLiteral("Mobile No"), listColumn},
+            {PatientBox::Column::FileNumber, QStringLiteral("RegNo"), listColumn}},
+        {.match = PatientTextMatch::FullName,
+            .activeOnly = true,
+            .pickExactName = true,
+            .listWidth = 40 + 4 * listColumn + 24});
     m_nameEdit->setMinimumWidth(320);
     m_nameEdit->setPlaceholderText(QStringLiteral("Type the patient's name"));
-
-    m_patients
-        = new RecordTableModel({QStringLiteral("No"), QStringLiteral("Patient Id"), QStringLiteral("First Name"),
-                                   QStringLiteral("Last name"), QStringLiteral("Mobile No"), QStringLiteral("RegNo")},
-            this);
-    m_patientGrid = new QTableView;
-    m_patientGrid->setObjectName(QStringLiteral("patient_grid"));
-    m_patientGrid->setModel(m_patients);
-    m_patientGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_patientGrid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_patientGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_patientGrid->verticalHeader()->hide();
-    m_patientGrid->setColumnHidden(1, true);
-    m_patientGrid->setColumnWidth(0, 40);
-    const int listColumn = listColumnTwips * logicalDpiX() / 1440;
-    for (int c = 2; c <= 5; ++c)
-        m_patientGrid->setColumnWidth(c, listColumn);
-    m_patientGrid->verticalHeader()->setDefaultSectionSize(m_patientGrid->fontMetrics().height() + 6);
-    m_patientGrid->horizontalHeader()->setStretchLastSection(true);
-    m_patientGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_patientGrid->setMinimumSize(
-        40 + 4 * listColumn + m_patientGrid->verticalScrollBar()->sizeHint().width() + 4, 160);
-    m_patientGrid->hide();
 
     m_dateEdit = new QDateEdit;
     m_dateEdit->setObjectName(QStringLiteral("app_date"));
@@ -124,7 +115,6 @@ void AppointmentDialog::createLayout()
     fields->setVerticalSpacing(8);
     fields->addWidget(form::label(QStringLiteral("Patient name"), m_nameEdit, true), 0, 0);
     fields->addWidget(m_nameEdit, 0, 1, 1, 3);
-    fields->addWidget(m_patientGrid, 1, 1, 1, 3);
     fields->addWidget(form::label(QStringLiteral("Date"), m_dateEdit), 2, 0);
     fields->addWidget(m_dateEdit, 2, 1);
     fields->addWidget(form::label(QStringLiteral("Doctors"), m_doctor), 2, 2);
@@ -153,9 +143,9 @@ void AppointmentDialog::createLayout()
 
 void AppointmentDialog::connectSignals()
 {
-    connect(m_nameEdit, &QLineEdit::textChanged, this, &AppointmentDialog::app_patient_name_changed);
-    connect(m_patientGrid, &QTableView::clicked, this,
-        [this](const QModelIndex& index) { patient_grid_chosen(index.row()); });
+    connect(m_nameEdit, &PatientBox::patientPicked, this, &AppointmentDialog::patientChosen);
+    // A name typed over the chosen one chooses nobody until a patient is picked again.
+    connect(m_nameEdit, &PatientBox::pickForgotten, this, [this] { patientChosen(0); });
     connect(m_doctor, &QComboBox::currentIndexChanged, this, &AppointmentDialog::cmb_Doctor_changed);
     connect(m_timeFrom, &QComboBox::currentIndexChanged, this, &AppointmentDialog::app_time_from_changed);
     connect(m_timeTo, &QComboBox::currentIndexChanged, this, &AppointmentDialog::app_time_to_changed);
@@ -163,27 +153,6 @@ void AppointmentDialog::connectSignals()
     connect(m_followUpButton, &QPushButton::clicked, this, &AppointmentDialog::cmd_followup_clicked);
     connect(m_editButton, &QPushButton::clicked, this, &AppointmentDialog::cmd_modify_clicked);
     connect(m_invoiceButton, &QPushButton::clicked, this, &AppointmentDialog::cmd_invoice_clicked);
-    // Down moves from the name into the list of candidates; Enter there chooses one.
-    m_nameEdit->installEventFilter(this);
-    m_patientGrid->installEventFilter(this);
-}
-
-bool AppointmentDialog::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (watched == m_nameEdit && key == Qt::Key_Down && m_patientGrid->isVisible() && m_patients->rowCount() > 0) {
-            m_patientGrid->setFocus();
-            m_patientGrid->setCurrentIndex(m_patients->index(0, 2));
-            return true;
-        }
-        if (watched == m_patientGrid && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
-            if (m_patientGrid->currentIndex().isValid())
-                patient_grid_chosen(m_patientGrid->currentIndex().row());
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void AppointmentDialog::load()
@@ -213,8 +182,8 @@ void AppointmentDialog::load()
             shown = m_store.find(m_handover.appointmentId);
         if (shown) {
             m_mode = Mode::Edit;
-            m_nameEdit->setText(shown->patientFirstName + u' ' + shown->patientLastName);
             // The appointment keeps its own patient, even when another has the same name.
+            m_nameEdit->showPatient(shown->patientId, shown->patientFirstName + u' ' + shown->patientLastName);
             m_patientId = shown->patientId;
             m_invoiced = shown->status == BookingRules::Invoiced;
             updateButtons();
@@ -235,7 +204,6 @@ void AppointmentDialog::load()
                 m_invoiceButton->setEnabled(false);
                 break;
             }
-            m_patientGrid->hide();
         } else {
             m_mode = Mode::Add;
             m_status->setCurrentIndex(m_handover.appointmentId > 0 ? 0 : int(BookingRules::Booked));
@@ -285,37 +253,10 @@ void AppointmentDialog::updateButtons()
     m_invoiceButton->setEnabled(patient && !adding && !m_invoiced);
 }
 
-void AppointmentDialog::app_patient_name_changed(const QString& text)
+void AppointmentDialog::patientChosen(qint64 id)
 {
-    guarded([&] {
-        m_patientGrid->setVisible(!text.isEmpty());
-        m_patientId = m_store.patientNamed(text).value_or(0);
-        updateButtons();
-        QList<GridRow> rows;
-        if (!text.isEmpty()) {
-            int n = 0;
-            for (const BookingPatient& c : m_store.patientsMatching(text)) {
-                rows.append(
-                    {c.id, {QString::number(++n), QString::number(c.id), c.firstName, c.lastName, c.mobile, c.regNo}});
-            }
-        }
-        m_patients->setRows(rows);
-    });
-}
-
-void AppointmentDialog::patient_grid_chosen(int row)
-{
-    guarded([&] {
-        if (row < 0 || row >= m_patients->rowCount())
-            return;
-        const qint64 id = m_patients->keyAt(row).toLongLong();
-        const QString name = m_patients->cell(row, 2) + u' ' + m_patients->cell(row, 3);
-        m_nameEdit->setText(name);
-        m_patientId = id;
-        updateButtons();
-        m_patientGrid->hide();
-        m_nameEdit->setFocus();
-    });
+    m_patientId = id;
+    updateButtons();
 }
 
 void AppointmentDialog::cmb_Doctor_changed(int index)

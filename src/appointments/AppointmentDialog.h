@@ -7,14 +7,12 @@
 
 class QComboBox;
 class QDateEdit;
-class QLineEdit;
 class QPushButton;
-class QTableView;
 
 namespace halvern {
 
 class AppContext;
-class RecordTableModel;
+class PatientBox;
 
 // The booking dialog `frm_appointments` ("Appointments"), opened modally by the
 // planner on its hand-over: books a new appointment, changes one, books a
@@ -34,10 +32,8 @@ private:
     void connectSignals();
     void load();
     void placeOverParent();
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
-    void app_patient_name_changed(const QString& text);
-    void patient_grid_chosen(int row);
+    void patientChosen(qint64 id);
     void cmb_Doctor_changed(int index);
     void app_time_from_changed(int index);
     void app_time_to_changed(int index);
@@ -62,9 +58,7 @@ private:
     bool m_invoiced = false; // loaded with status 4: never invoiced again
     qint64 m_patientId = 0;
 
-    QLineEdit* m_nameEdit;
-    QTableView* m_patientGrid;
-    RecordTableModel* m_patients;
+    PatientBox* m_nameEdit;
     QDateEdit* m_dateEdit;
     QComboBox* m_timeFrom;
     QComboBox* m_timeTo;

@@ -161,38 +161,6 @@ std::optional<Appointment> AppointmentStore::find(qint64 id) const
     return a;
 }
 
-std::optional<qint64> AppointmentStore::patientNamed(const QString& typed) const
-{
-    // Both sides are folded by the database itself, so the comparison agrees with
-    // the index on the folded name whatever letters the name holds.
-    const QVariant id = sql::scalar(m_db,
-        QStringLiteral("SELECT patientId FROM PATIENT_DETAILS"
-                       " WHERE (UPPER(patient_firstname) || ' ' || UPPER(patient_lastname)) = UPPER(?)"
-                       " ORDER BY patientId LIMIT 1"),
-        {typed});
-    if (!id.isValid() || id.isNull())
-        return std::nullopt;
-    return id.toLongLong();
-}
-
-QList<BookingPatient> AppointmentStore::patientsMatching(const QString& typed) const
-{
-    const Dialect d = Dialect::of(m_db);
-    QSqlQuery q = sql::exec(m_db,
-        QStringLiteral("SELECT patientId, patient_firstname, patient_lastname, patient_mobileno, patient_regno"
-                       " FROM PATIENT_DETAILS WHERE patientId > 0 AND patient_status = 1 AND %1"
-                       " ORDER BY patient_firstname, patientId LIMIT %2")
-            .arg(d.likeInsensitive(QStringLiteral("(patient_firstname || ' ' || patient_lastname)")))
-            .arg(candidateLimit),
-        {sql::containsPattern(typed)});
-    QList<BookingPatient> rows;
-    while (q.next()) {
-        rows.append({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
-            q.value(4).toString()});
-    }
-    return rows;
-}
-
 bool AppointmentStore::overlaps(
     qint64 doctorId, const QDate& date, qint64 timeFrom, qint64 timeTo, qint64 exceptId) const
 {

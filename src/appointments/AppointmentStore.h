@@ -69,15 +69,6 @@ struct AppointmentInput {
     int status = 0;
 };
 
-// A patient offered by the booking dialog's search as the name is typed.
-struct BookingPatient {
-    qint64 id = 0;
-    QString firstName;
-    QString lastName;
-    QString mobile;
-    QString regNo;
-};
-
 // An entry of a drop-down list: a record's id and the text shown.
 struct ListEntry {
     qint64 id = 0;
@@ -89,9 +80,6 @@ struct ListEntry {
 // chosen as a range of app_date (the column is indexed), never by its parts.
 class AppointmentStore {
 public:
-    // Candidates shown while a name is typed.
-    static constexpr int candidateLimit = 100;
-
     enum class Outcome { Saved, Overlaps };
 
     explicit AppointmentStore(QSqlDatabase db)
@@ -111,13 +99,6 @@ public:
     // Every active employee (not only doctors), by name.
     QList<ListEntry> activeEmployees() const;
     std::optional<Appointment> find(qint64 id) const;
-
-    // The first patient (active or not) whose first name, a blank and last name
-    // equal `typed` without regard to case.
-    std::optional<qint64> patientNamed(const QString& typed) const;
-    // Active patients whose "first last" holds `typed` literally, by first name;
-    // at most candidateLimit.
-    QList<BookingPatient> patientsMatching(const QString& typed) const;
 
     // Whether `doctorId` has an appointment on `date` (any status, cancelled ones
     // included) sharing a slot with [timeFrom, timeTo); `exceptId` is left out.

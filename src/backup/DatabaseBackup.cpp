@@ -3,6 +3,7 @@
 #include "backup/BackupDigest.h"
 #include "backup/SqlitePages.h"
 #include "backup/TableCopier.h"
+#include "data/ChangeFeed.h"
 #include "data/DbError.h"
 #include "data/PrivateFiles.h"
 #include "data/Schema.h"
@@ -380,6 +381,8 @@ void DatabaseBackup::replaceLive(const QString& file) const
         // The page copy carries the backup's journal mode in its header; the live database keeps its own.
         SqlitePages::setJournalMode(file, SqlitePages::journalMode(live.db()));
         SqlitePages::copyFromFile(file, live.db());
+        // The file now holds the backup's change history: every workstation reloads what it shows.
+        ChangeFeed::announceReset(live.db());
         return;
     }
     // A new server database gets the tables first; one of another program is refused.

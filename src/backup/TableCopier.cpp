@@ -1,5 +1,6 @@
 #include "backup/TableCopier.h"
 
+#include "data/ChangeFeed.h"
 #include "data/DbError.h"
 #include "data/Dialect.h"
 #include "data/Schema.h"
@@ -269,9 +270,13 @@ void TableCopier::copy(const QSqlDatabase& source, const QSqlDatabase& target)
 
     sql::exec(target, Dialect::of(target).beginWrite());
     Ending writing(target);
+    // Every row of the target is replaced: one "everything changed" says it better than a
+    // change per row.
+    ChangeFeed::BulkWrite quiet(target);
     for (const QString& table : Schema::tableNames())
         copyTable(source, target, table);
     setCounters(target, counters);
+    quiet.finish();
     writing.finish();
     reading.finish();
 }

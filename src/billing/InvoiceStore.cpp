@@ -2,7 +2,6 @@
 
 #include "billing/InvoiceNumber.h"
 #include "data/DbError.h"
-#include "data/Dialect.h"
 #include "data/Sql.h"
 #include "data/Transaction.h"
 
@@ -45,29 +44,6 @@ void requireAtMostNine(const InvoiceDraft& d)
 }
 
 } // namespace
-
-QList<InvoicePatient> InvoiceStore::patientsMatching(const QString& text) const
-{
-    QString statement = patientColumns + QStringLiteral(" AND P.patientId > 0");
-    QVariantList params;
-    if (!text.isEmpty()) {
-        const Dialect d = Dialect::of(m_db);
-        statement += QStringLiteral(" AND (%1 OR %2 OR %3 OR %4)")
-                         .arg(d.likeInsensitive(QStringLiteral("P.patient_firstname")),
-                             d.likeInsensitive(QStringLiteral("P.patient_lastname")),
-                             d.likeInsensitive(QStringLiteral("P.patient_mobileno")),
-                             d.likeInsensitive(QStringLiteral("P.patient_regno")));
-        const QString pattern = sql::containsPattern(text);
-        params << pattern << pattern << pattern << pattern;
-    }
-    statement += QStringLiteral(" ORDER BY P.patient_firstname, P.patient_lastname, P.patientId LIMIT %1")
-                     .arg(patientMatchLimit);
-    QList<InvoicePatient> rows;
-    QSqlQuery q = sql::exec(m_db, statement, params);
-    while (q.next())
-        rows.append(patientOf(q));
-    return rows;
-}
 
 std::optional<InvoicePatient> InvoiceStore::patient(qint64 patientId) const
 {

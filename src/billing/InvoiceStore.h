@@ -158,16 +158,12 @@ struct TreatmentSlots {
 class InvoiceStore {
 public:
     static constexpr int maxTreatments = 9;
-    static constexpr int patientMatchLimit = 100;
 
     explicit InvoiceStore(QSqlDatabase db)
         : m_db(std::move(db))
     {
     }
 
-    // Patients whose first or last name, mobile or file number contains the text,
-    // by first name; at most patientMatchLimit of them.
-    QList<InvoicePatient> patientsMatching(const QString& text) const;
     std::optional<InvoicePatient> patient(qint64 patientId) const;
     std::optional<InvoiceAppointment> appointment(qint64 appointmentId) const;
 

@@ -4,6 +4,8 @@
 #include "core/KeyFilters.h"
 #include "core/ReportFormula.h"
 #include "core/ScreenKeys.h"
+#include "patients/PatientBox.h"
+#include "patients/PatientDirectory.h"
 #include "ui/widgets/FormKit.h"
 #include "ui/widgets/RecordGrid.h"
 
@@ -70,19 +72,6 @@ QLineEdit* amountBox(const char* name, bool readOnly)
     return b;
 }
 
-// The popup list of patients under a name box: it floats over the form.
-RecordGrid* patientGrid(const char* name, const QString& fileHeader, QWidget* parent)
-{
-    auto* g = new RecordGrid(QString(),
-        {QStringLiteral("Firstname"), QStringLiteral("Lastname"), QStringLiteral("Mobile #"), fileHeader}, parent);
-    g->setObjectName(QLatin1String(name));
-    g->captionLabel()->hide();
-    g->setAutoFillBackground(true);
-    g->resize(460, 170);
-    g->hide();
-    return g;
-}
-
 void selectData(QComboBox* list, qint64 id)
 {
     const int i = list->findData(id);
@@ -142,15 +131,29 @@ void InvoicesScreen::createLayout()
         m_invoiceGrid->table()->setColumnWidth(c, widths[c]);
     m_invoiceGrid->setMinimumHeight(180);
     layout->addWidget(m_invoiceGrid, 1);
-
-    // The patient lists float over the form, under their name boxes.
-    m_patientGrid = patientGrid("inv_patients_grid", QStringLiteral("File#"), this);
-    m_searchPatientGrid = patientGrid("s_inv_patient_grid", QStringLiteral("File #"), this);
 }
+
+namespace {
+
+// The entry form's and the search panel's patient boxes: patients whose company exists, found
+// by name, mobile or file number.
+PatientBox* patientBox(AppContext& ctx, const char* name, const char* listName, const QString& fileHeader)
+{
+    auto* b = new PatientBox(PatientDirectory::of(ctx.db()), QLatin1String(name), QLatin1String(listName),
+        {{PatientBox::Column::FirstName, QStringLiteral("Firstname"), 120},
+            {PatientBox::Column::LastName, QStringLiteral("Lastname"), 130},
+            {PatientBox::Column::Mobile, QStringLiteral("Mobile #"), 110},
+            {PatientBox::Column::FileNumber, fileHeader, 80}},
+        {.match = PatientTextMatch::EachText, .knownInsurance = true, .listWidth = 460});
+    b->setMaxLength(255);
+    return b;
+}
+
+} // namespace
 
 QWidget* InvoicesScreen::createEntryForm()
 {
-    m_patientNameEdit = box("inv_patient_name");
+    m_patientNameEdit = patientBox(m_ctx, "inv_patient_name", "inv_patients_grid", QStringLiteral("File#"));
     m_doctorList = list("cmb_Inv_Doctor", 220);
     m_insuranceList = list("inv_insurance", 220);
     m_insuranceNoEdit = box("inv_insurance_no", true);
@@ -179,7 +182,6 @@ QWidget* InvoicesScreen::createEntryForm()
     m_saveButton = form::button(QStringLiteral("Save"), QStringLiteral("cmd_save"));
     m_editButton = form::button(QStringLiteral("Edit"), QStringLiteral("cmd_modify"));
     m_viewButton = form::button(QStringLiteral("Print Invoice"), QStringLiteral("cmd_view"));
-    m_patientNameEdit->installEventFilter(this);
 
     auto* panel = form::panel();
     auto* grid = new QGridLayout(panel);
@@ -236,8 +238,7 @@ QWidget* InvoicesScreen::createEntryForm()
 
 QWidget* InvoicesScreen::createSearchPanel()
 {
-    m_searchPatientEdit = box("s_inv_patient");
-    m_searchPatientEdit->installEventFilter(this);
+    m_searchPatientEdit = patientBox(m_ctx, "s_inv_patient", "s_inv_patient_grid", QStringLiteral("File #"));
     // Picked names, kept out of view.
     m_searchFirstNameEdit = box("s_inv_patient_firstname");
     m_searchLastNameEdit = box("s_inv_patient_lastname");
@@ -261,6 +262,8 @@ QWidget* InvoicesScreen::createSearchPanel()
     m_balanceButton = form::button(QStringLiteral("Print Balance"), QStringLiteral("cmd_balance"));
 
     auto* frame = new QGroupBox(QStringLiteral(" Search "));
+    m_searchFirstNameEdit->setParent(frame);
+    m_searchLastNameEdit->setParent(frame);
     auto* grid = new QGridLayout(frame);
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(5);
@@ -300,16 +303,10 @@ QWidget* InvoicesScreen::createSearchPanel()
 
 void InvoicesScreen::connectSignals()
 {
-    connect(m_patientNameEdit, &QLineEdit::textEdited, this,
-        [this](const QString& t) { guarded([&] { patientTextChanged(t); }); });
-    auto pickPatient = [this](const QModelIndex& index) {
-        guarded([&] {
-            if (index.isValid())
-                takePatient(m_patientGrid->keyAt(index.row()).toLongLong());
-        });
-    };
-    connect(m_patientGrid->table(), &QTableView::clicked, this, pickPatient);
-    connect(m_patientGrid->table(), &QTableView::activated, this, pickPatient);
+    connect(
+        m_patientNameEdit, &PatientBox::patientPicked, this, [this](qint64 id) { guarded([&] { takePatient(id); }); });
+    // A name typed over the picked one names nobody: Save and Edit ask for a patient.
+    connect(m_patientNameEdit, &PatientBox::pickForgotten, this, [this] { m_patientId = 0; });
     connect(m_doctorList, &QComboBox::currentIndexChanged, this, [this] { guarded([&] { doctorChosen(); }); });
     connect(m_insuranceList, &QComboBox::currentIndexChanged, this, [this] { guarded([&] { insuranceChosen(); }); });
     connect(
@@ -323,10 +320,12 @@ void InvoicesScreen::connectSignals()
     connect(m_viewButton, &QPushButton::clicked, this, &InvoicesScreen::printInvoice);
     connect(m_invoiceGrid, &RecordGrid::rowChosen, this, &InvoicesScreen::loadInvoice);
 
-    connect(m_searchPatientEdit, &QLineEdit::textEdited, this,
-        [this](const QString& t) { guarded([&] { searchPatientChanged(t); }); });
-    connect(m_searchPatientGrid->table(), &QTableView::clicked, this, &InvoicesScreen::searchPatientPicked);
-    connect(m_searchPatientGrid->table(), &QTableView::activated, this, &InvoicesScreen::searchPatientPicked);
+    connect(m_searchPatientEdit, &PatientBox::patientPicked, this, &InvoicesScreen::searchPatientPicked);
+    // The search filters by the picked patient only while the box shows his name.
+    connect(m_searchPatientEdit, &PatientBox::pickForgotten, this, [this] {
+        m_searchFirstNameEdit->clear();
+        m_searchLastNameEdit->clear();
+    });
     // A panel list remembers the entry chosen last; typed text filters by it.
     const std::pair<QComboBox*, qint64*> remembered[]
         = {{m_searchDoctorList, &m_searchDoctorId}, {m_searchInsuranceList, &m_searchInsuranceId},
@@ -344,22 +343,8 @@ void InvoicesScreen::connectSignals()
 
 bool InvoicesScreen::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_netFeeEdit && event->type() == QEvent::MouseButtonPress) {
+    if (watched == m_netFeeEdit && event->type() == QEvent::MouseButtonPress)
         guarded([&] { netFeeClicked(); });
-    } else if ((watched == m_patientNameEdit || watched == m_searchPatientEdit) && event->type() == QEvent::KeyPress) {
-        // Down steps into the patient list, Escape closes it.
-        RecordGrid* grid = watched == m_patientNameEdit ? m_patientGrid : m_searchPatientGrid;
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Down && grid->isVisible() && grid->rowCount() > 0) {
-            grid->table()->setFocus();
-            grid->table()->setCurrentIndex(grid->model()->index(0, 0));
-            return true;
-        }
-        if (key == Qt::Key_Escape && grid->isVisible()) {
-            grid->hide();
-            return true;
-        }
-    }
     return Screen::eventFilter(watched, event);
 }
 
@@ -419,10 +404,9 @@ void InvoicesScreen::loadScreen()
     }
     setDateBoxes(today);
     m_searchDoctorId = m_searchInsuranceId = m_searchPaymentId = m_searchStatusId = 0;
-    m_searchPatientEdit->clear();
+    m_searchPatientEdit->forget();
     m_searchFirstNameEdit->clear();
     m_searchLastNameEdit->clear();
-    m_searchPatientGrid->hide();
 
     clearForm(false);
     m_paidEdit->clear();
@@ -467,7 +451,7 @@ void InvoicesScreen::takeAppointment(qint64 appointmentId)
     if (!a)
         return;
     m_appointmentId = a->id;
-    m_patientNameEdit->setText(a->patientFirstName + u' ' + a->patientLastName);
+    m_patientNameEdit->showPatient(a->patientId, a->patientFirstName + u' ' + a->patientLastName);
     m_patientNameEdit->setReadOnly(true);
     m_loading = true;
     loadDoctors(a->doctorId);
@@ -479,33 +463,13 @@ void InvoicesScreen::takeAppointment(qint64 appointmentId)
 
 // ---------------------------------------------------------------- entry form
 
-void InvoicesScreen::showPatients(RecordGrid* grid, QLineEdit* nameBox, const QString& text)
-{
-    if (text.isEmpty()) {
-        grid->hide();
-        return;
-    }
-    QList<GridRow> rows;
-    for (const InvoicePatient& p : m_store.patientsMatching(text))
-        rows.append({p.id, {p.firstName, p.lastName, p.mobile, p.fileNo}});
-    grid->setRows(rows);
-    const QPoint below = nameBox->mapTo(this, QPoint(0, nameBox->height()));
-    grid->move(below);
-    grid->resize(std::max(460, nameBox->width()), 170);
-    grid->show();
-    grid->raise();
-}
-
-void InvoicesScreen::patientTextChanged(const QString& text) { showPatients(m_patientGrid, m_patientNameEdit, text); }
-
 void InvoicesScreen::takePatient(qint64 patientId)
 {
-    m_patientGrid->hide();
     const std::optional<InvoicePatient> p = m_store.patient(patientId);
     if (!p)
         return;
     m_patientId = p->id;
-    m_patientNameEdit->setText(p->firstName + u' ' + p->lastName);
+    m_patientNameEdit->showPatient(p->id, p->firstName + u' ' + p->lastName);
     m_insuranceId = p->insuranceId;
     m_setAsideInsuranceNo.clear();
     m_insuranceNoEdit->setText(p->insuranceNo);
@@ -667,8 +631,7 @@ void InvoicesScreen::clearForm(bool keepInsurance)
 {
     const bool wasSaving = m_saving;
     m_saving = true;
-    m_patientNameEdit->clear();
-    m_patientGrid->hide();
+    m_patientNameEdit->forget();
     m_patientId = m_doctorId = m_deptId = m_insuranceId = 0;
     m_doctorList->setCurrentIndex(0);
     m_insuranceNoEdit->clear();
@@ -800,9 +763,10 @@ void InvoicesScreen::loadInvoice(const QVariant& key)
         m_invoiceId = inv->id;
         m_saving = true;
         m_patientId = inv->patientId;
-        m_patientNameEdit->setText(
-            inv->patientId > 0 ? inv->patientFirstName + u' ' + inv->patientLastName : QString());
-        m_patientGrid->hide();
+        if (inv->patientId > 0)
+            m_patientNameEdit->showPatient(inv->patientId, inv->patientFirstName + u' ' + inv->patientLastName);
+        else
+            m_patientNameEdit->forget();
         const int doctor = m_doctorList->findData(inv->doctorId);
         m_doctorList->setCurrentIndex(doctor > 0 ? doctor : 0);
         m_doctorId = inv->doctorId;
@@ -856,24 +820,11 @@ void InvoicesScreen::loadInvoice(const QVariant& key)
 
 // ---------------------------------------------------------------- search and printing
 
-void InvoicesScreen::searchPatientChanged(const QString& text)
+void InvoicesScreen::searchPatientPicked()
 {
-    showPatients(m_searchPatientGrid, m_searchPatientEdit, text);
-}
-
-void InvoicesScreen::searchPatientPicked(const QModelIndex& index)
-{
-    guarded([&] {
-        if (!index.isValid())
-            return;
-        const std::optional<InvoicePatient> p = m_store.patient(m_searchPatientGrid->keyAt(index.row()).toLongLong());
-        m_searchPatientGrid->hide();
-        if (!p)
-            return;
-        m_searchPatientEdit->setText(p->firstName + u' ' + p->lastName);
-        m_searchFirstNameEdit->setText(p->firstName);
-        m_searchLastNameEdit->setText(p->lastName);
-    });
+    const PatientMatch& p = m_searchPatientEdit->picked();
+    m_searchFirstNameEdit->setText(p.firstName);
+    m_searchLastNameEdit->setText(p.lastName);
 }
 
 // The grid shows the filter's invoices, newest first, a page at a time.

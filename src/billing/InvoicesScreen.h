@@ -13,6 +13,7 @@ class QPushButton;
 
 namespace halvern {
 
+class PatientBox;
 class RecordGrid;
 
 // "Invoices": the entry form of one invoice (patient, doctor, insurance,
@@ -44,7 +45,6 @@ private:
     void takeAppointment(qint64 appointmentId);
 
     // Entry form
-    void patientTextChanged(const QString& text);
     void takePatient(qint64 patientId);
     void fillInsurance(const QList<InvoiceListEntry>& entries);
     void doctorChosen();
@@ -64,8 +64,7 @@ private:
     void loadInvoice(const QVariant& key);
 
     // Search panel and printing
-    void searchPatientChanged(const QString& text);
-    void searchPatientPicked(const QModelIndex& index);
+    void searchPatientPicked();
     void showInvoices(const InvoiceFilter& filter, QList<InvoiceRow> firstPage = {});
     void showTodaysInvoices();
     void refreshAfterWrite();
@@ -75,7 +74,6 @@ private:
     void printInvoice();
     void printList(bool balance);
 
-    void showPatients(RecordGrid* grid, QLineEdit* box, const QString& text);
     void tell(Messenger::Icon icon, const QString& text, QWidget* focus = nullptr);
     DateBoxes fromBoxes() const;
     DateBoxes toBoxes() const;
@@ -84,8 +82,7 @@ private:
     InvoiceStore m_store;
     InsuranceStore m_companies;
 
-    QLineEdit* m_patientNameEdit;
-    RecordGrid* m_patientGrid;
+    PatientBox* m_patientNameEdit;
     QComboBox* m_doctorList;
     QComboBox* m_insuranceList;
     QLineEdit* m_insuranceNoEdit;
@@ -106,8 +103,7 @@ private:
     QPushButton* m_editButton;
     QPushButton* m_viewButton;
 
-    QLineEdit* m_searchPatientEdit;
-    RecordGrid* m_searchPatientGrid;
+    PatientBox* m_searchPatientEdit;
     QLineEdit* m_searchFirstNameEdit;
     QLineEdit* m_searchLastNameEdit;
     QComboBox* m_searchDoctorList;

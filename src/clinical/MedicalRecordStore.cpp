@@ -78,11 +78,6 @@ QList<DoctorChoice> MedicalRecordStore::doctors() const
     return rows;
 }
 
-QList<PatientCandidate> MedicalRecordStore::candidates(const QString& typed, int limit) const
-{
-    return patientlookup::candidates(m_db, typed, patientlookup::Match::FullName, limit);
-}
-
 QList<MedicalRecord> MedicalRecordStore::list(
     const QString& where, const QVariantList& params, const QString& tail) const
 {

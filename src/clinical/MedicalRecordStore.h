@@ -1,7 +1,5 @@
 #pragma once
 
-#include "clinical/PatientLookup.h"
-
 #include <QDateTime>
 #include <QList>
 #include <QSqlDatabase>
@@ -48,8 +46,6 @@ public:
 
     // Every employee, whatever designation or status, by full name.
     QList<DoctorChoice> doctors() const;
-    // Patients whose "first last" name, mobile or file number contain the text.
-    QList<PatientCandidate> candidates(const QString& typed, int limit = 100) const;
 
     // Records of the patients whose "first last" name contains `searchName`
     // (all records when it is empty), oldest first, a page at a time.

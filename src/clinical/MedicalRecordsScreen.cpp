@@ -1,11 +1,12 @@
 #include "clinical/MedicalRecordsScreen.h"
 
-#include "clinical/CandidatePopup.h"
 #include "clinical/LimitedTextEdit.h"
 #include "clinical/ReferenceTextLoader.h"
 #include "core/ReportFormula.h"
 #include "core/ReportRequest.h"
 #include "core/ScreenKeys.h"
+#include "patients/PatientBox.h"
+#include "patients/PatientDirectory.h"
 #include "ui/widgets/FormKit.h"
 #include "ui/widgets/RecordGrid.h"
 
@@ -55,6 +56,18 @@ LimitedTextEdit* textBox(const char* name)
     return box;
 }
 
+// Both name boxes: any patient whose full name, mobile or file number holds the typed text,
+// blanks at its ends aside; Escape empties the box.
+PatientBox* patientBox(AppContext& ctx, const char* name, const char* listName)
+{
+    return new PatientBox(PatientDirectory::of(ctx.db()), QLatin1String(name), QLatin1String(listName),
+        {{PatientBox::Column::Number, QStringLiteral("No"), 34},
+            {PatientBox::Column::FullName, QStringLiteral("Patient Name"), 134},
+            {PatientBox::Column::Mobile, QStringLiteral("Mobile#"), 100},
+            {PatientBox::Column::FileNumber, QStringLiteral("File#"), 100}},
+        {.match = PatientTextMatch::FullNameOrNumbers, .trimmed = true, .escapeEmpties = true, .listWidth = 380});
+}
+
 QString plainFromSelection(QString text)
 {
     text.replace(QChar::ParagraphSeparator, u'\n');
@@ -86,7 +99,7 @@ MedicalRecordsScreen::MedicalRecordsScreen(AppContext& ctx, QWidget* parent)
 
 void MedicalRecordsScreen::createLayout()
 {
-    m_patientNameEdit = form::lineEdit(QStringLiteral("txt_PatientName"), 100);
+    m_patientNameEdit = patientBox(m_ctx, "txt_PatientName", "grd_Search");
     m_patientNameEdit->setMinimumWidth(220);
     m_doctorCombo = form::comboBox(QStringLiteral("cmb_Doctor"), 200);
     m_doctorCombo->setEditable(false);
@@ -188,7 +201,7 @@ void MedicalRecordsScreen::createLayout()
     refLayout->addWidget(m_referenceView, 1);
 
     // The search.
-    m_searchNameEdit = form::lineEdit(QStringLiteral("txt_S_PatientName"), 100);
+    m_searchNameEdit = patientBox(m_ctx, "txt_S_PatientName", "grd_S_Search");
     m_searchNameEdit->setMinimumWidth(220);
     m_searchButton = form::button(QStringLiteral("Search"), QStringLiteral("cmd_search"));
     auto* search = new QGroupBox(QStringLiteral("Search"));
@@ -224,14 +237,6 @@ void MedicalRecordsScreen::createLayout()
     layout->addLayout(top);
     layout->addWidget(m_recordGrid, 1);
 
-    // The candidate list floats over the form, under the box being typed in.
-    m_candidateGrid = new RecordGrid(QString(),
-        {QStringLiteral("No"), QStringLiteral("Patient Name"), QStringLiteral("Mobile#"), QStringLiteral("File#")},
-        this);
-    m_candidateGrid->setObjectName(QStringLiteral("grd_Search"));
-    m_candidateGrid->setColumnTypes({CellType::Number});
-    candidatepopup::prepare(m_candidateGrid, {34, 134, 100, 100});
-
     setTabOrder(m_patientNameEdit, m_doctorCombo);
     setTabOrder(m_doctorCombo, m_visitDateEdit);
     setTabOrder(m_visitDateEdit, m_visitTimeEdit);
@@ -246,23 +251,18 @@ void MedicalRecordsScreen::createLayout()
 
 void MedicalRecordsScreen::connectSignals()
 {
-    m_patientNameEdit->installEventFilter(this);
-    m_searchNameEdit->installEventFilter(this);
-    connect(m_patientNameEdit, &QLineEdit::textChanged, this, [this] {
+    // Typing in the entry box names no patient until one is picked again; typing in the search
+    // box leaves the patient picked for the search (and the printout).
+    connect(m_patientNameEdit, &PatientBox::pickForgotten, this, [this] {
         if (m_busy)
             return;
-        guarded([&] {
-            m_entryPatientId = 0;
-            showCandidates(Serving::Entry);
-            setButtons();
-        });
+        m_entryPatientId = 0;
+        setButtons();
     });
-    connect(m_searchNameEdit, &QLineEdit::textChanged, this, [this] {
-        if (m_busy)
-            return;
-        guarded([&] { showCandidates(Serving::Search); });
-    });
-    connect(m_candidateGrid, &RecordGrid::rowChosen, this, [this](const QVariant& key) { pickCandidate(key); });
+    connect(
+        m_patientNameEdit, &PatientBox::patientPicked, this, [this](qint64 id) { pickPatient(Serving::Entry, id); });
+    connect(
+        m_searchNameEdit, &PatientBox::patientPicked, this, [this](qint64 id) { pickPatient(Serving::Search, id); });
     connect(m_recordGrid, &RecordGrid::rowChosen, this, [this](const QVariant& key) { loadGridRow(key); });
     // The tooltip follows the pointer over the records, and goes with it.
     m_recordGrid->table()->viewport()->installEventFilter(this);
@@ -302,20 +302,6 @@ bool MedicalRecordsScreen::eventFilter(QObject* watched, QEvent* event)
         } else if (event->type() == QEvent::Leave) {
             records->setToolTip(QString());
         }
-        return Screen::eventFilter(watched, event);
-    }
-    if ((watched == m_patientNameEdit || watched == m_searchNameEdit) && event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Escape) {
-            static_cast<QLineEdit*>(watched)->clear();
-            hideCandidates();
-            return true;
-        }
-        if (key->key() == Qt::Key_Down && m_candidateGrid->isVisible() && m_candidateGrid->rowCount() > 0) {
-            // Down moves into the list, where Enter or a click picks.
-            m_candidateGrid->table()->setFocus();
-            return true;
-        }
     }
     return Screen::eventFilter(watched, event);
 }
@@ -345,7 +331,7 @@ void MedicalRecordsScreen::resetScreen()
         },
         100);
     m_shownRecordId = 0;
-    m_patientNameEdit->clear();
+    m_patientNameEdit->forget();
     m_entryPatientId = 0;
     m_doctorCombo->setCurrentIndex(0);
     for (LimitedTextEdit* box :
@@ -369,37 +355,19 @@ void MedicalRecordsScreen::setButtons()
     m_deleteButton->setEnabled(ready && m_mode == Mode::Edit);
 }
 
-void MedicalRecordsScreen::showCandidates(Serving serving)
+void MedicalRecordsScreen::pickPatient(Serving serving, qint64 patientId)
 {
-    QLineEdit* box = serving == Serving::Entry ? m_patientNameEdit : m_searchNameEdit;
-    QList<GridRow> rows;
-    for (const PatientCandidate& c : m_store.candidates(box->text().trimmed()))
-        rows.append({c.id, {QString::number(rows.size() + 1), c.name(), c.mobile, c.fileNo}});
-    m_candidateGrid->setRows(rows);
-    m_serving = serving;
-    candidatepopup::showUnder(m_candidateGrid, box, 380);
-}
-
-void MedicalRecordsScreen::hideCandidates() { m_candidateGrid->hide(); }
-
-void MedicalRecordsScreen::pickCandidate(const QVariant& key)
-{
-    const qint64 patientId = key.toLongLong();
     if (patientId <= 0)
         return;
     guarded([&] {
-        const int row = m_candidateGrid->rowOfKey(key);
-        const QString name = row >= 0 ? m_candidateGrid->cell(row, 1) : QString();
+        const PatientBox* box = serving == Serving::Entry ? m_patientNameEdit : m_searchNameEdit;
+        const QString name = box->text();
         {
             const QScopedValueRollback busy(m_busy, true);
-            m_patientNameEdit->setText(name);
+            m_patientNameEdit->showPatient(patientId, name);
             m_entryPatientId = patientId;
         }
-        if (m_serving == Serving::Search) {
-            {
-                const QScopedValueRollback busy(m_busy, true);
-                m_searchNameEdit->setText(name);
-            }
+        if (serving == Serving::Search) {
             m_searchPatientId = patientId;
             resetScreen();
             if (const auto first = m_store.firstOf(patientId)) {
@@ -410,7 +378,6 @@ void MedicalRecordsScreen::pickCandidate(const QVariant& key)
                     m_recordGrid->table()->selectRow(gridRow);
             }
         }
-        hideCandidates();
         setButtons();
     });
 }
@@ -424,7 +391,7 @@ void MedicalRecordsScreen::loadRecord(const MedicalRecord& record)
     const int doctor = m_doctorCombo->findData(record.doctorId);
     m_doctorCombo->setCurrentIndex(doctor > 0 ? doctor : 0);
     m_diseaseId = record.diseaseId;
-    m_patientNameEdit->setText(record.patientName.trimmed());
+    m_patientNameEdit->showPatient(record.patientId, record.patientName.trimmed());
     m_complaintsEdit->setPlainText(record.complaints.trimmed());
     m_testsEdit->setPlainText(record.tests.trimmed());
     m_resultsEdit->setPlainText(record.results.trimmed());

@@ -20,6 +20,7 @@ namespace halvern {
 
 class LimitedTextEdit;
 class ReferenceTextLoader;
+class PatientBox;
 class RecordGrid;
 
 // "Patient Medical Records": the record of each visit of a patient to a
@@ -47,9 +48,7 @@ private:
     void loadDoctors();
     void resetScreen();
     void setButtons();
-    void showCandidates(Serving serving);
-    void hideCandidates();
-    void pickCandidate(const QVariant& key);
+    void pickPatient(Serving serving, qint64 patientId);
     void loadRecord(const MedicalRecord& record);
     void loadGridRow(const QVariant& key);
     bool checksPass();
@@ -72,8 +71,7 @@ private:
 
     MedicalRecordStore m_store;
 
-    QLineEdit* m_patientNameEdit;
-    RecordGrid* m_candidateGrid;
+    PatientBox* m_patientNameEdit;
     QComboBox* m_doctorCombo;
     QDateEdit* m_visitDateEdit;
     QTimeEdit* m_visitTimeEdit;
@@ -96,7 +94,7 @@ private:
     QPushButton* m_saveButton;
     QPushButton* m_deleteButton;
     QPushButton* m_printButton;
-    QLineEdit* m_searchNameEdit;
+    PatientBox* m_searchNameEdit;
     QPushButton* m_searchButton;
     QTimer* m_clock;
     QTextDocument* m_loadedDocument = nullptr; // the reference text once loaded
@@ -107,7 +105,6 @@ private:
     qint64 m_entryPatientId = 0; // the patient picked for the entry; 0 = none
     qint64 m_searchPatientId = 0; // the patient picked for the search (and the printout)
     qint64 m_diseaseId = 0; // the classification entry of the record shown
-    Serving m_serving = Serving::Entry;
     int m_findStart = 0;
     bool m_busy = false; // the screen is filling the name boxes itself
     bool m_settingClock = false;

@@ -1,10 +1,11 @@
 #include "clinical/PhotoEntryScreen.h"
 
-#include "clinical/CandidatePopup.h"
 #include "clinical/LimitedTextEdit.h"
 #include "core/Handovers.h"
 #include "core/Navigator.h"
 #include "core/ScreenKeys.h"
+#include "patients/PatientBox.h"
+#include "patients/PatientDirectory.h"
 #include "ui/widgets/FormKit.h"
 #include "ui/widgets/RecordGrid.h"
 
@@ -18,7 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScopedValueRollback>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -59,7 +59,15 @@ PhotoEntryScreen::PhotoEntryScreen(AppContext& ctx, QWidget* parent)
 
 void PhotoEntryScreen::createLayout()
 {
-    m_patientEdit = form::lineEdit(QStringLiteral("txtpat"), 100);
+    // The entry box finds a patient by full name, mobile or file number; the search box by
+    // first name, last name, mobile or file number.
+    PatientDirectory& directory = PatientDirectory::of(m_ctx.db());
+    m_patientEdit = new PatientBox(directory, QStringLiteral("txtpat"), QStringLiteral("patidatagrid"),
+        {{PatientBox::Column::FirstName, QStringLiteral("Firstname"), 110},
+            {PatientBox::Column::LastName, QStringLiteral("Lastname"), 110},
+            {PatientBox::Column::Mobile, QStringLiteral("Mobile "), 100},
+            {PatientBox::Column::FileNumber, QStringLiteral("File#"), 70}},
+        {.match = PatientTextMatch::FullNameOrNumbers, .listWidth = 400});
     m_patientEdit->setMinimumWidth(240);
     m_notesEdit = new LimitedTextEdit(PhotoRecordStore::notesLimit);
     m_notesEdit->setObjectName(QStringLiteral("txtnotes"));
@@ -107,7 +115,12 @@ void PhotoEntryScreen::createLayout()
     grid->setColumnStretch(1, 1);
     grid->setHorizontalSpacing(16);
 
-    m_searchEdit = form::lineEdit(QStringLiteral("txtsearch"), 100);
+    m_searchEdit = new PatientBox(directory, QStringLiteral("txtsearch"), QStringLiteral("Searchdgrid"),
+        {{PatientBox::Column::FirstName, QStringLiteral("First Name"), 110},
+            {PatientBox::Column::LastName, QStringLiteral("Last Name"), 110},
+            {PatientBox::Column::Mobile, QStringLiteral("Mobile "), 100},
+            {PatientBox::Column::FileNumber, QStringLiteral("reg no"), 70}},
+        {.match = PatientTextMatch::EachText, .listWidth = 400});
     m_searchEdit->setMinimumWidth(240);
     m_searchButton = form::button(QStringLiteral("Search"), QStringLiteral("cmdsearch"));
     auto* search = new QGroupBox(QStringLiteral("Search"));
@@ -132,18 +145,6 @@ void PhotoEntryScreen::createLayout()
     layout->addWidget(search);
     layout->addWidget(m_photoGrid, 1);
 
-    m_entryCandidates = new RecordGrid(QString(),
-        {QStringLiteral("Firstname"), QStringLiteral("Lastname"), QStringLiteral("Mobile "), QStringLiteral("File#")},
-        this);
-    m_entryCandidates->setObjectName(QStringLiteral("patidatagrid"));
-    candidatepopup::prepare(m_entryCandidates, {110, 110, 100, 70});
-    m_searchCandidates = new RecordGrid(QString(),
-        {QStringLiteral("First Name"), QStringLiteral("Last Name"), QStringLiteral("Mobile "),
-            QStringLiteral("reg no")},
-        this);
-    m_searchCandidates->setObjectName(QStringLiteral("Searchdgrid"));
-    candidatepopup::prepare(m_searchCandidates, {110, 110, 100, 70});
-
     setTabOrder(m_patientEdit, m_dateEdit);
     setTabOrder(m_dateEdit, m_notesEdit);
     setTabOrder(m_notesEdit, m_uploadButton);
@@ -151,18 +152,19 @@ void PhotoEntryScreen::createLayout()
 
 void PhotoEntryScreen::connectSignals()
 {
-    m_patientEdit->installEventFilter(this);
-    m_searchEdit->installEventFilter(this);
-    connect(m_patientEdit, &QLineEdit::textChanged, this, [this] {
-        if (!m_busy)
-            guardedPhoto([&] { entryTyped(); });
+    // Typing in the entry box holds Save back until a patient is picked again.
+    connect(m_patientEdit, &QLineEdit::textEdited, this, [this] { m_saveButton->setEnabled(false); });
+    connect(m_patientEdit, &PatientBox::patientPicked, this, &PhotoEntryScreen::pickEntryPatient);
+    connect(m_searchEdit, &PatientBox::patientPicked, this, &PhotoEntryScreen::pickSearchPatient);
+    // A patient whose name was typed over is no longer the one View Photo shows.
+    connect(m_patientEdit, &PatientBox::pickForgotten, this, [this] {
+        if (m_currentFrom == PickedIn::Entry)
+            m_currentPatientId = 0;
     });
-    connect(m_searchEdit, &QLineEdit::textChanged, this, [this] {
-        if (!m_busy)
-            guardedPhoto([&] { searchTyped(); });
+    connect(m_searchEdit, &PatientBox::pickForgotten, this, [this] {
+        if (m_currentFrom == PickedIn::Search)
+            m_currentPatientId = 0;
     });
-    connect(m_entryCandidates, &RecordGrid::rowChosen, this, [this](const QVariant& k) { pickEntryCandidate(k); });
-    connect(m_searchCandidates, &RecordGrid::rowChosen, this, [this](const QVariant& k) { pickSearchCandidate(k); });
     connect(m_photoGrid, &RecordGrid::rowChosen, this, [this](const QVariant& k) { selectRecord(k); });
     connect(m_uploadButton, &QPushButton::clicked, this, &PhotoEntryScreen::uploadPicture);
     connect(m_saveButton, &QPushButton::clicked, this, &PhotoEntryScreen::savePhoto);
@@ -173,28 +175,10 @@ void PhotoEntryScreen::connectSignals()
     connect(m_viewButton, &QPushButton::clicked, this, &PhotoEntryScreen::viewPhotos);
 }
 
-bool PhotoEntryScreen::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down) {
-        // Down moves into the open candidate list, where Enter or a click picks.
-        RecordGrid* list = watched == m_patientEdit ? m_entryCandidates
-            : watched == m_searchEdit               ? m_searchCandidates
-                                                    : nullptr;
-        if (list && list->isVisible() && list->rowCount() > 0) {
-            list->table()->setFocus();
-            return true;
-        }
-    }
-    return Screen::eventFilter(watched, event);
-}
-
 void PhotoEntryScreen::resetEntry()
 {
-    {
-        const QScopedValueRollback busy(m_busy, true);
-        m_patientEdit->clear();
-    }
-    m_entryCandidates->hide();
+    m_patientEdit->forget();
+    m_patientEdit->setListAllowed(true);
     m_saveButton->setEnabled(false);
     m_notesEdit->clear();
     m_dateEdit->setDate(QDate::currentDate());
@@ -231,60 +215,17 @@ void PhotoEntryScreen::showPicture(const QImage& image, const QString& missingTe
         QPixmap::fromImage(image.scaled(pictureBox - QSize(4, 4), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
 
-void PhotoEntryScreen::entryTyped()
+void PhotoEntryScreen::pickEntryPatient(qint64 id)
 {
-    m_saveButton->setEnabled(false);
-    const QString typed = m_patientEdit->text();
-    if (typed.isEmpty() || m_recordLoaded) {
-        m_entryCandidates->hide();
-        return;
-    }
-    QList<GridRow> rows;
-    for (const PatientCandidate& c : m_store.entryCandidates(typed))
-        rows.append({c.id, {c.firstName, c.lastName, c.mobile, c.fileNo}});
-    m_entryCandidates->setRows(rows);
-    candidatepopup::showUnder(m_entryCandidates, m_patientEdit, 400);
-}
-
-void PhotoEntryScreen::searchTyped()
-{
-    const QString typed = m_searchEdit->text();
-    if (typed.isEmpty()) {
-        m_searchCandidates->hide();
-        return;
-    }
-    QList<GridRow> rows;
-    for (const PatientCandidate& c : m_store.searchCandidates(typed))
-        rows.append({c.id, {c.firstName, c.lastName, c.mobile, c.fileNo}});
-    m_searchCandidates->setRows(rows);
-    candidatepopup::showUnder(m_searchCandidates, m_searchEdit, 400);
-}
-
-void PhotoEntryScreen::pickEntryCandidate(const QVariant& key)
-{
-    const int row = m_entryCandidates->rowOfKey(key);
-    if (row < 0)
-        return;
-    {
-        const QScopedValueRollback busy(m_busy, true);
-        m_patientEdit->setText(m_entryCandidates->cell(row, 0) + u' ' + m_entryCandidates->cell(row, 1));
-    }
-    m_currentPatientId = key.toLongLong();
+    m_currentPatientId = id;
+    m_currentFrom = PickedIn::Entry;
     m_saveButton->setEnabled(true);
-    m_entryCandidates->hide();
 }
 
-void PhotoEntryScreen::pickSearchCandidate(const QVariant& key)
+void PhotoEntryScreen::pickSearchPatient(qint64 id)
 {
-    const int row = m_searchCandidates->rowOfKey(key);
-    if (row < 0)
-        return;
-    if (!m_searchCandidates->cell(row, 0).isEmpty()) {
-        const QScopedValueRollback busy(m_busy, true);
-        m_searchEdit->setText(m_searchCandidates->cell(row, 0) + u' ' + m_searchCandidates->cell(row, 1));
-    }
-    m_currentPatientId = key.toLongLong();
-    m_searchCandidates->hide();
+    m_currentPatientId = id;
+    m_currentFrom = PickedIn::Search;
 }
 
 void PhotoEntryScreen::selectRecord(const QVariant& key)
@@ -308,6 +249,7 @@ void PhotoEntryScreen::selectRecord(const QVariant& key)
         m_deleteButton->setEnabled(true);
         m_saveButton->setEnabled(false);
         m_currentPatientId = record->patientId;
+        m_currentFrom = PickedIn::Entry;
         m_shown = RecordKey {record->patientId, record->photoNum};
         m_picked = {};
         if (record->path.isEmpty()) {
@@ -319,11 +261,9 @@ void PhotoEntryScreen::selectRecord(const QVariant& key)
             // A missing picture shows as missing, never as the picture shown before.
             showPicture(m_pictures.load(record->path), QStringLiteral("Picture not found"));
         }
-        {
-            const QScopedValueRollback busy(m_busy, true);
-            m_patientEdit->setText(record->firstName + u' ' + record->lastName);
-        }
-        m_entryCandidates->hide();
+        // The list stays closed while a record is shown.
+        m_patientEdit->showPatient(record->patientId, record->firstName + u' ' + record->lastName);
+        m_patientEdit->setListAllowed(false);
         if (record->date.isValid())
             m_dateEdit->setDate(record->date);
         m_notesEdit->setPlainText(record->notes);
@@ -332,7 +272,7 @@ void PhotoEntryScreen::selectRecord(const QVariant& key)
 
 bool PhotoEntryScreen::patientChosen()
 {
-    if (m_patientEdit->text().isEmpty() || m_currentPatientId <= 0) {
+    if (m_patientEdit->text().isEmpty() || m_patientEdit->patientId() <= 0) {
         tell(QStringLiteral("Select Patient"));
         m_patientEdit->setFocus();
         return false;
@@ -364,8 +304,10 @@ void PhotoEntryScreen::savePhoto()
             tell(QStringLiteral("Please upload then photo selected"));
             return;
         }
+        // The patient the entry box shows, whichever list was used last.
+        const qint64 patientId = m_patientEdit->patientId();
         m_pictures.storeWithRecord(m_picked, [&](const QString& stored) {
-            m_store.insert(m_currentPatientId, m_dateEdit->date(), m_notesEdit->toPlainText(), stored);
+            m_store.insert(patientId, m_dateEdit->date(), m_notesEdit->toPlainText(), stored);
         });
         tell(QStringLiteral("Photo saved"));
         resetEntry();
@@ -435,11 +377,13 @@ void PhotoEntryScreen::addPhoto()
 void PhotoEntryScreen::searchPhotos()
 {
     guardedPhoto([&] {
-        // A typed name without a picked patient lists nothing, as no patient has id 0.
-        fillList(m_searchEdit->text().isEmpty() ? 0 : (m_currentPatientId > 0 ? m_currentPatientId : -1));
-        const QScopedValueRollback busy(m_busy, true);
-        m_searchEdit->clear();
-        m_searchCandidates->hide();
+        // The patient picked in the search box; a typed name without one lists nothing, as no
+        // patient has id -1.
+        fillList(m_searchEdit->text().isEmpty() ? 0 : (m_searchEdit->patientId() > 0 ? m_searchEdit->patientId() : -1));
+        // Emptied after the search, the box leaves View Photo its patient.
+        const qint64 current = m_currentPatientId;
+        m_searchEdit->forget();
+        m_currentPatientId = current;
     });
 }
 

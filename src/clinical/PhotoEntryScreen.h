@@ -16,6 +16,7 @@ class QPushButton;
 namespace halvern {
 
 class LimitedTextEdit;
+class PatientBox;
 class RecordGrid;
 
 // "Photos": photo records of patients, each a picture with a date and notes.
@@ -30,9 +31,6 @@ public:
     using FileChooser = std::function<QString(QWidget* parent)>;
     void setFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     struct RecordKey {
         qint64 patientId = 0;
@@ -44,10 +42,8 @@ private:
     void resetEntry();
     void fillList(qint64 patientId);
     void showPicture(const QImage& image, const QString& missingText = {});
-    void entryTyped();
-    void searchTyped();
-    void pickEntryCandidate(const QVariant& key);
-    void pickSearchCandidate(const QVariant& key);
+    void pickEntryPatient(qint64 id);
+    void pickSearchPatient(qint64 id);
     void selectRecord(const QVariant& key);
     bool patientChosen();
 
@@ -74,8 +70,7 @@ private:
     PictureFolder m_pictures;
     FileChooser m_chooseFile;
 
-    QLineEdit* m_patientEdit;
-    RecordGrid* m_entryCandidates;
+    PatientBox* m_patientEdit;
     LimitedTextEdit* m_notesEdit;
     QDateEdit* m_dateEdit;
     QLabel* m_pictureLabel;
@@ -85,18 +80,18 @@ private:
     QPushButton* m_editButton;
     QPushButton* m_saveButton;
     QPushButton* m_deleteButton;
-    QLineEdit* m_searchEdit;
+    PatientBox* m_searchEdit;
     QPushButton* m_searchButton;
-    RecordGrid* m_searchCandidates;
     RecordGrid* m_photoGrid;
 
-    qint64 m_currentPatientId = 0; // picked in either list or by selecting a record
+    enum class PickedIn { Entry, Search };
+    qint64 m_currentPatientId = 0; // picked in either list or by selecting a record (View Photo)
+    PickedIn m_currentFrom = PickedIn::Entry; // the box that shows him
     std::optional<RecordKey> m_shown; // the record selected from the list
     QString m_imageText; // the picked file's path, or the shown record's file name
     QString m_imageName; // the file name stored with the record
     PickedPicture m_picked; // a picture uploaded since the last reset
     bool m_recordLoaded = false;
-    bool m_busy = false;
 };
 
 } // namespace halvern

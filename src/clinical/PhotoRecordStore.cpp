@@ -37,16 +37,6 @@ void checkNotes(const QString& notes)
 
 } // namespace
 
-QList<PatientCandidate> PhotoRecordStore::searchCandidates(const QString& typed, int limit) const
-{
-    return patientlookup::candidates(m_db, typed, patientlookup::Match::EachName, limit);
-}
-
-QList<PatientCandidate> PhotoRecordStore::entryCandidates(const QString& typed, int limit) const
-{
-    return patientlookup::candidates(m_db, typed, patientlookup::Match::FullName, limit);
-}
-
 QList<PhotoRecord> PhotoRecordStore::select(const QString& where, const QVariantList& params, const QString& tail) const
 {
     QSqlQuery q = sql::exec(m_db, selectPhotos + where + tail, params);

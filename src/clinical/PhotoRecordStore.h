@@ -1,7 +1,5 @@
 #pragma once
 
-#include "clinical/PatientLookup.h"
-
 #include <QDate>
 #include <QList>
 #include <QSqlDatabase>
@@ -30,11 +28,6 @@ public:
         : m_db(std::move(db))
     {
     }
-
-    // Patients (id above 0) whose first name, last name, mobile or file number
-    // contain the text; the entry box matches "first last" instead of each name.
-    QList<PatientCandidate> searchCandidates(const QString& typed, int limit = 100) const;
-    QList<PatientCandidate> entryCandidates(const QString& typed, int limit = 100) const;
 
     // The photo list: every record (patientId 0), or one patient's, by
     // the patient's first name and then photo number, a page at a time.

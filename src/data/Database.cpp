@@ -1,14 +1,19 @@
 #include "data/Database.h"
+#include "data/ChangeFeed.h"
 #include "data/DbError.h"
 #include "data/PrivateFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
 #include <QUrlQuery>
+
+#include <libpq-fe.h>
+#include <sqlite3.h>
 
 namespace halvern {
 
@@ -137,12 +142,40 @@ QSqlDatabase Database::shared() { return QSqlDatabase::database(QString::fromLat
 
 void Database::close(const QString& name)
 {
+    ChangeFeed::closeFor(name);
     {
         QSqlDatabase db = QSqlDatabase::database(name, false);
         if (db.isOpen())
             db.close();
     }
     QSqlDatabase::removeDatabase(name);
+}
+
+StatementInterrupter::StatementInterrupter(const QSqlDatabase& db)
+{
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid())
+        return;
+    if (qstrcmp(handle.typeName(), "sqlite3*") == 0)
+        m_sqlite = *static_cast<void* const*>(handle.data());
+    else if (qstrcmp(handle.typeName(), "pg_conn*") == 0 || qstrcmp(handle.typeName(), "PGconn*") == 0)
+        m_pgCancel = PQgetCancel(*static_cast<PGconn* const*>(handle.data()));
+}
+
+StatementInterrupter::~StatementInterrupter()
+{
+    if (m_pgCancel)
+        PQfreeCancel(static_cast<PGcancel*>(m_pgCancel));
+}
+
+void StatementInterrupter::interrupt() const
+{
+    if (m_sqlite)
+        sqlite3_interrupt(static_cast<sqlite3*>(m_sqlite));
+    if (m_pgCancel) {
+        char error[256];
+        PQcancel(static_cast<PGcancel*>(m_pgCancel), error, int(sizeof error));
+    }
 }
 
 } // namespace halvern

@@ -35,7 +35,26 @@ public:
     // Opens (or reopens) the connection `name` and prepares it for use. Throws DbError.
     static QSqlDatabase open(const DatabaseUrl& url, const QString& name = QString::fromLatin1(sharedConnectionName));
     static QSqlDatabase shared();
+    // Closes the connection; the change feed of its database (and whatever listens to it) ends first.
     static void close(const QString& name = QString::fromLatin1(sharedConnectionName));
+};
+
+// Stops the statement a connection is running, from another thread: a search the user has typed
+// past. Made on the connection's own thread while it is open; interrupt() may then be called
+// from any thread until it is destroyed. The interrupted statement fails with the database's
+// own error. PostgreSQL's cancel request travels on a short connection of its own, so call it
+// off the screen's thread.
+class StatementInterrupter {
+public:
+    explicit StatementInterrupter(const QSqlDatabase& db);
+    ~StatementInterrupter();
+    StatementInterrupter(const StatementInterrupter&) = delete;
+    StatementInterrupter& operator=(const StatementInterrupter&) = delete;
+    void interrupt() const;
+
+private:
+    void* m_sqlite = nullptr; // sqlite3*
+    void* m_pgCancel = nullptr; // PGcancel*
 };
 
 } // namespace halvern

@@ -1,4 +1,5 @@
 #include "data/Schema.h"
+#include "data/ChangeFeed.h"
 #include "data/DbError.h"
 #include "data/Dialect.h"
 #include "data/SeedData.h"
@@ -195,6 +196,107 @@ void migratePatientSearch(const QSqlDatabase& db)
         sql::exec(db, QLatin1String(index));
 }
 
+// Several workstations on one database. Each row two of them may edit carries a version that
+// every update raises (by trigger, so no writer can forget it: a store's update names the version
+// it read and changes nothing when another workstation got there first). Every insert, update
+// and delete of a table the screens show is told to the change feed, in commit order: SQLite
+// appends it to `changes` (pruned to the newest rows as it grows), PostgreSQL raises NOTIFY.
+void migrateRowVersionsAndFeed(const QSqlDatabase& db)
+{
+    struct Watched {
+        const char* table;
+        const char* key;
+        bool versioned;
+    };
+    const Watched watched[] = {
+        {"setup", "setupId", true},
+        {"TIMINGS", "timeId", false},
+        {"rights", "rightsId", true},
+        {"EMPLOYEES", "empId", true},
+        {"DESIGNATIONS", "desigId", true},
+        {"PATIENT_DETAILS", "patientId", true},
+        {"APPOINTMENTS", "appId", true},
+        {"rx", "rxid", true},
+        {"DISEASES", "diseaseId", true},
+        {"rxphotos", "patientId", true},
+        {"TREATMENTS", "treatId", true},
+        {"PATIENT_INSURANCES", "insId", true},
+        {"ins_price", "ins_compid", true},
+        {"INVOICES", "invId", true},
+        {"INV_TREATMENTS", "treat_invId", true},
+        {"EXPENSE_CATEGORY", "exp_catId", true},
+        {"EXPENSES", "expId", true},
+    };
+    const bool sqlite = Dialect::of(db).isSQLite();
+    for (const Watched& w : watched) {
+        if (w.versioned)
+            sql::exec(db,
+                QStringLiteral("ALTER TABLE %1 ADD COLUMN row_version INTEGER NOT NULL DEFAULT 1")
+                    .arg(QLatin1String(w.table)));
+    }
+    const QString keep = QString::number(ChangeFeed::keptChanges);
+    if (sqlite) {
+        sql::exec(db,
+            QStringLiteral("CREATE TABLE changes (seq INTEGER PRIMARY KEY AUTOINCREMENT, table_name TEXT NOT NULL,"
+                           " row_id INTEGER NOT NULL, version INTEGER)"));
+        for (const Watched& w : watched) {
+            const QString table = QLatin1String(w.table);
+            const QString key = QLatin1String(w.key);
+            const QString name = QLatin1String(ChangeFeed::triggerPrefix) + table.toLower();
+            const QString prune
+                = QStringLiteral(" DELETE FROM changes WHERE seq <= last_insert_rowid() - %1;").arg(keep);
+            const QString newVersion = w.versioned ? QStringLiteral("NEW.row_version") : QStringLiteral("0");
+            sql::exec(db,
+                QStringLiteral("CREATE TRIGGER %1_insert AFTER INSERT ON %2 BEGIN"
+                               " INSERT INTO changes (table_name, row_id, version) VALUES ('%2', NEW.%3, %4);%5 END")
+                    .arg(name, table, key, newVersion, prune));
+            QString update = QStringLiteral("CREATE TRIGGER %1_update AFTER UPDATE ON %2 BEGIN").arg(name, table);
+            if (w.versioned)
+                update += QStringLiteral(" UPDATE %1 SET row_version = OLD.row_version + 1 WHERE rowid = NEW.rowid;")
+                              .arg(table);
+            update += QStringLiteral(" INSERT INTO changes (table_name, row_id, version)"
+                                     " SELECT '%1', OLD.%2, NULL WHERE OLD.%2 IS NOT NEW.%2;"
+                                     " INSERT INTO changes (table_name, row_id, version) VALUES ('%1', NEW.%2, %3);")
+                          .arg(table, key, w.versioned ? QStringLiteral("OLD.row_version + 1") : QStringLiteral("0"));
+            sql::exec(db, update + prune + QStringLiteral(" END"));
+            sql::exec(db,
+                QStringLiteral("CREATE TRIGGER %1_delete AFTER DELETE ON %2 BEGIN"
+                               " INSERT INTO changes (table_name, row_id, version) VALUES ('%2', OLD.%3, NULL);%4 END")
+                    .arg(name, table, key, prune));
+        }
+        return;
+    }
+    sql::exec(db,
+        QStringLiteral("CREATE OR REPLACE FUNCTION halvern_bump_version() RETURNS trigger LANGUAGE plpgsql AS"
+                       " $$ BEGIN NEW.row_version := OLD.row_version + 1; RETURN NEW; END $$"));
+    const QString quiet = QLatin1String(ChangeFeed::quietSetting);
+    const QString channel = QLatin1String(ChangeFeed::channel);
+    for (const Watched& w : watched) {
+        const QString table = QLatin1String(w.table);
+        const QString key = QLatin1String(w.key);
+        const QString name = QLatin1String(ChangeFeed::triggerPrefix) + table.toLower();
+        if (w.versioned)
+            sql::exec(db,
+                QStringLiteral("CREATE TRIGGER version_%1 BEFORE UPDATE ON %2 FOR EACH ROW"
+                               " EXECUTE PROCEDURE halvern_bump_version()")
+                    .arg(table.toLower(), table));
+        const QString newVersion = w.versioned ? QStringLiteral("NEW.row_version::text") : QStringLiteral("'0'");
+        sql::exec(db,
+            QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN"
+                           " IF current_setting('%2', true) = 'on' THEN RETURN NULL; END IF;"
+                           " IF TG_OP = 'DELETE' OR (TG_OP = 'UPDATE' AND OLD.%3 IS DISTINCT FROM NEW.%3) THEN"
+                           "  PERFORM pg_notify('%4', '%5:' || OLD.%3 || ':-');"
+                           " END IF;"
+                           " IF TG_OP <> 'DELETE' THEN PERFORM pg_notify('%4', '%5:' || NEW.%3 || ':' || %6); END IF;"
+                           " RETURN NULL; END $$")
+                .arg(name, quiet, key, channel, table, newVersion));
+        sql::exec(db,
+            QStringLiteral(
+                "CREATE TRIGGER %1 AFTER INSERT OR UPDATE OR DELETE ON %2 FOR EACH ROW EXECUTE PROCEDURE %1()")
+                .arg(name, table));
+    }
+}
+
 const std::function<void(const QSqlDatabase&)> migrations[] = {
     migrateTo1,
     migrateFiguresIndexes,
@@ -202,6 +304,7 @@ const std::function<void(const QSqlDatabase&)> migrations[] = {
     migrateInvoiceSearch,
     migrateAppointmentLookups,
     migratePatientSearch,
+    migrateRowVersionsAndFeed,
 };
 
 } // namespace

@@ -186,6 +186,38 @@ void BulkInsert::send(int rows)
     m_pendingRows = 0;
 }
 
+namespace {
+
+VersionedWrite outcome(
+    const QSqlDatabase& db, const QSqlQuery& q, const QString& table, const QString& keyColumn, const QVariant& key)
+{
+    if (q.numRowsAffected() > 0)
+        return VersionedWrite::Written;
+    return exists(db, QStringLiteral("SELECT %1 FROM %2 WHERE %1 = ?").arg(keyColumn, table), {key})
+        ? VersionedWrite::ChangedElsewhere
+        : VersionedWrite::Gone;
+}
+
+} // namespace
+
+VersionedWrite updateVersioned(const QSqlDatabase& db, const QString& table, const QString& assignments,
+    const QVariantList& values, const QString& keyColumn, const QVariant& key, qint64 version)
+{
+    QVariantList params = values;
+    params << key << version;
+    const QSqlQuery q = exec(db,
+        QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ? AND row_version = ?").arg(table, assignments, keyColumn), params);
+    return outcome(db, q, table, keyColumn, key);
+}
+
+VersionedWrite deleteVersioned(
+    const QSqlDatabase& db, const QString& table, const QString& keyColumn, const QVariant& key, qint64 version)
+{
+    const QSqlQuery q = exec(
+        db, QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND row_version = ?").arg(table, keyColumn), {key, version});
+    return outcome(db, q, table, keyColumn, key);
+}
+
 QVariant nullInt() { return QVariant(QMetaType(QMetaType::Int)); }
 QVariant nullText() { return QVariant(QMetaType(QMetaType::QString)); }
 QVariant nullReal() { return QVariant(QMetaType(QMetaType::Double)); }

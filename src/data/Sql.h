@@ -59,6 +59,22 @@ private:
     bool m_fullPrepared = false;
 };
 
+// What a change of a row that names the version it read came to.
+enum class VersionedWrite {
+    Written,
+    ChangedElsewhere, // another workstation changed the row since it was read: nothing was written
+    Gone, // the row no longer exists
+};
+
+// Runs "UPDATE table SET assignments WHERE keyColumn = ? AND row_version = ?" with `values`
+// bound to the assignments' placeholders, then the key and the version read. The database's
+// trigger raises the version. Table and column names come from the caller's fixed text.
+VersionedWrite updateVersioned(const QSqlDatabase& db, const QString& table, const QString& assignments,
+    const QVariantList& values, const QString& keyColumn, const QVariant& key, qint64 version);
+// Deletes the row only when it still has the version read.
+VersionedWrite deleteVersioned(
+    const QSqlDatabase& db, const QString& table, const QString& keyColumn, const QVariant& key, qint64 version);
+
 // A typed NULL, so PostgreSQL knows the parameter's type.
 QVariant nullInt();
 QVariant nullText();

@@ -6,6 +6,8 @@
 #include "core/ScreenKeys.h"
 #include "data/SeedData.h"
 #include "patients/PatientImportFlow.h"
+#include "patients/PatientBox.h"
+#include "patients/PatientDirectory.h"
 #include "patients/PatientListPager.h"
 #include "patients/PatientPhotos.h"
 #include "ui/widgets/FormKit.h"
@@ -88,7 +90,6 @@ void showEntry(QComboBox* l, qint64 id, const QString& name)
 PatientFileScreen::PatientFileScreen(AppContext& ctx, QWidget* parent)
     : Screen(ctx, keys::patients, parent)
     , m_store(ctx.db())
-    , m_search(ctx.db())
 {
     setObjectName(QStringLiteral("frm_patient_registration"));
     setWindowTitle(tr("Patient File"));
@@ -112,8 +113,6 @@ PatientFileScreen::PatientFileScreen(AppContext& ctx, QWidget* parent)
         });
     });
     guarded([&] { loadScreen(); });
-    // A large clinic's names are read for the search on a thread of their own.
-    guarded([&] { m_search.buildIndexInBackground(); });
 }
 
 QSize PatientFileScreen::sizeHint() const { return {1180, 780}; }
@@ -259,23 +258,18 @@ void PatientFileScreen::createLayout()
     top->addLayout(sideColumn);
 
     // Search panel: the search list follows the typing; the patient list follows Search.
-    m_searchBox = box("s_first_last_name", 60);
+    m_searchBox = new PatientBox(PatientDirectory::of(m_ctx.db()), QStringLiteral("s_first_last_name"),
+        QStringLiteral("s_patient_grid"),
+        {{PatientBox::Column::FirstName, tr("Firstname"), 160}, {PatientBox::Column::LastName, tr("Lastname"), 180},
+            {PatientBox::Column::Mobile, tr("Mobile #"), 130}, {PatientBox::Column::FileNumber, tr("File #"), 100}},
+        {.match = PatientTextMatch::EachText, .knownDoctor = true, .knownInsurance = true, .listWidth = 620});
+    m_searchBox->setMaxLength(60);
     m_searchBox->setPlaceholderText(tr("name, mobile or file number"));
     m_searchDoctor = list("s_patient_doctor");
     m_searchInsurance = list("cmbinsure");
     m_searchButton = form::button(tr("Search"), QStringLiteral("cmd_search"));
     m_printListButton = form::button(tr("Print List"), QStringLiteral("cmd_report"));
     m_printPatientButton = form::button(tr("Print Patient"), QStringLiteral("cmd_view"));
-    m_searchList = new RecordGrid(QString(), {tr("Firstname"), tr("Lastname"), tr("Mobile #"), tr("File #")});
-    m_searchList->setObjectName(QStringLiteral("s_patient_grid"));
-    m_searchList->captionLabel()->hide();
-    m_searchList->setFixedHeight(150);
-    m_searchList->hide();
-    m_keepTyping = new QLabel(
-        tr("Only the first %1 patients are shown: keep typing to narrow the list.").arg(PatientSearch::shown));
-    m_keepTyping->setObjectName(QStringLiteral("lbl_keep_typing"));
-    m_keepTyping->setStyleSheet(QStringLiteral("QLabel { color: #8a5a00; }"));
-    m_keepTyping->hide();
     m_patientList = new RecordGrid(tr("PATIENTS"),
         {tr("File "), tr("First Name"), tr("Last Name"), tr("Doctor"), tr("Phone "), tr("Mobile "), tr("City"),
             tr("Insurance")});
@@ -283,9 +277,6 @@ void PatientFileScreen::createLayout()
     const int widths[] = {80, 130, 150, 110, 100, 110, 100};
     for (int c = 0; c < int(std::size(widths)); ++c)
         m_patientList->table()->setColumnWidth(c, widths[c]);
-    const int searchWidths[] = {160, 180, 130};
-    for (int c = 0; c < int(std::size(searchWidths)); ++c)
-        m_searchList->table()->setColumnWidth(c, searchWidths[c]);
     m_patientList->hide();
 
     auto* searchFrame = new QGroupBox(tr("Search"));
@@ -302,8 +293,6 @@ void PatientFileScreen::createLayout()
     searchRow->addWidget(m_printListButton);
     searchRow->addWidget(m_printPatientButton);
     searchLayout->addLayout(searchRow);
-    searchLayout->addWidget(m_searchList);
-    searchLayout->addWidget(m_keepTyping);
     searchLayout->addWidget(m_patientList, 1000);
     searchLayout->addStretch(1); // holds the search row up while the lists are hidden
 
@@ -331,8 +320,7 @@ void PatientFileScreen::connectSignals()
     connect(m_searchButton, &QPushButton::clicked, this, [this] { guarded([&] { runSearch(); }); });
     connect(m_printListButton, &QPushButton::clicked, this, &PatientFileScreen::printList);
     connect(m_printPatientButton, &QPushButton::clicked, this, &PatientFileScreen::printPatient);
-    connect(m_searchBox, &QLineEdit::textChanged, this, [this] { guarded([&] { refreshSearchList(); }); });
-    connect(m_searchList, &RecordGrid::rowChosen, this, &PatientFileScreen::chooseSearchRow);
+    connect(m_searchBox, &PatientBox::patientPicked, this, &PatientFileScreen::chooseSearchPatient);
     connect(m_patientList, &RecordGrid::rowChosen, this, &PatientFileScreen::choosePatientRow);
     connect(m_doctor, &QComboBox::currentTextChanged, m_doctor, &QComboBox::setToolTip);
 }
@@ -347,11 +335,7 @@ void PatientFileScreen::loadScreen()
     fillLists();
     clearForm();
     m_sex->setCurrentIndex(0); // a new screen asks for the sex; a cleared form offers "Male"
-    m_searchBox->blockSignals(true);
-    m_searchBox->clear();
-    m_searchBox->blockSignals(false);
-    m_searchList->hide();
-    m_keepTyping->hide();
+    m_searchBox->forget();
     m_patientList->clear();
     m_patientList->hide();
 }
@@ -425,6 +409,7 @@ Patient PatientFileScreen::typedPatient() const
 {
     Patient p;
     p.id = m_patientId;
+    p.version = m_shownVersion;
     p.firstName = m_firstName->text();
     p.lastName = m_lastName->text();
     p.fileNumber = m_fileNumber->text();
@@ -558,7 +543,6 @@ void PatientFileScreen::savePatient()
         clearForm();
         information(tr("New Patient information has been added successfully!!!"));
     });
-    guarded([&] { refreshSearchList(); });
 }
 
 void PatientFileScreen::editPatient()
@@ -575,9 +559,22 @@ void PatientFileScreen::editPatient()
         m_saveButton->setEnabled(true);
         m_editButton->setEnabled(false);
         p.image = storedPhoto();
-        if (m_store.update(p, m_plan.scheme) == PatientWrite::FileNumberTaken) {
+        switch (m_store.update(p, m_plan.scheme)) {
+        case PatientWrite::FileNumberTaken:
             information(fileNumberTakenMessage);
             return;
+        case PatientWrite::ChangedElsewhere:
+            // Nothing was written; what was typed stays until the user chooses.
+            m_saveButton->setEnabled(false);
+            m_editButton->setEnabled(true);
+            if (question(tr("This patient was changed at another workstation since you opened it."
+                            " Show the new details?"),
+                    m_ctx.title()))
+                showPatient(m_patientId, ShownFrom::PatientList);
+            return;
+        case PatientWrite::Written:
+        case PatientWrite::InsuranceNumberTaken:
+            break;
         }
         runSearch();
         m_patientId = 0;
@@ -596,6 +593,7 @@ void PatientFileScreen::showPatient(qint64 id, ShownFrom from)
     m_editButton->setEnabled(true);
     clearPhoto();
     m_patientId = p.id;
+    m_shownVersion = p.version;
     m_firstName->setText(p.firstName);
     m_lastName->setText(p.lastName);
     m_fileNumber->setText(p.fileNumber);
@@ -694,24 +692,6 @@ void PatientFileScreen::sendEmail()
     });
 }
 
-void PatientFileScreen::refreshSearchList()
-{
-    const QString typed = m_searchBox->text();
-    m_searchList->setVisible(!typed.isEmpty());
-    if (typed.isEmpty()) {
-        m_keepTyping->hide();
-        m_searchList->clear();
-        return;
-    }
-    const PatientMatches matches = m_search.find(typed);
-    QList<GridRow> rows;
-    rows.reserve(matches.rows.size());
-    for (const PatientMatch& m : matches.rows)
-        rows.append({m.id, {m.firstName, m.lastName, m.mobile, m.fileNumber}});
-    m_searchList->setRows(rows);
-    m_keepTyping->setVisible(matches.more);
-}
-
 void PatientFileScreen::runSearch()
 {
     if (m_searchBox->text().isEmpty())
@@ -726,23 +706,14 @@ void PatientFileScreen::runSearch()
     m_patientList->show();
 }
 
-void PatientFileScreen::chooseSearchRow(const QVariant& key)
+void PatientFileScreen::chooseSearchPatient(qint64 id)
 {
-    if (m_choosing || !key.isValid())
-        return;
-    m_choosing = true;
+    // The box shows the patient's name and has closed its list.
     guarded([&] {
-        const qint64 id = key.toLongLong();
-        const int row = m_searchList->rowOfKey(key);
-        const QString name = m_searchList->cell(row, 0) + u' ' + m_searchList->cell(row, 1);
-        m_searchBox->setText(name);
         m_searchPatientId = id;
         showPatient(id, ShownFrom::SearchList);
         runSearch();
     });
-    m_searchList->hide();
-    m_keepTyping->hide();
-    m_choosing = false;
 }
 
 void PatientFileScreen::choosePatientRow(const QVariant& key)

@@ -2,7 +2,6 @@
 
 #include "core/Screen.h"
 #include "patients/PatientPhotos.h"
-#include "patients/PatientSearch.h"
 #include "patients/PatientStore.h"
 
 #include <QUrl>
@@ -19,6 +18,7 @@ class QPushButton;
 namespace halvern {
 
 class OptionalDateEdit;
+class PatientBox;
 class RecordGrid;
 
 // "Patient File" (frm_patient_registration): registers and changes patients,
@@ -61,26 +61,24 @@ private:
     // The photo's name in Images/ for a save or change (copied there now).
     QString storedPhoto();
 
-    void refreshSearchList();
     void runSearch();
 
     void savePatient();
     void editPatient();
     void uploadPhoto();
     void sendEmail();
-    void chooseSearchRow(const QVariant& key);
+    void chooseSearchPatient(qint64 id);
     void choosePatientRow(const QVariant& key);
     void printList();
     void printPatient();
 
     PatientStore m_store;
-    PatientSearch m_search;
     FileNumberPlan m_plan;
     qint64 m_patientId = 0; // the patient shown, 0 when none
+    qint64 m_shownVersion = 0; // its row_version as shown
     qint64 m_searchPatientId = 0; // the patient chosen in the search list
     QString m_photoPath;
     QString m_imageName;
-    bool m_choosing = false;
     std::function<QString()> m_choosePhoto;
     PatientImportFlow* m_importFlow = nullptr;
     std::function<bool(const QUrl&)> m_openUrl;
@@ -119,9 +117,7 @@ private:
     QPushButton* m_editButton;
     QPushButton* m_emailButton;
 
-    QLineEdit* m_searchBox;
-    RecordGrid* m_searchList;
-    QLabel* m_keepTyping;
+    PatientBox* m_searchBox;
     QComboBox* m_searchDoctor;
     QComboBox* m_searchInsurance;
     QPushButton* m_searchButton;

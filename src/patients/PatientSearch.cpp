@@ -3,12 +3,10 @@
 #include "data/Dialect.h"
 #include "data/Sql.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
-#include <QUuid>
 #include <algorithm>
 #include <cstring>
-#include <string_view>
+#include <limits>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -19,106 +17,61 @@ namespace halvern {
 namespace {
 
 constexpr char fieldEnd = '\x1f';
-constexpr char recordEnd = '\x1e';
-// Changed patients are looked up in the database one by one; past this many the
-// plain database search is the quicker one.
-constexpr qint64 mostChangedPatients = 2000;
-constexpr int readChunk = 50000;
+constexpr char recordMark = '\x1e';
+constexpr std::size_t npos = std::string::npos;
+// Ids per statement when rows are read by id.
+constexpr int idsPerStatement = 5000;
 
-const QString matchColumns
-    = QStringLiteral("SELECT P.patientId, P.patient_firstname, P.patient_lastname, P.patient_mobileno, P.patient_regno"
-                     " FROM PATIENT_DETAILS P"
-                     " JOIN EMPLOYEES E ON P.patient_doctor = E.empId"
-                     " JOIN PATIENT_INSURANCES I ON P.patient_insurance = I.insId");
+inline char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c | 0x20) : c; }
 
-const QString sortedColumns
-    = QStringLiteral("SELECT P.patientId, P.patient_firstname, P.patient_lastname, P.patient_mobileno, P.patient_regno,"
-                     " P.patient_firstname || '' AS sort_name"
-                     " FROM PATIENT_DETAILS P"
-                     " JOIN EMPLOYEES E ON P.patient_doctor = E.empId"
-                     " JOIN PATIENT_INSURANCES I ON P.patient_insurance = I.insId");
-
-QString matchCondition(const Dialect& d)
+// `text` with ASCII letters lowered equals the folded `needle` over n bytes.
+inline bool equalFolded(const char* text, const char* needle, std::size_t n)
 {
-    return u'(' + d.likeInsensitive(QStringLiteral("P.patient_firstname")) + QStringLiteral(" OR ")
-        + d.likeInsensitive(QStringLiteral("P.patient_lastname")) + QStringLiteral(" OR ")
-        + d.likeInsensitive(QStringLiteral("P.patient_mobileno")) + QStringLiteral(" OR ")
-        + d.likeInsensitive(QStringLiteral("P.patient_regno")) + u')';
-}
-
-PatientMatches matchesOf(QSqlQuery& q)
-{
-    PatientMatches m;
-    while (q.next()) {
-        if (m.rows.size() == PatientSearch::shown) {
-            m.more = true;
-            break;
-        }
-        m.rows.append({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
-            q.value(4).toString()});
+    for (std::size_t k = 0; k < n; ++k) {
+        if (lowerAscii(text[k]) != needle[k])
+            return false;
     }
-    return m;
+    return true;
 }
 
-void appendRows(PatientTextIndex& index, QSqlQuery& q, QString& lastName, qint64& lastId, int& count)
+bool hasControl(const QByteArray& bytes)
 {
-    count = 0;
-    while (q.next()) {
-        lastId = q.value(0).toLongLong();
-        lastName = q.value(1).toString();
-        index.append(lastId, lastName, q.value(2).toString(), q.value(3).toString(), q.value(4).toString());
-        ++count;
-    }
+    return std::any_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x20; });
 }
 
-} // namespace
-
-// ------------------------------------------------------------------ index
-
-void PatientTextIndex::reserve(std::size_t patients, std::size_t bytes)
+QByteArray asciiLowered(QByteArray bytes)
 {
-    m_ids.reserve(patients);
-    m_starts.reserve(patients);
-    m_text.reserve(bytes);
+    for (char& c : bytes)
+        c = lowerAscii(c);
+    return bytes;
 }
 
-void PatientTextIndex::append(
-    qint64 id, const QString& first, const QString& last, const QString& mobile, const QString& fileNumber)
+qint16 smallint(int value)
 {
-    m_starts.push_back(quint32(m_text.size()));
-    m_ids.push_back(id);
-    for (const QString* field : {&first, &last, &mobile, &fileNumber}) {
-        const QByteArray folded = field->toCaseFolded().toUtf8();
-        for (char c : folded)
-            m_text.push_back(uchar(c) < 0x20 ? ' ' : c); // a stray control character cannot end a field
-        m_text.push_back(fieldEnd);
-    }
-    m_text.back() = recordEnd;
+    return value >= std::numeric_limits<qint16>::min() && value <= std::numeric_limits<qint16>::max() ? qint16(value)
+                                                                                                      : qint16(-1);
 }
-
-std::string PatientTextIndex::fold(const QString& text)
-{
-    const QByteArray folded = text.toCaseFolded().toUtf8();
-    for (char c : folded) {
-        if (uchar(c) < 0x20)
-            return {};
-    }
-    return folded.toStdString();
-}
-
-std::size_t PatientTextIndex::recordAt(std::size_t offset) const
-{
-    const auto it = std::upper_bound(m_starts.begin(), m_starts.end(), quint32(offset));
-    return std::size_t(it - m_starts.begin()) - 1;
-}
-
-namespace {
 
 #if defined(__x86_64__)
-// The first place at or after `from` where the needle lies, found many places at
-// a time: the needle's first and last byte must both fit before the bytes between
-// are compared. hit is false when the search stopped short of the end, at the
-// place it returns.
+// Each byte of the vector with ASCII capitals made small (bytes from 0x80 compare as negative
+// and are left alone).
+inline __m128i lowered(__m128i v)
+{
+    const __m128i upper
+        = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('A' - 1)), _mm_cmpgt_epi8(_mm_set1_epi8('Z' + 1), v));
+    return _mm_or_si128(v, _mm_and_si128(upper, _mm_set1_epi8(0x20)));
+}
+
+__attribute__((target("avx2"))) inline __m256i lowered(__m256i v)
+{
+    const __m256i upper = _mm256_and_si256(
+        _mm256_cmpgt_epi8(v, _mm256_set1_epi8('A' - 1)), _mm256_cmpgt_epi8(_mm256_set1_epi8('Z' + 1), v));
+    return _mm256_or_si256(v, _mm256_and_si256(upper, _mm256_set1_epi8(0x20)));
+}
+
+// The first place at or after `from` where the needle lies, found many places at a time: the
+// needle's first and last byte must both fit before the bytes between are compared. hit is false
+// when the search stopped short of the end, at the place it returns.
 std::size_t findNarrow(
     const char* text, std::size_t from, std::size_t length, const char* needle, std::size_t n, bool& hit)
 {
@@ -127,12 +80,12 @@ std::size_t findNarrow(
     const __m128i last = _mm_set1_epi8(needle[n - 1]);
     std::size_t i = from;
     for (; i + 16 + n - 1 <= length; i += 16) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i + n - 1));
+        const __m128i a = lowered(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i)));
+        const __m128i b = lowered(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i + n - 1)));
         unsigned mask = unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
         for (; mask; mask &= mask - 1) {
             const std::size_t at = i + std::size_t(__builtin_ctz(mask));
-            if (std::memcmp(text + at + 1, needle + 1, middle) == 0) {
+            if (equalFolded(text + at + 1, needle + 1, middle)) {
                 hit = true;
                 return at;
             }
@@ -150,13 +103,13 @@ __attribute__((target("avx2"))) std::size_t findWide(
     const __m256i last = _mm256_set1_epi8(needle[n - 1]);
     std::size_t i = from;
     for (; i + 32 + n - 1 <= length; i += 32) {
-        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + i));
-        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + i + n - 1));
+        const __m256i a = lowered(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + i)));
+        const __m256i b = lowered(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + i + n - 1)));
         unsigned mask
             = unsigned(_mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi8(a, first), _mm256_cmpeq_epi8(b, last))));
         for (; mask; mask &= mask - 1) {
             const std::size_t at = i + std::size_t(__builtin_ctz(mask));
-            if (std::memcmp(text + at + 1, needle + 1, middle) == 0) {
+            if (equalFolded(text + at + 1, needle + 1, middle)) {
                 hit = true;
                 return at;
             }
@@ -169,109 +122,262 @@ __attribute__((target("avx2"))) std::size_t findWide(
 
 } // namespace
 
-std::vector<qint64> PatientTextIndex::firstMatches(const std::string& folded, std::size_t limit, bool& more) const
-{
-    std::vector<qint64> found;
-    more = false;
-    const std::size_t n = folded.size();
-    const std::size_t length = m_text.size();
-    if (n == 0 || n > length)
-        return found;
-    const char* text = m_text.data();
-    const char* needle = folded.data();
-    // A match in a record: note it and go on at the next record, so a patient
-    // counts once. False ends the search.
-    std::size_t i = 0;
-    auto take = [&](std::size_t at) {
-        const std::size_t r = recordAt(at);
-        if (found.size() == limit) {
-            more = true;
-            return false;
-        }
-        found.push_back(m_ids[r]);
-        i = r + 1 < m_starts.size() ? m_starts[r + 1] : length;
-        return true;
-    };
+// ------------------------------------------------------------------ index
 
-#if defined(__x86_64__)
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    for (;;) {
-        bool hit = false;
-        const std::size_t at
-            = avx2 ? findWide(text, i, length, needle, n, hit) : findNarrow(text, i, length, needle, n, hit);
-        if (!hit) {
-            i = at; // the last few places are left to the plain loop
-            break;
-        }
-        if (!take(at))
-            return found;
+void PatientTextIndex::reserve(std::size_t patients, std::size_t bytes)
+{
+    m_text.reserve(bytes + 1);
+    m_starts.reserve(patients);
+    m_ids.reserve(patients);
+    m_firstLengths.reserve(patients);
+    m_doctors.reserve(patients);
+    m_insurances.reserve(patients);
+    m_flags.reserve(patients);
+}
+
+void PatientTextIndex::squeeze()
+{
+    m_text.shrink_to_fit();
+    m_starts.shrink_to_fit();
+    m_ids.shrink_to_fit();
+    m_firstLengths.shrink_to_fit();
+    m_doctors.shrink_to_fit();
+    m_insurances.shrink_to_fit();
+    m_flags.shrink_to_fit();
+}
+
+std::size_t PatientTextIndex::bytes() const
+{
+    return m_text.capacity() + m_starts.capacity() * sizeof(quint32) + m_ids.capacity() * sizeof(qint32)
+        + m_firstLengths.capacity() * sizeof(quint16)
+        + (m_doctors.capacity() + m_insurances.capacity()) * sizeof(qint16) + m_flags.capacity()
+        + std::size_t(m_typed.size()) * 160;
+}
+
+void PatientTextIndex::append(const PatientCard& card)
+{
+    const std::array<const QString*, 4> texts {&card.firstName, &card.lastName, &card.mobile, &card.fileNumber};
+    std::array<QByteArray, 4> stored;
+    bool asTyped = true;
+    for (std::size_t k = 0; k < texts.size(); ++k) {
+        stored[k] = texts[k]->toUtf8();
+        if (hasControl(stored[k]) || texts[k]->toCaseFolded().toUtf8() != asciiLowered(stored[k]))
+            asTyped = false;
     }
-#endif
-    while (i + n <= length) {
-        if (text[i] == needle[0] && std::memcmp(text + i, needle, n) == 0) {
-            if (!take(i))
-                return found;
-        } else {
-            ++i;
+    const auto r = quint32(m_ids.size());
+    quint8 flags = card.active ? activeFlag : 0;
+    if (!asTyped) {
+        // Kept folded, where the search finds it; shown from the typed texts.
+        Typed typed;
+        for (std::size_t k = 0; k < texts.size(); ++k) {
+            typed.texts[k] = *texts[k];
+            stored[k] = texts[k]->toCaseFolded().toUtf8();
+            for (char& c : stored[k]) {
+                if (uchar(c) < 0x20)
+                    c = ' '; // a stray control character cannot end a field
+            }
         }
+        typed.firstName = card.firstName.toStdString();
+        m_typed.insert(r, std::move(typed));
+        flags |= foldedFlag;
     }
-    return found;
+    if (stored[0].size() > std::numeric_limits<quint16>::max())
+        stored[0].truncate(std::numeric_limits<quint16>::max());
+    m_starts.push_back(quint32(m_text.size()));
+    m_ids.push_back(qint32(card.id));
+    m_firstLengths.push_back(quint16(stored[0].size()));
+    m_doctors.push_back(smallint(card.doctor));
+    m_insurances.push_back(smallint(card.insurance));
+    m_flags.push_back(flags);
+    m_text.append(stored[0].constData(), std::size_t(stored[0].size()));
+    m_text.push_back(' ');
+    m_text.append(stored[1].constData(), std::size_t(stored[1].size()));
+    m_text.push_back(fieldEnd);
+    m_text.append(stored[2].constData(), std::size_t(stored[2].size()));
+    m_text.push_back(fieldEnd);
+    m_text.append(stored[3].constData(), std::size_t(stored[3].size()));
+    m_text.push_back(recordMark);
 }
 
 void PatientTextIndex::appendRecord(const PatientTextIndex& from, std::size_t r)
 {
     const std::size_t begin = from.m_starts[r];
-    const std::size_t end = r + 1 < from.m_starts.size() ? from.m_starts[r + 1] : from.m_text.size();
+    const std::size_t end = from.recordEnd(r) + 1;
+    const auto to = quint32(m_ids.size());
     m_starts.push_back(quint32(m_text.size()));
     m_ids.push_back(from.m_ids[r]);
+    m_firstLengths.push_back(from.m_firstLengths[r]);
+    m_doctors.push_back(from.m_doctors[r]);
+    m_insurances.push_back(from.m_insurances[r]);
+    m_flags.push_back(from.m_flags[r]);
+    if (from.m_flags[r] & foldedFlag)
+        m_typed.insert(to, from.m_typed.value(quint32(r)));
     m_text.append(from.m_text, begin, end - begin);
 }
 
-// ------------------------------------------------------------------ search
+std::size_t PatientTextIndex::recordEnd(std::size_t r) const
+{
+    return (r + 1 < m_starts.size() ? m_starts[r + 1] : m_text.size()) - 1;
+}
+
+std::size_t PatientTextIndex::nameEnd(std::size_t r) const
+{
+    const std::size_t from = m_starts[r] + m_firstLengths[r] + 1;
+    const void* end = std::memchr(m_text.data() + from, fieldEnd, recordEnd(r) - from);
+    return std::size_t(static_cast<const char*>(end) - m_text.data());
+}
+
+std::size_t PatientTextIndex::recordAt(std::size_t offset) const
+{
+    const auto it = std::upper_bound(m_starts.begin(), m_starts.end(), quint32(offset));
+    return std::size_t(it - m_starts.begin()) - 1;
+}
+
+std::string_view PatientTextIndex::firstName(std::size_t r) const
+{
+    if (m_flags[r] & foldedFlag) {
+        const auto it = m_typed.constFind(quint32(r));
+        return it->firstName;
+    }
+    return std::string_view(m_text).substr(m_starts[r], m_firstLengths[r]);
+}
+
+bool PatientTextIndex::before(const PatientTextIndex& x, std::size_t a, const PatientTextIndex& y, std::size_t b)
+{
+    const int c = x.firstName(a).compare(y.firstName(b));
+    return c != 0 ? c < 0 : x.m_ids[a] < y.m_ids[b];
+}
+
+PatientCard PatientTextIndex::card(std::size_t r) const
+{
+    PatientCard c;
+    c.id = m_ids[r];
+    if (m_flags[r] & foldedFlag) {
+        const std::array<QString, 4>& t = m_typed.value(quint32(r)).texts;
+        c.firstName = t[0];
+        c.lastName = t[1];
+        c.mobile = t[2];
+        c.fileNumber = t[3];
+    } else {
+        const char* text = m_text.data();
+        const std::size_t start = m_starts[r];
+        const std::size_t lastStart = start + m_firstLengths[r] + 1;
+        const std::size_t lastEnd = nameEnd(r);
+        const std::size_t mobileEnd = std::size_t(
+            static_cast<const char*>(std::memchr(text + lastEnd + 1, fieldEnd, recordEnd(r) - lastEnd - 1)) - text);
+        c.firstName = QString::fromUtf8(text + start, qsizetype(m_firstLengths[r]));
+        c.lastName = QString::fromUtf8(text + lastStart, qsizetype(lastEnd - lastStart));
+        c.mobile = QString::fromUtf8(text + lastEnd + 1, qsizetype(mobileEnd - lastEnd - 1));
+        c.fileNumber = QString::fromUtf8(text + mobileEnd + 1, qsizetype(recordEnd(r) - mobileEnd - 1));
+    }
+    c.doctor = m_doctors[r];
+    c.insurance = m_insurances[r];
+    c.active = active(r);
+    return c;
+}
+
+PatientMatch PatientTextIndex::match(std::size_t r) const
+{
+    PatientCard c = card(r);
+    return {c.id, std::move(c.firstName), std::move(c.lastName), std::move(c.mobile), std::move(c.fileNumber)};
+}
+
+std::string PatientTextIndex::fold(const QString& text)
+{
+    const QByteArray folded = text.toCaseFolded().toUtf8();
+    if (hasControl(folded))
+        return {};
+    return folded.toStdString();
+}
+
+std::size_t PatientTextIndex::find(std::string_view needle, std::size_t from) const
+{
+    const std::size_t n = needle.size();
+    const std::size_t length = m_text.size();
+    const char* text = m_text.data();
+    std::size_t i = from;
+#if defined(__x86_64__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    bool hit = false;
+    i = avx2 ? findWide(text, i, length, needle.data(), n, hit) : findNarrow(text, i, length, needle.data(), n, hit);
+    if (hit)
+        return i;
+#endif
+    // The last few places.
+    for (; i + n <= length; ++i) {
+        if (lowerAscii(text[i]) == needle[0] && equalFolded(text + i + 1, needle.data() + 1, n - 1))
+            return i;
+    }
+    return npos;
+}
+
+void PatientTextIndex::forEachMatch(
+    const std::string& folded, PatientTextMatch match, const std::function<bool(std::size_t)>& visit) const
+{
+    const std::size_t n = folded.size();
+    if (n == 0 || m_ids.empty())
+        return;
+    std::size_t i = 0;
+    for (std::size_t at; (at = find(folded, i)) != npos;) {
+        const std::size_t r = recordAt(at);
+        bool fits = true;
+        if (match == PatientTextMatch::EachText) {
+            // Within the first name or within the last name, not across the blank between.
+            const std::size_t blank = m_starts[r] + m_firstLengths[r];
+            fits = at > blank || at + n <= blank;
+        } else if (match == PatientTextMatch::FullName) {
+            fits = at + n <= nameEnd(r);
+        }
+        if (!fits) {
+            i = at + 1;
+            continue;
+        }
+        if (!visit(r))
+            return;
+        i = recordEnd(r) + 1;
+    }
+}
+
+void PatientTextIndex::forEachNamed(const std::string& folded, const std::function<bool(std::size_t)>& visit) const
+{
+    if (m_ids.empty())
+        return;
+    const std::string needle = recordMark + folded + fieldEnd;
+    for (std::size_t i = 0, at; (at = find(needle, i)) != npos; i = at + 1) {
+        if (!visit(recordAt(at + 1)))
+            return;
+    }
+}
+
+// ------------------------------------------------------------------ database
 
 namespace {
 
-// SQLite orders text by its bytes (the BINARY collation) and puts NULL first, an
-// order this program can make itself. Reading the table in id order walks its
-// pages once, where reading it in first-name order would jump between them for
-// every patient; the names are then sorted here.
-template <class Run> void readInIdOrder(const QSqlDatabase& db, PatientTextIndex& index, Run& run)
-{
-    PatientTextIndex byId;
-    std::string names;
-    std::vector<quint32> nameStarts;
-    std::vector<bool> unnamed;
-    qint64 last = 0;
-    int count = 0;
-    do {
-        QSqlQuery q
-            = run(QStringLiteral(" WHERE P.patientId > ? ORDER BY P.patientId LIMIT %1").arg(readChunk), {last});
-        count = 0;
-        while (q.next()) {
-            last = q.value(0).toLongLong();
-            const QVariant first = q.value(1);
-            byId.append(last, first.toString(), q.value(2).toString(), q.value(3).toString(), q.value(4).toString());
-            nameStarts.push_back(quint32(names.size()));
-            names += first.toString().toStdString();
-            unnamed.push_back(first.isNull());
-            ++count;
-        }
-    } while (count == readChunk);
-    nameStarts.push_back(quint32(names.size()));
+const QString cardColumns = QStringLiteral(
+    "SELECT patientId, patient_firstname, patient_lastname, patient_mobileno, patient_regno, patient_doctor,"
+    " patient_insurance, patient_status FROM PATIENT_DETAILS");
 
-    std::vector<quint32> order(byId.size());
-    for (std::size_t i = 0; i < order.size(); ++i)
-        order[i] = quint32(i);
-    auto nameOf
-        = [&](quint32 i) { return std::string_view(names).substr(nameStarts[i], nameStarts[i + 1] - nameStarts[i]); };
-    std::sort(order.begin(), order.end(), [&](quint32 a, quint32 b) {
-        if (unnamed[a] != unnamed[b])
-            return bool(unnamed[a]);
-        const int c = nameOf(a).compare(nameOf(b));
-        return c != 0 ? c < 0 : a < b; // ids ascend with the read order
-    });
-    for (quint32 i : order)
-        index.appendRecord(byId, i);
+PatientCard cardOf(const QSqlQuery& q)
+{
+    PatientCard c;
+    c.id = q.value(0).toLongLong();
+    c.firstName = q.value(1).toString();
+    c.lastName = q.value(2).toString();
+    c.mobile = q.value(3).toString();
+    c.fileNumber = q.value(4).toString();
+    c.doctor = q.value(5).toInt();
+    c.insurance = q.value(6).toInt();
+    c.active = q.value(7).toInt() == 1;
+    return c;
+}
+
+QList<qint64> idsOf(const QSqlDatabase& db, const QString& statement)
+{
+    QList<qint64> ids;
+    QSqlQuery q = sql::exec(db, statement);
+    while (q.next())
+        ids << q.value(0).toLongLong();
+    return ids;
 }
 
 } // namespace
@@ -281,235 +387,117 @@ PatientSearch::PatientSearch(QSqlDatabase db)
 {
 }
 
-PatientSearch::~PatientSearch()
-{
-    m_cancel = true; // the reader stops at its next slice
-    if (m_loader)
-        m_loader->wait();
-}
-
-std::shared_ptr<const PatientSearch::Snapshot> PatientSearch::snapshot() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_snapshot;
-}
-
-bool PatientSearch::indexReady() const { return snapshot() != nullptr; }
-
-std::shared_ptr<PatientSearch::Snapshot> PatientSearch::readSnapshot(
-    const QSqlDatabase& db, const std::atomic<bool>* cancel)
-{
-    auto s = std::make_shared<Snapshot>();
-    // Taken before the first row is read: whatever changes from here on carries
-    // this date or a later one and is looked up in the database.
-    s->readOn = QDate::currentDate();
-    const bool sqlite = Dialect::of(db).isSQLite();
-    const qint64 estimate = sql::scalar(db, QStringLiteral("SELECT MAX(patientId) FROM PATIENT_DETAILS")).toLongLong();
-    s->index.reserve(std::size_t(std::max<qint64>(estimate, 0)), std::size_t(std::max<qint64>(estimate, 0)) * 40);
-
-    auto run = [&](const QString& where, const QVariantList& params) {
-        if (cancel && cancel->load())
-            throw std::runtime_error("The search index was no longer needed.");
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
-        if (!q.prepare(matchColumns + where))
-            throw std::runtime_error(q.lastError().text().toStdString());
-        for (int i = 0; i < params.size(); ++i)
-            q.bindValue(i, params.at(i));
-        if (!q.exec())
-            throw std::runtime_error(q.lastError().text().toStdString());
-        return q;
-    };
-    QString name;
-    qint64 id = 0;
-    int count = 0;
-    if (sqlite) {
-        readInIdOrder(db, s->index, run);
-        return s;
-    }
-    // In slices, so no statement runs for long; what changes between slices is
-    // changed today and looked up anyway.
-    bool firstSlice = true;
-    do {
-        QSqlQuery q = firstSlice
-            ? run(QStringLiteral(" WHERE P.patientId > 0 AND P.patient_firstname IS NOT NULL"
-                                 " ORDER BY P.patient_firstname, P.patientId LIMIT %1")
-                      .arg(readChunk),
-                {})
-            : run(QStringLiteral(" WHERE P.patientId > 0 AND (P.patient_firstname, P.patientId) > (?, ?)"
-                                 " ORDER BY P.patient_firstname, P.patientId LIMIT %1")
-                      .arg(readChunk),
-                {name, id});
-        appendRows(s->index, q, name, id, count);
-        firstSlice = false;
-    } while (count == readChunk);
-    // PostgreSQL sorts patients without a first name last.
-    QSqlQuery q
-        = run(QStringLiteral(" WHERE P.patientId > 0 AND P.patient_firstname IS NULL ORDER BY P.patientId"), {});
-    appendRows(s->index, q, name, id, count);
-    return s;
-}
-
-void PatientSearch::buildIndex()
-{
-    auto s = readSnapshot(m_db);
-    std::lock_guard lock(m_mutex);
-    m_snapshot = std::move(s);
-}
-
-void PatientSearch::buildIndexInBackground(qint64 threshold)
-{
-    if (m_loader || indexReady())
-        return;
-    const qint64 largest = sql::scalar(m_db, QStringLiteral("SELECT MAX(patientId) FROM PATIENT_DETAILS")).toLongLong();
-    if (largest < threshold)
-        return;
-    const QString source = m_db.connectionName();
-    m_loader.reset(QThread::create([this, source] {
-        const QString name = QStringLiteral("halvern_patient_index_") + QUuid::createUuid().toString(QUuid::Id128);
-        {
-            QSqlDatabase db = QSqlDatabase::cloneDatabase(source, name);
-            if (db.open()) {
-                try {
-                    auto s = readSnapshot(db, &m_cancel);
-                    std::lock_guard lock(m_mutex);
-                    m_snapshot = std::move(s);
-                } catch (const std::exception&) {
-                    // Searches simply stay with the database.
-                }
-                db.close();
-            }
-        }
-        QSqlDatabase::removeDatabase(name);
-    }));
-    m_loader->start(QThread::LowPriority);
-}
-
 PatientMatches PatientSearch::find(const QString& typed) const
 {
-    if (!typed.isEmpty()) {
-        const std::string folded = PatientTextIndex::fold(typed);
-        if (const auto s = snapshot(); s && !folded.empty())
-            return findWithIndex(*s, typed, folded);
-    }
-    return findInDatabase(typed);
+    PatientQuery query;
+    query.text = typed;
+    query.knownDoctor = true;
+    query.knownInsurance = true;
+    return find(query);
 }
 
-PatientMatches PatientSearch::findInDatabase(const QString& typed) const
+PatientMatches PatientSearch::find(const PatientQuery& query) const
 {
     const Dialect d = Dialect::of(m_db);
-    QString where = QStringLiteral(" WHERE P.patientId > 0");
+    QString statement = QStringLiteral(
+        "SELECT P.patientId, P.patient_firstname, P.patient_lastname, P.patient_mobileno, P.patient_regno"
+        " FROM PATIENT_DETAILS P");
+    if (query.knownDoctor)
+        statement += QStringLiteral(" JOIN EMPLOYEES E ON P.patient_doctor = E.empId");
+    if (query.knownInsurance)
+        statement += QStringLiteral(" JOIN PATIENT_INSURANCES I ON P.patient_insurance = I.insId");
+    statement += QStringLiteral(" WHERE P.patientId > 0");
+    if (query.activeOnly)
+        statement += QStringLiteral(" AND P.patient_status = 1");
     QVariantList params;
-    if (!typed.isEmpty()) {
-        where += QStringLiteral(" AND ") + matchCondition(d);
-        const QString pattern = sql::containsPattern(typed);
-        params = {pattern, pattern, pattern, pattern};
+    if (!query.text.isEmpty()) {
+        const QString fullName
+            = QStringLiteral("COALESCE(P.patient_firstname, '') || ' ' || COALESCE(P.patient_lastname, '')");
+        QStringList where;
+        switch (query.match) {
+        case PatientTextMatch::EachText:
+            where << d.likeInsensitive(QStringLiteral("P.patient_firstname"))
+                  << d.likeInsensitive(QStringLiteral("P.patient_lastname"));
+            break;
+        case PatientTextMatch::FullName:
+        case PatientTextMatch::FullNameOrNumbers:
+            where << d.likeInsensitive(fullName);
+            break;
+        }
+        if (query.match != PatientTextMatch::FullName)
+            where << d.likeInsensitive(QStringLiteral("P.patient_mobileno"))
+                  << d.likeInsensitive(QStringLiteral("P.patient_regno"));
+        statement += QStringLiteral(" AND (") + where.join(QStringLiteral(" OR ")) + u')';
+        for (qsizetype k = 0; k < where.size(); ++k)
+            params << sql::containsPattern(query.text);
     }
-    QSqlQuery q = sql::exec(m_db,
-        matchColumns + where + QStringLiteral(" ORDER BY P.patient_firstname, P.patientId LIMIT %1").arg(shown + 1),
-        params);
-    return matchesOf(q);
+    // First names by character code on both engines, as the directory's copy orders them.
+    statement += d.isSQLite() ? QStringLiteral(" ORDER BY P.patient_firstname, P.patientId")
+                              : QStringLiteral(" ORDER BY P.patient_firstname COLLATE \"C\" NULLS FIRST, P.patientId");
+    statement += QStringLiteral(" LIMIT %1").arg(shown + 1);
+    PatientMatches m;
+    QSqlQuery q = sql::exec(m_db, statement, params);
+    while (q.next()) {
+        if (m.rows.size() == shown) {
+            m.more = true;
+            break;
+        }
+        m.rows.append({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+            q.value(4).toString()});
+    }
+    if (query.exactName)
+        m.named = namedExactly(query.text);
+    return m;
 }
 
-QSqlQuery& PatientSearch::confirmQuery() const
+QList<qint64> PatientSearch::namedExactly(const QString& text) const
 {
-    if (m_confirm)
-        return *m_confirm;
-    const Dialect d = Dialect::of(m_db);
-    const QString condition = matchCondition(d);
-    // The candidates travel as one value, so the statement stays the same from
-    // keystroke to keystroke and is prepared once.
-    const QString candidates = d.isSQLite() ? QStringLiteral("P.patientId IN (SELECT value FROM json_each(?))")
-                                            : QStringLiteral("P.patientId = ANY (CAST(? AS integer[]))");
-    if (!d.isSQLite()) {
-        // Each run is planned for its own values: a plan made once for any date
-        // could read the whole table for the changed patients.
-        sql::exec(m_db, QStringLiteral("SET plan_cache_mode = force_custom_plan"));
-    }
-    // The sort key is computed, so no engine walks its first-name index in order
-    // to merge the branches: each branch is small and found through its own index.
-    // "+" keeps the id test of the second branch from steering the engine onto the
-    // primary key: the change date is what narrows it. The last column counts the
-    // patients changed since the index was read.
-    const QString statement
-        = QStringLiteral(
-              "SELECT M.patientId, M.patient_firstname, M.patient_lastname, M.patient_mobileno, M.patient_regno,"
-              " (SELECT COUNT(*) FROM PATIENT_DETAILS C WHERE C.patient_date_modified >= ?)"
-              " FROM (")
-        + sortedColumns + QStringLiteral(" WHERE ") + candidates + QStringLiteral(" AND ") + condition
-        + QStringLiteral(" UNION ") + sortedColumns
-        + QStringLiteral(" WHERE P.patient_date_modified >= ? AND +P.patientId > 0 AND ") + condition
-        + QStringLiteral(") M ORDER BY M.sort_name, M.patientId LIMIT %1").arg(shown + 1);
-    auto q = std::make_unique<QSqlQuery>(m_db);
-    q->setForwardOnly(d.isSQLite());
-    if (!q->prepare(statement))
-        throw std::runtime_error(q->lastError().text().toStdString());
-    m_confirm = std::move(q);
-    return *m_confirm;
+    QList<qint64> ids;
+    QSqlQuery q = sql::exec(m_db,
+        QStringLiteral("SELECT patientId FROM PATIENT_DETAILS"
+                       " WHERE UPPER(patient_firstname) || ' ' || UPPER(patient_lastname) = UPPER(?)"
+                       " AND patientId > 0 ORDER BY patientId"),
+        {text});
+    while (q.next())
+        ids << q.value(0).toLongLong();
+    return ids;
 }
 
-PatientMatches PatientSearch::findWithIndex(const Snapshot& s, const QString& typed, const std::string& folded) const
+QList<PatientCard> PatientSearch::cards(const QList<qint64>& ids) const
 {
     const bool sqlite = Dialect::of(m_db).isSQLite();
-    const QString pattern = sql::containsPattern(typed);
-    if (m_changed < 0 || s.readOn != m_changedSince) {
-        m_changed = sql::scalar(
-            m_db, QStringLiteral("SELECT COUNT(*) FROM PATIENT_DETAILS WHERE patient_date_modified >= ?"), {s.readOn})
-                        .toLongLong();
-        m_changedSince = s.readOn;
+    // The ids travel as one value, so the statement is the same for any number of them.
+    const QString statement = cardColumns
+        + (sqlite ? QStringLiteral(" WHERE patientId IN (SELECT value FROM json_each(?))")
+                  : QStringLiteral(" WHERE patientId = ANY (CAST(? AS bigint[]))"));
+    QList<PatientCard> found;
+    for (qsizetype from = 0; from < ids.size(); from += idsPerStatement) {
+        QStringList list;
+        for (qsizetype k = from; k < std::min(ids.size(), from + idsPerStatement); ++k)
+            list << QString::number(ids.at(k));
+        const QString value = sqlite ? u'[' + list.join(u',') + u']' : u'{' + list.join(u',') + u'}';
+        QSqlQuery q = sql::exec(m_db, statement, {value});
+        while (q.next())
+            found << cardOf(q);
     }
-    // Usually once: only when more patients were changed than the last keystroke
-    // knew of does it run again with more candidates.
-    for (;;) {
-        if (m_changed > mostChangedPatients)
-            return findInDatabase(typed);
-        // Enough candidates that, with every changed patient set aside, the first
-        // `shown` + 1 unchanged ones are among them.
-        bool more = false;
-        const std::vector<qint64> ids = s.index.firstMatches(folded, std::size_t(shown + 1 + m_changed), more);
-        QString list;
-        list.reserve(int(ids.size()) * 8);
-        for (std::size_t k = 0; k < ids.size(); ++k) {
-            if (k)
-                list += u',';
-            list += QString::number(ids[k]);
-        }
-        list = sqlite ? u'[' + list + u']' : u'{' + list + u'}';
+    return found;
+}
 
-        QSqlQuery& q = confirmQuery();
-        const QVariantList params {
-            s.readOn, list, pattern, pattern, pattern, pattern, s.readOn, pattern, pattern, pattern, pattern};
-        for (int i = 0; i < params.size(); ++i)
-            q.bindValue(i, params.at(i));
-        if (!q.exec()) {
-            const QString error = q.lastError().text();
-            m_confirm.reset();
-            throw std::runtime_error(error.toStdString());
-        }
-        PatientMatches m;
-        qint64 changed = m_changed;
-        while (q.next()) {
-            changed = q.value(5).toLongLong();
-            if (m.rows.size() == shown) {
-                m.more = true;
-                break;
-            }
-            m.rows.append({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
-                q.value(4).toString()});
-        }
-        q.finish();
-        if (m.rows.isEmpty() && more) {
-            // Every candidate was changed away: count again.
-            changed = sql::scalar(m_db,
-                QStringLiteral("SELECT COUNT(*) FROM PATIENT_DETAILS WHERE patient_date_modified >= ?"), {s.readOn})
-                          .toLongLong();
-        }
-        if (changed <= m_changed) {
-            m.more = m.more || more;
-            return m;
-        }
-        m_changed = changed;
-    }
+QList<PatientCard> PatientSearch::cardsAfter(qint64 afterId, int limit) const
+{
+    QList<PatientCard> found;
+    QSqlQuery q = sql::exec(
+        m_db, cardColumns + QStringLiteral(" WHERE patientId > ? ORDER BY patientId LIMIT %1").arg(limit), {afterId});
+    while (q.next())
+        found << cardOf(q);
+    return found;
+}
+
+QList<qint64> PatientSearch::employeeIds() const { return idsOf(m_db, QStringLiteral("SELECT empId FROM EMPLOYEES")); }
+
+QList<qint64> PatientSearch::companyIds() const
+{
+    return idsOf(m_db, QStringLiteral("SELECT insId FROM PATIENT_INSURANCES"));
 }
 
 } // namespace halvern

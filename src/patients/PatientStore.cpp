@@ -5,6 +5,7 @@
 #include "data/Sql.h"
 #include "data/TextRules.h"
 #include "data/Transaction.h"
+#include "patients/PatientDirectory.h"
 
 #include <QSqlQuery>
 
@@ -32,6 +33,15 @@ QVariantList editedValues(const Patient& p)
         orNull(p.sex), p.nationalityId, p.comments, orNull(p.title), p.diseases,
         p.insuranceNumber.isEmpty() ? QStringLiteral("0") : p.insuranceNumber, p.state, p.employer, p.occupation,
         p.employerPhone, p.employerAddress, p.employerPobox, p.employerCity, p.image, 1};
+}
+
+// This workstation's patient boxes find a saved patient at once, not at the feed's next look.
+void tellDirectory(const QSqlDatabase& db, const Transaction& tx, qint64 id)
+{
+    if (tx.isNested())
+        return; // not committed yet: the feed tells once it is
+    if (PatientDirectory* directory = PatientDirectory::existing(db))
+        directory->refresh(db, {id});
 }
 
 QList<PatientStore::Entry> entries(const QSqlDatabase& db, const QString& statement, const QVariantList& params = {})
@@ -206,6 +216,7 @@ PatientWrite PatientStore::insert(Patient& p, const FileNumberPlan& plan, const 
     tx.commit();
     p.id = id;
     p.fileNumber = number;
+    tellDirectory(m_db, tx, id);
     return PatientWrite::Written;
 }
 
@@ -216,22 +227,23 @@ PatientWrite PatientStore::update(const Patient& p, int scheme, const QDate& tod
     if (scheme == FileNumberPlan::Manual && fileNumberTaken(p.fileNumber, p.id))
         return PatientWrite::FileNumberTaken;
     QVariantList values = editedValues(p);
-    values << today << p.id;
-    QSqlQuery q = sql::exec(m_db,
-        QStringLiteral("UPDATE PATIENT_DETAILS SET patient_firstname = ?, patient_lastname = ?,"
-                       " patient_regno = ?, patient_doctor = ?, patient_insurance = ?, patient_dob = ?,"
-                       " patient_mobileno = ?, patient_phoneno = ?, patient_fax = ?, patient_email = ?,"
-                       " patient_address = ?, patient_pobox = ?, patient_city = ?, patient_sex = ?,"
-                       " patient_nationality = ?, patient_comments = ?, patient_title = ?,"
-                       " patient_disease = ?, patient_insurance_no = ?, patient_referby = ?,"
+    values << today;
+    const sql::VersionedWrite written = sql::updateVersioned(m_db, table,
+        QStringLiteral("patient_firstname = ?, patient_lastname = ?, patient_regno = ?, patient_doctor = ?,"
+                       " patient_insurance = ?, patient_dob = ?, patient_mobileno = ?, patient_phoneno = ?,"
+                       " patient_fax = ?, patient_email = ?, patient_address = ?, patient_pobox = ?,"
+                       " patient_city = ?, patient_sex = ?, patient_nationality = ?, patient_comments = ?,"
+                       " patient_title = ?, patient_disease = ?, patient_insurance_no = ?, patient_referby = ?,"
                        " patient_employer = ?, patient_occupation = ?, patient_emp_phone = ?,"
                        " patient_emp_address = ?, patient_emp_pobox = ?, patient_emp_city = ?,"
-                       " patient_image = ?, patient_status = ?, patient_date_modified = ?"
-                       " WHERE patientId = ?"),
-        values);
-    if (q.numRowsAffected() == 0)
+                       " patient_image = ?, patient_status = ?, patient_date_modified = ?"),
+        values, QStringLiteral("patientId"), p.id, p.version);
+    if (written == sql::VersionedWrite::Gone)
         throw DbError(QStringLiteral("The patient no longer exists; another workstation may have removed the file."));
+    if (written == sql::VersionedWrite::ChangedElsewhere)
+        return PatientWrite::ChangedElsewhere;
     tx.commit();
+    tellDirectory(m_db, tx, p.id);
     return PatientWrite::Written;
 }
 
@@ -239,7 +251,7 @@ std::optional<Patient> PatientStore::find(qint64 id) const
 {
     QSqlQuery q = sql::exec(m_db,
         QStringLiteral("SELECT P.patientId, %1, P.patient_date_created, P.patient_date_modified,"
-                       " E.emp_firstname || ' ' || E.emp_lastname, I.ins_name, L.location"
+                       " E.emp_firstname || ' ' || E.emp_lastname, I.ins_name, L.location, P.row_version"
                        " FROM PATIENT_DETAILS P"
                        " LEFT JOIN EMPLOYEES E ON P.patient_doctor = E.empId"
                        " LEFT JOIN PATIENT_INSURANCES I ON P.patient_insurance = I.insId"
@@ -287,6 +299,7 @@ std::optional<Patient> PatientStore::find(qint64 id) const
     p.doctorName = text();
     p.insuranceName = text();
     p.nationalityName = text();
+    p.version = q.value(c++).toLongLong();
     return p;
 }
 

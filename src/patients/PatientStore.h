@@ -43,6 +43,7 @@ struct Patient {
     int status = 1;
     QDate created;
     QDate modified;
+    qint64 version = 0; // row_version as read: an Edit changes the row only while it is still this
 
     // Joined for showing.
     QString doctorName; // emp_firstname + " " + emp_lastname
@@ -80,7 +81,12 @@ struct FileNumberPlan {
 };
 
 // What a save or change came to.
-enum class PatientWrite { Written, FileNumberTaken, InsuranceNumberTaken };
+enum class PatientWrite {
+    Written,
+    FileNumberTaken,
+    InsuranceNumberTaken,
+    ChangedElsewhere, // another workstation changed the patient since it was read: nothing was written
+};
 
 // The SQL of table PATIENT_DETAILS and the reference lists the patient file offers.
 class PatientStore {
@@ -127,8 +133,9 @@ public:
     // On FileNumberTaken / InsuranceNumberTaken nothing is written.
     PatientWrite insert(Patient& p, const FileNumberPlan& plan, const QDate& today = QDate::currentDate());
     // Rewrites columns 1 to 28 and the change date; the creation date stays. In the
-    // manual scheme a file number another patient holds is refused. Throws DbError
-    // when the patient no longer exists.
+    // manual scheme a file number another patient holds is refused. Only the version
+    // read (p.version) is changed: ChangedElsewhere when another workstation saved the
+    // patient meanwhile. Throws DbError when the patient no longer exists.
     PatientWrite update(const Patient& p, int scheme, const QDate& today = QDate::currentDate());
 
     std::optional<Patient> find(qint64 id) const;

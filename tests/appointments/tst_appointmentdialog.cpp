@@ -5,6 +5,7 @@
 #include "appointments/AppointmentDialog.h"
 #include "appointments/AppointmentStore.h"
 #include "data/Sql.h"
+#include "ui/widgets/RecordGrid.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -57,7 +58,7 @@ AppointmentHandover handoverFor(qint64 doctor, qint64 from, qint64 to, qint64 ap
 struct Controls {
     explicit Controls(const AppointmentDialog& d)
         : name(child<QLineEdit>(&d, "app_patient_name"))
-        , grid(child<QTableView>(&d, "patient_grid"))
+        , grid(child<RecordGrid>(&d, "patient_grid")->table())
         , date(child<QDateEdit>(&d, "app_date"))
         , from(child<QComboBox>(&d, "app_time_from"))
         , to(child<QComboBox>(&d, "app_time_to"))
@@ -141,7 +142,7 @@ private Q_SLOTS:
         QCOMPARE(w.status->currentText(), QStringLiteral("Booked"));
         QCOMPARE(w.status->count(), 4);
         QCOMPARE(w.buttons(), QStringLiteral("0000"));
-        QVERIFY(w.grid->isHidden());
+        QVERIFY(!w.grid->isVisible());
 
         QTest::keyClicks(w.name, "siobhan o'brien");
         QCOMPARE(d.patientId(), 3);
@@ -282,13 +283,13 @@ private Q_SLOTS:
         QTest::keyClick(w.grid, Qt::Key_Return);
         QCOMPARE(w.name->text(), QStringLiteral("Mona Saleh"));
         QCOMPARE(d.patientId(), 2);
-        QVERIFY(w.grid->isHidden());
+        QVERIFY(!w.grid->isVisible());
         QCOMPARE(w.buttons(), QStringLiteral("1000"));
 
         // Backspace to nothing hides the list and forgets the patient.
         w.name->selectAll();
         QTest::keyClick(w.name, Qt::Key_Backspace);
-        QVERIFY(w.grid->isHidden());
+        QVERIFY(!w.grid->isVisible());
         QCOMPARE(d.patientId(), 0);
         QCOMPARE(w.buttons(), QStringLiteral("0000"));
 
@@ -332,7 +333,7 @@ private Q_SLOTS:
         QCOMPARE(d.mode(), AppointmentDialog::Mode::Edit);
         QCOMPARE(w.name->text(), QStringLiteral("Mona Saleh"));
         QCOMPARE(d.patientId(), 2);
-        QVERIFY(w.grid->isHidden());
+        QVERIFY(!w.grid->isVisible());
         QTEST(w.status->currentText(), "shown");
         QFETCH(bool, invoice);
         QCOMPARE(w.buttons(), QStringLiteral("011") + (invoice ? u'1' : u'0'));

@@ -144,59 +144,6 @@ private Q_SLOTS:
         }
     }
 
-    void patientSearchTakesTextLiterally_data() { addEngineRows(); }
-    void patientSearchTakesTextLiterally()
-    {
-        HALVERN_FRESH_DB(t);
-        const QSqlDatabase db = t.db();
-        addPatient(db, 1, "Siobhan", "O'Brien");
-        addPatient(db, 2, "Sean", "OBrien");
-        addPatient(db, 3, "Percy", "100%_Pure");
-        addPatient(db, 4, "Percy", "100xyPure");
-        addPatient(db, 5, "Old", "O'Brien", "050", 0); // inactive
-        AppointmentStore store(db);
-
-        auto ids = [&](const QString& typed) {
-            QList<qint64> r;
-            for (const BookingPatient& c : store.patientsMatching(typed))
-                r << c.id;
-            return r;
-        };
-        QCOMPARE(ids("o'bri"), QList<qint64>({1})); // case ignored, apostrophe literal
-        QCOMPARE(ids("obrien"), QList<qint64>({2}));
-        QCOMPARE(ids("100%_"), QList<qint64>({3})); // wildcards typed match themselves
-        QCOMPARE(ids("n O"), QList<qint64>({2, 1})); // across first and last name, by first name
-        QCOMPARE(ids("zzz"), QList<qint64>());
-        const QList<BookingPatient> one = store.patientsMatching("Siobhan");
-        QCOMPARE(one.size(), 1);
-        QCOMPARE(one.first().regNo, QStringLiteral("1001"));
-        QCOMPARE(one.first().mobile, QStringLiteral("0501234567"));
-
-        // The exact look-up finds inactive patients too, the first of a shared name.
-        QCOMPARE(store.patientNamed("siobhan o'brien"), std::optional<qint64>(1));
-        QCOMPARE(store.patientNamed("OLD O'BRIEN"), std::optional<qint64>(5));
-        QCOMPARE(store.patientNamed("Siobhan O'Brie"), std::nullopt);
-        QCOMPARE(store.patientNamed("Siobhan' OR '1'='1"), std::nullopt);
-        addPatient(db, 6, "Siobhan", "O'Brien");
-        QCOMPARE(store.patientNamed("Siobhan O'Brien"), std::optional<qint64>(1));
-    }
-
-    void candidatesStopAtTheLimit_data() { addEngineRows(); }
-    void candidatesStopAtTheLimit()
-    {
-        HALVERN_FRESH_DB(t);
-        const QSqlDatabase db = t.db();
-        {
-            Transaction tx(db);
-            for (int i = 1; i <= AppointmentStore::candidateLimit + 20; ++i)
-                addPatient(db, i, QStringLiteral("Anna%1").arg(i, 3, 10, QLatin1Char('0')), "Lee");
-            tx.commit();
-        }
-        const QList<BookingPatient> rows = AppointmentStore(db).patientsMatching("anna");
-        QCOMPARE(rows.size(), AppointmentStore::candidateLimit);
-        QCOMPARE(rows.first().firstName, QStringLiteral("Anna001"));
-    }
-
     // A stored appointment of slots [5, 8) of one doctor; the new range asked for.
     void overlapBoundaries_data()
     {

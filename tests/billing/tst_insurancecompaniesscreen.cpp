@@ -142,7 +142,8 @@ private Q_SLOTS:
         QCOMPARE(f.messenger.last()->icon, Messenger::Icon::Warning);
         QCOMPARE(f.messenger.last()->title, title);
         const QVariantList row = rowOf(t.db(), 1);
-        QCOMPARE(row.size(), 16);
+        QCOMPARE(row.size(), 17); // the 16 columns, then row_version
+        QCOMPARE(row.at(16).toInt(), 1);
         const QStringList expected {"1", "St. john's mutual", "Ohara", "04123", "+968 9", "04124", "claims@sjm.example",
             "Muscat Gov.", "Muscat", "130", "Tower 2, Floor 3", "113", "it's slow", "1"};
         for (int i = 0; i < expected.size(); ++i)

@@ -86,7 +86,7 @@ private Q_SLOTS:
         QVERIFY(q.next());
         const QVariantList expected {1, storedName, storedContact, "04 123", "050 1", "04 124", "claims@example.ae",
             "Dubai", "Deira", uae, "P.O. Box 1, Al Maktoum Rd", "12345", "pays within 30 days", 1, QDate::currentDate(),
-            QDate::currentDate()};
+            QDate::currentDate(), 1}; // row_version, last
         QCOMPARE(q.record().count(), expected.size());
         for (int i = 0; i < expected.size(); ++i) {
             if (expected.at(i).typeId() == QMetaType::QDate)

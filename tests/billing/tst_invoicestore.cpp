@@ -466,51 +466,17 @@ private Q_SLOTS:
     }
 
     // What is typed is found as typed: apostrophes and LIKE's wildcards included.
-    void patientSearch_data()
-    {
-        QTest::addColumn<QString>("engine");
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<QStringList>("found");
-        for (const QString engine : {"sqlite", "postgresql"}) {
-            auto row = [&](const char* tag) -> QTestData& {
-                return QTest::newRow(qPrintable(engine + u'/' + tag)) << engine;
-            };
-            row("empty: all") << "" << QStringList {"Ann", "John", "Mary"};
-            row("apostrophe") << "o'b" << QStringList {"Mary"};
-            row("percent is literal") << "%" << QStringList {"Ann"};
-            row("underscore is literal") << "_" << QStringList {"Ann"};
-            row("any case") << "SMITH" << QStringList {"John"};
-            row("mobile") << "3334" << QStringList {"Mary"};
-            row("file number") << "F-000" << QStringList {"Ann", "John", "Mary"};
-            row("nothing") << "zzz" << QStringList {};
-        }
-    }
-    void patientSearch()
+    // The patient the form takes when one is picked: his company and number.
+    void patientForTheForm_data() { test::addEngineRows(); }
+    void patientForTheForm()
     {
         HALVERN_FRESH_DB(t);
-        QFETCH(QString, typed);
-        QFETCH(QStringList, found);
         const Clinic c = Clinic::add(t.db());
-        QStringList names;
-        for (const InvoicePatient& p : InvoiceStore(t.db()).patientsMatching(typed))
-            names << p.firstName;
-        QCOMPARE(names, found);
         const std::optional<InvoicePatient> smith = InvoiceStore(t.db()).patient(c.smith);
         QVERIFY(smith);
         QCOMPARE(smith->insuranceName, QStringLiteral("Axa"));
         QCOMPARE(smith->insuranceNo, QStringLiteral("AXA-77"));
-    }
-
-    void patientSearchStopsAtAHundred_data() { test::addEngineRows(); }
-    void patientSearchStopsAtAHundred()
-    {
-        HALVERN_FRESH_DB(t);
-        Clinic::add(t.db());
-        for (int i = 0; i < 120; ++i)
-            Clinic::patient(t.db(), 100 + i, QStringLiteral("Zed%1").arg(i, 3, 10, QChar(u'0')), "Many", "", "", 0, "");
-        const QList<InvoicePatient> rows = InvoiceStore(t.db()).patientsMatching("zed");
-        QCOMPARE(rows.size(), 100);
-        QCOMPARE(rows.first().firstName, QStringLiteral("Zed000"));
+        QVERIFY(!InvoiceStore(t.db()).patient(c.smith + 1000));
     }
 
     void listsForTheForm_data() { test::addEngineRows(); }

@@ -55,6 +55,7 @@ struct Form {
         : name(child<QLineEdit>(&s, "txt_PatientName"))
         , searchName(child<QLineEdit>(&s, "txt_S_PatientName"))
         , candidates(child<RecordGrid>(&s, "grd_Search"))
+        , searchCandidates(child<RecordGrid>(&s, "grd_S_Search"))
         , records(child<RecordGrid>(&s, "grd_Rx"))
         , doctor(child<QComboBox>(&s, "cmb_Doctor"))
         , date(child<QDateEdit>(&s, "dtp_DateVisited"))
@@ -79,7 +80,8 @@ struct Form {
     }
     QLineEdit* name;
     QLineEdit* searchName;
-    RecordGrid* candidates;
+    RecordGrid* candidates; // under the entry's name box
+    RecordGrid* searchCandidates; // under the search's
     RecordGrid* records;
     QComboBox* doctor;
     QDateEdit* date;
@@ -92,11 +94,12 @@ struct Form {
     QTimer* clock;
     QPushButton *add, *edit, *save, *remove, *print, *search, *load, *findButton, *copy, *top;
 
-    QStringList candidateNames() const
+    QStringList candidateNames(const RecordGrid* list = nullptr) const
     {
+        list = list ? list : candidates;
         QStringList n;
-        for (int r = 0; r < candidates->rowCount(); ++r)
-            n << candidates->cell(r, 1);
+        for (int r = 0; r < list->rowCount(); ++r)
+            n << list->cell(r, 1);
         return n;
     }
     QStringList recordPatients() const
@@ -106,9 +109,9 @@ struct Form {
             n << records->cell(r, 1);
         return n;
     }
-    void pick(const QString& patient)
+    void pick(const QString& patient, RecordGrid* list = nullptr)
     {
-        QVERIFY2(test::clickRowWhere(candidates, 1, patient), qPrintable("no candidate " + patient));
+        QVERIFY2(test::clickRowWhere(list ? list : candidates, 1, patient), qPrintable("no candidate " + patient));
     }
 };
 
@@ -338,16 +341,17 @@ private Q_SLOTS:
         s.show();
         Form form(s);
         QTest::keyClicks(form.searchName, "o'neil");
-        QVERIFY(form.candidates->isVisible());
-        QCOMPARE(form.candidateNames(), (QStringList {"Mary O'Neil", "Tom Mary O'Neil"}));
-        form.pick("Mary O'Neil");
+        QVERIFY(form.searchCandidates->isVisible());
+        QVERIFY(!form.candidates->isVisible());
+        QCOMPARE(form.candidateNames(form.searchCandidates), (QStringList {"Mary O'Neil", "Tom Mary O'Neil"}));
+        form.pick("Mary O'Neil", form.searchCandidates);
         // Every patient whose name contains hers is listed; her first record is open.
         QCOMPARE(form.searchName->text(), QStringLiteral("Mary O'Neil"));
         QCOMPARE(form.recordPatients(), (QStringList {"Mary O'Neil", "Tom Mary O'Neil"}));
         QCOMPARE(form.name->text(), QStringLiteral("Mary O'Neil"));
         QCOMPARE(form.diagnosis->toPlainText(), QStringLiteral("Asthma"));
         QVERIFY(form.edit->isEnabled());
-        QVERIFY(!form.candidates->isVisible());
+        QVERIFY(!form.searchCandidates->isVisible());
 
         form.print->click();
         QCOMPARE(f.reports.requests.size(), 1);
@@ -361,7 +365,7 @@ private Q_SLOTS:
         // A patient without records leaves the entry fields empty.
         QTest::keyClick(form.searchName, Qt::Key_Escape);
         QTest::keyClicks(form.searchName, "maryam");
-        form.pick("Maryam Said");
+        form.pick("Maryam Said", form.searchCandidates);
         QCOMPARE(form.recordPatients(), QStringList {});
         QVERIFY(form.name->text().isEmpty());
         QVERIFY(!form.save->isEnabled() && !form.edit->isEnabled());

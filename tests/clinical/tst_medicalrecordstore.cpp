@@ -25,14 +25,6 @@ MedicalRecord visit(qint64 patient, qint64 doctor, const QString& diagnosis = QS
     return r;
 }
 
-QStringList names(const QList<PatientCandidate>& rows)
-{
-    QStringList n;
-    for (const PatientCandidate& c : rows)
-        n << c.name();
-    return n;
-}
-
 } // namespace
 
 class TestMedicalRecordStore : public QObject {
@@ -136,23 +128,12 @@ private Q_SLOTS:
         QVERIFY(!store.firstOf(3 + 1));
     }
 
-    void candidatesAndDoctors_data() { test::addEngineRows(); }
-    void candidatesAndDoctors()
+    void doctors_data() { test::addEngineRows(); }
+    void doctors()
     {
         HALVERN_FRESH_DB(t);
-        test::addPatient(t.db(), 1, "Zara", "Ali", "0501234", "F-0001");
-        test::addPatient(t.db(), 2, "Adam", "Zaraq", "0559999", "F-0002");
-        test::addPatient(t.db(), 3, "Ben", "O'Hara", "0561111", "F-0003");
         test::addDoctor(t.db(), "Zed", "Young");
         MedicalRecordStore store(t.db());
-        QCOMPARE(names(store.candidates("zara")), (QStringList {"Adam Zaraq", "Zara Ali"}));
-        QCOMPARE(names(store.candidates("a al")), QStringList {"Zara Ali"}); // across first and last name
-        QCOMPARE(names(store.candidates("0559")), QStringList {"Adam Zaraq"});
-        QCOMPARE(names(store.candidates("f-0003")), QStringList {"Ben O'Hara"});
-        QCOMPARE(names(store.candidates("o'h")), QStringList {"Ben O'Hara"});
-        QCOMPARE(store.candidates("").size(), 3);
-        QCOMPARE(store.candidates("", 2).size(), 2);
-        QCOMPARE(store.candidates("%").size(), 0);
         const QList<DoctorChoice> doctors = store.doctors();
         QCOMPARE(doctors.size(), 2); // the seeded administrator too: every employee
         QCOMPARE(doctors.first().name, QStringLiteral("Clinic Administrator"));

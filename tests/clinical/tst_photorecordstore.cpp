@@ -114,26 +114,6 @@ private Q_SLOTS:
         QCOMPARE(keys(store.photosOf(1)), (QStringList {"1/1", "1/2", "1/3"}));
     }
 
-    void candidates_data() { test::addEngineRows(); }
-    void candidates()
-    {
-        HALVERN_FRESH_DB(t);
-        test::addPatient(t.db(), 1, "Zara", "Ali", "0501", "F1");
-        test::addPatient(t.db(), 2, "Adam", "Zaraq", "0502", "F2");
-        PhotoRecordStore store(t.db());
-        auto ids = [](const QList<PatientCandidate>& rows) {
-            QList<qint64> out;
-            for (const PatientCandidate& c : rows)
-                out << c.id;
-            return out;
-        };
-        QCOMPARE(ids(store.searchCandidates("zara")), (QList<qint64> {2, 1}));
-        QCOMPARE(ids(store.searchCandidates("a al")), QList<qint64> {}); // each name on its own
-        QCOMPARE(ids(store.entryCandidates("a al")), QList<qint64> {1}); // "first last"
-        QCOMPARE(ids(store.entryCandidates("0502")), QList<qint64> {2});
-        QCOMPARE(ids(store.searchCandidates("F1")), QList<qint64> {1});
-    }
-
     void picturesNeverReplaceEachOther()
     {
         QTemporaryDir dir;

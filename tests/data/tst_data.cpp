@@ -47,18 +47,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("columns");
         const QList<QPair<QString, QString>> tables = {
-            {"rights", "rightsid,emp_login,emp_password,empid,emp_discount,emp_rights"},
-            {"DESIGNATIONS", "desigid,desig_code,desig_name,desig_status,desig_date_created,desig_date_modified"},
+            // Tables two workstations edit carry their row's version last.
+            {"rights", "rightsid,emp_login,emp_password,empid,emp_discount,emp_rights,row_version"},
+            {"DESIGNATIONS",
+                "desigid,desig_code,desig_name,desig_status,desig_date_created,desig_date_modified,row_version"},
             {"DISEASES",
                 "diseaseid,disease_code,disease_name,disease_parentid,disease_status,"
-                "disease_date_created,disease_date_modified"},
+                "disease_date_created,disease_date_modified,row_version"},
             {"INVOICES",
                 "invid,inv_no,inv_patient,inv_doctor,inv_treatments,inv_insurance,inv_insurance_no,"
                 "inv_fees,inv_discount,inv_charge,inv_paid,inv_balance,inv_ins_premium,inv_spare13,"
                 "inv_spare14,inv_spare15,inv_payment_type,inv_status,inv_record_state,inv_madeby,"
-                "inv_date,inv_notes,inv_spare22,inv_date_created,inv_date_modified"},
-            {"EXPENSE_CATEGORY", "exp_catid,exp_code,exp_name,exp_parentid,exp_status"},
-            {"ins_price", "treat_code,ins_compid,price,ins_status"},
+                "inv_date,inv_notes,inv_spare22,inv_date_created,inv_date_modified,row_version"},
+            {"EXPENSE_CATEGORY", "exp_catid,exp_code,exp_name,exp_parentid,exp_status,row_version"},
+            {"ins_price", "treat_code,ins_compid,price,ins_status,row_version"},
+            {"rxphotos", "patientid,photonum,photo_dt,photopath,notes,row_version"},
+            {"TIMINGS", "timeid,time_value"},
             {"PATIENT_NATIONALITY", "locationid,location,countryid"},
         };
         for (const QString engine : {"sqlite", "postgresql"}) {

@@ -2,6 +2,7 @@
 #include "ScreenFixture.h"
 #include "Widgets.h"
 
+#include "data/Database.h"
 #include "patients/PatientFileScreen.h"
 #include "ui/widgets/OptionalDateEdit.h"
 
@@ -649,6 +650,48 @@ private Q_SLOTS:
         f.messenger.clear();
         click(s.get(), "cmd_view");
         QCOMPARE(f.messenger.texts(), QStringList {"Select the Patient to View"});
+    }
+
+    // Another workstation changed the patient shown: Edit writes nothing, asks, and keeps what
+    // was typed unless the new details are wanted.
+    void editOfAPatientChangedElsewhere_data() { addEngineRows(); }
+    void editOfAPatientChangedElsewhere()
+    {
+        HALVERN_FRESH_DB(t);
+        Fixture f(t);
+        addPatient(t.db(), patient("Anna", "Maria", f.omar, "0501"));
+        auto s = f.open();
+        click(s.get(), "cmd_search");
+        QVERIFY(clickRowWhere(c<RecordGrid>(s.get(), "patient_datagrid"), 1, "Anna"));
+        {
+            QSqlDatabase other = Database::open(DatabaseUrl::parse(t.url(), {}), "other_workstation");
+            Patient theirs = *PatientStore(other).find(1);
+            theirs.mobile = "0559";
+            QCOMPARE(PatientStore(other).update(theirs, FileNumberPlan::AutoNumber), PatientWrite::Written);
+        }
+        Database::close("other_workstation");
+        type(s.get(), "patient_city", "Dubai");
+        const QString asked = QStringLiteral(
+            "This patient was changed at another workstation since you opened it. Show the new details?");
+        f.messenger.answer({false});
+        click(s.get(), "cmd_modify");
+        QCOMPARE(f.messenger.lastText(), asked);
+        QCOMPARE(c<QLineEdit>(s.get(), "patient_city")->text(), QStringLiteral("Dubai"));
+        QCOMPARE(c<QLineEdit>(s.get(), "patient_mobileno")->text(), QStringLiteral("0501"));
+        QVERIFY(c<QPushButton>(s.get(), "cmd_modify")->isEnabled());
+        QCOMPARE(PatientStore(t.db()).find(1)->city, QString());
+        QCOMPARE(PatientStore(t.db()).find(1)->mobile, QStringLiteral("0559"));
+
+        f.messenger.answer({true});
+        click(s.get(), "cmd_modify");
+        QCOMPARE(f.messenger.lastText(), asked);
+        QCOMPARE(c<QLineEdit>(s.get(), "patient_mobileno")->text(), QStringLiteral("0559"));
+        QCOMPARE(c<QLineEdit>(s.get(), "patient_city")->text(), QString());
+        type(s.get(), "patient_city", "Dubai");
+        click(s.get(), "cmd_modify");
+        QCOMPARE(f.messenger.lastText(), updated);
+        QCOMPARE(PatientStore(t.db()).find(1)->city, QStringLiteral("Dubai"));
+        QCOMPARE(PatientStore(t.db()).find(1)->mobile, QStringLiteral("0559"));
     }
 
     void photos_data() { addEngineRows(); }

@@ -87,7 +87,8 @@ private Q_SLOTS:
         QVERIFY(q.next());
         const QVariantList expected {1, "Anna", "MARIA d'souza", "00001", doctor, 5, QDate(1980, 5, 17), "0501234567",
             "04123", "0097142", "anna@example.ae", "Villa 3", "00123", "Dubai", 2, 203, "Metformin", 3, "3,7,",
-            "50%_x'1", "Dubai", "Emaar", "Engineer", "0499", "Downtown", "0777", "Dubai", "ANNA.JPG", 1, today, today};
+            "50%_x'1", "Dubai", "Emaar", "Engineer", "0499", "Downtown", "0777", "Dubai", "ANNA.JPG", 1, today, today,
+            1}; // row_version, last
         QCOMPARE(q.record().count(), expected.size());
         for (int i = 0; i < expected.size(); ++i) {
             if (expected.at(i).typeId() == QMetaType::QDate)
@@ -282,6 +283,39 @@ private Q_SLOTS:
 
         changed.id = 99;
         QVERIFY_THROWS_EXCEPTION(DbError, store.update(changed, FileNumberPlan::AutoNumber));
+    }
+
+    // Two workstations show the same patient; the second Edit would undo the first one's
+    // change: it is refused, and nothing of it is written.
+    void editRefusesAChangeMadeElsewhere_data() { addEngineRows(); }
+    void editRefusesAChangeMadeElsewhere()
+    {
+        HALVERN_FRESH_DB(t);
+        const qint64 doctor = addDoctor(t.db(), "Omar");
+        const qint64 id = addPatient(t.db(), patient("Anna", "Maria", doctor, "0501"));
+        PatientStore here(t.db());
+        Patient mine = *here.find(id);
+        QCOMPARE(mine.version, 1LL);
+        {
+            QSqlDatabase other = Database::open(DatabaseUrl::parse(t.url(), {}), "other_workstation");
+            PatientStore there(other);
+            Patient theirs = *there.find(id);
+            theirs.mobile = "0559";
+            QCOMPARE(there.update(theirs, FileNumberPlan::Manual), PatientWrite::Written);
+        }
+        Database::close("other_workstation");
+        mine.city = "Dubai";
+        QCOMPARE(here.update(mine, FileNumberPlan::Manual), PatientWrite::ChangedElsewhere);
+        Patient now = *here.find(id);
+        QCOMPARE(now.mobile, QStringLiteral("0559"));
+        QCOMPARE(now.city, QString());
+        QCOMPARE(now.version, 2LL);
+        // Read again, the change goes through and raises the version.
+        now.city = "Dubai";
+        QCOMPARE(here.update(now, FileNumberPlan::Manual), PatientWrite::Written);
+        QCOMPARE(here.find(id)->mobile, QStringLiteral("0559"));
+        QCOMPARE(here.find(id)->city, QStringLiteral("Dubai"));
+        QCOMPARE(here.find(id)->version, 3LL);
     }
 
     void similarPatient_data()

@@ -55,7 +55,8 @@ private Q_SLOTS:
         EmployeeStore store(t.db());
         const qint64 id = store.insert(doctor());
         const QVariantList r = rowOf(t.db(), id);
-        QCOMPARE(r.size(), 27);
+        QCOMPARE(r.size(), 28); // the 27 columns, then row_version
+        QCOMPARE(r[27].toInt(), 1);
         const QDate today = QDate::currentDate();
         QCOMPARE(r[0].toLongLong(), id);
         QCOMPARE(r[1].toString(), QString());
