@@ -252,6 +252,11 @@ QWidget* InvoicesScreen::createSearchPanel()
     m_balanceButton = form::button(QStringLiteral("Print Balance"), QStringLiteral("cmd_balance"));
 
     auto* frame = new QGroupBox(QStringLiteral(" Search "));
+    // Search criteria are not input that asks before the screen closes.
+    ignoreTypedInput(frame);
+    // The picked names' boxes belong to the frame, out of its layout, so they go with the screen.
+    m_searchFirstNameEdit->setParent(frame);
+    m_searchLastNameEdit->setParent(frame);
     auto* grid = new QGridLayout(frame);
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(5);

@@ -169,6 +169,7 @@ void MedicalRecordsScreen::createLayout()
     m_loadReferenceButton->setAccessibleName(QStringLiteral("Show All Disease Classification ICD-9-CM"));
     m_loadReferenceButton->setAutoDefault(false);
     m_findEdit = form::lineEdit(QStringLiteral("txtFindRTB"), 100);
+    ignoreTypedInput(m_findEdit); // a text to find, not input to keep
     m_findButton = form::button(QStringLiteral("Find"), QStringLiteral("cmdFind"));
     m_copyButton = form::button(QStringLiteral("Copy"), QStringLiteral("cmd_Select"));
     m_topButton = form::button(QStringLiteral("Top"), QStringLiteral("cmd_Top"));
@@ -200,6 +201,7 @@ void MedicalRecordsScreen::createLayout()
 
     // The search.
     m_searchNameEdit = form::lineEdit(QStringLiteral("txt_S_PatientName"), 100);
+    ignoreTypedInput(m_searchNameEdit); // a search, not input to keep
     m_searchNameEdit->setMinimumWidth(220);
     m_searchButton = form::button(QStringLiteral("Search"), QStringLiteral("cmd_search"));
     auto* search = new QGroupBox(QStringLiteral("Search"));

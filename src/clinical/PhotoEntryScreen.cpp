@@ -109,6 +109,7 @@ void PhotoEntryScreen::createLayout()
 
     m_searchEdit = form::lineEdit(QStringLiteral("txtsearch"), 100);
     m_searchEdit->setMinimumWidth(240);
+    ignoreTypedInput(m_searchEdit); // a search, not input to keep
     m_searchButton = form::button(QStringLiteral("Search"), QStringLiteral("cmdsearch"));
     auto* search = new QGroupBox(QStringLiteral("Search"));
     auto* searchLayout = new QHBoxLayout(search);

@@ -239,6 +239,8 @@ QWidget* ExpensesScreen::createSearchPanel()
     m_searchButton = form::button(QStringLiteral("Search"), QStringLiteral("cmd_search"));
 
     auto* frame = new QGroupBox(QStringLiteral("Search"));
+    // Search criteria are not input that asks before the screen closes.
+    ignoreTypedInput(frame);
     auto* fields = form::fieldGrid(frame);
     fields->addWidget(form::label(QStringLiteral("Date from"), m_fromDayList), 0, 0);
     fields->addLayout(fromRow, 0, 1);
