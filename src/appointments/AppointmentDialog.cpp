@@ -163,7 +163,8 @@ void AppointmentDialog::connectSignals()
     connect(m_followUpButton, &QPushButton::clicked, this, &AppointmentDialog::cmd_followup_clicked);
     connect(m_editButton, &QPushButton::clicked, this, &AppointmentDialog::cmd_modify_clicked);
     connect(m_invoiceButton, &QPushButton::clicked, this, &AppointmentDialog::cmd_invoice_clicked);
-    // Down moves from the name into the list of candidates; Enter there chooses one.
+    // Down moves from the name into the list of candidates; Enter there chooses one,
+    // and Enter in the name chooses the only candidate.
     m_nameEdit->installEventFilter(this);
     m_patientGrid->installEventFilter(this);
 }
@@ -176,6 +177,12 @@ bool AppointmentDialog::eventFilter(QObject* watched, QEvent* event)
             m_patientGrid->setFocus();
             m_patientGrid->setCurrentIndex(m_patients->index(0, 2));
             return true;
+        }
+        if (watched == m_nameEdit && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+            if (m_patientGrid->isVisible() && m_patients->rowCount() == 1) {
+                patient_grid_chosen(0);
+                return true;
+            }
         }
         if (watched == m_patientGrid && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
             if (m_patientGrid->currentIndex().isValid())

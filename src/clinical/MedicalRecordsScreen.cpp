@@ -294,6 +294,8 @@ void MedicalRecordsScreen::connectSignals()
     connect(m_printButton, &QPushButton::clicked, this, &MedicalRecordsScreen::printRecords);
     connect(m_loadReferenceButton, &QPushButton::clicked, this, &MedicalRecordsScreen::loadReferenceText);
     connect(m_findButton, &QPushButton::clicked, this, &MedicalRecordsScreen::findInReferenceText);
+    // Enter in the find box finds the next place, as Find does.
+    connect(m_findEdit, &QLineEdit::returnPressed, this, &MedicalRecordsScreen::findInReferenceText);
     connect(m_copyButton, &QPushButton::clicked, this, &MedicalRecordsScreen::copyToDiagnosis);
     connect(m_topButton, &QPushButton::clicked, this, &MedicalRecordsScreen::goToTop);
 }
