@@ -34,6 +34,9 @@ private:
     void connectSignals();
     void load();
     void placeOverParent();
+    // Moves the dialog back inside the screen's free area, buttons included.
+    void keepOnScreen();
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     void app_patient_name_changed(const QString& text);

@@ -217,7 +217,8 @@ void MedicalRecordsScreen::createLayout()
             QStringLiteral("Treatments"), QStringLiteral("Prescription"), QStringLiteral("Diagnosis"),
             QStringLiteral("Disease Name")});
     m_recordGrid->setObjectName(QStringLiteral("grd_Rx"));
-    m_recordGrid->setMinimumHeight(210);
+    // Four rows at least: the screen fits a 1366x768 laptop; taller frames give the list the rest.
+    m_recordGrid->setMinimumHeight(140);
     QTableView* table = m_recordGrid->table();
     table->setMouseTracking(true);
     table->horizontalHeader()->setStretchLastSection(false);

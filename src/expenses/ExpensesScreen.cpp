@@ -108,7 +108,8 @@ void ExpensesScreen::createLayout()
     m_grid->setObjectName(QStringLiteral("exp_grid"));
     for (int column : {3, 4, 5})
         m_grid->setColumnAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
-    m_grid->setMinimumSize(1100, 300);
+    // Seven rows at least: the screen fits a 1366x768 laptop; taller frames give the list the rest.
+    m_grid->setMinimumSize(1100, 240);
     QHeaderView* header = m_grid->table()->horizontalHeader();
     const int widths[] = {95, 130, 0, 55, 85, 95, 100, 170, 90};
     for (int column = 0; column < 9; ++column) {
