@@ -649,8 +649,10 @@ void tst_MenuSkin::mnemonicsDrawnAsUnderlines()
         QKeySequence(QStringLiteral("Ctrl+F4")).toString(QKeySequence::NativeText));
     QCOMPARE(skin->item(f.systemTask, both)->icon, 9);
     QCOMPARE(skin->item(f.systemTask, both)->parsed.text(), QStringLiteral("Doctors && &Staff"));
-    QCOMPARE(skin->item(f.systemTask, close)->itemWidth, fm.horizontalAdvance(QStringLiteral("Close Screen")));
-    QCOMPARE(skin->item(f.systemTask, both)->itemWidth, fm.horizontalAdvance(QStringLiteral("Doctors & Staff")));
+    // As wide as the text shown, without the ampersands.
+    auto shownWidth = [&](const QString& text) { return fm.boundingRect(QRect(), Qt::TextSingleLine, text).width(); };
+    QCOMPARE(skin->item(f.systemTask, close)->itemWidth, shownWidth(QStringLiteral("Close Screen")));
+    QCOMPARE(skin->item(f.systemTask, both)->itemWidth, shownWidth(QStringLiteral("Doctors & Staff")));
 
     const QRect r = f.systemTask->actionGeometry(close);
     const int textX = r.left() + 3 + panel->iconColumnWidth + 5;
