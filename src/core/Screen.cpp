@@ -23,7 +23,7 @@ public:
     static void ensure()
     {
         static QPointer<TypedInputWatcher> watcher;
-        if (!watcher && qApp) {
+        if (!watcher) {
             watcher = new TypedInputWatcher(qApp);
             qApp->installEventFilter(watcher);
         }

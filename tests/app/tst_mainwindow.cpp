@@ -679,6 +679,21 @@ private Q_SLOTS:
         }
     }
 
+    // A screen that closes itself (its Close button) takes its window with it.
+    void aScreenClosingItselfTakesItsWindow()
+    {
+        test::TestDatabase t("sqlite");
+        MainWindowFixture f(t, "1111111");
+        f.window->action("mnu_backup")->trigger();
+        Screen* backup = f.window->openedScreen(keys::backup);
+        QVERIFY(backup);
+        const int windows = test::child<QMdiArea>(f.window.get(), "mdiArea")->subWindowList().size();
+        test::child<QPushButton>(backup, "cmd_close")->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!f.window->openedScreen(keys::backup));
+        QCOMPARE(test::child<QMdiArea>(f.window.get(), "mdiArea")->subWindowList().size(), windows - 1);
+    }
+
     // A screen with nothing typed closes without a question, whichever way.
     void closingWithoutTypedInputAsksNothing()
     {

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -148,6 +149,8 @@ private Q_SLOTS:
                                                  << "" << false;
         QTest::newRow("typed, then made read-only") << "line"
                                                     << "readonly" << false;
+        QTest::newRow("typed in a dialog of the screen") << "dialog"
+                                                         << "" << false;
     }
     void unsavedInput()
     {
@@ -165,6 +168,14 @@ private Q_SLOTS:
         if (box == "program") {
             s.line->setText(QStringLiteral("Set by a timer"));
             s.plain->setPlainText(QStringLiteral("loaded"));
+        } else if (box == "dialog") {
+            // A window of its own (a folder chooser, a question) is not the screen's form.
+            QDialog dialog(&s);
+            auto* name = new QLineEdit(&dialog);
+            dialog.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+            typeInto(name, "Gulf");
+            QCOMPARE(name->text(), QStringLiteral("Gulf"));
         } else if (box == "list") {
             s.list->setFocus();
             QTest::keyClick(s.list, Qt::Key_Down);
