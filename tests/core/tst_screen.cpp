@@ -176,6 +176,7 @@ private Q_SLOTS:
             QVERIFY(QTest::qWaitForWindowExposed(&dialog));
             typeInto(name, "Gulf");
             QCOMPARE(name->text(), QStringLiteral("Gulf"));
+            QVERIFY(!s.hasUnsavedInput());
         } else if (box == "list") {
             s.list->setFocus();
             QTest::keyClick(s.list, Qt::Key_Down);
