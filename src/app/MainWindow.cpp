@@ -75,8 +75,17 @@ public:
     {
         setBackground(QBrush(QColor(0xc0, 0xc0, 0xc0)));
     }
+    // Called after the frame has changed its size.
+    std::function<void()> resized;
 
 protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QMdiArea::resizeEvent(event);
+        if (resized)
+            resized();
+    }
+
     void paintEvent(QPaintEvent* event) override
     {
         QMdiArea::paintEvent(event);
@@ -152,7 +161,12 @@ MainWindow::MainWindow(AppContext& ctx, Settings* settings, QWidget* parent)
 {
     setObjectName(QStringLiteral("MDIForm1"));
     setWindowTitle(tr("Halvern Software"));
-    m_mdiArea = new BackdropArea(this);
+    auto* area = new BackdropArea(this);
+    area->resized = [this] {
+        for (QMdiSubWindow* w : m_mdiArea->subWindowList())
+            fitIntoFrame(w);
+    };
+    m_mdiArea = area;
     m_mdiArea->setObjectName(QStringLiteral("mdiArea"));
     // A maximised screen leaves the next one as its catalogue entry has it.
     m_mdiArea->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
@@ -400,8 +414,6 @@ void MainWindow::refresh()
     if (!mayCloseAll(current))
         return;
     closeWindows(current);
-    if (openedScreen(m_currentKey))
-        return; // it would not close (a backup still running)
     showScreen(m_currentKey);
 }
 
@@ -643,9 +655,6 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
             if (isMenuShortcut(QKeySequence(key->keyCombination())))
                 return true;
         }
-    } else if (event->type() == QEvent::Resize && watched == m_mdiArea->viewport()) {
-        for (QMdiSubWindow* w : m_mdiArea->subWindowList())
-            fitIntoFrame(w);
     }
     return QMainWindow::eventFilter(watched, event);
 }

@@ -58,7 +58,7 @@ Q_SIGNALS:
 protected:
     void closeEvent(QCloseEvent* event) override;
     // Gives the standard editing keys to the text box that has the focus and the
-    // other menu shortcuts to the menus; keeps screens inside the frame.
+    // other menu shortcuts to the menus.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

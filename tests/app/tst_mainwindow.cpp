@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSet>
 #include <QSignalSpy>
@@ -595,9 +596,11 @@ private Q_SLOTS:
         QVERIFY(screen);
         QCOMPARE(f.window->action("mnu_close_screen")->shortcut(), QKeySequence(QStringLiteral("Ctrl+F4")));
         QCOMPARE(f.window->action("setpass")->shortcut(), QKeySequence(QStringLiteral("Ctrl+W")));
-        QTest::keySequence(windowOf(screen), QKeySequence(QStringLiteral("Ctrl+F4")));
+        const QPointer<QMdiSubWindow> window = windowOf(screen);
+        QTest::keySequence(window, QKeySequence(QStringLiteral("Ctrl+F4")));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!f.window->openedScreen(keys::insurances));
+        QTRY_VERIFY(!window);
         QVERIFY(f.window->openedScreens().isEmpty());
         QVERIFY(f.messenger().messages().isEmpty());
     }
@@ -688,10 +691,12 @@ private Q_SLOTS:
         Screen* backup = f.window->openedScreen(keys::backup);
         QVERIFY(backup);
         const int windows = test::child<QMdiArea>(f.window.get(), "mdiArea")->subWindowList().size();
+        const QPointer<QMdiSubWindow> window = windowOf(backup);
         test::child<QPushButton>(backup, "cmd_close")->click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!f.window->openedScreen(keys::backup));
         QCOMPARE(test::child<QMdiArea>(f.window.get(), "mdiArea")->subWindowList().size(), windows - 1);
+        QTRY_VERIFY(!window); // gone, not hidden
     }
 
     // A screen with nothing typed closes without a question, whichever way.
@@ -800,6 +805,30 @@ private Q_SLOTS:
         QVERIFY(window);
         QVERIFY(!window->isMaximized());
         QVERIFY(window->windowFlags() & Qt::WindowTitleHint);
+    }
+
+    // The photo viewer (maximised) closing back to the photo records leaves
+    // those as their entry has them: a window of their own with a title bar.
+    void closingAMaximisedScreenLeavesTheOtherAsItWas()
+    {
+        test::TestDatabase t("sqlite");
+        sql::exec(t.db(), "INSERT INTO setup (setup_clinic) VALUES ('Al Noor Clinic')");
+        MainWindowFixture f(t, "1111111");
+        f.window->resize(1366, 768);
+        QVERIFY(f.activate());
+        f.window->action("PPhoto")->trigger();
+        QMdiSubWindow* entry = windowOf(f.window->openedScreen(keys::photos));
+        QVERIFY(entry && !entry->isMaximized());
+        f.window->openScreen(keys::photoViewer);
+        QMdiSubWindow* viewer = windowOf(f.window->openedScreen(keys::photoViewer));
+        QVERIFY(viewer && viewer->isMaximized());
+        QCOMPARE(f.window->openedScreen(keys::photos) != nullptr, true);
+        viewer->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!f.window->openedScreen(keys::photoViewer));
+        QCOMPARE(windowOf(f.window->openedScreen(keys::photos)), entry);
+        QVERIFY(!entry->isMaximized());
+        QVERIFY(entry->windowFlags() & Qt::WindowTitleHint);
     }
 
     void windowStatesDoNotLeak_data()
