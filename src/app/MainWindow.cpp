@@ -4,6 +4,7 @@
 #include "app/ScreenCatalog.h"
 #include "core/AppContext.h"
 #include "core/Handovers.h"
+#include "core/KeyFilters.h"
 #include "core/Messenger.h"
 #include "core/Rights.h"
 #include "core/Screen.h"
@@ -26,6 +27,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QStandardPaths>
 #include <QSvgRenderer>
 #include <QToolBar>
@@ -73,8 +75,17 @@ public:
     {
         setBackground(QBrush(QColor(0xc0, 0xc0, 0xc0)));
     }
+    // Called after the frame has changed its size.
+    std::function<void()> resized;
 
 protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QMdiArea::resizeEvent(event);
+        if (resized)
+            resized();
+    }
+
     void paintEvent(QPaintEvent* event) override
     {
         QMdiArea::paintEvent(event);
@@ -92,6 +103,55 @@ private:
     QSvgRenderer m_picture;
 };
 
+// What a screen's window holds: the screen at its own size, scrolled when the
+// frame is smaller than the screen needs. Closing it is closing the screen.
+class ScreenViewport : public QScrollArea {
+public:
+    explicit ScreenViewport(Screen* screen)
+    {
+        setObjectName(QStringLiteral("screenViewport"));
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setWidget(screen);
+        setWindowTitle(screen->windowTitle());
+    }
+    Screen* screen() const { return qobject_cast<Screen*>(widget()); }
+
+    QSize sizeHint() const override
+    {
+        const QWidget* w = widget();
+        if (!w)
+            return QScrollArea::sizeHint();
+        QSize size = w->sizeHint().expandedTo(w->minimumSizeHint()).expandedTo(w->minimumSize());
+        // Wrapped labels need more height at the width they get.
+        if (w->hasHeightForWidth())
+            size.setHeight(qMax(size.height(), w->heightForWidth(size.width())));
+        return size;
+    }
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        if (Screen* s = screen(); s && !s->close()) {
+            event->ignore();
+            return;
+        }
+        event->accept();
+    }
+};
+
+Screen* screenIn(const QMdiSubWindow* window)
+{
+    if (const auto* viewport = dynamic_cast<const ScreenViewport*>(window->widget()))
+        return viewport->screen();
+    return qobject_cast<Screen*>(window->widget());
+}
+
+// The size a screen's window takes when the frame has room for it, and whether
+// the user may change it.
+const char* const naturalSizeProperty = "halvernNaturalSize";
+const char* const fixedSizeProperty = "halvernFixedSize";
+
 } // namespace
 
 MainWindow::MainWindow(AppContext& ctx, Settings* settings, QWidget* parent)
@@ -101,8 +161,15 @@ MainWindow::MainWindow(AppContext& ctx, Settings* settings, QWidget* parent)
 {
     setObjectName(QStringLiteral("MDIForm1"));
     setWindowTitle(tr("Halvern Software"));
-    m_mdiArea = new BackdropArea(this);
+    auto* area = new BackdropArea(this);
+    area->resized = [this] {
+        for (QMdiSubWindow* w : m_mdiArea->subWindowList())
+            fitIntoFrame(w);
+    };
+    m_mdiArea = area;
     m_mdiArea->setObjectName(QStringLiteral("mdiArea"));
+    // A maximised screen leaves the next one as its catalogue entry has it.
+    m_mdiArea->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
     setCentralWidget(m_mdiArea);
 
     for (int i = 1; i <= 35; ++i) {
@@ -120,6 +187,13 @@ MainWindow::MainWindow(AppContext& ctx, Settings* settings, QWidget* parent)
 
     createMenus();
     createToolbar();
+    // F10 opens the menu bar, as on other desktops.
+    auto* menuKey = new QAction(this);
+    menuKey->setObjectName(QStringLiteral("menuBarKey"));
+    menuKey->setShortcut(QKeySequence(Qt::Key_F10));
+    connect(menuKey, &QAction::triggered, this, &MainWindow::openMenuBar);
+    addAction(menuKey);
+    m_actions.insert(menuKey->objectName(), menuKey);
     updateAvailability();
     m_ctx.setNavigator(this);
     qApp->installEventFilter(this);
@@ -261,8 +335,6 @@ void MainWindow::openGatedScreen(const QString& key, const QString& entryName)
         m_ctx.messenger().information(notAuthorisedMessage(), m_ctx.title());
         return;
     }
-    if (mainScreenKeys().contains(key))
-        m_currentKey = key;
     QVariant argument;
     if (key == keys::invoices)
         argument = QVariant::fromValue(InvoiceHandover {QStringLiteral("new")});
@@ -274,13 +346,17 @@ void MainWindow::openGatedScreen(const QString& key, const QString& entryName)
                 {QStringLiteral("mnu_profitloss"), FiguresHandover::ProfitAndLoss}};
         argument = QVariant::fromValue(FiguresHandover {tabs.value(entryName)});
     }
-    showScreen(key, argument);
+    // A screen kept open for its typed input keeps Refresh on it as well.
+    if (showScreen(key, argument) && mainScreenKeys().contains(key))
+        m_currentKey = key;
 }
 
 void MainWindow::runAction(const QString& name)
 {
     if (name == actions::exit) {
         close();
+    } else if (name == actions::closeScreen) {
+        closeActiveScreen();
     } else if (name == actions::logOut) {
         // Hidden entry: the closing questions are asked, then the run ends whatever the answers.
         close();
@@ -319,8 +395,8 @@ void MainWindow::accessRights()
     try {
         const bool noAccount = !RightsStore(m_ctx.db()).hasAnyAccount();
         if (noAccount || rightAllowed(m_ctx.globals().rightsString, Right::Masters)) {
-            m_currentKey = keys::rights;
-            showScreen(keys::rights);
+            if (showScreen(keys::rights))
+                m_currentKey = keys::rights;
         } else {
             m_ctx.messenger().information(notAuthorisedMessage(), m_ctx.title());
         }
@@ -329,18 +405,33 @@ void MainWindow::accessRights()
     }
 }
 
-// Closes the current screen and opens it again, so it reloads its lists.
+// Closes the current screen and opens it again, so it reloads its lists; a screen
+// with unsaved input asks first, and "No" leaves it as it is.
 void MainWindow::refresh()
 {
     if (!mainScreenKeys().contains(m_currentKey) || !findScreen(m_currentKey))
         return;
-    if (Screen* s = openedScreen(m_currentKey)) {
-        QWidget* sub = s->parentWidget();
-        s->close();
-        if (auto* window = qobject_cast<QMdiSubWindow*>(sub))
-            m_mdiArea->removeSubWindow(window), window->deleteLater();
-    }
+    const QList<QMdiSubWindow*> current = screenWindows({m_currentKey});
+    if (!mayCloseAll(current))
+        return;
+    closeWindows(current);
     showScreen(m_currentKey);
+}
+
+void MainWindow::closeActiveScreen()
+{
+    if (QMdiSubWindow* window = m_mdiArea->currentSubWindow())
+        window->close();
+}
+
+void MainWindow::openMenuBar()
+{
+    for (QAction* menu : menuBar()->actions()) {
+        if (menu->isVisible() && menu->isEnabled()) {
+            menuBar()->setActiveAction(menu);
+            return;
+        }
+    }
 }
 
 void MainWindow::startTool(const QStringList& candidates)
@@ -351,21 +442,27 @@ void MainWindow::startTool(const QStringList& candidates)
     }
 }
 
-void MainWindow::showScreen(const QString& key, const QVariant& argument)
+bool MainWindow::showScreen(const QString& key, const QVariant& argument)
 {
     try {
         if (Screen* open = openedScreen(key)) {
-            m_mdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(open->parentWidget()));
+            for (QMdiSubWindow* w : screenWindows({key}))
+                m_mdiArea->setActiveSubWindow(w);
             if (argument.isValid())
                 open->handOver(argument);
-            return;
+            return true;
         }
         const ScreenEntry* entry = findScreen(key);
         if (!entry)
-            return;
+            return true;
+        // A screen that is to close first asks about its unsaved input; "No" keeps
+        // it, and this one does not open.
+        const QList<QMdiSubWindow*> closing = screenWindows(entry->closes);
+        if (!mayCloseAll(closing))
+            return false;
         Screen* screen = entry->make(m_ctx);
-        closeScreens(entry->closes);
-        QMdiSubWindow* window = m_mdiArea->addSubWindow(screen);
+        closeWindows(closing);
+        QMdiSubWindow* window = m_mdiArea->addSubWindow(new ScreenViewport(screen));
         window->setAttribute(Qt::WA_DeleteOnClose);
         // The sub-window's own menu takes Ctrl+W, Ctrl+F4 and others for itself,
         // which would swallow the main window's shortcuts (Ctrl+W is Access Rights).
@@ -383,6 +480,8 @@ void MainWindow::showScreen(const QString& key, const QVariant& argument)
             window->move(0, 0);
             window->show();
             window->adjustSize();
+            window->setProperty(naturalSizeProperty, window->size());
+            fitIntoFrame(window);
             break;
         case ScreenWindow::Fixed:
             // A title and a close button only: no minimise, maximise or resizing.
@@ -391,7 +490,10 @@ void MainWindow::showScreen(const QString& key, const QVariant& argument)
             window->move(0, 0);
             window->show();
             window->adjustSize();
+            window->setProperty(naturalSizeProperty, window->size());
+            window->setProperty(fixedSizeProperty, true);
             window->setFixedSize(window->size());
+            fitIntoFrame(window);
             break;
         }
         if (argument.isValid())
@@ -400,6 +502,26 @@ void MainWindow::showScreen(const QString& key, const QVariant& argument)
     } catch (const std::exception& e) {
         m_ctx.messenger().information(QString::fromStdString(e.what()), m_ctx.title());
     }
+    return true;
+}
+
+// A window larger than the frame (a small screen) is cut down to the frame and
+// scrolls; a fixed window gets back its own size when the frame grows again.
+void MainWindow::fitIntoFrame(QMdiSubWindow* window)
+{
+    const QSize room = m_mdiArea->viewport()->size();
+    const QSize natural = window->property(naturalSizeProperty).toSize();
+    if (window->isMaximized() || room.isEmpty() || !natural.isValid())
+        return;
+    if (window->property(fixedSizeProperty).toBool()) {
+        window->setFixedSize(natural.boundedTo(room));
+    } else if (window->width() > room.width() || window->height() > room.height()) {
+        window->resize(window->size().boundedTo(room));
+    }
+    const QPoint inside(qBound(0, window->x(), qMax(0, room.width() - window->width())),
+        qBound(0, window->y(), qMax(0, room.height() - window->height())));
+    if (inside != window->pos())
+        window->move(inside);
 }
 
 // Screens opened by other screens leave the key Refresh reopens as it was: only
@@ -407,14 +529,17 @@ void MainWindow::showScreen(const QString& key, const QVariant& argument)
 void MainWindow::openScreen(const QString& key, const QVariant& argument) { showScreen(key, argument); }
 
 // After a restore every open screen is opened again, so none shows rows of the replaced database.
+// Typed input goes with them: it belonged to the database that was replaced.
 void MainWindow::reloadScreens()
 {
     QStringList keys;
     for (Screen* s : openedScreens()) {
-        if (s->screenKey() != keys::backup && s->screenKey() != keys::restore)
+        if (s->screenKey() != keys::backup && s->screenKey() != keys::restore) {
             keys << s->screenKey();
+            s->closeWithoutQuestion();
+        }
     }
-    closeScreens(keys);
+    closeWindows(screenWindows(keys));
     for (const QString& key : keys)
         showScreen(key);
 }
@@ -422,7 +547,7 @@ void MainWindow::reloadScreens()
 Screen* MainWindow::openedScreen(const QString& key) const
 {
     for (QMdiSubWindow* w : m_mdiArea->subWindowList()) {
-        if (auto* s = qobject_cast<Screen*>(w->widget()); s && s->screenKey() == key)
+        if (Screen* s = screenIn(w); s && s->screenKey() == key)
             return s;
     }
     return nullptr;
@@ -432,22 +557,46 @@ QList<Screen*> MainWindow::openedScreens() const
 {
     QList<Screen*> screens;
     for (QMdiSubWindow* w : m_mdiArea->subWindowList()) {
-        if (auto* s = qobject_cast<Screen*>(w->widget()))
+        if (Screen* s = screenIn(w))
             screens.append(s);
     }
     return screens;
 }
 
+QList<QMdiSubWindow*> MainWindow::screenWindows(const QStringList& keys) const
+{
+    QList<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* w : m_mdiArea->subWindowList()) {
+        if (Screen* s = screenIn(w); s && keys.contains(s->screenKey()))
+            windows.append(w);
+    }
+    return windows;
+}
+
+bool MainWindow::mayCloseAll(const QList<QMdiSubWindow*>& windows) const
+{
+    for (QMdiSubWindow* w : windows) {
+        if (Screen* s = screenIn(w); s && !s->mayClose())
+            return false;
+    }
+    return true;
+}
+
+void MainWindow::closeWindows(const QList<QMdiSubWindow*>& windows)
+{
+    for (QMdiSubWindow* w : windows) {
+        if (Screen* s = screenIn(w))
+            s->closeWithoutQuestion();
+        w->close();
+    }
+}
+
+// A screen asked to close by another screen asks about its unsaved input too.
 void MainWindow::closeScreens(const QStringList& keys)
 {
-    for (QMdiSubWindow* w : m_mdiArea->subWindowList()) {
-        auto* s = qobject_cast<Screen*>(w->widget());
-        if (s && keys.contains(s->screenKey())) {
-            m_mdiArea->removeSubWindow(w);
-            w->close();
-            w->deleteLater();
-        }
-    }
+    const QList<QMdiSubWindow*> windows = screenWindows(keys);
+    if (mayCloseAll(windows))
+        closeWindows(windows);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
@@ -462,6 +611,16 @@ void MainWindow::closeEvent(QCloseEvent* event)
         }
     }
     if (m_ctx.messenger().question(tr("Do you want to exit the program?"), title)) {
+        // Typed input is not lost without a question of its own.
+        const QList<QMdiSubWindow*> windows = m_mdiArea->subWindowList();
+        if (!mayCloseAll(windows)) {
+            event->ignore();
+            return;
+        }
+        for (QMdiSubWindow* w : windows) {
+            if (Screen* s = screenIn(w))
+                s->closeWithoutQuestion();
+        }
         removeMenuSkin(this);
         m_mdiArea->closeAllSubWindows();
         event->accept();
@@ -480,15 +639,20 @@ bool MainWindow::isMenuShortcut(const QKeySequence& keys) const
     return false;
 }
 
-// A text box claims Ctrl+A, Ctrl+D, Ctrl+E, Ctrl+X ... for editing before any
-// shortcut is looked at. In this window the menu entries hold those keys, as the
-// menus show them, whichever control has the focus.
+// The standard editing keys (Ctrl+A, C, V, X, Z, Y, Delete, Home/End, arrows)
+// belong to the text box that has the focus, even where a menu entry has the
+// same key (Ctrl+A About, Ctrl+X Expense Category). Every other menu shortcut
+// wins over a text box's own use of it (Ctrl+E, Ctrl+D ...), as the menus show.
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::ShortcutOverride) {
         auto* widget = qobject_cast<QWidget*>(watched);
         if (widget && widget->window() == this) {
-            const auto* key = static_cast<QKeyEvent*>(event);
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (textBoxAt(widget) && isStandardEditingKey(key)) {
+                key->accept();
+                return true;
+            }
             if (isMenuShortcut(QKeySequence(key->keyCombination())))
                 return true;
         }

@@ -57,7 +57,8 @@ Q_SIGNALS:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    // Lets the menu shortcuts win over a text box's own use of the same keys.
+    // Gives the standard editing keys to the text box that has the focus and the
+    // other menu shortcuts to the menus.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -74,7 +75,19 @@ private:
     void accessRights();
     void refresh();
     void startTool(const QStringList& candidates);
-    void showScreen(const QString& key, const QVariant& argument = {});
+    // Opens the screen (or brings it to the front); false when a screen it would
+    // close was kept for its typed input, and it did not open.
+    bool showScreen(const QString& key, const QVariant& argument = {});
+    void closeActiveScreen();
+    void openMenuBar();
+    // The windows of the open screens with these keys.
+    QList<QMdiSubWindow*> screenWindows(const QStringList& keys) const;
+    // Asks each screen that holds unsaved input; false as soon as one is to stay.
+    bool mayCloseAll(const QList<QMdiSubWindow*>& windows) const;
+    // Closes the windows whose screens agree to close, without asking again.
+    void closeWindows(const QList<QMdiSubWindow*>& windows);
+    // A screen's window no larger than the frame, and inside it.
+    void fitIntoFrame(QMdiSubWindow* window);
 
     AppContext& m_ctx;
     Settings* m_settings;

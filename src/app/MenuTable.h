@@ -19,7 +19,7 @@ struct MenuEntry {
     };
     Kind kind;
     QString name; // objectName, e.g. mnu_setup
-    QString caption;
+    QString caption; // "&" before its Alt letter, "&&" for one ampersand
     QString shortcut; // as QKeySequence text, e.g. "Ctrl+E", "F3"
     int right = 0; // rights position a command tests (About), 0 for none; a
                    // screen's comes from its catalogue entry (ScreenEntry::right)
@@ -40,6 +40,7 @@ const QList<MenuDef>& mainMenuTable();
 // Main-window commands named by MenuEntry::key for Kind::Action.
 namespace actions {
 inline const QString exit = QStringLiteral("exit");
+inline const QString closeScreen = QStringLiteral("closescreen");
 inline const QString logOut = QStringLiteral("logout");
 inline const QString refresh = QStringLiteral("refresh");
 inline const QString backup = QStringLiteral("backup");

@@ -44,7 +44,11 @@ const QStringList& mainScreenKeys()
     return keys;
 }
 
-QStringList mainScreensExcept(const QString& key) { return without(mainScreenKeys(), {key}); }
+// The yearly figures are a main screen for closing, though Refresh has no key for them.
+QStringList mainScreensExcept(const QString& key)
+{
+    return without(QStringList(mainScreenKeys()) << keys::yearlyFigures, {key});
+}
 
 const QList<ScreenEntry>& screenCatalog()
 {
@@ -61,7 +65,8 @@ const QList<ScreenEntry>& screenCatalog()
         {keys::insurancePrices, make<InsurancePricesScreen>, 1, mainScreensExcept(keys::insurancePrices)},
         {keys::backup, make<BackupScreen>, 0, {}},
         {keys::restore, make<RestoreScreen>, 0, {}},
-        {keys::yearlyFigures, make<YearlyFiguresScreen>, 7, {}, ScreenWindow::Maximised},
+        {keys::yearlyFigures, make<YearlyFiguresScreen>, 7, mainScreensExcept(keys::yearlyFigures),
+            ScreenWindow::Maximised},
         // Medical records leave the photo records, access rights and insurance prices
         // open; the photo screens leave the invoices open.
         {keys::medicalRecords, make<MedicalRecordsScreen>, 2,

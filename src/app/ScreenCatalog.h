@@ -34,7 +34,8 @@ const ScreenEntry* findScreen(const QString& key);
 
 // The thirteen main screens (those Refresh can reopen).
 const QStringList& mainScreenKeys();
-// The main screens but this one: what most main screens close when they open.
+// The main screens and the yearly figures but this one: what most main screens
+// close when they open.
 QStringList mainScreensExcept(const QString& key);
 
 } // namespace halvern

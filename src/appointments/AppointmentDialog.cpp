@@ -10,12 +10,14 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTableView>
@@ -227,6 +229,29 @@ void AppointmentDialog::placeOverParent()
     // A little below the middle of the planner, as the grid's header takes the top.
     const int below = 1200 * logicalDpiY() / 1440;
     move(p.left() + p.width() / 2 - width() / 2, std::max(0, p.top() + below + p.height() / 2 - height() / 2));
+    keepOnScreen();
+}
+
+void AppointmentDialog::keepOnScreen()
+{
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!s)
+        return;
+    const QRect area = s->availableGeometry();
+    const QRect frame = frameGeometry();
+    // Right and bottom edges first, so a dialog larger than the screen keeps its top left in view.
+    QPoint to = frame.topLeft();
+    to.setX(std::max(area.left(), std::min(to.x(), area.right() + 1 - frame.width())));
+    to.setY(std::max(area.top(), std::min(to.y(), area.bottom() + 1 - frame.height())));
+    if (to != frame.topLeft())
+        move(pos() + (to - frame.topLeft()));
+}
+
+// The dialog grows downwards when the candidate list shows: its buttons stay on the screen.
+void AppointmentDialog::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    keepOnScreen();
 }
 
 void AppointmentDialog::setTimes(int from, int to)

@@ -32,6 +32,9 @@ private:
     void connectSignals();
     void load();
     void placeOverParent();
+    // Moves the dialog back inside the screen's free area, buttons included.
+    void keepOnScreen();
+    void resizeEvent(QResizeEvent* event) override;
 
     void patientChosen(qint64 id);
     void cmb_Doctor_changed(int index);

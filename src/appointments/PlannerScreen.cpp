@@ -37,6 +37,7 @@ void PlannerScreen::createLayout()
 {
     m_dateEdit = new QDateEdit;
     m_dateEdit->setObjectName(QStringLiteral("s_app_date"));
+    ignoreTypedInput(m_dateEdit); // the day on view, not input to keep
     m_dateEdit->setCalendarPopup(true);
     m_dateEdit->setDisplayFormat(QStringLiteral("dddd, dd MMM yyyy"));
     m_dateEdit->setMinimumWidth(200);

@@ -262,6 +262,9 @@ QWidget* InvoicesScreen::createSearchPanel()
     m_balanceButton = form::button(QStringLiteral("Print Balance"), QStringLiteral("cmd_balance"));
 
     auto* frame = new QGroupBox(QStringLiteral(" Search "));
+    // Search criteria are not input that asks before the screen closes.
+    ignoreTypedInput(frame);
+    // The picked names' boxes belong to the frame, out of its layout, so they go with the screen.
     m_searchFirstNameEdit->setParent(frame);
     m_searchLastNameEdit->setParent(frame);
     auto* grid = new QGridLayout(frame);
@@ -999,6 +1002,12 @@ void InvoicesScreen::printList(bool balance)
         request.formulas = {formula::assignText(QStringLiteral("clinic_name"), m_ctx.globals().clinicName),
             prefix + QStringLiteral("_FROM=") + formulaDate(fromBoxes(), true, 0),
             prefix + QStringLiteral("_TO=") + formulaDate(toBoxes(), true, 1)};
+        // With a patient in the panel the balance's heading names that patient.
+        if (balance && !m_searchPatientEdit->text().isEmpty()) {
+            const QString patient = (m_searchFirstNameEdit->text() + u' ' + m_searchLastNameEdit->text()).trimmed();
+            if (!patient.isEmpty())
+                request.formulas << formula::assignText(QStringLiteral("BALANCE_PATIENT"), patient);
+        }
         request.selection = selectionFormula();
         request.maximised = false;
         request.zoom = 100;

@@ -171,6 +171,7 @@ void MedicalRecordsScreen::createLayout()
     m_loadReferenceButton->setAccessibleName(QStringLiteral("Show All Disease Classification ICD-9-CM"));
     m_loadReferenceButton->setAutoDefault(false);
     m_findEdit = form::lineEdit(QStringLiteral("txtFindRTB"), 100);
+    ignoreTypedInput(m_findEdit); // a text to find, not input to keep
     m_findButton = form::button(QStringLiteral("Find"), QStringLiteral("cmdFind"));
     m_copyButton = form::button(QStringLiteral("Copy"), QStringLiteral("cmd_Select"));
     m_topButton = form::button(QStringLiteral("Top"), QStringLiteral("cmd_Top"));
@@ -202,6 +203,7 @@ void MedicalRecordsScreen::createLayout()
 
     // The search.
     m_searchNameEdit = patientBox(m_ctx, "txt_S_PatientName", "grd_S_Search");
+    ignoreTypedInput(m_searchNameEdit); // a search, not input to keep
     m_searchNameEdit->setMinimumWidth(220);
     m_searchButton = form::button(QStringLiteral("Search"), QStringLiteral("cmd_search"));
     auto* search = new QGroupBox(QStringLiteral("Search"));
@@ -218,7 +220,8 @@ void MedicalRecordsScreen::createLayout()
             QStringLiteral("Disease Name")});
     m_recordGrid->setObjectName(QStringLiteral("grd_Rx"));
     m_recordGrid->setColumnTypes({CellType::Number});
-    m_recordGrid->setMinimumHeight(210);
+    // Four rows at least: the screen fits a 1366x768 laptop; taller frames give the list the rest.
+    m_recordGrid->setMinimumHeight(140);
     QTableView* table = m_recordGrid->table();
     table->setMouseTracking(true);
     table->horizontalHeader()->setStretchLastSection(false);
@@ -288,6 +291,8 @@ void MedicalRecordsScreen::connectSignals()
         information(message);
     });
     connect(m_findButton, &QPushButton::clicked, this, &MedicalRecordsScreen::findInReferenceText);
+    // Enter in the find box finds the next place, as Find does.
+    connect(m_findEdit, &QLineEdit::returnPressed, this, &MedicalRecordsScreen::findInReferenceText);
     connect(m_copyButton, &QPushButton::clicked, this, &MedicalRecordsScreen::copyToDiagnosis);
     connect(m_topButton, &QPushButton::clicked, this, &MedicalRecordsScreen::goToTop);
 }

@@ -122,6 +122,7 @@ void PhotoEntryScreen::createLayout()
             {PatientBox::Column::FileNumber, QStringLiteral("reg no"), 70}},
         {.match = PatientTextMatch::EachText, .listWidth = 400});
     m_searchEdit->setMinimumWidth(240);
+    ignoreTypedInput(m_searchEdit); // a search, not input to keep
     m_searchButton = form::button(QStringLiteral("Search"), QStringLiteral("cmdsearch"));
     auto* search = new QGroupBox(QStringLiteral("Search"));
     auto* searchLayout = new QHBoxLayout(search);

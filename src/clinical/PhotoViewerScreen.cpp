@@ -11,7 +11,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPrinter>
@@ -173,15 +172,6 @@ bool PhotoViewerScreen::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return Screen::eventFilter(watched, event);
-}
-
-void PhotoViewerScreen::closeEvent(QCloseEvent* event)
-{
-    // Back to a normal window first: the main window would otherwise show the
-    // entry screen it returns to maximised as well.
-    if (auto* window = qobject_cast<QMdiSubWindow*>(parentWidget()); window && window->isMaximized())
-        window->showNormal();
-    Screen::closeEvent(event);
 }
 
 void PhotoViewerScreen::preview(int place)

@@ -111,7 +111,8 @@ void ExpensesScreen::createLayout()
         QStringLiteral("dd MMM yyyy"));
     for (int column : {3, 4, 5})
         m_grid->setColumnAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
-    m_grid->setMinimumSize(1100, 300);
+    // Seven rows at least: the screen fits a 1366x768 laptop; taller frames give the list the rest.
+    m_grid->setMinimumSize(1100, 240);
     QHeaderView* header = m_grid->table()->horizontalHeader();
     const int widths[] = {95, 130, 0, 55, 85, 95, 100, 170, 90};
     for (int column = 0; column < 9; ++column) {
@@ -242,6 +243,8 @@ QWidget* ExpensesScreen::createSearchPanel()
     m_searchButton = form::button(QStringLiteral("Search"), QStringLiteral("cmd_search"));
 
     auto* frame = new QGroupBox(QStringLiteral("Search"));
+    // Search criteria are not input that asks before the screen closes.
+    ignoreTypedInput(frame);
     auto* fields = form::fieldGrid(frame);
     fields->addWidget(form::label(QStringLiteral("Date from"), m_fromDayList), 0, 0);
     fields->addLayout(fromRow, 0, 1);

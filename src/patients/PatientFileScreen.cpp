@@ -280,6 +280,8 @@ void PatientFileScreen::createLayout()
     m_patientList->hide();
 
     auto* searchFrame = new QGroupBox(tr("Search"));
+    // Search criteria are not input that asks before the screen closes.
+    ignoreTypedInput(searchFrame);
     auto* searchLayout = new QVBoxLayout(searchFrame);
     auto* searchRow = new QHBoxLayout;
     searchRow->addWidget(form::label(tr("Patient"), m_searchBox));

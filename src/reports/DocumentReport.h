@@ -17,7 +17,6 @@ public:
     QString windowTitle() const override { return m_title; }
     void applyPageLayout(QPagedPaintDevice* device) const override;
     int print(QPagedPaintDevice* device) const override;
-    bool opensMaximised() const override { return false; }
     int windowPercent() const override { return 80; }
 
     const QTextDocument& document() const { return *m_document; }

@@ -29,10 +29,9 @@ public:
     virtual void applyPageLayout(QPagedPaintDevice* device) const = 0;
     // Paints every page on the device as it is set up now; returns the page count.
     virtual int print(QPagedPaintDevice* device) const = 0;
-    // How the preview opens: a centred window of this percent of the screen (0: not),
-    // else maximised or at its own size; at this zoom in percent.
+    // How the preview opens: a centred window of this percent of the screen (0: as
+    // large as the screen allows); at this zoom in percent.
     virtual int windowPercent() const { return 0; }
-    virtual bool opensMaximised() const { return true; }
     virtual int zoom() const { return 100; }
     // Writes a PDF through a temporary file renamed into place; returns the page count.
     int writePdf(const QString& path) const;
@@ -53,7 +52,6 @@ public:
     void applyPageLayout(QPagedPaintDevice* device) const override;
     int print(QPagedPaintDevice* device) const override;
     int windowPercent() const override;
-    bool opensMaximised() const override { return m_request.maximised; }
     int zoom() const override { return m_request.zoom; }
 
 private:

@@ -22,6 +22,8 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolBar>
+#include <algorithm>
+#include <cmath>
 
 namespace halvern {
 
@@ -70,20 +72,34 @@ void ReportPreviewDialog::tell(const QString& text)
         QMessageBox::information(this, Messenger::applicationTitle(), text);
 }
 
+int ReportPreviewDialog::pageWidthOnScreen() const
+{
+    const double inches = m_printer->pageLayout().fullRect(QPageLayout::Inch).width();
+    return int(std::ceil(inches * logicalDpiX() * std::clamp(m_report->zoom(), 10, 400) / 100.0));
+}
+
+// A preview shows a whole page width at its zoom. A window of the report's own
+// size (a percent of the screen) is widened to hold it; where the screen has no
+// room for that, or the report asks for no size of its own, the preview takes
+// all the screen allows.
 void ReportPreviewDialog::present()
 {
-    const int windowPercent = m_report->windowPercent();
     QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+    const int windowPercent = m_report->windowPercent();
     if (windowPercent > 0 && screen) {
         const QRect area = screen->availableGeometry();
-        const QSize size(area.width() * windowPercent / 100, area.height() * windowPercent / 100);
-        resize(size);
-        move(area.center() - QPoint(size.width() / 2, size.height() / 2));
-        show();
-    } else if (m_report->opensMaximised()) {
-        showMaximized();
+        // The page with the preview's margins, scroll bar and frame beside it.
+        const int needed = pageWidthOnScreen() + pageAllowance;
+        const QSize size(std::max(area.width() * windowPercent / 100, needed), area.height() * windowPercent / 100);
+        if (size.width() > area.width()) {
+            showMaximized();
+        } else {
+            resize(size);
+            move(area.center() - QPoint(size.width() / 2, size.height() / 2));
+            show();
+        }
     } else {
-        show();
+        showMaximized();
     }
     // The dialog fits the page into view once it has laid out its first preview;
     // the zoom asked for is applied after that.

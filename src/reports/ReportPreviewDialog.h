@@ -20,8 +20,13 @@ public:
     ~ReportPreviewDialog() override;
 
     const PrintableReport& report() const { return *m_report; }
-    // Opens at the request's zoom (percent), maximised or as a centred window.
+    // Opens at the request's zoom (percent), wide enough for a whole page: a centred
+    // window of the report's size where the screen has room, else maximised.
     void present();
+    // A page's width at the report's zoom, in pixels of this screen.
+    int pageWidthOnScreen() const;
+    // What the preview needs beside the page: its margins, a scroll bar, the frame.
+    static constexpr int pageAllowance = 64;
     // Asks for a file name and writes the PDF; also used by tests with a given path.
     bool saveAsPdf(const QString& path = {});
 

@@ -54,7 +54,7 @@ struct ReportTemplate {
     QString fontFamily = QStringLiteral("DejaVu Sans");
     QString dateFormat = QStringLiteral("dd MMM yyyy");
     QString dateTimeFormat = QStringLiteral("dd MMM yyyy hh:mm");
-    int windowPercent = 0; // 0: maximised or not as the screen asks; else a centred window of that size
+    int windowPercent = 0; // 0: as large as the screen allows; else a centred window of that size
     NewPage newPage = NewPage::None;
     bool zebra = true;
     // "direction = right to left" for an Arabic template; by default the report runs

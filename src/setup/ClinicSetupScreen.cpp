@@ -309,6 +309,8 @@ void ClinicSetupScreen::saveClinic()
         m_adminNameEdit->setText(data.clinic);
         m_saveButton->setEnabled(false);
         m_editButton->setEnabled(true);
+        // The form stays on view with what was saved.
+        markInputSaved();
     });
 }
 
@@ -334,6 +336,7 @@ void ClinicSetupScreen::updateClinic()
             return refuseHours(*problem, true);
 
         m_store.saveChanges(collect());
+        markInputSaved();
         m_saveButton->setEnabled(false);
         warning(tr("Setup information has been Modified Successfully!!!"));
     });

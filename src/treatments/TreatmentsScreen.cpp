@@ -70,6 +70,8 @@ void TreatmentsScreen::createLayout()
     m_printButton = form::button(tr("Print"), QStringLiteral("cmd_print"));
 
     auto* search = new QGroupBox(tr("Search"));
+    // Search criteria are not input that asks before the screen closes.
+    ignoreTypedInput(search);
     auto* searchFields = new QGridLayout(search);
     searchFields->setHorizontalSpacing(10);
     searchFields->addWidget(form::label(tr("Treatment"), m_searchTextEdit), 0, 0);

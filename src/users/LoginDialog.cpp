@@ -70,7 +70,7 @@ void LoginDialog::createLayout()
 
     m_okButton = form::button(tr("OK"), QStringLiteral("cmdsave"));
     m_cancelButton = form::button(tr("Cancel"), QStringLiteral("cmdcancel"));
-    // Enter logs in from the password box only, so no button may take it.
+    // Enter is the boxes' own (see connectSignals), so no button may take it.
     for (QPushButton* b : {m_okButton, m_cancelButton}) {
         b->setAutoDefault(false);
         b->setDefault(false);
@@ -103,6 +103,19 @@ void LoginDialog::connectSignals()
     connect(m_okButton, &QPushButton::clicked, this, &LoginDialog::logIn);
     connect(m_cancelButton, &QPushButton::clicked, this, &LoginDialog::reject);
     connect(m_passwordEdit, &QLineEdit::returnPressed, this, &LoginDialog::logIn);
+    connect(m_userNameEdit, &QLineEdit::returnPressed, this, &LoginDialog::userNameEntered);
+}
+
+// Enter in the name box goes on to the password, or logs in when both are filled.
+void LoginDialog::userNameEntered()
+{
+    if (m_userNameEdit->text().isEmpty())
+        return;
+    if (m_passwordEdit->text().isEmpty()) {
+        m_passwordEdit->setFocus();
+        return;
+    }
+    logIn();
 }
 
 void LoginDialog::fillBoxes(const QString& defaultPassword)

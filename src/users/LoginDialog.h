@@ -30,6 +30,7 @@ private:
     void connectSignals();
     void fillBoxes(const QString& defaultPassword);
     void logIn();
+    void userNameEntered();
 
     AppContext& m_ctx;
     QLabel* m_userNameLabel = nullptr;

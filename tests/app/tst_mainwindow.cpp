@@ -4,18 +4,30 @@
 #include "app/MainWindow.h"
 #include "app/ScreenCatalog.h"
 #include "core/Handovers.h"
+#include "core/KeyFilters.h"
 #include "core/Screen.h"
 #include "core/ScreenKeys.h"
 #include "core/Settings.h"
 #include "data/Sql.h"
+#include "ui/menus/MenuCaption.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSet>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
 
@@ -42,7 +54,53 @@ struct MainWindowFixture {
     Settings settings;
     std::unique_ptr<MainWindow> window;
     ScriptedMessenger& messenger() { return screen.messenger; }
+    // The window shown and active, so keys reach it as they reach the user's.
+    bool activate()
+    {
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        return QTest::qWaitForWindowActive(window.get());
+    }
 };
+
+// A caption as the menu shows it: "&" before the Alt letter is not shown, "&&" is one "&".
+QString shown(const QString& caption)
+{
+    QString text;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption.at(i) == u'&' && i + 1 < caption.size())
+            ++i;
+        text += caption.at(i);
+    }
+    return text;
+}
+
+// The letter after a single "&", lower case; none for a caption without one.
+QChar mnemonic(const QString& caption)
+{
+    for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
+        if (caption.at(i) == u'&') {
+            if (caption.at(i + 1) != u'&')
+                return caption.at(i + 1).toLower();
+            ++i;
+        }
+    }
+    return {};
+}
+
+// The window a screen sits in.
+QMdiSubWindow* windowOf(QWidget* w)
+{
+    while (w && !qobject_cast<QMdiSubWindow*>(w))
+        w = w->parentWidget();
+    return qobject_cast<QMdiSubWindow*>(w);
+}
+
+bool isEditingKey(const QKeySequence& keys)
+{
+    const QKeyEvent event(QEvent::KeyPress, keys[0].key(), keys[0].keyboardModifiers());
+    return isStandardEditingKey(&event);
+}
 
 } // namespace
 
@@ -84,21 +142,22 @@ private Q_SLOTS:
     {
         test::TestDatabase t("sqlite");
         MainWindowFixture f(t);
-        QStringList shown;
+        QStringList titles;
         for (QAction* a : f.window->menuBar()->actions()) {
             if (a->isVisible())
-                shown << a->text();
+                titles << shown(a->text());
         }
-        QCOMPARE(shown,
+        QCOMPARE(titles,
             QStringList({"System Task", "Masters", "Patients", "Appointments", "Invoices", "Expenses", "Reports",
                 "Tools", "Help"}));
         QCOMPARE(f.window->action("mnu_setup")->shortcut(), QKeySequence("Ctrl+E"));
         QCOMPARE(f.window->action("mnu_patient")->shortcut(), QKeySequence(Qt::Key_F3));
         QCOMPARE(f.window->action("mnu_refresh")->shortcut(), QKeySequence(Qt::Key_F5));
-        QCOMPARE(f.window->action("mnu_employees")->text(), QStringLiteral("Doctors && Staff"));
+        QCOMPARE(shown(f.window->action("mnu_employees")->text()), QStringLiteral("Doctors & Staff"));
         QCOMPARE(f.window->action("mnu_backup")->property("rawCaption").toString(),
-            QStringLiteral("{IMG:9}Backup Database"));
-        QCOMPARE(f.window->action("mnu_backup")->text(), QStringLiteral("Backup Database"));
+            QStringLiteral("{IMG:9}&Backup Database"));
+        QCOMPARE(shown(f.window->action("mnu_backup")->text()), QStringLiteral("Backup Database"));
+        QVERIFY(!f.window->action("mnu_backup")->icon().isNull());
         // Hidden entries can neither be seen nor reached by their shortcut.
         for (const char* hidden :
             {"mnu_log_out", "mnu_Disease_Classification", "mnu_keyboard_help", "mnu_showst_tips", "mnu_solitaire"}) {
@@ -387,14 +446,14 @@ private Q_SLOTS:
         test::TestDatabase t("sqlite");
         MainWindowFixture f(t, "1111111");
         f.window->action("mnu_insurances")->trigger();
-        auto* window = qobject_cast<QMdiSubWindow*>(f.window->openedScreen(keys::insurances)->parentWidget());
+        QMdiSubWindow* window = windowOf(f.window->openedScreen(keys::insurances));
         QVERIFY(window);
         QVERIFY(!(window->windowFlags() & Qt::WindowMinimizeButtonHint));
         QVERIFY(!(window->windowFlags() & Qt::WindowMaximizeButtonHint));
         QVERIFY(window->windowFlags() & Qt::WindowCloseButtonHint);
         QCOMPARE(window->minimumSize(), window->maximumSize());
         f.window->action("mnu_designations")->trigger();
-        auto* maximised = qobject_cast<QMdiSubWindow*>(f.window->openedScreen(keys::designations)->parentWidget());
+        QMdiSubWindow* maximised = windowOf(f.window->openedScreen(keys::designations));
         QVERIFY(maximised->isMaximized());
     }
 
@@ -443,7 +502,8 @@ private Q_SLOTS:
 
     // Every menu shortcut reaches its entry while a screen is open, from the
     // screen's window and from a text box in it (Ctrl+W among them, which the
-    // sub-window's own menu would take).
+    // sub-window's own menu would take), except the standard editing keys, which
+    // belong to the text box (Ctrl+A About, Ctrl+X Expense Category).
     void menuShortcutsWorkWithAScreenOpen_data()
     {
         QTest::addColumn<QString>("entry");
@@ -473,12 +533,379 @@ private Q_SLOTS:
             f.window->openScreen(keys::designations);
             Screen* screen = f.window->openedScreen(keys::designations);
             QVERIFY(screen);
-            QWidget* target = *focus ? test::child<QWidget>(screen, focus) : screen->parentWidget();
+            QWidget* target = *focus ? test::child<QWidget>(screen, focus) : windowOf(screen);
             target->setFocus();
             QSignalSpy triggered(action, &QAction::triggered);
             QTest::keySequence(target, QKeySequence(shortcut));
-            QVERIFY2(triggered.count() == 1, qPrintable(shortcut + " from " + (*focus ? focus : "the screen")));
+            const int expected = *focus && isEditingKey(QKeySequence(shortcut)) ? 0 : 1;
+            QVERIFY2(triggered.count() == expected, qPrintable(shortcut + " from " + (*focus ? focus : "the screen")));
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+
+    // The standard editing keys belong to whichever kind of text box has the focus,
+    // read-only ones too; the menu entries with the same keys stay where they are.
+    void editingKeysBelongToTheTextBox_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("entry");
+        for (const char* box :
+            {"line edit", "read-only line edit", "plain text", "spin box", "date box", "drop-down"}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, Ctrl+A").arg(box))) << box << "Ctrl+A"
+                                                                             << "mnu_about";
+            QTest::newRow(qPrintable(QStringLiteral("%1, Ctrl+X").arg(box))) << box << "Ctrl+X"
+                                                                             << "mnu_exp_cats";
+        }
+    }
+    void editingKeysBelongToTheTextBox()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, key);
+        QFETCH(QString, entry);
+        test::TestDatabase t("sqlite");
+        sql::exec(t.db(), "INSERT INTO setup (setup_clinic) VALUES ('Al Noor Clinic')");
+        MainWindowFixture f(t, "1111111");
+        QVERIFY(f.activate());
+        f.window->action("mnu_designations")->trigger();
+        Screen* screen = f.window->openedScreen(keys::designations);
+        QVERIFY(screen);
+        // Boxes of every kind, inside the screen as a form holds them.
+        QWidget* target = nullptr;
+        QLineEdit* line = nullptr; // where the box's text is edited
+        if (box == "line edit" || box == "read-only line edit") {
+            line = new QLineEdit(QStringLiteral("Dental"), screen);
+            line->setReadOnly(box.startsWith("read-only"));
+            target = line;
+        } else if (box == "plain text") {
+            target = new QPlainTextEdit(QStringLiteral("Dental"), screen);
+        } else if (box == "spin box") {
+            auto* spin = new QSpinBox(screen);
+            spin->setRange(0, 999);
+            spin->setValue(42);
+            target = spin;
+            line = spin->findChild<QLineEdit*>();
+        } else if (box == "date box") {
+            auto* date = new QDateEdit(QDate(2026, 3, 14), screen);
+            target = date;
+            line = date->findChild<QLineEdit*>();
+        } else {
+            auto* combo = new QComboBox(screen);
+            combo->setEditable(true);
+            combo->addItem(QStringLiteral("Dental"));
+            target = combo;
+            line = combo->lineEdit();
+        }
+        target->show();
+        target->setFocus();
+        QCOMPARE(QApplication::focusWidget() ? textBoxAt(QApplication::focusWidget()) : nullptr, target);
+        QSignalSpy triggered(f.window->action(entry), &QAction::triggered);
+        if (key == "Ctrl+X") // something to cut
+            QTest::keySequence(target, QKeySequence(QKeySequence::SelectAll));
+        QTest::keySequence(target, QKeySequence(key));
+        QCOMPARE(triggered.count(), 0);
+        QCOMPARE(f.window->openedScreen(keys::expenseCategories), nullptr);
+        QVERIFY(f.messenger().messages().isEmpty());
+        QCOMPARE(f.window->openedScreen(keys::designations), screen);
+        // And the box did what the key asks of it.
+        const QString whole = textBoxText(target);
+        auto* plain = qobject_cast<QPlainTextEdit*>(target);
+        const QString selected = plain ? plain->textCursor().selectedText() : line->selectedText();
+        if (key == "Ctrl+A") {
+            QVERIFY(!whole.isEmpty());
+            QCOMPARE(selected, whole);
+        } else if (box == "line edit" || box == "plain text" || box == "drop-down") {
+            QCOMPARE(whole, QString());
+            QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Dental"));
+        }
+    }
+
+    // Ctrl+F4 closes the active screen; Ctrl+W stays Access Rights.
+    void ctrlF4ClosesTheActiveScreen()
+    {
+        test::TestDatabase t("sqlite");
+        MainWindowFixture f(t, "1111111");
+        QVERIFY(f.activate());
+        f.window->action("mnu_insurances")->trigger();
+        Screen* screen = f.window->openedScreen(keys::insurances);
+        QVERIFY(screen);
+        QCOMPARE(f.window->action("mnu_close_screen")->shortcut(), QKeySequence(QStringLiteral("Ctrl+F4")));
+        QCOMPARE(f.window->action("setpass")->shortcut(), QKeySequence(QStringLiteral("Ctrl+W")));
+        const QPointer<QMdiSubWindow> window = windowOf(screen);
+        QTest::keySequence(window, QKeySequence(QStringLiteral("Ctrl+F4")));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!f.window->openedScreen(keys::insurances));
+        QTRY_VERIFY(!window);
+        QVERIFY(f.window->openedScreens().isEmpty());
+        QVERIFY(f.messenger().messages().isEmpty());
+    }
+
+    // Every way a screen closes asks first while it holds typed, unsaved input;
+    // "No" keeps the screen and what was typed, and nothing else happens.
+    void closingAScreenWithTypedInputAsks_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("answer");
+        for (const char* how : {"close button", "Ctrl+F4", "another screen", "Refresh", "main window"}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, Yes").arg(how))) << how << true;
+            QTest::newRow(qPrintable(QStringLiteral("%1, No").arg(how))) << how << false;
+        }
+    }
+    void closingAScreenWithTypedInputAsks()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, answer);
+        test::TestDatabase t("sqlite");
+        MainWindowFixture f(t, "1111111");
+        QVERIFY(f.activate());
+        f.window->action("mnu_insurances")->trigger();
+        Screen* screen = f.window->openedScreen(keys::insurances);
+        QVERIFY(screen);
+        auto* name = test::child<QLineEdit>(screen, "ins_name");
+        if (!name->isEnabled())
+            test::child<QPushButton>(screen, "cmd_add")->click();
+        QVERIFY(name->isEnabled() && !name->isReadOnly());
+        name->setFocus();
+        QTest::keyClicks(name, "Gulf Care");
+        QVERIFY(screen->hasUnsavedInput());
+        f.messenger().clear();
+
+        const QString question
+            = QStringLiteral("%1 holds input that has not been saved.\nClose it and lose that input?")
+                  .arg(screen->windowTitle());
+        QStringList asked {question};
+        if (how == "close button") {
+            f.messenger().answer({answer});
+            windowOf(screen)->close();
+        } else if (how == "Ctrl+F4") {
+            f.messenger().answer({answer});
+            QTest::keySequence(name, QKeySequence(QStringLiteral("Ctrl+F4")));
+        } else if (how == "another screen") {
+            f.messenger().answer({answer});
+            f.window->action("mnu_treatments")->trigger();
+        } else if (how == "Refresh") {
+            f.messenger().answer({answer});
+            QTest::keyClick(name, Qt::Key_F5);
+        } else {
+            // No backup, Yes to leaving, then the screen's own question.
+            f.messenger().answer({false, true, answer});
+            f.window->close();
+            asked = QStringList {
+                "Do you want to BACKUP you database now???", "Do you want to exit the program?", question};
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(f.messenger().texts(), asked);
+        QCOMPARE(f.messenger().last()->title, QStringLiteral("Halvern Software - Al Noor"));
+        if (answer) {
+            if (how == "Refresh") {
+                QVERIFY(f.window->openedScreen(keys::insurances));
+                QVERIFY(f.window->openedScreen(keys::insurances) != screen);
+                QCOMPARE(
+                    test::child<QLineEdit>(f.window->openedScreen(keys::insurances), "ins_name")->text(), QString());
+            } else {
+                QVERIFY(!f.window->openedScreen(keys::insurances));
+            }
+            QCOMPARE(f.window->openedScreen(keys::treatments) != nullptr, how == "another screen");
+            QCOMPARE(f.window->isVisible(), how != "main window");
+        } else {
+            QCOMPARE(f.window->openedScreen(keys::insurances), screen);
+            QCOMPARE(name->text(), QStringLiteral("Gulf Care"));
+            QVERIFY(!f.window->openedScreen(keys::treatments));
+            QVERIFY(f.window->isVisible());
+            // Refresh stays with the screen that stayed.
+            QCOMPARE(f.window->currentScreenKey(), keys::insurances);
+        }
+    }
+
+    // A screen that closes itself (its Close button) takes its window with it.
+    void aScreenClosingItselfTakesItsWindow()
+    {
+        test::TestDatabase t("sqlite");
+        MainWindowFixture f(t, "1111111");
+        f.window->action("mnu_backup")->trigger();
+        Screen* backup = f.window->openedScreen(keys::backup);
+        QVERIFY(backup);
+        const int windows = test::child<QMdiArea>(f.window.get(), "mdiArea")->subWindowList().size();
+        const QPointer<QMdiSubWindow> window = windowOf(backup);
+        test::child<QPushButton>(backup, "cmd_close")->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!f.window->openedScreen(keys::backup));
+        QCOMPARE(test::child<QMdiArea>(f.window.get(), "mdiArea")->subWindowList().size(), windows - 1);
+        QTRY_VERIFY(!window); // gone, not hidden
+    }
+
+    // A screen with nothing typed closes without a question, whichever way.
+    void closingWithoutTypedInputAsksNothing()
+    {
+        test::TestDatabase t("sqlite");
+        MainWindowFixture f(t, "1111111");
+        QVERIFY(f.activate());
+        f.window->action("mnu_insurances")->trigger();
+        f.window->action("mnu_treatments")->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!f.window->openedScreen(keys::insurances));
+        f.window->action("mnu_refresh")->trigger();
+        f.window->action("mnu_close_screen")->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(f.window->openedScreens().isEmpty());
+        QVERIFY(f.messenger().messages().isEmpty());
+    }
+
+    // F10 opens the menu bar at its first menu; Alt and a menu's letter open that
+    // menu, and the letter of an entry chooses it.
+    void keysOpenTheMenus()
+    {
+        test::TestDatabase t("sqlite");
+        MainWindowFixture f(t, "1111111");
+        QVERIFY(f.activate());
+        QMenuBar* bar = f.window->menuBar();
+        QTest::keyClick(f.window.get(), Qt::Key_F10);
+        QVERIFY(bar->activeAction());
+        QCOMPARE(bar->activeAction()->menu()->objectName(), QStringLiteral("mnu_sys_task"));
+        QTRY_VERIFY(bar->activeAction()->menu()->isVisible());
+        QTest::keyClick(bar->activeAction()->menu(), Qt::Key_Escape);
+        QTest::keyClick(bar, Qt::Key_Escape);
+        QTRY_VERIFY(!bar->activeAction() || !bar->activeAction()->menu()->isVisible());
+
+        QTest::keyClick(f.window.get(), Qt::Key_M, Qt::AltModifier);
+        QTRY_VERIFY(bar->activeAction() && bar->activeAction()->menu()->isVisible());
+        QMenu* masters = bar->activeAction()->menu();
+        QCOMPARE(masters->objectName(), QStringLiteral("mnu_admin"));
+        QSignalSpy clinicData(f.window->action("mnu_setup"), &QAction::triggered);
+        QTest::keyClick(masters, Qt::Key_C);
+        QTRY_COMPARE(clinicData.count(), 1);
+        QVERIFY(f.window->openedScreen(keys::setup));
+    }
+
+    // Each menu title and each entry of a drop-down has its own letter, and the
+    // menu skin's instructions ({IMG:n}, {SIDEBAR:...}) still read as before.
+    void mnemonicsAreUniqueAndCaptionsStillParse()
+    {
+        QSet<QChar> titles;
+        for (const MenuDef& def : mainMenuTable()) {
+            const QChar title = mnemonic(def.caption);
+            QVERIFY2(!title.isNull(), qPrintable(def.name));
+            QVERIFY2(!titles.contains(title) || def.hidden, qPrintable(def.name));
+            titles.insert(title);
+            QSet<QChar> letters;
+            for (const MenuEntry& e : def.entries) {
+                const MenuCaption parsed = MenuCaption::parse(e.caption);
+                if (e.kind == MenuEntry::Kind::SideBar) {
+                    QVERIFY(parsed.isSideBar());
+                    QCOMPARE(parsed.sideBar().caption.size() > 0, true);
+                    continue;
+                }
+                if (e.kind == MenuEntry::Kind::Separator) {
+                    QVERIFY(parsed.isSeparator());
+                    continue;
+                }
+                QCOMPARE(parsed.kind(), MenuCaption::Kind::Item);
+                QVERIFY2(parsed.shortcut().isEmpty(), qPrintable(e.name)); // no letter read as a key
+                const int icon = e.caption.startsWith("{IMG:") ? e.caption.mid(5).section(u'}', 0, 0).toInt() : 0;
+                QCOMPARE(parsed.icon(), icon);
+                QVERIFY2(!parsed.text().contains(u'{'), qPrintable(e.name));
+                if (e.hidden)
+                    continue;
+                const QChar letter = mnemonic(parsed.text());
+                QVERIFY2(!letter.isNull(), qPrintable(e.name));
+                QVERIFY2(!letters.contains(letter), qPrintable(e.name));
+                letters.insert(letter);
+            }
+        }
+    }
+
+    // Yearly Figures closes the main screens when it opens and is closed by each
+    // of them; a maximised screen leaves the next one as its entry has it.
+    void yearlyFiguresCloseLikeAMainScreen()
+    {
+        const ScreenEntry* figures = findScreen(keys::yearlyFigures);
+        QVERIFY(figures);
+        for (const QString& key : mainScreenKeys()) {
+            QVERIFY2(figures->closes.contains(key), qPrintable(key));
+            const ScreenEntry* entry = findScreen(key);
+            QVERIFY2(entry && entry->closes.contains(keys::yearlyFigures), qPrintable(key));
+        }
+        test::TestDatabase t("sqlite");
+        sql::exec(t.db(), "INSERT INTO setup (setup_clinic) VALUES ('Al Noor Clinic')");
+        MainWindowFixture f(t, "1111111");
+        f.window->resize(1366, 768);
+        QVERIFY(f.activate());
+        f.window->action("mnu_planner")->trigger();
+        QVERIFY(f.window->openedScreen(keys::yearlyFigures));
+        QVERIFY(!f.window->openedScreen(keys::planner));
+        f.window->action("mnu_insurances")->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!f.window->openedScreen(keys::yearlyFigures));
+        QMdiSubWindow* window = windowOf(f.window->openedScreen(keys::insurances));
+        QVERIFY(window);
+        QVERIFY(!window->isMaximized());
+        QVERIFY(window->windowFlags() & Qt::WindowTitleHint);
+    }
+
+    // The photo viewer (maximised) closing back to the photo records leaves
+    // those as their entry has them: a window of their own with a title bar.
+    void closingAMaximisedScreenLeavesTheOtherAsItWas()
+    {
+        test::TestDatabase t("sqlite");
+        sql::exec(t.db(), "INSERT INTO setup (setup_clinic) VALUES ('Al Noor Clinic')");
+        MainWindowFixture f(t, "1111111");
+        f.window->resize(1366, 768);
+        QVERIFY(f.activate());
+        f.window->action("PPhoto")->trigger();
+        QMdiSubWindow* entry = windowOf(f.window->openedScreen(keys::photos));
+        QVERIFY(entry && !entry->isMaximized());
+        f.window->openScreen(keys::photoViewer);
+        QMdiSubWindow* viewer = windowOf(f.window->openedScreen(keys::photoViewer));
+        QVERIFY(viewer && viewer->isMaximized());
+        QCOMPARE(f.window->openedScreen(keys::photos) != nullptr, true);
+        viewer->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!f.window->openedScreen(keys::photoViewer));
+        QCOMPARE(windowOf(f.window->openedScreen(keys::photos)), entry);
+        QVERIFY(!entry->isMaximized());
+        QVERIFY(entry->windowFlags() & Qt::WindowTitleHint);
+    }
+
+    void windowStatesDoNotLeak_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("next");
+        QTest::addColumn<bool>("firstStays");
+        QTest::newRow("diseases, then insurances") << "mnu_diseases"
+                                                   << "mnu_insurances" << true;
+        QTest::newRow("planner, then clinic data") << "mnu_appointments"
+                                                   << "mnu_setup" << false;
+        QTest::newRow("yearly figures, then invoices") << "mnu_planner"
+                                                       << "mnu_invoices" << false;
+        QTest::newRow("designations, then diseases") << "mnu_designations"
+                                                     << "mnu_diseases" << true;
+    }
+    void windowStatesDoNotLeak()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, next);
+        QFETCH(bool, firstStays);
+        test::TestDatabase t("sqlite");
+        sql::exec(t.db(), "INSERT INTO setup (setup_clinic) VALUES ('Al Noor Clinic')");
+        MainWindowFixture f(t, "1111111");
+        f.window->resize(1366, 768);
+        QVERIFY(f.activate());
+        f.window->closeScreens(mainScreenKeys());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        f.window->action(first)->trigger();
+        QCOMPARE(f.window->openedScreens().size(), 1);
+        Screen* before = f.window->openedScreens().first();
+        f.window->action(next)->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(f.window->openedScreens().contains(before), firstStays);
+        for (Screen* s : f.window->openedScreens()) {
+            const ScreenEntry* entry = findScreen(s->screenKey());
+            QMdiSubWindow* w = windowOf(s);
+            QVERIFY(entry && w);
+            QVERIFY2(w->isMaximized() == (entry->window == ScreenWindow::Maximised), qPrintable(s->screenKey()));
+            if (!w->isMaximized())
+                QVERIFY2(w->windowFlags() & Qt::WindowTitleHint || !(w->windowFlags() & Qt::CustomizeWindowHint),
+                    qPrintable(s->screenKey()));
         }
     }
 };

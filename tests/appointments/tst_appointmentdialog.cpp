@@ -309,6 +309,42 @@ private Q_SLOTS:
         QVERIFY(f.messenger.texts().isEmpty());
     }
 
+    // Enter in the name box chooses the candidate when there is exactly one.
+    void enterInNameChoosesTheOnlyCandidate_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<qint64>("chosen");
+        QTest::addColumn<QString>("nameAfter");
+        QTest::newRow("one candidate") << "o'b" << int(Qt::Key_Return) << qint64(3) << "Siobhan O'Brien";
+        QTest::newRow("keypad Enter") << "o'b" << int(Qt::Key_Enter) << qint64(3) << "Siobhan O'Brien";
+        QTest::newRow("three candidates") << "mon" << int(Qt::Key_Return) << qint64(0) << "mon";
+        QTest::newRow("none") << "zz" << int(Qt::Key_Return) << qint64(0) << "zz";
+    }
+    void enterInNameChoosesTheOnlyCandidate()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, key);
+        QFETCH(qint64, chosen);
+        QFETCH(QString, nameAfter);
+        TestDatabase t("sqlite");
+        ScreenFixture f(t);
+        Clinic c(t);
+        AppointmentHandover h = handoverFor(c.zaid, 2, 2);
+        AppointmentDialog d(f.ctx, h);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        Controls w(d);
+        QTest::keyClicks(w.name, typed);
+        QTest::keyClick(w.name, Qt::Key(key));
+        QCOMPARE(d.patientId(), chosen);
+        QCOMPARE(w.name->text(), nameAfter);
+        QCOMPARE(w.grid->isHidden(), chosen != 0);
+        QCOMPARE(w.buttons(), chosen ? QStringLiteral("1000") : QStringLiteral("0000"));
+        QVERIFY(d.isVisible());
+        QVERIFY(f.messenger.texts().isEmpty());
+    }
+
     void existingAppointmentOpensInEditMode_data()
     {
         QTest::addColumn<int>("stored");

@@ -131,6 +131,16 @@ private Q_SLOTS:
         const QString narrowed = printed(t, fx.reports.requests.last());
         expectAll(narrowed, {"INV00002", "INV00003", "Total invoices: 2"});
         QVERIFY(!narrowed.contains("INV001 "));
+
+        // The balance of one patient says whose it is, in its heading and its total.
+        child<QPushButton>(&s, "cmd_balance")->click();
+        QCOMPARE(fx.reports.requests.last().formulas.last(), QStringLiteral("BALANCE_PATIENT='Mary O''Brien'"));
+        const QString oneBalance = printed(t, fx.reports.requests.last());
+        expectAll(oneBalance,
+            {"OUTSTANDING BALANCES", "Patient Mary O'Brien", "INV00003", "-50.00",
+                "Mary O'Brien, invoices: 1 100.00 150.00 -50.00"});
+        QVERIFY2(!oneBalance.contains("All patients"), qPrintable(oneBalance));
+        QVERIFY(!oneBalance.contains("INV001 "));
     }
 };
 

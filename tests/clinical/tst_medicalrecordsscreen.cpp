@@ -384,6 +384,26 @@ private Q_SLOTS:
         QCOMPARE(f.reports.requests.first().formulas, QStringList {"clinic_name='Dr O''Hara''s Clinic'"});
     }
 
+    // Enter in the find box finds the next place, from where the last one ended.
+    void enterInFindFindsNext()
+    {
+        test::TestDatabase t("sqlite");
+        Clinic clinic(t);
+        test::ScreenFixture f(t);
+        MedicalRecordsScreen s(f.ctx);
+        Form form(s);
+        QTest::keyClicks(form.find, "c");
+        QList<int> starts;
+        for (int i = 0; i < 3; ++i) {
+            QTest::keyClick(form.find, Qt::Key_Return);
+            QCOMPARE(form.rtb->textCursor().selectedText().toLower(), QStringLiteral("c"));
+            starts << form.rtb->textCursor().selectionStart();
+        }
+        QVERIFY(f.messenger.texts().isEmpty());
+        QVERIFY2(starts.at(0) < starts.at(1) && starts.at(1) < starts.at(2),
+            qPrintable(QStringLiteral("found at %1, %2, %3").arg(starts.at(0)).arg(starts.at(1)).arg(starts.at(2))));
+    }
+
     void referenceText()
     {
         test::TestDatabase t("sqlite");

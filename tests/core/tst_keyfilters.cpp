@@ -1,6 +1,12 @@
 #include "core/KeyFilters.h"
 
+#include <QComboBox>
+#include <QDateEdit>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSpinBox>
 #include <QTest>
 
 using namespace halvern;
@@ -14,6 +20,9 @@ private Q_SLOTS:
     void typedCharactersFiltered_data();
     void typedCharactersFiltered();
     void shortcutsPass();
+    void standardEditingKeys_data();
+    void standardEditingKeys();
+    void textBoxes();
 };
 
 namespace {
@@ -147,3 +156,77 @@ void TestKeyFilters::shortcutsPass()
 
 QTEST_MAIN(TestKeyFilters)
 #include "tst_keyfilters.moc"
+
+// The keys a text box keeps for editing, whichever menu entry has the same key;
+// the other shortcuts are not its own.
+void TestKeyFilters::standardEditingKeys_data()
+{
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::addColumn<bool>("editing");
+    const QKeySequence::StandardKey platform[] = {QKeySequence::SelectAll, QKeySequence::Copy, QKeySequence::Cut,
+        QKeySequence::Paste, QKeySequence::Undo, QKeySequence::Redo};
+    for (const char* k : {"Ctrl+A", "Ctrl+C", "Ctrl+V", "Ctrl+X", "Ctrl+Z", "Ctrl+Y", "Ctrl+Shift+Z", "Del",
+             "Backspace", "Home", "End", "Left", "Right", "Up", "Down", "Shift+Home", "Shift+End", "Shift+Left",
+             "Ctrl+Left", "Ctrl+Shift+Right", "Ctrl+Backspace", "Ctrl+Del"})
+        QTest::newRow(k) << QKeySequence(QLatin1String(k)) << true;
+    for (QKeySequence::StandardKey k : platform) {
+        for (const QKeySequence& keys : QKeySequence::keyBindings(k))
+            QTest::newRow(qPrintable(QStringLiteral("platform ") + keys.toString())) << keys << true;
+    }
+    for (const char* k : {"Ctrl+E", "Ctrl+D", "Ctrl+W", "Ctrl+Q", "Ctrl+F4", "F5", "F10", "Alt+A", "Ctrl+Alt+X",
+             "Alt+Left", "Return", "Esc", "Tab", "A"})
+        QTest::newRow(k) << QKeySequence(QLatin1String(k)) << false;
+}
+
+void TestKeyFilters::standardEditingKeys()
+{
+    QFETCH(QKeySequence, keys);
+    QFETCH(bool, editing);
+    const QKeyEvent event(QEvent::KeyPress, keys[0].key(), keys[0].keyboardModifiers());
+    QCOMPARE(isStandardEditingKey(&event), editing);
+}
+
+// Which widgets are text boxes, which take typing, what they show, and which box
+// holds a widget inside it (a spin box's line edit, a text edit's viewport).
+void TestKeyFilters::textBoxes()
+{
+    QWidget form;
+    auto* line = new QLineEdit(QStringLiteral("Dental"), &form);
+    auto* readOnly = new QLineEdit(QStringLiteral("00042"), &form);
+    readOnly->setReadOnly(true);
+    auto* plain = new QPlainTextEdit(QStringLiteral("notes"), &form);
+    auto* spin = new QSpinBox(&form);
+    spin->setValue(7);
+    auto* date = new QDateEdit(QDate(2026, 3, 14), &form);
+    date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    auto* editable = new QComboBox(&form);
+    editable->setEditable(true);
+    editable->addItem(QStringLiteral("Cash"));
+    auto* list = new QComboBox(&form);
+    list->addItem(QStringLiteral("Booked"));
+    auto* label = new QLabel(QStringLiteral("Name"), &form);
+
+    for (QWidget* w : std::initializer_list<QWidget*> {line, readOnly, plain, spin, date, editable})
+        QVERIFY2(isTextBox(w), w->metaObject()->className());
+    for (QWidget* w : std::initializer_list<QWidget*> {list, label, &form})
+        QVERIFY2(!isTextBox(w) && !takesTyping(w), w->metaObject()->className());
+    QVERIFY(takesTyping(line) && !takesTyping(readOnly) && takesTyping(plain) && takesTyping(spin) && takesTyping(date)
+        && takesTyping(editable));
+    plain->setReadOnly(true);
+    spin->setReadOnly(true);
+    QVERIFY(!takesTyping(plain) && !takesTyping(spin));
+
+    QCOMPARE(textBoxText(line), QStringLiteral("Dental"));
+    QCOMPARE(textBoxText(plain), QStringLiteral("notes"));
+    QCOMPARE(textBoxText(spin), QStringLiteral("7"));
+    QCOMPARE(textBoxText(date), QStringLiteral("2026-03-14"));
+    QCOMPARE(textBoxText(editable), QStringLiteral("Cash"));
+    QCOMPARE(textBoxText(label), QString());
+
+    QCOMPARE(textBoxAt(spin->findChild<QLineEdit*>()), spin);
+    QCOMPARE(textBoxAt(editable->lineEdit()), editable);
+    QCOMPARE(textBoxAt(plain->viewport()), plain);
+    QCOMPARE(textBoxAt(line), line);
+    QCOMPARE(textBoxAt(label), nullptr);
+    QCOMPARE(textBoxAt(&form), nullptr);
+}

@@ -18,6 +18,7 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -302,12 +303,18 @@ private Q_SLOTS:
             QFile::Permissions());
         preview->close();
 
-        ctx.reports()->show(ReportRequest {
-            QStringLiteral("DISEASES"), {}, {}, {}, true, 100}); // built-in: a centred window, not maximised
-        QVERIFY(launcher.lastPreview());
-        QCOMPARE(launcher.lastPreview()->windowTitle(), QStringLiteral("DISEASES"));
-        QVERIFY(!launcher.lastPreview()->isMaximized());
-        launcher.lastPreview()->close();
+        // Built-in: a centred window of 7/10 of the screen, widened for a whole page
+        // width, maximised where the screen has no room for that.
+        ctx.reports()->show(ReportRequest {QStringLiteral("DISEASES"), {}, {}, {}, true, 100});
+        ReportPreviewDialog* builtIn = launcher.lastPreview();
+        QVERIFY(builtIn);
+        QCOMPARE(builtIn->windowTitle(), QStringLiteral("DISEASES"));
+        const QRect area = builtIn->screen()->availableGeometry();
+        const int page = builtIn->pageWidthOnScreen() + ReportPreviewDialog::pageAllowance;
+        QCOMPARE(builtIn->isMaximized(), page > area.width());
+        if (!builtIn->isMaximized())
+            QCOMPARE(builtIn->width(), std::max(area.width() * 7 / 10, page));
+        builtIn->close();
     }
 };
 

@@ -161,6 +161,7 @@ private Q_SLOTS:
     void destroyedWindowLeavesRegistry();
     void plainMenuWithoutSkin();
     void rightToLeftMirrored();
+    void mnemonicsDrawnAsUnderlines();
 };
 
 void tst_MenuSkin::cleanup() { QCOMPARE(menuSkinCount(), 0); }
@@ -665,5 +666,55 @@ void tst_MenuSkin::rightToLeftMirrored()
     QVERIFY(!key.isEmpty());
     const QFontMetrics fm(f.systemTask->font());
     QVERIFY(all.right() - key.right() >= fm.horizontalAdvance(QStringLiteral("Exit")));
+}
+
+// A caption's Alt letter ("Cl&ose", "{IMG:9}&Backup") is measured and drawn as the letter, underlined when
+// the style underlines them, never as an ampersand; "&&" is one ampersand.
+void tst_MenuSkin::mnemonicsDrawnAsUnderlines()
+{
+    SkinFixture f;
+    QAction* close = f.add(f.systemTask, QStringLiteral("Cl&ose Screen"), QKeySequence(QStringLiteral("Ctrl+F4")));
+    QAction* both = f.add(f.systemTask, QStringLiteral("{IMG:9}Doctors && &Staff"));
+    MenuSkin* skin = installMenuSkin(f.window.get(), f.images);
+    const QImage image = shoot(f.systemTask);
+    const QColor menuColour = rgb(f.systemTask->palette().color(QPalette::Window));
+    const MenuSkin::PanelRow* panel = skin->panelRow(f.systemTask);
+    const QFontMetrics fm(f.systemTask->font());
+
+    QCOMPARE(skin->item(f.systemTask, close)->parsed.text(), QStringLiteral("Cl&ose Screen"));
+    QCOMPARE(skin->item(f.systemTask, close)->parsed.shortcut(),
+        QKeySequence(QStringLiteral("Ctrl+F4")).toString(QKeySequence::NativeText));
+    QCOMPARE(skin->item(f.systemTask, both)->icon, 9);
+    QCOMPARE(skin->item(f.systemTask, both)->parsed.text(), QStringLiteral("Doctors && &Staff"));
+    // As wide as the text shown, without the ampersands.
+    auto shownWidth = [&](const QString& text) { return fm.boundingRect(QRect(), Qt::TextSingleLine, text).width(); };
+    QCOMPARE(skin->item(f.systemTask, close)->itemWidth, shownWidth(QStringLiteral("Close Screen")));
+    QCOMPARE(skin->item(f.systemTask, both)->itemWidth, shownWidth(QStringLiteral("Doctors & Staff")));
+
+    const QRect r = f.systemTask->actionGeometry(close);
+    const int textX = r.left() + 3 + panel->iconColumnWidth + 5;
+    const QRect textInk = inkBounds(image, QRect(textX, r.top(), panel->hotKeyEdge - 4, r.height()), {menuColour});
+    QVERIFY(!textInk.isEmpty());
+    QVERIFY2(textInk.right() <= textX + fm.horizontalAdvance(QStringLiteral("Close Screen")) + 1,
+        qPrintable(QString::number(textInk.right() - textX)));
+
+    // Below the baseline only the Alt letter's underline has ink ("Close Screen" has no descenders).
+    const int baseline = r.top() + 3 + fm.ascent();
+    const QRect under(textX, baseline + 1, fm.horizontalAdvance(QStringLiteral("Close Screen")), fm.descent());
+    const QRect underInk = inkBounds(image, under, {menuColour});
+    const bool underlines = f.systemTask->style()->styleHint(QStyle::SH_UnderlineShortcut, nullptr, f.systemTask);
+    if (underlines) {
+        QVERIFY(!underInk.isEmpty());
+        const int oFrom = textX + fm.horizontalAdvance(QStringLiteral("Cl"));
+        const int oTo = textX + fm.horizontalAdvance(QStringLiteral("Clo"));
+        QVERIFY2(underInk.left() >= oFrom - 1 && underInk.right() <= oTo + 1,
+            qPrintable(QStringLiteral("underline %1..%2, o at %3..%4")
+                           .arg(underInk.left())
+                           .arg(underInk.right())
+                           .arg(oFrom)
+                           .arg(oTo)));
+    } else {
+        QVERIFY(underInk.isEmpty());
+    }
     removeMenuSkin(f.window.get());
 }

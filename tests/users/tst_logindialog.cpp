@@ -232,20 +232,53 @@ private Q_SLOTS:
         QCOMPARE(f.ctx.globals().discountLimit, qint16(10));
     }
 
-    void enterInUserNameDoesNothing()
+    // Enter in the name box goes on to the password box, or logs in once both
+    // boxes hold something; with the name box empty it stays where it is.
+    void enterInUserName_data()
     {
+        QTest::addColumn<QString>("typedLogin");
+        QTest::addColumn<QString>("typedPassword");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("focusAfter");
+        QTest::addColumn<bool>("loggedIn");
+        QTest::addColumn<QStringList>("messages");
+        const QStringList none;
+        QTest::newRow("both filled: logs in") << "nurse"
+                                              << "Night Shift" << int(Qt::Key_Return) << "" << true << none;
+        QTest::newRow("keypad Enter logs in") << "nurse"
+                                              << "Night Shift" << int(Qt::Key_Enter) << "" << true << none;
+        QTest::newRow("no password yet: to the password") << "nurse"
+                                                          << "" << int(Qt::Key_Return) << "txtpass" << false << none;
+        QTest::newRow("no name: stays") << ""
+                                        << "Night Shift" << int(Qt::Key_Return) << "txtusr" << false << none;
+        QTest::newRow("wrong password: refused as by OK") << "nurse"
+                                                          << "Day Shift" << int(Qt::Key_Return) << "txtusr" << false
+                                                          << QStringList {"Invalid User name or Password;Try again"};
+    }
+    void enterInUserName()
+    {
+        QFETCH(QString, typedLogin);
+        QFETCH(QString, typedPassword);
+        QFETCH(int, key);
+        QFETCH(QString, focusAfter);
+        QFETCH(bool, loggedIn);
+        QFETCH(QStringList, messages);
         Fixture f;
         f.store().insertAccount(1, "admin", "7359", 0, "1111111");
+        f.store().insertAccount(2, "nurse", "Night Shift", 12.6, "0110001");
         auto dlg = f.open();
-        QTest::keyClick(test::child<QLineEdit>(dlg.get(), "txtusr"), Qt::Key_Return);
-        QTest::keyClick(test::child<QLineEdit>(dlg.get(), "txtusr"), Qt::Key_Enter);
-        QVERIFY(dlg->isVisible());
-        QCOMPARE(dlg->result(), 0);
-        QVERIFY(f.messenger.messages().isEmpty());
-        QVERIFY(f.ctx.globals().rightsString.isEmpty());
-        // The same texts log in from the password box.
-        QTest::keyClick(test::child<QLineEdit>(dlg.get(), "txtpass"), Qt::Key_Return);
-        QCOMPARE(dlg->result(), int(QDialog::Accepted));
+        auto* name = test::child<QLineEdit>(dlg.get(), "txtusr");
+        retype(test::child<QLineEdit>(dlg.get(), "txtpass"), typedPassword);
+        retype(name, typedLogin);
+        name->setFocus();
+        QTest::keyClick(name, Qt::Key(key));
+        QCOMPARE(f.messenger.texts(), messages);
+        QCOMPARE(dlg->result(), loggedIn ? int(QDialog::Accepted) : 0);
+        QCOMPARE(f.ctx.globals().rightsString, loggedIn ? QStringLiteral("0110001") : QString());
+        if (!loggedIn) {
+            QVERIFY(dlg->isVisible());
+            QCOMPARE(dlg->focusWidget()->objectName(), focusAfter);
+        }
     }
 
     void cancelAndCloseEnd_data()
