@@ -1,4 +1,5 @@
 #include "data/ChangeFeed.h"
+#include "data/AuditTrail.h"
 
 #include "data/DbError.h"
 #include "data/Dialect.h"
@@ -394,12 +395,13 @@ ChangeFeed::BulkWrite::BulkWrite(QSqlDatabase db)
     }
     // SQLite has no setting a trigger could read: the feed's triggers step aside for the copy
     // and come back exactly as they were.
+    // The audit trail's row triggers step aside too: the copy brings its own trail.
     QStringList names;
-    {
+    for (const char* prefix : {triggerPrefix, AuditTrail::triggerPrefix}) {
         QSqlQuery q = sql::exec(m_db,
             QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'trigger' AND name LIKE ? ESCAPE '\\'"
                            " ORDER BY name"),
-            {QString::fromLatin1(triggerPrefix).replace(u'_', QStringLiteral("\\_")) + u'%'});
+            {QString::fromLatin1(prefix).replace(u'_', QStringLiteral("\\_")) + u'%'});
         while (q.next()) {
             names << q.value(0).toString();
             m_triggers << q.value(1).toString();

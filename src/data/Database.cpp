@@ -1,4 +1,5 @@
 #include "data/Database.h"
+#include "data/AuditTrail.h"
 #include "data/ChangeFeed.h"
 #include "data/DbError.h"
 #include "data/PrivateFiles.h"
@@ -98,6 +99,8 @@ QSqlDatabase Database::open(const DatabaseUrl& url, const QString& name)
 {
     if (QSqlDatabase::contains(name))
         close(name);
+    // The trail's triggers call the program's functions on every SQLite connection.
+    AuditTrail::install();
     QSqlDatabase db;
     if (url.engine == Engine::SQLite) {
         // A new database file is the owner's alone; SQLite's journals copy the file's mode.
@@ -135,6 +138,8 @@ QSqlDatabase Database::open(const DatabaseUrl& url, const QString& name)
         q.exec(QStringLiteral("SET client_min_messages = warning"));
         q.exec(QStringLiteral("SET datestyle = ISO"));
     }
+    if (url.engine != Engine::SQLite)
+        AuditTrail::applyDefaultIdentity(db); // SQLite asks for it at each event
     return db;
 }
 

@@ -1,4 +1,5 @@
 #include "data/Schema.h"
+#include "data/AuditTrail.h"
 #include "data/ChangeFeed.h"
 #include "data/DbError.h"
 #include "data/Dialect.h"
@@ -297,6 +298,16 @@ void migrateRowVersionsAndFeed(const QSqlDatabase& db)
     }
 }
 
+// Who did what: the append-only, chained trail of events that the tables' triggers write, and
+// the failed logins of each account, kept across restarts.
+void migrateAuditTrail(const QSqlDatabase& db)
+{
+    AuditTrail::createSchema(db);
+    sql::exec(db,
+        QStringLiteral("CREATE TABLE login_failures (login_key TEXT PRIMARY KEY, failures INTEGER NOT NULL,"
+                       " locked_until BIGINT)"));
+}
+
 const std::function<void(const QSqlDatabase&)> migrations[] = {
     migrateTo1,
     migrateFiguresIndexes,
@@ -305,6 +316,7 @@ const std::function<void(const QSqlDatabase&)> migrations[] = {
     migrateAppointmentLookups,
     migratePatientSearch,
     migrateRowVersionsAndFeed,
+    migrateAuditTrail,
 };
 
 } // namespace

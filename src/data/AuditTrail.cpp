@@ -1,0 +1,556 @@
+#include "data/AuditTrail.h"
+#include "data/DbError.h"
+#include "data/Dialect.h"
+#include "data/Sql.h"
+#include "data/Transaction.h"
+
+#include <QCryptographicHash>
+#include <QHash>
+#include <QMutex>
+#include <QSqlDriver>
+#include <QSqlQuery>
+#include <QSysInfo>
+
+#include <mutex>
+#include <sqlite3.h>
+
+namespace halvern {
+
+namespace {
+
+// How each audited table names its row and the patient it concerns.
+struct AuditedTable {
+    const char* table;
+    const char* key;
+    const char* secondKey; // "" when one column names the row
+    const char* patient; // "" when the row concerns no patient
+};
+
+const AuditedTable auditedTableList[] = {
+    {"setup", "setupId", "", ""},
+    {"TIMINGS", "timeId", "", ""},
+    {"rights", "rightsId", "", ""},
+    {"EMPLOYEES", "empId", "", ""},
+    {"DESIGNATIONS", "desigId", "", ""},
+    {"PATIENT_DETAILS", "patientId", "", "patientId"},
+    {"APPOINTMENTS", "appId", "", "app_patientId"},
+    {"rx", "rxid", "", "rx_patient"},
+    {"rx_diseases", "diseaseid", "", ""},
+    {"DISEASES", "diseaseId", "", ""},
+    {"rxphotos", "patientId", "photonum", "patientId"},
+    {"TREATMENTS", "treatId", "", ""},
+    {"PATIENT_INSURANCES", "insId", "", ""},
+    {"ins_price", "treat_code", "ins_compid", ""},
+    {"INVOICES", "invId", "", "inv_patient"},
+    {"INV_TREATMENTS", "treat_invId", "", ""},
+    {"EXPENSE_CATEGORY", "exp_catId", "", ""},
+    {"EXPENSES", "expId", "", ""},
+    {"TITLES", "titleId", "", ""},
+    {"SEX", "sexId", "", ""},
+    {"PATIENT_NATIONALITY", "locationId", "", ""},
+    {"PAYMENT_MODES", "modeId", "", ""},
+    {"PAYMENT_STATUS", "payment_statusId", "", ""},
+    {"DEPARTMENTS", "deptId", "", ""},
+};
+
+// Columns whose values never enter the trail (passwords and their hashes): a change is noted, not shown.
+const QStringList secretColumns = {QStringLiteral("emp_password")};
+const QString notRecorded = QStringLiteral("(not recorded)");
+// Raised by every write; says nothing of the row itself.
+const QString versionColumn = QStringLiteral("row_version");
+
+const QString eventColumns = QStringLiteral("seq, event_time, account, employee_id, workstation, action, table_name,"
+                                            " record_id, patient_id, details, prev_hash");
+
+// ------------------------------------------------------------------ identities
+
+QMutex identityMutex;
+AuditIdentity processIdentity;
+// SQLite: the identity each connection was given, by its handle; removed when it closes.
+QHash<sqlite3*, AuditIdentity>& connectionIdentities()
+{
+    static QHash<sqlite3*, AuditIdentity> identities;
+    return identities;
+}
+
+AuditIdentity identityOf(sqlite3* handle)
+{
+    QMutexLocker lock(&identityMutex);
+    const auto it = connectionIdentities().constFind(handle);
+    return it != connectionIdentities().cend() ? *it : processIdentity;
+}
+
+sqlite3* sqliteHandle(const QSqlDatabase& db)
+{
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(handle.data());
+}
+
+// ------------------------------------------------------------------ the hash
+
+void addField(QByteArray& out, const QByteArray* value)
+{
+    if (!value) {
+        out += "~;";
+        return;
+    }
+    out += QByteArray::number(value->size());
+    out += ':';
+    out += *value;
+    out += ';';
+}
+
+QString hashFields(const QList<std::optional<QByteArray>>& fields)
+{
+    QByteArray canonical;
+    canonical.reserve(256);
+    for (const auto& f : fields)
+        addField(canonical, f ? &*f : nullptr);
+    return QString::fromLatin1(QCryptographicHash::hash(canonical, QCryptographicHash::Sha256).toHex());
+}
+
+// ------------------------------------------------------------------ SQLite functions
+
+// halvern_actor(0|1|2): account, employee id (NULL for none), workstation of the connection.
+void sqliteActor(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    const AuditIdentity who = identityOf(sqlite3_context_db_handle(ctx));
+    switch (sqlite3_value_int(argv[0])) {
+    case 0: {
+        const QByteArray a = who.account.toUtf8();
+        if (who.account.isNull())
+            sqlite3_result_null(ctx);
+        else
+            sqlite3_result_text(ctx, a.constData(), int(a.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    case 1:
+        if (who.employeeId == 0)
+            sqlite3_result_null(ctx);
+        else
+            sqlite3_result_int64(ctx, who.employeeId);
+        break;
+    default: {
+        const QByteArray w = who.workstation.toUtf8();
+        sqlite3_result_text(ctx, w.constData(), int(w.size()), SQLITE_TRANSIENT);
+    }
+    }
+}
+
+// halvern_audit_hash(the eleven columns of an event): its SHA-256 in hex.
+void sqliteHash(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    QByteArray canonical;
+    canonical.reserve(256);
+    for (int i = 0; i < argc; ++i) {
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) {
+            addField(canonical, nullptr);
+            continue;
+        }
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[i]));
+        const QByteArray value = QByteArray::fromRawData(text, sqlite3_value_bytes(argv[i]));
+        addField(canonical, &value);
+    }
+    const QByteArray hex = QCryptographicHash::hash(canonical, QCryptographicHash::Sha256).toHex();
+    sqlite3_result_text(ctx, hex.constData(), int(hex.size()), SQLITE_TRANSIENT);
+}
+
+void sqliteNothing(sqlite3_context* ctx, int, sqlite3_value**) { sqlite3_result_null(ctx); }
+
+void forgetConnection(void* handle)
+{
+    QMutexLocker lock(&identityMutex);
+    connectionIdentities().remove(static_cast<sqlite3*>(handle));
+}
+
+int registerFunctions(sqlite3* db, const char**, const void*)
+{
+    const int flags = SQLITE_UTF8;
+    int rc = sqlite3_create_function_v2(db, "halvern_actor", 1, flags, nullptr, sqliteActor, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_function_v2(
+            db, "halvern_audit_hash", 11, flags | SQLITE_DETERMINISTIC, nullptr, sqliteHash, nullptr, nullptr, nullptr);
+    // A function with a destructor tells when the connection closes, so its identity goes with it.
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_function_v2(
+            db, "halvern_connection_closes", 0, flags, db, sqliteNothing, nullptr, nullptr, forgetConnection);
+    return rc;
+}
+
+// ------------------------------------------------------------------ SQL of the schema
+
+// The statement that appends an event in a SQLite trigger or from the program: the head row gives
+// the number and the hash before; `source` yields the new event's columns after those.
+QString sqliteAppend(const QString& fields, const QString& fromWhere)
+{
+    return QStringLiteral("INSERT INTO audit_events (%1) SELECT h.seq + 1, strftime('%Y-%m-%d %H:%M:%f', 'now'),"
+                          " halvern_actor(0), halvern_actor(1), halvern_actor(2), %2, h.hash FROM audit_head h%3;"
+                          " UPDATE audit_head SET hash = (SELECT halvern_audit_hash(%1) FROM audit_events e"
+                          " WHERE e.seq = audit_head.seq + 1), seq = seq + 1"
+                          " WHERE EXISTS (SELECT 1 FROM audit_events e WHERE e.seq = audit_head.seq + 1);")
+        .arg(eventColumns, fields, fromWhere);
+}
+
+QString quoted(const QString& text) { return u'\'' + QString(text).replace(u'\'', QStringLiteral("''")) + u'\''; }
+
+QStringList sqliteColumns(const QSqlDatabase& db, const QString& table)
+{
+    QStringList columns;
+    QSqlQuery q = sql::exec(db, QStringLiteral("PRAGMA table_info(%1)").arg(table));
+    while (q.next())
+        columns << q.value(1).toString();
+    return columns;
+}
+
+// The JSON of a row's changed columns, {"column": [old, new]}, for one kind of trigger.
+QString sqliteDetails(const QStringList& columns, const QString& op)
+{
+    QStringList parts;
+    for (const QString& c : columns) {
+        if (c == versionColumn)
+            continue;
+        QString value;
+        QString when;
+        if (op == QLatin1String("INSERT")) {
+            value = QStringLiteral("json_array(NULL, NEW.%1)").arg(c);
+            when = QStringLiteral("NEW.%1 IS NOT NULL").arg(c);
+        } else if (op == QLatin1String("DELETE")) {
+            value = QStringLiteral("json_array(OLD.%1, NULL)").arg(c);
+            when = QStringLiteral("OLD.%1 IS NOT NULL").arg(c);
+        } else {
+            value = QStringLiteral("json_array(OLD.%1, NEW.%1)").arg(c);
+            when = QStringLiteral("OLD.%1 IS NOT NEW.%1").arg(c);
+        }
+        if (secretColumns.contains(c))
+            value = QStringLiteral("json_quote(%1)").arg(quoted(notRecorded));
+        parts << QStringLiteral("SELECT %1 AS k, %2 AS v WHERE %3").arg(quoted(c), value, when);
+    }
+    return QStringLiteral("(SELECT json_group_object(k, json(v)) FROM (%1))")
+        .arg(parts.join(QStringLiteral(" UNION ALL ")));
+}
+
+void createSqliteSchema(const QSqlDatabase& db)
+{
+    sql::exec(db,
+        QStringLiteral("CREATE TABLE audit_events (seq INTEGER PRIMARY KEY, event_time TEXT NOT NULL, account TEXT,"
+                       " employee_id INTEGER, workstation TEXT, action TEXT NOT NULL, table_name TEXT, record_id TEXT,"
+                       " patient_id INTEGER, details TEXT, prev_hash TEXT NOT NULL)"));
+    sql::exec(db,
+        QStringLiteral("CREATE TABLE audit_head (id INTEGER PRIMARY KEY, seq INTEGER NOT NULL, hash TEXT NOT NULL)"));
+    for (const char* op : {"UPDATE", "DELETE"}) {
+        sql::exec(db,
+            QStringLiteral(
+                "CREATE TRIGGER audit_guard_%1 BEFORE %2 ON audit_events BEGIN"
+                " SELECT RAISE(ABORT, 'The audit trail is append-only: its events are never changed or removed.');"
+                " END")
+                .arg(QString::fromLatin1(op).toLower(), QLatin1String(op)));
+    }
+    for (const AuditedTable& t : auditedTableList) {
+        const QString table = QLatin1String(t.table);
+        const QStringList columns = sqliteColumns(db, table);
+        for (const QString op : {QStringLiteral("INSERT"), QStringLiteral("UPDATE"), QStringLiteral("DELETE")}) {
+            const QString row = op == QLatin1String("DELETE") ? QStringLiteral("OLD") : QStringLiteral("NEW");
+            QString record = QStringLiteral("CAST(%1.%2 AS TEXT)").arg(row, QLatin1String(t.key));
+            if (*t.secondKey)
+                record += QStringLiteral(" || '/' || CAST(%1.%2 AS TEXT)").arg(row, QLatin1String(t.secondKey));
+            const QString patient = *t.patient
+                ? QStringLiteral("CAST(%1.%2 AS INTEGER)").arg(row, QLatin1String(t.patient))
+                : QStringLiteral("NULL");
+            const QString fields
+                = QStringLiteral("%1, %2, %3, %4, x.d").arg(quoted(op.toLower()), quoted(table), record, patient);
+            const QString from
+                = QStringLiteral(", (SELECT %1 AS d) x WHERE x.d <> '{}'").arg(sqliteDetails(columns, op));
+            sql::exec(db,
+                QStringLiteral("CREATE TRIGGER %1%2_%3 AFTER %4 ON %5 BEGIN %6 END")
+                    .arg(QLatin1String(AuditTrail::triggerPrefix), table.toLower(), op.toLower(), op, table,
+                        sqliteAppend(fields, from)));
+        }
+    }
+}
+
+void createPostgresSchema(const QSqlDatabase& db)
+{
+    sql::exec(db,
+        QStringLiteral("CREATE TABLE audit_events (seq BIGINT PRIMARY KEY, event_time TEXT NOT NULL, account TEXT,"
+                       " employee_id BIGINT, workstation TEXT, action TEXT NOT NULL, table_name TEXT, record_id TEXT,"
+                       " patient_id BIGINT, details TEXT, prev_hash TEXT NOT NULL)"));
+    sql::exec(db,
+        QStringLiteral("CREATE TABLE audit_head (id INTEGER PRIMARY KEY, seq BIGINT NOT NULL, hash TEXT NOT NULL)"));
+    sql::exec(db,
+        QStringLiteral("CREATE OR REPLACE FUNCTION halvern_audit_field(v text) RETURNS text LANGUAGE sql IMMUTABLE AS"
+                       " $$ SELECT CASE WHEN v IS NULL THEN '~;'"
+                       " ELSE octet_length(convert_to(v, 'UTF8')) || ':' || v || ';' END $$"));
+    sql::exec(db,
+        QStringLiteral(
+            "CREATE OR REPLACE FUNCTION halvern_audit_hash(seq bigint, t text, acc text, emp bigint, ws text, act text,"
+            " tab text, rec text, pat bigint, det text, prev text) RETURNS text LANGUAGE sql IMMUTABLE AS"
+            " $$ SELECT encode(sha256(convert_to(halvern_audit_field(seq::text) || halvern_audit_field(t)"
+            " || halvern_audit_field(acc) || halvern_audit_field(emp::text) || halvern_audit_field(ws)"
+            " || halvern_audit_field(act) || halvern_audit_field(tab) || halvern_audit_field(rec)"
+            " || halvern_audit_field(pat::text) || halvern_audit_field(det) || halvern_audit_field(prev), 'UTF8')),"
+            " 'hex') $$"));
+    // The head row's lock orders every append: two workstations' events follow one another.
+    sql::exec(db,
+        QStringLiteral(
+            "CREATE OR REPLACE FUNCTION halvern_audit_append(p_action text, p_table text, p_record text,"
+            " p_patient bigint, p_details text) RETURNS void LANGUAGE plpgsql SECURITY DEFINER"
+            " SET search_path FROM CURRENT AS $$"
+            " DECLARE h record; t text; acc text; emp bigint; ws text;"
+            " BEGIN"
+            "  UPDATE audit_head SET seq = seq + 1 WHERE id = 1 RETURNING seq, hash INTO h;"
+            "  t := to_char(clock_timestamp() AT TIME ZONE 'UTC', 'YYYY-MM-DD HH24:MI:SS.MS');"
+            "  acc := coalesce(nullif(current_setting('halvern.account', true), ''), '(' || session_user || ')');"
+            "  emp := nullif(nullif(current_setting('halvern.employee', true), ''), '0')::bigint;"
+            "  ws := coalesce(nullif(current_setting('halvern.workstation', true), ''),"
+            "   host(inet_client_addr()), 'local');"
+            "  INSERT INTO audit_events (%1)"
+            "   VALUES (h.seq, t, acc, emp, ws, p_action, p_table, p_record, p_patient, p_details, h.hash);"
+            "  UPDATE audit_head SET hash = halvern_audit_hash(h.seq, t, acc, emp, ws, p_action, p_table,"
+            "   p_record, p_patient, p_details, h.hash) WHERE id = 1;"
+            " END $$")
+            .arg(eventColumns));
+    // One trigger function for every table: its arguments name the key columns, the patient
+    // column and the table as the schema spells it.
+    sql::exec(db,
+        QStringLiteral(
+            "CREATE OR REPLACE FUNCTION halvern_audit_row() RETURNS trigger LANGUAGE plpgsql AS $$"
+            " DECLARE o jsonb; n jsonb; r jsonb; d jsonb; rec text; pat bigint;"
+            " BEGIN"
+            "  IF current_setting('%1', true) = 'on' THEN RETURN NULL; END IF;"
+            "  IF TG_OP <> 'INSERT' THEN o := to_jsonb(OLD) - '%2'; END IF;"
+            "  IF TG_OP <> 'DELETE' THEN n := to_jsonb(NEW) - '%2'; END IF;"
+            "  r := coalesce(n, o);"
+            "  SELECT jsonb_object_agg(k, CASE WHEN k = ANY (string_to_array('%3', ',')) THEN to_jsonb('%4'::text)"
+            "   ELSE jsonb_build_array(o -> k, n -> k) END) INTO d"
+            "   FROM jsonb_object_keys(r) AS k"
+            "   WHERE coalesce(o -> k, 'null') IS DISTINCT FROM coalesce(n -> k, 'null');"
+            "  IF d IS NULL THEN RETURN NULL; END IF;"
+            "  rec := r ->> TG_ARGV[0];"
+            "  IF TG_ARGV[1] <> '' THEN rec := rec || '/' || (r ->> TG_ARGV[1]); END IF;"
+            "  IF TG_ARGV[2] <> '' THEN pat := (r ->> TG_ARGV[2])::bigint; END IF;"
+            "  PERFORM halvern_audit_append(lower(TG_OP), TG_ARGV[3], rec, pat, d::text);"
+            "  RETURN NULL;"
+            " END $$")
+            .arg(QLatin1String(AuditTrail::quietSetting), versionColumn, secretColumns.join(u','), notRecorded));
+    sql::exec(db,
+        QStringLiteral("CREATE OR REPLACE FUNCTION halvern_audit_refuse() RETURNS trigger LANGUAGE plpgsql AS $$"
+                       " BEGIN RAISE EXCEPTION 'The audit trail is append-only: its events are never changed or"
+                       " removed.'; END $$"));
+    sql::exec(db,
+        QStringLiteral("CREATE TRIGGER audit_guard_rows BEFORE UPDATE OR DELETE ON audit_events"
+                       " FOR EACH ROW EXECUTE PROCEDURE halvern_audit_refuse()"));
+    sql::exec(db,
+        QStringLiteral("CREATE TRIGGER audit_guard_truncate BEFORE TRUNCATE ON audit_events"
+                       " FOR EACH STATEMENT EXECUTE PROCEDURE halvern_audit_refuse()"));
+    for (const AuditedTable& t : auditedTableList) {
+        const QString table = QLatin1String(t.table);
+        sql::exec(db,
+            QStringLiteral("CREATE TRIGGER %1%2 AFTER INSERT OR UPDATE OR DELETE ON %3 FOR EACH ROW"
+                           " EXECUTE PROCEDURE halvern_audit_row('%4', '%5', '%6', '%3')")
+                .arg(QLatin1String(AuditTrail::triggerPrefix), table.toLower(), table,
+                    QString::fromLatin1(t.key).toLower(), QString::fromLatin1(t.secondKey).toLower(),
+                    QString::fromLatin1(t.patient).toLower()));
+    }
+}
+
+QString verifyStatement(bool sample)
+{
+    // Each event against the one before it: its number follows, and it carries that event's hash.
+    return QStringLiteral(
+        "SELECT seq, prev_seq, prev_hash, expected FROM ("
+        " SELECT seq, prev_hash, LAG(seq) OVER (ORDER BY seq) AS prev_seq,"
+        "  LAG(own) OVER (ORDER BY seq) AS expected FROM ("
+        "   SELECT seq, prev_hash, halvern_audit_hash(%1) AS own FROM audit_events WHERE seq > ?) e) x"
+        " WHERE %2 ORDER BY seq LIMIT 1")
+        .arg(eventColumns,
+            sample ? QStringLiteral("(prev_seq IS NULL AND seq <> ?)"
+                                    " OR (prev_seq IS NOT NULL AND (seq <> prev_seq + 1 OR prev_hash <> expected))")
+                   : QStringLiteral("(prev_seq IS NULL AND (seq <> ? OR prev_hash <> ?))"
+                                    " OR (prev_seq IS NOT NULL AND (seq <> prev_seq + 1 OR prev_hash <> expected))"));
+}
+
+} // namespace
+
+// ------------------------------------------------------------------ public
+
+void AuditTrail::install()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { sqlite3_auto_extension(reinterpret_cast<void (*)()>(&registerFunctions)); });
+}
+
+void AuditTrail::setDefaultIdentity(const AuditIdentity& identity)
+{
+    QMutexLocker lock(&identityMutex);
+    processIdentity = identity;
+}
+
+AuditIdentity AuditTrail::defaultIdentity()
+{
+    QMutexLocker lock(&identityMutex);
+    AuditIdentity who = processIdentity;
+    if (who.workstation.isEmpty())
+        who.workstation = thisWorkstation();
+    return who;
+}
+
+QString AuditTrail::thisWorkstation() { return QSysInfo::machineHostName(); }
+
+void AuditTrail::setIdentity(const QSqlDatabase& db, const AuditIdentity& identity)
+{
+    AuditIdentity who = identity;
+    if (who.workstation.isEmpty())
+        who.workstation = thisWorkstation();
+    if (sqlite3* handle = sqliteHandle(db)) {
+        QMutexLocker lock(&identityMutex);
+        connectionIdentities().insert(handle, who);
+        return;
+    }
+    if (Dialect::of(db).isSQLite())
+        return;
+    sql::exec(db,
+        QStringLiteral("SELECT set_config('halvern.account', ?, false), set_config('halvern.employee', ?, false),"
+                       " set_config('halvern.workstation', ?, false)"),
+        {who.account, QString::number(who.employeeId), who.workstation});
+}
+
+void AuditTrail::record(const QSqlDatabase& db, const QString& action, const QString& table, const QString& recordId,
+    const QVariant& patientId, const QString& details)
+{
+    const QVariant patient
+        = patientId.isValid() && !patientId.isNull() ? QVariant(patientId.toLongLong()) : sql::nullInt();
+    const QVariant detailText = details.isEmpty() ? sql::nullText() : QVariant(details);
+    const QVariant tableText = table.isEmpty() ? sql::nullText() : QVariant(table);
+    const QVariant recordText = recordId.isEmpty() ? sql::nullText() : QVariant(recordId);
+    if (!Dialect::of(db).isSQLite()) {
+        sql::exec(db, QStringLiteral("SELECT halvern_audit_append(?, ?, ?, ?, ?)"),
+            {action, tableText, recordText, patient, detailText});
+        return;
+    }
+    Transaction tx(db);
+    const QStringList statements
+        = sqliteAppend(QStringLiteral("?, ?, ?, ?, ?"), QString()).split(u';', Qt::SkipEmptyParts);
+    sql::exec(db, statements.at(0), {action, tableText, recordText, patient, detailText});
+    sql::exec(db, statements.at(1));
+    tx.commit();
+}
+
+void AuditTrail::recordRead(const QSqlDatabase& db, const QString& table, qint64 recordId, qint64 patientId)
+{
+    record(
+        db, QStringLiteral("read"), table, QString::number(recordId), patientId > 0 ? QVariant(patientId) : QVariant());
+}
+
+void AuditTrail::recordExport(
+    const QSqlDatabase& db, const QString& action, const QString& what, qint64 rows, const QVariant& patientId)
+{
+    record(db, action, what, QString(), patientId, QStringLiteral("{\"rows\": %1}").arg(rows));
+}
+
+AuditCheck AuditTrail::verify(const QSqlDatabase& db, qint64 lastEvents)
+{
+    AuditCheck check;
+    const QSqlQuery head = sql::exec(db, QStringLiteral("SELECT seq, hash FROM audit_head WHERE id = 1"));
+    QSqlQuery h = head;
+    if (!h.next()) {
+        check.brokenAt = 0;
+        check.problem = QStringLiteral("The trail's head row is missing.");
+        return check;
+    }
+    const qint64 headSeq = h.value(0).toLongLong();
+    const QString headHash = h.value(1).toString();
+    const qint64 from = lastEvents > 0 ? std::max<qint64>(0, headSeq - lastEvents - 1) : 0;
+    const bool sample = from > 0;
+    // The first event looked at opens the chain, or (a sample) follows the newest one left out.
+    QVariantList params {from, from + 1};
+    if (!sample)
+        params << genesisHash();
+    QSqlQuery q = sql::exec(db, verifyStatement(sample), params);
+    check.checked
+        = sql::scalar(db, QStringLiteral("SELECT COUNT(*) FROM audit_events WHERE seq > ?"), {from}).toLongLong();
+    if (q.next()) {
+        const qint64 seq = q.value(0).toLongLong();
+        const QVariant prevSeq = q.value(1);
+        if (prevSeq.isNull()) {
+            check.brokenAt = from + 1;
+            check.problem = seq == from + 1 ? QStringLiteral("Event 1 does not start the chain.")
+                                            : QStringLiteral("Events %1 to %2 are missing.").arg(from + 1).arg(seq - 1);
+        } else if (seq != prevSeq.toLongLong() + 1) {
+            check.brokenAt = prevSeq.toLongLong() + 1;
+            check.problem = seq > prevSeq.toLongLong() + 1
+                ? QStringLiteral("Events %1 to %2 are missing.").arg(prevSeq.toLongLong() + 1).arg(seq - 1)
+                : QStringLiteral("Event %1 is out of order.").arg(seq);
+        } else {
+            check.brokenAt = prevSeq.toLongLong();
+            check.problem = QStringLiteral("Event %1 was changed, or event %2 no longer names it.")
+                                .arg(prevSeq.toLongLong())
+                                .arg(seq);
+        }
+        return check;
+    }
+    // The newest event must be the one the head names: nothing cut off the end, nothing changed there.
+    QSqlQuery last = sql::exec(db,
+        QStringLiteral("SELECT seq, halvern_audit_hash(%1) FROM audit_events ORDER BY seq DESC LIMIT 1")
+            .arg(eventColumns));
+    const qint64 lastSeq = last.next() ? last.value(0).toLongLong() : 0;
+    const QString lastHash = lastSeq > 0 ? last.value(1).toString() : genesisHash();
+    if (lastSeq < headSeq) {
+        check.brokenAt = lastSeq + 1;
+        check.problem = QStringLiteral("Events %1 to %2 are missing.").arg(lastSeq + 1).arg(headSeq);
+    } else if (lastSeq > headSeq) {
+        check.brokenAt = headSeq + 1;
+        check.problem = QStringLiteral("Event %1 was added outside the chain.").arg(headSeq + 1);
+    } else if (lastHash != headHash) {
+        check.brokenAt = lastSeq;
+        check.problem = QStringLiteral("Event %1 was changed.").arg(lastSeq);
+    }
+    return check;
+}
+
+QString AuditTrail::hashOf(const AuditEvent& e)
+{
+    auto text = [](const QString& s) -> std::optional<QByteArray> {
+        if (s.isNull())
+            return std::nullopt;
+        return s.toUtf8();
+    };
+    auto number = [](const QVariant& v) -> std::optional<QByteArray> {
+        if (!v.isValid() || v.isNull())
+            return std::nullopt;
+        return QByteArray::number(v.toLongLong());
+    };
+    return hashFields({QByteArray::number(e.seq), text(e.time), text(e.account), number(e.employeeId),
+        text(e.workstation), text(e.action), text(e.table), text(e.recordId), number(e.patientId), text(e.details),
+        text(e.previousHash)});
+}
+
+QString AuditTrail::genesisHash() { return QString(64, u'0'); }
+
+void AuditTrail::createSchema(const QSqlDatabase& db)
+{
+    if (Dialect::of(db).isSQLite())
+        createSqliteSchema(db);
+    else
+        createPostgresSchema(db);
+    sql::exec(db, QStringLiteral("INSERT INTO audit_head (id, seq, hash) VALUES (1, 0, ?)"), {genesisHash()});
+    // The viewer's filters: a patient's events, an account's, a table's, a time range; newest first.
+    for (const char* index : {
+             "CREATE INDEX audit_events_patient ON audit_events (patient_id, seq)",
+             "CREATE INDEX audit_events_account ON audit_events (account, seq)",
+             "CREATE INDEX audit_events_table ON audit_events (table_name, seq)",
+             "CREATE INDEX audit_events_time ON audit_events (event_time)",
+         })
+        sql::exec(db, QLatin1String(index));
+}
+
+QStringList AuditTrail::auditedTables()
+{
+    QStringList names;
+    for (const AuditedTable& t : auditedTableList)
+        names << QLatin1String(t.table);
+    return names;
+}
+
+} // namespace halvern

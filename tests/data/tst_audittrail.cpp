@@ -1,0 +1,361 @@
+#include "TestDatabase.h"
+
+#include "data/AuditTrail.h"
+#include "data/Database.h"
+#include "data/DbError.h"
+#include "data/Sql.h"
+#include "data/Transaction.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSqlQuery>
+#include <QTest>
+
+using namespace halvern;
+
+namespace {
+
+const AuditIdentity reception {QStringLiteral("reception"), 7, QStringLiteral("desk-1")};
+
+// The newest event, as the trail holds it.
+AuditEvent lastEvent(const QSqlDatabase& db)
+{
+    QSqlQuery q = sql::exec(db,
+        QStringLiteral("SELECT seq, event_time, account, employee_id, workstation, action, table_name, record_id,"
+                       " patient_id, details, prev_hash FROM audit_events ORDER BY seq DESC LIMIT 1"));
+    AuditEvent e;
+    if (!q.next())
+        return e;
+    e.seq = q.value(0).toLongLong();
+    e.time = q.value(1).toString();
+    e.account = q.value(2).toString();
+    e.employeeId = q.value(3);
+    e.workstation = q.value(4).toString();
+    e.action = q.value(5).toString();
+    e.table = q.value(6).toString();
+    e.recordId = q.value(7).toString();
+    e.patientId = q.value(8);
+    e.details = q.value(9).toString();
+    e.previousHash = q.value(10).toString();
+    return e;
+}
+
+qint64 eventCount(const QSqlDatabase& db)
+{
+    return sql::scalar(db, QStringLiteral("SELECT COUNT(*) FROM audit_events")).toLongLong();
+}
+
+// The details' columns by their lower-case names (PostgreSQL folds them), each [old, new].
+QJsonObject changesOf(const AuditEvent& e)
+{
+    const QJsonObject raw = QJsonDocument::fromJson(e.details.toUtf8()).object();
+    QJsonObject lower;
+    for (auto it = raw.begin(); it != raw.end(); ++it)
+        lower.insert(it.key().toLower(), it.value());
+    return lower;
+}
+
+void addPatient(const QSqlDatabase& db, qint64 id, const QString& first)
+{
+    sql::exec(db,
+        QStringLiteral("INSERT INTO PATIENT_DETAILS (patientId, patient_firstname, patient_lastname, patient_regno)"
+                       " VALUES (?, ?, 'Haddad', ?)"),
+        {id, first, QStringLiteral("F%1").arg(id)});
+}
+
+// The trail as a file editor or a database owner could change it: the guards step aside.
+void withoutGuards(const QSqlDatabase& db, const std::function<void()>& change)
+{
+    if (Dialect::of(db).isSQLite()) {
+        sql::exec(db, QStringLiteral("DROP TRIGGER audit_guard_update"));
+        sql::exec(db, QStringLiteral("DROP TRIGGER audit_guard_delete"));
+    } else {
+        sql::exec(db, QStringLiteral("ALTER TABLE audit_events DISABLE TRIGGER USER"));
+    }
+    change();
+}
+
+} // namespace
+
+class TestAuditTrail : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { AuditTrail::setDefaultIdentity(reception); }
+    void cleanup() { AuditTrail::setDefaultIdentity({}); }
+
+    void writesAreEvents_data();
+    void writesAreEvents();
+    void passwordsNeverEnterTheTrail_data() { test::addEngineRows(); }
+    void passwordsNeverEnterTheTrail();
+    void rolledBackSaveLeavesNoEvent_data() { test::addEngineRows(); }
+    void rolledBackSaveLeavesNoEvent();
+    void programEventsAndIdentity_data() { test::addEngineRows(); }
+    void programEventsAndIdentity();
+    void chainHashesAreTheProgramsOwn_data() { test::addEngineRows(); }
+    void chainHashesAreTheProgramsOwn();
+    void eventsAreNeverChangedOrRemoved_data() { test::addEngineRows(); }
+    void eventsAreNeverChangedOrRemoved();
+    void verifyFindsTheFirstBrokenEvent_data();
+    void verifyFindsTheFirstBrokenEvent();
+    void twoWorkstationsNeverForkTheChain_data() { test::addEngineRows(); }
+    void twoWorkstationsNeverForkTheChain();
+};
+
+void TestAuditTrail::writesAreEvents_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("record");
+    QTest::addColumn<qint64>("patient"); // 0: none
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("oldValue");
+    QTest::addColumn<QString>("newValue");
+    for (const char* engine : {"sqlite", "postgresql"}) {
+        const QString e = QLatin1String(engine);
+        QTest::addRow("%s: patient inserted", engine) << e << QString() << "insert"
+                                                      << "PATIENT_DETAILS"
+                                                      << "41" << qint64(41) << "patient_firstname"
+                                                      << ""
+                                                      << "Rania";
+        QTest::addRow("%s: patient updated", engine)
+            << e << "UPDATE PATIENT_DETAILS SET patient_firstname = 'Rana' WHERE patientId = 41"
+            << "update"
+            << "PATIENT_DETAILS"
+            << "41" << qint64(41) << "patient_firstname"
+            << "Rania"
+            << "Rana";
+        QTest::addRow("%s: patient deleted", engine) << e << "DELETE FROM PATIENT_DETAILS WHERE patientId = 41"
+                                                     << "delete"
+                                                     << "PATIENT_DETAILS"
+                                                     << "41" << qint64(41) << "patient_regno"
+                                                     << "F41"
+                                                     << "";
+        QTest::addRow("%s: medical record", engine)
+            << e << "INSERT INTO rx (rx_patient, rx_doctor, rx_complaints) VALUES (41, 2, 'cough')"
+            << "insert"
+            << "rx"
+            << "1" << qint64(41) << "rx_complaints"
+            << ""
+            << "cough";
+        QTest::addRow("%s: photo record of two keys", engine)
+            << e << "INSERT INTO rxphotos (patientId, photonum, notes) VALUES (41, 3, 'left arm')"
+            << "insert"
+            << "rxphotos"
+            << "41/3" << qint64(41) << "notes"
+            << ""
+            << "left arm";
+        QTest::addRow("%s: invoice", engine)
+            << e << "INSERT INTO INVOICES (inv_no, inv_patient, inv_notes) VALUES ('INV00001', 41, 'paid')"
+            << "insert"
+            << "INVOICES"
+            << "1" << qint64(41) << "inv_notes"
+            << ""
+            << "paid";
+        QTest::addRow("%s: a list of no patient", engine) << e << "UPDATE SEX SET sex_name = 'F' WHERE sexId = 2"
+                                                          << "update"
+                                                          << "SEX"
+                                                          << "2" << qint64(0) << "sex_name"
+                                                          << "Female"
+                                                          << "F";
+    }
+}
+
+void TestAuditTrail::writesAreEvents()
+{
+    HALVERN_FRESH_DB(t);
+    QFETCH(QString, statement);
+    QFETCH(QString, action);
+    QFETCH(QString, table);
+    QFETCH(QString, record);
+    QFETCH(qint64, patient);
+    QFETCH(QString, column);
+    QFETCH(QString, oldValue);
+    QFETCH(QString, newValue);
+    QCOMPARE(eventCount(t.db()), 0);
+
+    addPatient(t.db(), 41, QStringLiteral("Rania"));
+    if (!statement.isEmpty())
+        sql::exec(t.db(), statement);
+
+    const AuditEvent e = lastEvent(t.db());
+    QCOMPARE(e.seq, eventCount(t.db()));
+    QCOMPARE(e.action, action);
+    QCOMPARE(e.table, table);
+    QCOMPARE(e.recordId, record);
+    QCOMPARE(e.patientId.isNull() ? 0 : e.patientId.toLongLong(), patient);
+    QCOMPARE(e.account, reception.account);
+    QCOMPARE(e.employeeId.toLongLong(), reception.employeeId);
+    QCOMPARE(e.workstation, reception.workstation);
+    // The database's clock, UTC.
+    const QDateTime at = QDateTime::fromString(e.time, QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    QVERIFY2(at.isValid(), qPrintable(e.time));
+    QVERIFY(qAbs(at.secsTo(QDateTime::currentDateTimeUtc().toLocalTime().toUTC())) < 3600 * 24);
+    const QJsonObject changes = changesOf(e);
+    QVERIFY2(changes.contains(column), qPrintable(e.details));
+    const QJsonArray pair = changes.value(column).toArray();
+    QCOMPARE(pair.size(), 2);
+    QCOMPARE(pair.at(0).isNull() ? QString() : pair.at(0).toVariant().toString(), oldValue);
+    QCOMPARE(pair.at(1).isNull() ? QString() : pair.at(1).toVariant().toString(), newValue);
+    if (action == QLatin1String("update")) // only what changed
+        QCOMPARE(changes.size(), 1);
+}
+
+void TestAuditTrail::passwordsNeverEnterTheTrail()
+{
+    HALVERN_FRESH_DB(t);
+    sql::exec(t.db(),
+        QStringLiteral("INSERT INTO rights (emp_login, emp_password, empid, emp_rights) VALUES ('x', ?, 3, '1111111')"),
+        {QStringLiteral("$argon2id$secret-hash")});
+    sql::exec(t.db(), QStringLiteral("UPDATE rights SET emp_password = 'other-hash' WHERE empid = 3"));
+    sql::exec(t.db(), QStringLiteral("UPDATE EMPLOYEES SET emp_password = 'plain-pw' WHERE empId = 1"));
+    QSqlQuery q = sql::exec(t.db(), QStringLiteral("SELECT details FROM audit_events ORDER BY seq"));
+    int seen = 0;
+    while (q.next()) {
+        const QString details = q.value(0).toString();
+        QVERIFY2(!details.contains(QLatin1String("hash")) && !details.contains(QLatin1String("plain-pw")),
+            qPrintable(details));
+        ++seen;
+    }
+    QVERIFY(seen >= 2);
+    // The change itself is noted.
+    const QString update
+        = sql::scalar(t.db(), QStringLiteral("SELECT details FROM audit_events WHERE seq = 2")).toString();
+    QCOMPARE(changesOf(AuditEvent {.details = update}).value(QLatin1String("emp_password")).toString(),
+        QStringLiteral("(not recorded)"));
+}
+
+void TestAuditTrail::rolledBackSaveLeavesNoEvent()
+{
+    HALVERN_FRESH_DB(t);
+    addPatient(t.db(), 1, QStringLiteral("Omar"));
+    const qint64 before = eventCount(t.db());
+    {
+        Transaction tx(t.db());
+        addPatient(t.db(), 2, QStringLiteral("Lina"));
+        sql::exec(t.db(), QStringLiteral("UPDATE PATIENT_DETAILS SET patient_city = 'Tyre' WHERE patientId = 1"));
+        QCOMPARE(eventCount(t.db()), before + 2);
+    } // rolled back
+    QCOMPARE(eventCount(t.db()), before);
+    addPatient(t.db(), 3, QStringLiteral("Sami"));
+    QCOMPARE(lastEvent(t.db()).seq, before + 1);
+    QVERIFY(AuditTrail::verify(t.db()).ok());
+}
+
+void TestAuditTrail::programEventsAndIdentity()
+{
+    HALVERN_FRESH_DB(t);
+    AuditTrail::recordRead(t.db(), QStringLiteral("rx"), 12, 41);
+    AuditEvent e = lastEvent(t.db());
+    QCOMPARE(e.action, QStringLiteral("read"));
+    QCOMPARE(e.table, QStringLiteral("rx"));
+    QCOMPARE(e.recordId, QStringLiteral("12"));
+    QCOMPARE(e.patientId.toLongLong(), 41);
+    QCOMPARE(e.account, reception.account);
+
+    AuditTrail::recordExport(t.db(), QStringLiteral("export"), QStringLiteral("Invoices"), 250);
+    e = lastEvent(t.db());
+    QCOMPARE(e.action, QStringLiteral("export"));
+    QCOMPARE(e.table, QStringLiteral("Invoices"));
+    QVERIFY(e.patientId.isNull());
+    QCOMPARE(QJsonDocument::fromJson(e.details.toUtf8()).object().value(QLatin1String("rows")).toInt(), 250);
+
+    // A connection of its own names its own account; the others keep the run's.
+    const AuditIdentity doctor {QStringLiteral("dr.nadia"), 2, QStringLiteral("room-3")};
+    AuditTrail::setIdentity(t.db(), doctor);
+    AuditTrail::recordRead(t.db(), QStringLiteral("PATIENT_DETAILS"), 41, 41);
+    e = lastEvent(t.db());
+    QCOMPARE(e.account, doctor.account);
+    QCOMPARE(e.employeeId.toLongLong(), 2);
+    QCOMPARE(e.workstation, doctor.workstation);
+    QCOMPARE(e.seq, 3);
+}
+
+void TestAuditTrail::chainHashesAreTheProgramsOwn()
+{
+    HALVERN_FRESH_DB(t);
+    addPatient(t.db(), 1, QStringLiteral("Zeinab \u00e9\u4e2d")); // bytes, not characters, are counted
+    const AuditEvent first = lastEvent(t.db());
+    QCOMPARE(first.previousHash, AuditTrail::genesisHash());
+    AuditTrail::recordRead(t.db(), QStringLiteral("PATIENT_DETAILS"), 1, 1);
+    const AuditEvent second = lastEvent(t.db());
+    QCOMPARE(second.previousHash, AuditTrail::hashOf(first));
+    QCOMPARE(sql::scalar(t.db(), QStringLiteral("SELECT hash FROM audit_head")).toString(), AuditTrail::hashOf(second));
+    const AuditCheck check = AuditTrail::verify(t.db());
+    QVERIFY2(check.ok(), qPrintable(check.problem));
+    QCOMPARE(check.checked, 2);
+}
+
+void TestAuditTrail::eventsAreNeverChangedOrRemoved()
+{
+    HALVERN_FRESH_DB(t);
+    addPatient(t.db(), 1, QStringLiteral("Omar"));
+    addPatient(t.db(), 2, QStringLiteral("Lina"));
+    for (const QString& statement : {QStringLiteral("UPDATE audit_events SET account = 'nobody' WHERE seq = 1"),
+             QStringLiteral("DELETE FROM audit_events WHERE seq = 1")}) {
+        QVERIFY_THROWS_EXCEPTION(DbError, sql::exec(t.db(), statement));
+        QCOMPARE(eventCount(t.db()), 2);
+    }
+    QCOMPARE(lastEvent(t.db()).account, reception.account);
+    QVERIFY(AuditTrail::verify(t.db()).ok());
+}
+
+void TestAuditTrail::verifyFindsTheFirstBrokenEvent_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<qint64>("brokenAt");
+    for (const char* engine : {"sqlite", "postgresql"}) {
+        const QString e = QLatin1String(engine);
+        QTest::addRow("%s: an event changed", engine)
+            << e << "UPDATE audit_events SET account = 'nobody' WHERE seq = 2" << qint64(2);
+        QTest::addRow("%s: an event removed", engine) << e << "DELETE FROM audit_events WHERE seq = 3" << qint64(3);
+        QTest::addRow("%s: the first removed", engine) << e << "DELETE FROM audit_events WHERE seq = 1" << qint64(1);
+        QTest::addRow("%s: the newest removed", engine) << e << "DELETE FROM audit_events WHERE seq = 5" << qint64(5);
+        QTest::addRow("%s: the newest changed", engine)
+            << e << "UPDATE audit_events SET details = NULL WHERE seq = 5" << qint64(5);
+        QTest::addRow("%s: a link rewritten", engine)
+            << e << "UPDATE audit_events SET prev_hash = 'ab' WHERE seq = 4" << qint64(3);
+    }
+}
+
+void TestAuditTrail::verifyFindsTheFirstBrokenEvent()
+{
+    HALVERN_FRESH_DB(t);
+    QFETCH(QString, change);
+    QFETCH(qint64, brokenAt);
+    for (int id = 1; id <= 5; ++id)
+        addPatient(t.db(), id, QStringLiteral("P%1").arg(id));
+    QVERIFY(AuditTrail::verify(t.db()).ok());
+    withoutGuards(t.db(), [&] { sql::exec(t.db(), change); });
+    const AuditCheck check = AuditTrail::verify(t.db());
+    QVERIFY(!check.ok());
+    QCOMPARE(*check.brokenAt, brokenAt);
+    QVERIFY(!check.problem.isEmpty());
+    // A sample of the newest events finds what lies inside it.
+    const AuditCheck sample = AuditTrail::verify(t.db(), 2);
+    QCOMPARE(sample.ok(), brokenAt < 3);
+}
+
+void TestAuditTrail::twoWorkstationsNeverForkTheChain()
+{
+    HALVERN_FRESH_DB(t);
+    const QString name = QStringLiteral("second_workstation");
+    {
+        QSqlDatabase other = Database::open(DatabaseUrl::parse(t.url(), {}), name);
+        AuditTrail::setIdentity(other, {QStringLiteral("other"), 0, QStringLiteral("desk-2")});
+        for (int i = 1; i <= 6; ++i)
+            addPatient(i % 2 ? t.db() : other, i, QStringLiteral("P%1").arg(i));
+        QCOMPARE(lastEvent(t.db()).workstation, QStringLiteral("desk-2"));
+        QVERIFY(lastEvent(t.db()).employeeId.isNull());
+    }
+    Database::close(name);
+    QCOMPARE(eventCount(t.db()), 6);
+    const AuditCheck check = AuditTrail::verify(t.db());
+    QVERIFY2(check.ok(), qPrintable(check.problem));
+}
+
+QTEST_GUILESS_MAIN(TestAuditTrail)
+#include "tst_audittrail.moc"
