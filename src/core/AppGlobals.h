@@ -8,6 +8,8 @@ namespace halvern {
 // names the windows and reports show. Written by the login and the main window's
 // load only, so it is fixed once the main window shows.
 struct AppGlobals {
+    QString loginName; // the account logged in; empty when the clinic has no accounts yet
+    qint64 employeeId = 0; // its employee
     QString rightsString;
     qint16 discountLimit = 0;
     QString windowTitle;

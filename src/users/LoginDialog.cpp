@@ -3,6 +3,7 @@
 #include "core/AppContext.h"
 #include "core/Messenger.h"
 #include "core/Settings.h"
+#include "data/AuditTrail.h"
 #include "data/TextRules.h"
 #include "ui/widgets/FormKit.h"
 #include "users/PasswordBox.h"
@@ -14,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
@@ -141,13 +143,46 @@ void LoginDialog::fillBoxes(const QString& defaultPassword)
     }
 }
 
+void LoginDialog::offerLogin(const QString& login)
+{
+    m_userNameEdit->setText(login);
+    m_passwordEdit->clear();
+    m_passwordEdit->setFocus();
+}
+
 void LoginDialog::logIn()
 {
     const QString login = withoutTrailingBlanks(m_userNameEdit->text());
     const QString password = withoutTrailingBlanks(m_passwordEdit->text());
+    const LoginThrottle throttle(m_ctx.db(), m_clock);
+    // The lock names its end rounded up to the minute, so trying at that minute succeeds.
+    auto lockedMessage = [&](const QDateTime& until) {
+        const QDateTime shown = until.addSecs(59).toLocalTime();
+        return tr("This account is locked after %1 failed logins. Try again at %2.")
+            .arg(LoginThrottle::allowedFailures)
+            .arg(QLocale().toString(shown.time(), QStringLiteral("HH:mm")));
+    };
     bool found = false;
     try {
+        if (const std::optional<QDateTime> until = throttle.lockedUntil(login)) {
+            recordAttempt(QStringLiteral("login refused"), login);
+            m_ctx.messenger().show(Messenger::Icon::None, lockedMessage(*until), {});
+            return;
+        }
         found = RightsStore(m_ctx.db()).loadrights(login, password, m_ctx.globals());
+        if (found) {
+            throttle.recordSuccess(login);
+            const AuditIdentity who {login, m_ctx.globals().employeeId, AuditTrail::thisWorkstation()};
+            AuditTrail::setDefaultIdentity(who);
+            AuditTrail::setIdentity(m_ctx.db(), who);
+            AuditTrail::record(m_ctx.db(), QStringLiteral("login"), {}, {});
+        } else {
+            recordAttempt(QStringLiteral("login failed"), login);
+            if (const std::optional<QDateTime> until = throttle.recordFailure(login)) {
+                m_ctx.messenger().show(Messenger::Icon::None, lockedMessage(*until), {});
+                return;
+            }
+        }
     } catch (const std::exception& e) {
         m_ctx.messenger().information(QString::fromStdString(e.what()), m_ctx.title());
         return;
@@ -157,6 +192,16 @@ void LoginDialog::logIn()
         return;
     }
     accept();
+}
+
+// A refused login names the account tried when one has that name; other text typed in the name
+// box (a password typed there by mistake) never enters the trail.
+void LoginDialog::recordAttempt(const QString& action, const QString& login)
+{
+    const bool known = !login.isEmpty() && RightsStore(m_ctx.db()).loginTaken(login, 0);
+    AuditTrail::setIdentity(
+        m_ctx.db(), {known ? login : QStringLiteral("(unknown name)"), 0, AuditTrail::thisWorkstation()});
+    AuditTrail::record(m_ctx.db(), action, {}, {});
 }
 
 void LoginDialog::showEvent(QShowEvent* event)

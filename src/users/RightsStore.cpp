@@ -74,6 +74,8 @@ bool RightsStore::loadrights(const QString& login, const QString& password, AppG
     const std::optional<Account> account = findAccount(login, password);
     if (!account)
         return false;
+    globals.loginName = login;
+    globals.employeeId = account->empid;
     globals.rightsString = account->rights;
     globals.discountLimit = discountLimitOf(account->discount);
     return true;

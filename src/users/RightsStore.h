@@ -46,8 +46,8 @@ public:
     // scrambled name; each is tried in rightsId order.
     std::optional<Account> findAccount(const QString& login, const QString& password) const;
     bool chkuser(const QString& login, const QString& password) const;
-    // As chkuser; on a match copies the rights string and the discount limit
-    // (rounded to the nearest whole number) into `globals`, otherwise leaves them.
+    // As chkuser; on a match copies the login name, the employee, the rights string and the
+    // discount limit (rounded to the nearest whole number) into `globals`, otherwise leaves them.
     bool loadrights(const QString& login, const QString& password, AppGlobals& globals) const;
 
     // For the access-rights screen: accounts are kept per employee.

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -24,16 +25,21 @@ namespace {
 
 // A fresh clinic database, the run's context and the installation's settings.
 struct Fixture {
-    test::TestDatabase database {QStringLiteral("sqlite")};
+    explicit Fixture(const QString& engine = QStringLiteral("sqlite"))
+        : database(engine)
+    {
+    }
+    test::TestDatabase database;
     ScriptedMessenger messenger;
     AppContext ctx {database.db(), messenger};
     QTemporaryDir dir;
     QString settingsFile = dir.filePath(QStringLiteral("halvern.conf"));
 
     RightsStore store() const { return RightsStore(database.db(), PasswordHash::minimum()); }
-    std::unique_ptr<LoginDialog> open()
+    std::unique_ptr<LoginDialog> open(LoginThrottle::Clock clock = {})
     {
         auto dlg = std::make_unique<LoginDialog>(ctx, Settings(settingsFile));
+        dlg->setClock(std::move(clock));
         dlg->show();
         if (!QTest::qWaitForWindowExposed(dlg.get()))
             qWarning("login window not exposed");
@@ -45,6 +51,23 @@ void retype(QLineEdit* box, const QString& text)
 {
     box->clear();
     QTest::keyClicks(box, text);
+}
+
+void tryLogin(LoginDialog* dlg, const QString& login, const QString& password)
+{
+    retype(test::child<QLineEdit>(dlg, "txtusr"), login);
+    retype(test::child<QLineEdit>(dlg, "txtpass"), password);
+    test::child<QPushButton>(dlg, "cmdsave")->click();
+}
+
+// The trail's login events, oldest first, as "action account".
+QStringList loginEvents(const QSqlDatabase& db)
+{
+    QStringList out;
+    QSqlQuery q = sql::exec(db, "SELECT action, account FROM audit_events WHERE action LIKE 'login%' ORDER BY seq");
+    while (q.next())
+        out << q.value(0).toString() + u' ' + q.value(1).toString();
+    return out;
 }
 
 } // namespace
@@ -301,6 +324,85 @@ private Q_SLOTS:
         QVERIFY(!dlg->isVisible());
         QVERIFY(f.messenger.messages().isEmpty());
         QVERIFY(f.ctx.globals().rightsString.isEmpty());
+    }
+
+    // Five failed logins lock the name for five minutes, whatever the password typed next, in the
+    // database (a new login window, as after a restart, still refuses it); other names log in.
+    void failedLoginsLockTheAccount_data() { test::addEngineRows(); }
+    void failedLoginsLockTheAccount()
+    {
+        QFETCH(QString, engine);
+        Fixture f(engine);
+        if (!f.database.isOpen())
+            QSKIP(qPrintable(f.database.unavailableReason()));
+        f.store().insertAccount(1, "admin", "Secret", 0, "1111111");
+        f.store().insertAccount(2, "nurse", "night", 0, "0110001");
+        QDateTime now(QDate(2026, 3, 2), QTime(9, 0, 20), Qt::UTC);
+        auto clock = [&now] { return now; };
+        const QString invalid = QStringLiteral("Invalid User name or Password;Try again");
+        const QString locked
+            = QStringLiteral("This account is locked after 5 failed logins. Try again at %1.")
+                  .arg(QDateTime(QDate(2026, 3, 2), QTime(9, 6), Qt::UTC).toLocalTime().toString("HH:mm"));
+        {
+            auto dlg = f.open(clock);
+            for (int i = 1; i <= 4; ++i) {
+                tryLogin(dlg.get(), "admin", "wrong");
+                QCOMPARE(f.messenger.lastText(), invalid);
+                now = now.addSecs(10);
+            }
+            tryLogin(dlg.get(), "admin", "wrong");
+            QCOMPARE(f.messenger.lastText(), locked);
+            tryLogin(dlg.get(), "admin", "Secret");
+            QCOMPARE(f.messenger.lastText(), locked);
+            QCOMPARE(dlg->result(), 0);
+        }
+        now = now.addSecs(4 * 60);
+        {
+            auto dlg = f.open(clock);
+            tryLogin(dlg.get(), "admin", "Secret");
+            QCOMPARE(f.messenger.lastText(), locked);
+            QCOMPARE(dlg->result(), 0);
+            tryLogin(dlg.get(), "nurse", "night");
+            QCOMPARE(dlg->result(), int(QDialog::Accepted));
+            QCOMPARE(f.ctx.globals().loginName, QStringLiteral("nurse"));
+        }
+        now = QDateTime(QDate(2026, 3, 2), QTime(9, 6), Qt::UTC);
+        {
+            auto dlg = f.open(clock);
+            tryLogin(dlg.get(), "admin", "Secret");
+            QCOMPARE(dlg->result(), int(QDialog::Accepted));
+            QCOMPARE(f.ctx.globals().employeeId, 1);
+        }
+        QStringList expected;
+        for (int i = 0; i < 5; ++i)
+            expected << "login failed admin";
+        expected << "login refused admin"
+                 << "login refused admin"
+                 << "login nurse"
+                 << "login admin";
+        QCOMPARE(loginEvents(f.database.db()), expected);
+    }
+
+    // A login that succeeds starts the count again; a name no account has is counted too, and the
+    // trail never holds what was typed in its place.
+    void successStartsTheCountAgain()
+    {
+        Fixture f;
+        f.store().insertAccount(1, "admin", "Secret", 0, "1111111");
+        auto dlg = f.open();
+        for (int i = 0; i < 4; ++i)
+            tryLogin(dlg.get(), "admin", "wrong");
+        tryLogin(dlg.get(), "admin", "Secret");
+        QCOMPARE(dlg->result(), int(QDialog::Accepted));
+        auto again = f.open();
+        for (int i = 0; i < 4; ++i)
+            tryLogin(again.get(), "admin", "wrong");
+        QCOMPARE(f.messenger.lastText(), QStringLiteral("Invalid User name or Password;Try again"));
+        for (int i = 0; i < 5; ++i)
+            tryLogin(again.get(), "Secret", "x");
+        QVERIFY(f.messenger.lastText().startsWith("This account is locked"));
+        QVERIFY(loginEvents(f.database.db()).endsWith("login failed (unknown name)"));
+        QVERIFY(!sql::exists(f.database.db(), "SELECT 1 FROM login_failures WHERE login_key = 'Secret'"));
     }
 
     void databaseErrorIsReported()
