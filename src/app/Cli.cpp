@@ -4,6 +4,7 @@
 #include "core/ClinicDatabase.h"
 #include "core/DataFolder.h"
 #include "core/Settings.h"
+#include "data/AuditTrail.h"
 #include "data/Database.h"
 
 #include "backup/BackupCommand.h"
@@ -21,9 +22,9 @@ namespace halvern {
 
 namespace {
 
-const QStringList commands
-    = {QStringLiteral("init"), QStringLiteral("report"), QStringLiteral("codec"), QStringLiteral("backup"),
-        QStringLiteral("restore"), QStringLiteral("migrate"), QStringLiteral("export"), QStringLiteral("import")};
+const QStringList commands = {QStringLiteral("init"), QStringLiteral("report"), QStringLiteral("codec"),
+    QStringLiteral("backup"), QStringLiteral("restore"), QStringLiteral("migrate"), QStringLiteral("export"),
+    QStringLiteral("import"), QStringLiteral("audit")};
 
 const char* const connectionName = "halvern_cli";
 
@@ -68,6 +69,31 @@ int runInit(const CliOptions& o, const DataFolder& folder, QTextStream& out, QTe
         return 1;
     }
     out << "Created the clinic data folder " << folder.root() << (demo ? " with demo data" : "") << ".\n";
+    return 0;
+}
+
+// halvern audit verify [--last N]: the whole chain, or its newest N events.
+int runAuditCommand(const QStringList& args, const QSqlDatabase& db, QTextStream& out, QTextStream& err)
+{
+    qint64 last = 0;
+    bool ok = args.value(0) == QLatin1String("verify");
+    for (int i = 1; ok && i < args.size(); ++i) {
+        if (args.at(i) == QLatin1String("--last") && i + 1 < args.size())
+            last = args.at(++i).toLongLong(&ok);
+        else
+            ok = false;
+        ok = ok && last >= 0;
+    }
+    if (!ok) {
+        err << "halvern audit: the command is \"audit verify [--last N]\"\n";
+        return 2;
+    }
+    const AuditCheck check = AuditTrail::verify(db, last);
+    if (!check.ok()) {
+        out << "The audit trail is broken at event " << *check.brokenAt << ": " << check.problem << "\n";
+        return 1;
+    }
+    out << check.checked << " events checked; the audit trail is whole.\n";
     return 0;
 }
 
@@ -144,7 +170,9 @@ QString usageText()
         "  import patients|appointments FILE [--map MAP.conf] [--dry-run] [--refused REFUSED.csv]\n"
         "         [--accept-similar] [--code-page NAME] [--delimiter C]\n"
         "                                  take a list from a CSV file or an Excel workbook; every row is\n"
-        "                                  checked as the screens check it, refused rows are named\n");
+        "                                  checked as the screens check it, refused rows are named\n"
+        "  audit verify [--last N]         check the audit trail's chain (the newest N events); exit 1\n"
+        "                                  names the first broken event\n");
 }
 
 bool isHeadless(int argc, char** argv)
@@ -167,6 +195,9 @@ bool isHeadless(int argc, char** argv)
 int runCommand(const CliOptions& o, QTextStream& out, QTextStream& err)
 {
     const DataFolder folder = DataFolder::resolve(o.home);
+    // What a command changes or exports is the work of the computer's account that ran it.
+    AuditTrail::setDefaultIdentity(
+        {QStringLiteral("(command line: %1)").arg(qEnvironmentVariable("USER", QStringLiteral("unknown"))), 0, {}});
     try {
         if (o.command != QLatin1String("codec")) {
             if (folder.openToOthers()) {
@@ -189,6 +220,10 @@ int runCommand(const CliOptions& o, QTextStream& out, QTextStream& err)
         if (o.command == QLatin1String("import")) {
             return withDatabase(
                 folder, [&](QSqlDatabase db, Settings&) { return runImportCommand(o.args, db, out, err); });
+        }
+        if (o.command == QLatin1String("audit")) {
+            return withDatabase(
+                folder, [&](QSqlDatabase db, Settings&) { return runAuditCommand(o.args, db, out, err); });
         }
         if (o.command == QLatin1String("codec"))
             return runCodecCommand(o.args, out, err);

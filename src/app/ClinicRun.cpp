@@ -8,6 +8,7 @@
 #include "core/Messenger.h"
 #include "core/ReportRequest.h"
 #include "core/Settings.h"
+#include "data/AuditTrail.h"
 #include "data/Database.h"
 
 #include "demo/DemoData.h"
@@ -23,6 +24,13 @@
 
 namespace halvern {
 
+namespace {
+
+// How many of the newest audit events each start checks.
+constexpr qint64 startupSample = 1000;
+
+} // namespace
+
 ClinicRun::ClinicRun(const CliOptions& options, Messenger* messenger)
     : m_options(options)
     , m_folder(DataFolder::resolve(options.home))
@@ -35,6 +43,13 @@ ClinicRun::ClinicRun(const CliOptions& options, Messenger* messenger)
     // The run ends by Escape on the splash, Cancel on the login, a database that cannot be
     // opened, or the main window closing.
     connect(this, &ClinicRun::ended, qApp, [](int code) { QApplication::exit(code); });
+    connect(&m_idle, &IdleWatch::idle, this, &ClinicRun::logOff);
+}
+
+void ClinicRun::setClock(IdleWatch::Clock clock)
+{
+    m_clock = clock;
+    m_idle.setClock(std::move(clock));
 }
 
 ClinicRun::~ClinicRun()
@@ -104,6 +119,19 @@ void ClinicRun::startRouting()
         end(1);
         return;
     }
+    // A sample of the audit trail: its newest events must follow one from another.
+    try {
+        const AuditCheck check = AuditTrail::verify(db, startupSample);
+        if (!check.ok()) {
+            m_messenger->warning(tr("The audit trail is broken at event %1: %2\nSomeone changed or removed events "
+                                    "outside the program; \"halvern audit verify\" checks the whole trail.")
+                                     .arg(*check.brokenAt)
+                                     .arg(check.problem),
+                {});
+        }
+    } catch (const std::exception& e) {
+        m_messenger->warning(tr("The audit trail cannot be checked: %1").arg(QString::fromStdString(e.what())), {});
+    }
     m_ctx = std::make_unique<AppContext>(db, *m_messenger, m_folder);
     m_ctx->setSettings(m_settings.get());
     m_reports = std::make_unique<PreviewReportLauncher>(*m_ctx);
@@ -111,11 +139,7 @@ void ClinicRun::startRouting()
 
     try {
         if (RightsStore(db).hasAnyAccount()) {
-            m_login = new LoginDialog(*m_ctx, *m_settings);
-            m_login->setAttribute(Qt::WA_DeleteOnClose);
-            connect(m_login, &QDialog::accepted, this, &ClinicRun::showMainWindow);
-            connect(m_login, &QDialog::rejected, this, [this] { end(0); });
-            m_login->show();
+            showLogin({});
             return;
         }
     } catch (const std::exception& e) {
@@ -125,6 +149,67 @@ void ClinicRun::startRouting()
     }
     // No account yet: nobody logs in, and the rights string stays empty.
     showMainWindow();
+}
+
+void ClinicRun::showLogin(const QString& offeredLogin)
+{
+    m_login = new LoginDialog(*m_ctx, *m_settings);
+    m_login->setClock(m_clock);
+    if (!offeredLogin.isEmpty())
+        m_login->offerLogin(offeredLogin);
+    m_login->setAttribute(Qt::WA_DeleteOnClose);
+    connect(m_login, &QDialog::accepted, this, &ClinicRun::loggedIn);
+    connect(m_login, &QDialog::rejected, this, [this] { end(0); });
+    m_login->show();
+}
+
+void ClinicRun::loggedIn()
+{
+    m_login = nullptr; // it deletes itself
+    if (!m_main) {
+        showMainWindow();
+        return;
+    }
+    const AppGlobals& who = m_ctx->globals();
+    if (who.loginName == m_loggedOffLogin && who.employeeId == m_loggedOffEmployee) {
+        // The same account finds its screens as it left them, typed input and all.
+        for (const QPointer<QWidget>& w : std::as_const(m_hidden)) {
+            if (w)
+                w->show();
+        }
+        m_hidden.clear();
+        QApplication::setQuitOnLastWindowClosed(true);
+        m_idle.start(m_settings->autoLogOffMinutes());
+        return;
+    }
+    // Another account: what the last one typed is not for it. The main window goes without its
+    // closing questions, and with it every screen.
+    m_hidden.clear();
+    m_main.reset();
+    showMainWindow();
+}
+
+void ClinicRun::logOff()
+{
+    if (!m_main || (m_login && m_login->isVisible()))
+        return;
+    m_idle.stop();
+    m_loggedOffLogin = m_ctx->globals().loginName;
+    m_loggedOffEmployee = m_ctx->globals().employeeId;
+    try {
+        AuditTrail::record(m_ctx->db(), QStringLiteral("log-off"), {}, {});
+    } catch (const std::exception& e) {
+        qWarning("The log-off could not be recorded: %s", e.what());
+    }
+    QApplication::setQuitOnLastWindowClosed(false);
+    m_hidden.clear();
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->isVisible()) {
+            m_hidden.append(w);
+            w->hide();
+        }
+    }
+    showLogin(m_loggedOffLogin);
 }
 
 void ClinicRun::showMainWindow()
@@ -143,6 +228,9 @@ void ClinicRun::showMainWindow()
     QApplication::setQuitOnLastWindowClosed(true);
     // With the main window gone the run ends, whatever other window is open.
     connect(m_main.get(), &MainWindow::closed, this, [this] { end(0); });
+    // Only a clinic with accounts has someone to log off.
+    if (!m_ctx->globals().loginName.isEmpty())
+        m_idle.start(m_settings->autoLogOffMinutes());
 }
 
 } // namespace halvern

@@ -2,6 +2,7 @@
 
 #include "app/Cli.h"
 #include "core/DataFolder.h"
+#include "core/IdleWatch.h"
 #include "users/LoginDialog.h"
 
 #include <QObject>
@@ -36,6 +37,13 @@ public:
 
     MainWindow* mainWindow() const { return m_main.get(); }
     LoginDialog* loginWindow() const { return m_login; }
+    // The time now for the automatic log-off and the login's lock (tests set a fake clock).
+    void setClock(IdleWatch::Clock clock);
+    IdleWatch& idleWatch() { return m_idle; }
+    // Back to the login window, the open screens and what they hold kept out of sight until the
+    // same account logs in again; another account gets a fresh main window. Done by itself after
+    // the settings' minutes without use.
+    void logOff();
 
 Q_SIGNALS:
     // The run is over, with the process exit code.
@@ -43,6 +51,8 @@ Q_SIGNALS:
 
 private:
     void showMainWindow();
+    void showLogin(const QString& offeredLogin);
+    void loggedIn();
     void end(int code);
 
     CliOptions m_options;
@@ -56,6 +66,12 @@ private:
     std::unique_ptr<MainWindow> m_main;
     QPointer<LoginDialog> m_login;
     SplashScreen* m_splash = nullptr;
+    IdleWatch::Clock m_clock;
+    IdleWatch m_idle;
+    // While logged off: who was logged in, and the windows hidden from sight.
+    QString m_loggedOffLogin;
+    qint64 m_loggedOffEmployee = 0;
+    QList<QPointer<QWidget>> m_hidden;
 };
 
 } // namespace halvern

@@ -10,8 +10,10 @@
 #include "core/Screen.h"
 #include "core/ScreenKeys.h"
 #include "core/Settings.h"
+#include "data/AuditTrail.h"
 #include "setup/SetupStore.h"
 #include "ui/menus/MenuSkinInstaller.h"
+#include "ui/widgets/RecordGrid.h"
 #include "users/RightsStore.h"
 
 #include <QAction>
@@ -197,10 +199,38 @@ MainWindow::MainWindow(AppContext& ctx, Settings* settings, QWidget* parent)
     updateAvailability();
     m_ctx.setNavigator(this);
     qApp->installEventFilter(this);
+    installExportGate();
+}
+
+// A list taken out of the program is the screen's list printed: the same right, and an event.
+void MainWindow::installExportGate()
+{
+    auto screenOf = [](const RecordGrid& grid) -> Screen* {
+        for (QWidget* w = grid.parentWidget(); w; w = w->parentWidget()) {
+            if (auto* screen = qobject_cast<Screen*>(w))
+                return screen;
+        }
+        return nullptr;
+    };
+    RecordGrid::setExportGate({
+        [this, screenOf](const RecordGrid& grid) {
+            const Screen* screen = screenOf(grid);
+            if (!screen || rightAllowed(m_ctx.globals().rightsString, screen->listPrintRight()))
+                return true;
+            m_ctx.messenger().information(notAuthorisedMessage(), m_ctx.title());
+            return false;
+        },
+        [this, screenOf](const RecordGrid& grid, qint64 rows) {
+            const Screen* screen = screenOf(grid);
+            const QString list = screen ? screen->objectName() + u'/' + grid.objectName() : grid.objectName();
+            AuditTrail::recordExport(m_ctx.db(), QStringLiteral("export"), list, rows);
+        },
+    });
 }
 
 MainWindow::~MainWindow()
 {
+    RecordGrid::setExportGate({});
     if (m_ctx.navigator() == this)
         m_ctx.setNavigator(nullptr);
 }

@@ -62,6 +62,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void installExportGate();
     void createMenus();
     void createToolbar();
     void updateAvailability();

@@ -102,6 +102,7 @@ const QList<MenuDef>& mainMenuTable()
                     "mnu_backup", QT_TRANSLATE_NOOP("MenuTable", "{IMG:9}&Backup Database"), "Ctrl+B", actions::backup),
                 action("mnu_restore", QT_TRANSLATE_NOOP("MenuTable", "{IMG:13}R&estore Database"), "Ctrl+R",
                     actions::restore),
+                screen("mnu_audit_trail", QT_TRANSLATE_NOOP("MenuTable", "&Audit Trail"), "", keys::auditTrail),
                 action("mnu_calc", QT_TRANSLATE_NOOP("MenuTable", "{IMG:10}&Calculator"), "", actions::calculator),
                 action("mnu_notepad", QT_TRANSLATE_NOOP("MenuTable", "{IMG:8}&Notepad"), "", actions::notepad),
                 inert("mnu_security_policy", QT_TRANSLATE_NOOP("MenuTable", "{IMG:3}Security Policy")),

@@ -1,6 +1,7 @@
 #include "app/ScreenCatalog.h"
 
 #include "appointments/PlannerScreen.h"
+#include "audit/AuditTrailScreen.h"
 #include "backup/BackupScreen.h"
 #include "backup/RestoreScreen.h"
 #include "billing/InsuranceCompaniesScreen.h"
@@ -79,6 +80,7 @@ const QList<ScreenEntry>& screenCatalog()
         {keys::invoices, make<InvoicesScreen>, 4, mainScreensExcept(keys::invoices), ScreenWindow::Resizable},
         {keys::planner, make<PlannerScreen>, 3, mainScreensExcept(keys::planner), ScreenWindow::Maximised},
         {keys::patients, make<PatientFileScreen>, 2, mainScreensExcept(keys::patients)},
+        {keys::auditTrail, make<AuditTrailScreen>, 1, {}, ScreenWindow::Maximised},
     };
     return entries;
 }

@@ -3,8 +3,10 @@
 #include "backup/BackupDigest.h"
 #include "backup/SqlitePages.h"
 #include "backup/TableCopier.h"
+#include "data/AuditTrail.h"
 #include "data/ChangeFeed.h"
 #include "data/DbError.h"
+#include "data/Dialect.h"
 #include "data/PrivateFiles.h"
 #include "data/Schema.h"
 #include "data/Sql.h"
@@ -14,6 +16,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLockFile>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -51,6 +55,21 @@ private:
     QString m_name;
     QSqlDatabase m_db;
 };
+
+// The backup is an event of the trail, the last one it carries. A trail held up by another
+// workstation's unfinished save does not hold up the backup: it goes without its event.
+void recordBackup(const QSqlDatabase& db)
+{
+    const bool sqlite = Dialect::of(db).isSQLite();
+    try {
+        sql::exec(
+            db, sqlite ? QStringLiteral("PRAGMA busy_timeout = 500") : QStringLiteral("SET lock_timeout = '500ms'"));
+        AuditTrail::record(db, QStringLiteral("backup"), {}, {});
+    } catch (const std::exception& e) {
+        qWarning("The backup goes without its audit event: %s", e.what());
+    }
+    sql::exec(db, sqlite ? QStringLiteral("PRAGMA busy_timeout = 10000") : QStringLiteral("SET lock_timeout = 0"));
+}
 
 DatabaseUrl sqliteFileUrl(const QString& file)
 {
@@ -291,10 +310,12 @@ void DatabaseBackup::makeSnapshot(const QString& file) const
         if (!QFileInfo(m_live.sqliteFile).isFile())
             throw DbError(QStringLiteral("There is no database at %1.").arg(m_live.sqliteFile));
         OwnConnection live(m_live);
+        recordBackup(live.db());
         SqlitePages::copyToFile(live.db(), file);
         return;
     }
     OwnConnection live(m_live);
+    recordBackup(live.db());
     OwnConnection copy(sqliteFileUrl(file));
     Schema::migrate(copy.db());
     TableCopier::copy(live.db(), copy.db());
@@ -391,6 +412,52 @@ void DatabaseBackup::replaceLive(const QString& file) const
     TableCopier::copy(backup.db(), live.db());
 }
 
+// When the backup was made: the backup event it ends with (the backup records one just before its
+// copy), else the backup file's own time.
+QString DatabaseBackup::backupMadeAt(const QString& decoded, const QString& file)
+{
+    OwnConnection backup(sqliteFileUrl(decoded));
+    if (backup.db().tables().contains(QStringLiteral("audit_events"))) {
+        QSqlQuery q = sql::exec(
+            backup.db(), QStringLiteral("SELECT action, event_time FROM audit_events ORDER BY seq DESC LIMIT 1"));
+        if (q.next() && q.value(0).toString() == QLatin1String("backup"))
+            return q.value(1).toString();
+    }
+    return QFileInfo(file).lastModified().toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+}
+
+// The live trail's newest event before a restore replaces it.
+QJsonObject DatabaseBackup::trailHead() const
+{
+    QJsonObject head;
+    if (!liveExists())
+        return head;
+    try {
+        OwnConnection live(m_live);
+        QSqlQuery q = sql::exec(live.db(), QStringLiteral("SELECT seq, hash FROM audit_head WHERE id = 1"));
+        if (q.next()) {
+            head.insert(QStringLiteral("replaced trail's events"), q.value(0).toLongLong());
+            head.insert(QStringLiteral("replaced trail's hash"), q.value(1).toString());
+        }
+    } catch (const std::exception&) {
+        // A database of an older schema has no trail to name.
+    }
+    return head;
+}
+
+// The restore is itself an event, appended to the trail the restored database now holds.
+void DatabaseBackup::recordRestore(const QString& madeAt, QJsonObject details, const QString& previous) const
+{
+    OwnConnection live(m_live);
+    Schema::migrate(live.db());
+    const QString when = madeAt.isEmpty() ? QStringLiteral("an unknown time") : madeAt + QStringLiteral(" UTC");
+    details.insert(QStringLiteral("note"), QStringLiteral("restored from backup made at %1").arg(when));
+    if (!previous.isEmpty())
+        details.insert(QStringLiteral("previous database kept as"), QFileInfo(previous).fileName());
+    AuditTrail::record(live.db(), QStringLiteral("restore"), {}, {}, {},
+        QString::fromUtf8(QJsonDocument(details).toJson(QJsonDocument::Compact)));
+}
+
 DatabaseBackup::Outcome DatabaseBackup::restore(const QString& file)
 {
     Outcome out;
@@ -404,8 +471,11 @@ DatabaseBackup::Outcome DatabaseBackup::restore(const QString& file)
             return out;
         }
         checkBackup(decoded);
+        const QString madeAt = backupMadeAt(decoded, file);
+        const QJsonObject replacedTrail = trailHead();
         out.file = keepPrevious(work.filePath(QStringLiteral("before_restore.db")));
         replaceLive(decoded);
+        recordRestore(madeAt, replacedTrail, out.file);
         out.ok = true;
     } catch (const std::exception& e) {
         out.ok = false;

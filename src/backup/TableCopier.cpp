@@ -187,7 +187,7 @@ QString insertStatement(const QString& table, const QStringList& columns, int ro
         .arg(table, columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")));
 }
 
-void copyTable(const QSqlDatabase& source, const QSqlDatabase& target, const QString& table)
+void copyTable(const QSqlDatabase& source, const QSqlDatabase& target, const QString& table, bool replace = true)
 {
     const QVector<Column> columns = columnsOf(source, target, table);
     QStringList from, to;
@@ -195,7 +195,8 @@ void copyTable(const QSqlDatabase& source, const QSqlDatabase& target, const QSt
         from << c.source;
         to << c.target;
     }
-    sql::exec(target, QStringLiteral("DELETE FROM %1").arg(table));
+    if (replace)
+        sql::exec(target, QStringLiteral("DELETE FROM %1").arg(table));
 
     QSqlQuery read(source);
     read.setForwardOnly(true);
@@ -232,6 +233,25 @@ void copyTable(const QSqlDatabase& source, const QSqlDatabase& target, const QSt
     if (read.lastError().isValid())
         throw DbError(QStringLiteral("Cannot read the table %1: %2").arg(table, errorText(read)));
     write();
+}
+
+bool hasTable(const QSqlDatabase& db, const QString& table) { return db.tables().contains(table, Qt::CaseInsensitive); }
+
+// The audit trail goes with the data into a database that has none yet (a backup, a new server),
+// head and all, so its chain goes on there. A trail of its own is never replaced: its events are
+// never removed, and a later restore event names what happened.
+void copyTrail(const QSqlDatabase& source, const QSqlDatabase& target)
+{
+    if (!hasTable(source, QStringLiteral("audit_events")) || !hasTable(target, QStringLiteral("audit_events")))
+        return;
+    if (sql::exists(target, QStringLiteral("SELECT 1 FROM audit_events")))
+        return;
+    copyTable(source, target, QStringLiteral("audit_events"), false);
+    QSqlQuery head = sql::exec(source, QStringLiteral("SELECT seq, hash FROM audit_head WHERE id = 1"));
+    if (head.next()) {
+        sql::exec(target, QStringLiteral("UPDATE audit_head SET seq = ?, hash = ? WHERE id = 1"),
+            {head.value(0).toLongLong(), head.value(1).toString()});
+    }
 }
 
 // Row counts of a newly made database: made once, in memory, by the schema's own migrations.
@@ -275,6 +295,7 @@ void TableCopier::copy(const QSqlDatabase& source, const QSqlDatabase& target)
     ChangeFeed::BulkWrite quiet(target);
     for (const QString& table : Schema::tableNames())
         copyTable(source, target, table);
+    copyTrail(source, target);
     setCounters(target, counters);
     quiet.finish();
     writing.finish();

@@ -4,6 +4,7 @@
 #include "core/KeyFilters.h"
 #include "core/ReportFormula.h"
 #include "core/ScreenKeys.h"
+#include "data/AuditTrail.h"
 #include "patients/PatientBox.h"
 #include "patients/PatientDirectory.h"
 #include "ui/widgets/FormKit.h"
@@ -761,6 +762,7 @@ void InvoicesScreen::loadInvoice(const QVariant& key)
         const std::optional<StoredInvoice> inv = m_store.find(key.toLongLong());
         if (!inv)
             return;
+        AuditTrail::recordRead(m_ctx.db(), QStringLiteral("INVOICES"), inv->id, inv->patientId);
         m_saveButton->setEnabled(false);
         m_editButton->setEnabled(true);
         m_invoiceId = inv->id;

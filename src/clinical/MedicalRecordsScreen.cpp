@@ -5,6 +5,7 @@
 #include "core/ReportFormula.h"
 #include "core/ReportRequest.h"
 #include "core/ScreenKeys.h"
+#include "data/AuditTrail.h"
 #include "patients/PatientBox.h"
 #include "patients/PatientDirectory.h"
 #include "ui/widgets/FormKit.h"
@@ -426,6 +427,7 @@ void MedicalRecordsScreen::loadGridRow(const QVariant& key)
             resetScreen();
             return;
         }
+        AuditTrail::recordRead(m_ctx.db(), QStringLiteral("rx"), record->id, record->patientId);
         loadRecord(*record);
     });
 }

@@ -4,6 +4,7 @@
 #include "core/Handovers.h"
 #include "core/Navigator.h"
 #include "core/ScreenKeys.h"
+#include "data/AuditTrail.h"
 #include "patients/PatientBox.h"
 #include "patients/PatientDirectory.h"
 #include "ui/widgets/FormKit.h"
@@ -244,6 +245,8 @@ void PhotoEntryScreen::selectRecord(const QVariant& key)
             m_deleteButton->setEnabled(false);
             return;
         }
+        AuditTrail::record(m_ctx.db(), QStringLiteral("read"), QStringLiteral("rxphotos"),
+            QStringLiteral("%1/%2").arg(record->patientId).arg(record->photoNum), record->patientId);
         m_recordLoaded = true;
         m_editButton->setEnabled(true);
         m_addButton->setEnabled(true);

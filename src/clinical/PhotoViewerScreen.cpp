@@ -4,6 +4,7 @@
 #include "core/Handovers.h"
 #include "core/Messenger.h"
 #include "core/ScreenKeys.h"
+#include "data/AuditTrail.h"
 #include "ui/widgets/FormKit.h"
 #include "ui/widgets/PictureFile.h"
 
@@ -124,6 +125,10 @@ void PhotoViewerScreen::loadPictures()
 void PhotoViewerScreen::showPage(int page)
 {
     const QList<PhotoRecord> photos = m_store.photosOf(m_patientId, (page - 1) * placesPerPage, placesPerPage);
+    for (const PhotoRecord& photo : photos) {
+        AuditTrail::record(m_ctx.db(), QStringLiteral("read"), QStringLiteral("rxphotos"),
+            QStringLiteral("%1/%2").arg(photo.patientId).arg(photo.photoNum), photo.patientId);
+    }
     for (int i = 0; i < placesPerPage; ++i) {
         Place& p = m_places[size_t(i)];
         p.picture->clear();

@@ -10,6 +10,13 @@ namespace halvern {
 // argument, read once by the opened screen's handOver()).
 
 // The daily planner opens Doctors & Staff on the doctor whose header was clicked.
+// The audit trail narrowed to one patient's file: who opened it (reads only) or everything.
+struct AuditHandover {
+    qint64 patientId = 0;
+    QString patientName;
+    bool readsOnly = true;
+};
+
 struct EmployeeHandover {
     qint64 employeeId = 0;
 };
@@ -45,6 +52,7 @@ struct FiguresHandover {
 
 } // namespace halvern
 
+Q_DECLARE_METATYPE(halvern::AuditHandover)
 Q_DECLARE_METATYPE(halvern::EmployeeHandover)
 Q_DECLARE_METATYPE(halvern::AppointmentHandover)
 Q_DECLARE_METATYPE(halvern::InvoiceHandover)

@@ -44,6 +44,9 @@ public:
     // the database under the screen was replaced).
     void closeWithoutQuestion() { m_closeAnswered = true; }
 
+    // The right that prints this screen's lists; exporting a list of it needs the same.
+    virtual Right listPrintRight() const { return Right::Reports; }
+
     // Typing into this box (and what it holds) is never unsaved input: search
     // criteria, a text to find.
     static void ignoreTypedInput(QWidget* box);

@@ -26,5 +26,6 @@ inline const QString photoViewer = QStringLiteral("photoviewer");
 inline const QString backup = QStringLiteral("backup");
 inline const QString restore = QStringLiteral("restore");
 inline const QString yearlyFigures = QStringLiteral("yearly_figures");
+inline const QString auditTrail = QStringLiteral("audit_trail");
 
 } // namespace halvern::keys

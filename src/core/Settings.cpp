@@ -3,6 +3,7 @@
 #include "data/PrivateFiles.h"
 
 #include <QFile>
+#include <algorithm>
 #include <sodium.h>
 
 namespace halvern {
@@ -33,6 +34,13 @@ void Settings::setDatabaseUrl(const QString& url)
 {
     m_settings->setValue(QStringLiteral("database/url"), url);
     m_changed = true;
+}
+
+int Settings::autoLogOffMinutes() const
+{
+    bool ok = false;
+    const int minutes = m_settings->value(QStringLiteral("security/autoLogOffMinutes"), 15).toInt(&ok);
+    return ok ? std::max(0, minutes) : 15;
 }
 
 QString Settings::loginDefaultPassword() const

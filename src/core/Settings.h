@@ -29,6 +29,9 @@ public:
     quint64 passwordOpsLimit() const;
     quint64 passwordMemLimit() const;
 
+    // Minutes without use before the program logs off by itself (15 unless set; 0: never).
+    int autoLogOffMinutes() const;
+
     // "ar" or "en"; empty: the desktop's language.
     QString language() const;
 

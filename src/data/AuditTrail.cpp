@@ -446,7 +446,7 @@ void AuditTrail::recordRead(const QSqlDatabase& db, const QString& table, qint64
 void AuditTrail::recordExport(
     const QSqlDatabase& db, const QString& action, const QString& what, qint64 rows, const QVariant& patientId)
 {
-    record(db, action, what, QString(), patientId, QStringLiteral("{\"rows\": %1}").arg(rows));
+    record(db, action, what, QString(), patientId, rows < 0 ? QString() : QStringLiteral("{\"rows\": %1}").arg(rows));
 }
 
 AuditCheck AuditTrail::verify(const QSqlDatabase& db, qint64 lastEvents)

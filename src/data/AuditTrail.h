@@ -75,7 +75,7 @@ public:
         const QVariant& patientId = {}, const QString& details = {});
     // A record shown to the user.
     static void recordRead(const QSqlDatabase& db, const QString& table, qint64 recordId, qint64 patientId);
-    // A list or report of `rows` rows written to a file or printed.
+    // A list or report of `rows` rows shown to print, written to a file or printed (-1: not a list).
     static void recordExport(const QSqlDatabase& db, const QString& action, const QString& what, qint64 rows,
         const QVariant& patientId = {});
 

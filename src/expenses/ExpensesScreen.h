@@ -26,6 +26,8 @@ class ExpensesScreen : public Screen {
     Q_OBJECT
 public:
     explicit ExpensesScreen(AppContext& ctx, QWidget* parent = nullptr);
+    // The expenses list prints for whoever keeps the expenses.
+    Right listPrintRight() const override { return Right::Expenses; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -2,6 +2,8 @@
 
 #include "figures/ListExport.h"
 
+#include "data/AuditTrail.h"
+
 #include <QDate>
 #include <QElapsedTimer>
 
@@ -24,7 +26,8 @@ int runExportCommand(const QStringList& given, QSqlDatabase db, QTextStream& out
     };
     if (args.isEmpty())
         return wrong(QStringLiteral("which list?"));
-    const std::optional<ListExport::List> list = ListExport::listNamed(args.takeFirst());
+    const QString listName = args.takeFirst();
+    const std::optional<ListExport::List> list = ListExport::listNamed(listName);
     if (!list)
         return wrong(QStringLiteral("the list is patients, invoices, expenses or appointments"));
     QDate from;
@@ -57,12 +60,13 @@ int runExportCommand(const QStringList& given, QSqlDatabase db, QTextStream& out
         return wrong(QStringLiteral("-o FILE is missing"));
     if (from.isValid() && to.isValid() && from > to)
         return wrong(QStringLiteral("--from comes after --to"));
-    ListExport exporter(std::move(db), *list);
+    ListExport exporter(db, *list);
     exporter.setRange(from, to);
     QElapsedTimer clock;
     clock.start();
     const qint64 rows
         = exporter.writeTo(output, format == QLatin1String("xlsx") ? ExportFormat::Xlsx : ExportFormat::Csv);
+    AuditTrail::recordExport(db, QStringLiteral("export"), QStringLiteral("halvern export %1").arg(listName), rows);
     out << rows << " rows written to " << output << " in " << clock.elapsed() << " ms\n";
     return 0;
 }

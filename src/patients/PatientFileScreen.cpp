@@ -1,13 +1,17 @@
 #include "patients/PatientFileScreen.h"
 
+#include "core/Handovers.h"
+#include "core/Navigator.h"
+#include "data/AuditTrail.h"
+
 #include "core/KeyFilters.h"
 #include "core/ReportFormula.h"
 #include "core/ReportRequest.h"
 #include "core/ScreenKeys.h"
 #include "data/SeedData.h"
-#include "patients/PatientImportFlow.h"
 #include "patients/PatientBox.h"
 #include "patients/PatientDirectory.h"
+#include "patients/PatientImportFlow.h"
 #include "patients/PatientListPager.h"
 #include "patients/PatientPhotos.h"
 #include "ui/widgets/FormKit.h"
@@ -270,6 +274,8 @@ void PatientFileScreen::createLayout()
     m_searchButton = form::button(tr("Search"), QStringLiteral("cmd_search"));
     m_printListButton = form::button(tr("Print List"), QStringLiteral("cmd_report"));
     m_printPatientButton = form::button(tr("Print Patient"), QStringLiteral("cmd_view"));
+    m_whoOpenedButton = form::button(tr("Who Opened"), QStringLiteral("cmd_who_opened"));
+    m_whoOpenedButton->setToolTip(tr("Who opened this patient's file, from the audit trail"));
     m_patientList = new RecordGrid(tr("PATIENTS"),
         {tr("File "), tr("First Name"), tr("Last Name"), tr("Doctor"), tr("Phone "), tr("Mobile "), tr("City"),
             tr("Insurance")});
@@ -294,6 +300,7 @@ void PatientFileScreen::createLayout()
     searchRow->addStretch();
     searchRow->addWidget(m_printListButton);
     searchRow->addWidget(m_printPatientButton);
+    searchRow->addWidget(m_whoOpenedButton);
     searchLayout->addLayout(searchRow);
     searchLayout->addWidget(m_patientList, 1000);
     searchLayout->addStretch(1); // holds the search row up while the lists are hidden
@@ -307,7 +314,7 @@ void PatientFileScreen::createLayout()
         m_insuranceNumber, m_mobile, m_phone, m_fax, m_email, m_emailButton, m_nationality, m_address, m_city, m_state,
         m_pobox, m_comments, m_employer, m_occupation, m_employerPhone, m_employerAddress, m_employerPobox,
         m_employerCity, m_diseases, m_uploadButton, m_addButton, m_saveButton, m_editButton, m_searchBox,
-        m_searchDoctor, m_searchInsurance, m_searchButton, m_printListButton, m_printPatientButton};
+        m_searchDoctor, m_searchInsurance, m_searchButton, m_printListButton, m_printPatientButton, m_whoOpenedButton};
     for (int i = 1; i < int(std::size(order)); ++i)
         setTabOrder(order[i - 1], order[i]);
 }
@@ -322,6 +329,7 @@ void PatientFileScreen::connectSignals()
     connect(m_searchButton, &QPushButton::clicked, this, [this] { guarded([&] { runSearch(); }); });
     connect(m_printListButton, &QPushButton::clicked, this, &PatientFileScreen::printList);
     connect(m_printPatientButton, &QPushButton::clicked, this, &PatientFileScreen::printPatient);
+    connect(m_whoOpenedButton, &QPushButton::clicked, this, &PatientFileScreen::showWhoOpened);
     connect(m_searchBox, &PatientBox::patientPicked, this, &PatientFileScreen::chooseSearchPatient);
     connect(m_patientList, &RecordGrid::rowChosen, this, &PatientFileScreen::choosePatientRow);
     connect(m_doctor, &QComboBox::currentTextChanged, m_doctor, &QComboBox::setToolTip);
@@ -591,6 +599,8 @@ void PatientFileScreen::showPatient(qint64 id, ShownFrom from)
     if (!found)
         throw std::runtime_error("The patient no longer exists; another workstation may have removed the file.");
     const Patient& p = *found;
+    // Who opened the file is recorded before anything of it is shown.
+    AuditTrail::recordRead(m_ctx.db(), QStringLiteral("PATIENT_DETAILS"), p.id, p.id);
     m_saveButton->setEnabled(false);
     m_editButton->setEnabled(true);
     clearPhoto();
@@ -748,6 +758,25 @@ void PatientFileScreen::printList()
             QStringLiteral("chk_insurance=True")};
         request.selection = selection;
         showReport(request);
+    });
+}
+
+// The audit trail's reads of the shown patient's file; the trail is the administrator's (Masters).
+void PatientFileScreen::showWhoOpened()
+{
+    guarded([&] {
+        if (!allowed(Right::Masters)) {
+            information(notAuthorisedMessage());
+            return;
+        }
+        if (m_patientId == 0) {
+            information(tr("Select the Patient to View"));
+            return;
+        }
+        if (Navigator* navigator = m_ctx.navigator()) {
+            const QString name = m_firstName->text().trimmed() + u' ' + m_lastName->text().trimmed();
+            navigator->openScreen(keys::auditTrail, QVariant::fromValue(AuditHandover {m_patientId, name, true}));
+        }
     });
 }
 

@@ -71,6 +71,7 @@ private:
     void choosePatientRow(const QVariant& key);
     void printList();
     void printPatient();
+    void showWhoOpened();
 
     PatientStore m_store;
     FileNumberPlan m_plan;
@@ -124,6 +125,7 @@ private:
     RecordGrid* m_patientList;
     QPushButton* m_printListButton;
     QPushButton* m_printPatientButton;
+    QPushButton* m_whoOpenedButton;
 };
 
 } // namespace halvern

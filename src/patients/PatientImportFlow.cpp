@@ -2,6 +2,7 @@
 
 #include "core/AppContext.h"
 #include "core/Messenger.h"
+#include "data/AuditTrail.h"
 #include "ui/widgets/TableImport.h"
 
 #include <QApplication>
@@ -60,6 +61,8 @@ ImportOutcome PatientImportFlow::pass(const QString& file, bool dryRun, QStringL
                 QSqlDatabase db = QSqlDatabase::cloneDatabase(source, name);
                 if (!db.open())
                     throw std::runtime_error(tr("The clinic database cannot be opened for the import.").toStdString());
+                // The imported rows are the logged-in account's work in the audit trail.
+                AuditTrail::applyDefaultIdentity(db);
                 const auto reader = TableReader::open(file);
                 *header = reader->header();
                 PatientImport::Options options;

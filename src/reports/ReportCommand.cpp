@@ -1,4 +1,6 @@
 #include "reports/ReportCommand.h"
+
+#include "data/AuditTrail.h"
 #include "reports/ReportData.h"
 #include "reports/ReportEngine.h"
 
@@ -68,6 +70,7 @@ int runReportCommand(
         const ReportEngine engine(db, folder);
         const auto report = engine.prepare(request);
         const int pages = report->writePdf(output);
+        AuditTrail::recordExport(db, QStringLiteral("pdf"), request.templateName, report->rowCount());
         out << QStringLiteral("%1: %2 rows, %3 pages written to %4")
                    .arg(request.templateName)
                    .arg(report->data().rows.size())

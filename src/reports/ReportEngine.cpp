@@ -52,6 +52,8 @@ int PreparedReport::print(QPagedPaintDevice* device) const
 
 int PreparedReport::windowPercent() const { return layout().windowPercent; }
 
+qint64 PreparedReport::rowCount() const { return qint64(m_data->rows.size()); }
+
 int PrintableReport::writePdf(const QString& path) const
 {
     QSaveFile file(path);

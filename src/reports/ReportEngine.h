@@ -35,6 +35,8 @@ public:
     virtual int zoom() const { return 100; }
     // Writes a PDF through a temporary file renamed into place; returns the page count.
     int writePdf(const QString& path) const;
+    // The rows the report lists (-1: a composed document, not a list).
+    virtual qint64 rowCount() const { return -1; }
 };
 
 class PreparedReport : public PrintableReport {
@@ -53,6 +55,7 @@ public:
     int print(QPagedPaintDevice* device) const override;
     int windowPercent() const override;
     int zoom() const override { return m_request.zoom; }
+    qint64 rowCount() const override;
 
 private:
     std::unique_ptr<ColumnCatalogue> m_catalogue;

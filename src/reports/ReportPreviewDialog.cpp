@@ -144,6 +144,8 @@ bool ReportPreviewDialog::saveAsPdf(const QString& given)
     }
     try {
         m_report->writePdf(path);
+        if (m_recorder)
+            m_recorder(QStringLiteral("pdf"));
         return true;
     } catch (const std::exception& e) {
         tell(QString::fromStdString(e.what()));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPrintPreviewDialog>
+#include <functional>
 #include <memory>
 
 class QPrinter;
@@ -29,6 +30,8 @@ public:
     static constexpr int pageAllowance = 64;
     // Asks for a file name and writes the PDF; also used by tests with a given path.
     bool saveAsPdf(const QString& path = {});
+    // Told of each PDF written ("pdf"): the audit trail's event.
+    void setRecorder(std::function<void(const QString& action)> recorder) { m_recorder = std::move(recorder); }
 
 private:
     void paint(QPrinter* printer);
@@ -38,6 +41,7 @@ private:
     std::unique_ptr<PrintableReport> m_report;
     std::unique_ptr<QPrinter> m_printer;
     Messenger* m_messenger;
+    std::function<void(const QString&)> m_recorder;
 };
 
 } // namespace halvern

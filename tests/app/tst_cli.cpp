@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
@@ -79,6 +80,51 @@ private Q_SLOTS:
         QCOMPARE(runCommand(o, out, err), 1);
         QVERIFY(errText.contains("already holds a clinic database"));
         QCOMPARE(Settings(folder.settingsFile()).installationName(), QStringLiteral("Al Noor"));
+    }
+
+    // The trail's check answers by its exit code and names the first broken event; an export
+    // from the command line is an event with its row count.
+    void auditVerifyAndExportEvents()
+    {
+        QTemporaryDir dir;
+        QString outText, errText;
+        QTextStream out(&outText), err(&errText);
+        QCOMPARE(runCommand(parseCli({"halvern", "--home", dir.path(), "init"}), out, err), 0);
+        const QString file = dir.filePath("Database/clinic.db");
+        {
+            QSqlDatabase db = Database::open(DatabaseUrl::parse("sqlite:" + file, {}), "cli_audit");
+            for (int id = 1; id <= 3; ++id)
+                sql::exec(db, "INSERT INTO PATIENT_DETAILS (patientId, patient_firstname) VALUES (?, 'Rami')", {id});
+        }
+        Database::close("cli_audit");
+        const QString csv = dir.filePath("patients.csv");
+        QCOMPARE(
+            runCommand(parseCli({"halvern", "--home", dir.path(), "export", "patients", "--format", "csv", "-o", csv}),
+                out, err),
+            0);
+        outText.clear();
+        QCOMPARE(runCommand(parseCli({"halvern", "--home", dir.path(), "audit", "verify"}), out, err), 0);
+        QVERIFY2(outText.startsWith("4 events checked"), qPrintable(outText));
+        {
+            QSqlDatabase db = Database::open(DatabaseUrl::parse("sqlite:" + file, {}), "cli_audit");
+            QSqlQuery q = sql::exec(db, "SELECT action, table_name, details, account FROM audit_events WHERE seq = 4");
+            QVERIFY(q.next());
+            QCOMPARE(q.value(0).toString(), QStringLiteral("export"));
+            QCOMPARE(q.value(1).toString(), QStringLiteral("halvern export patients"));
+            QCOMPARE(q.value(2).toString(), QStringLiteral("{\"rows\": 3}"));
+            QVERIFY(q.value(3).toString().startsWith("(command line"));
+            // What a file editor can do: the check finds it.
+            sql::exec(db, "DROP TRIGGER audit_guard_delete");
+            sql::exec(db, "DELETE FROM audit_events WHERE seq = 2");
+        }
+        Database::close("cli_audit");
+        outText.clear();
+        QCOMPARE(runCommand(parseCli({"halvern", "--home", dir.path(), "audit", "verify"}), out, err), 1);
+        QVERIFY2(outText.contains("broken at event 2"), qPrintable(outText));
+        // The newest event alone holds nothing broken; a wrong argument is a usage error.
+        QCOMPARE(
+            runCommand(parseCli({"halvern", "--home", dir.path(), "audit", "verify", "--last", "1"}), out, err), 0);
+        QCOMPARE(runCommand(parseCli({"halvern", "--home", dir.path(), "audit", "check"}), out, err), 2);
     }
 
     void demoClinicPrintsFromTheCommandLine()

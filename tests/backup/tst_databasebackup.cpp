@@ -3,6 +3,7 @@
 #include "backup/BackupDigest.h"
 #include "backup/BackupFileCodec.h"
 #include "backup/DatabaseBackup.h"
+#include "data/AuditTrail.h"
 #include "data/Database.h"
 #include "data/Schema.h"
 
@@ -123,6 +124,43 @@ private Q_SLOTS:
         const qint64 id = sql::insert(
             t.db(), "INSERT INTO DESIGNATIONS (desig_code, desig_name) VALUES ('Z', 'New')", {}, "desigId");
         QCOMPARE(id, qint64(5));
+    }
+
+    // The backup carries the trail; a restore appends an event naming when the backup was made,
+    // and the chain goes on unbroken from there. A server's trail loses nothing: its own events stay.
+    void restoreContinuesTheTrail_data() { addEngineRows(); }
+    void restoreContinuesTheTrail()
+    {
+        HALVERN_FRESH_DB(t);
+        Place p(t);
+        fillSample(t.db());
+        const qint64 beforeBackup = sql::scalar(t.db(), "SELECT MAX(seq) FROM audit_events").toLongLong();
+        QVERIFY(beforeBackup > 0);
+        QVERIFY2(backupNow(p).ok, "backup");
+        const QString madeAt
+            = sql::scalar(t.db(), "SELECT event_time FROM audit_events WHERE seq = ?", {beforeBackup + 1}).toString();
+        QCOMPARE(sql::scalar(t.db(), "SELECT action FROM audit_events WHERE seq = ?", {beforeBackup + 1}).toString(),
+            QStringLiteral("backup"));
+        changeSample(t.db());
+        const qint64 beforeRestore = sql::scalar(t.db(), "SELECT MAX(seq) FROM audit_events").toLongLong();
+        QVERIFY(beforeRestore > beforeBackup + 1);
+
+        const DatabaseBackup::Outcome restored = restoreNow(p, p.backupFile());
+        QVERIFY2(restored.ok, qPrintable(restored.description));
+        QSqlQuery last = sql::exec(t.db(), "SELECT seq, action, details FROM audit_events ORDER BY seq DESC LIMIT 1");
+        QVERIFY(last.next());
+        const qint64 expectedSeq = t.engine() == Engine::SQLite ? beforeBackup + 2 : beforeRestore + 1;
+        QCOMPARE(last.value(0).toLongLong(), expectedSeq);
+        QCOMPARE(last.value(1).toString(), QStringLiteral("restore"));
+        QVERIFY2(last.value(2).toString().contains("restored from backup made at " + madeAt + " UTC"),
+            qPrintable(last.value(2).toString()));
+        const AuditCheck check = AuditTrail::verify(t.db());
+        QVERIFY2(check.ok(), qPrintable(check.problem));
+        QCOMPARE(check.checked, expectedSeq);
+        // The restore's own rows wrote no events: the trail's next event follows the restore.
+        sql::exec(t.db(), "UPDATE SEX SET sex_name = 'x' WHERE sexId = 1");
+        QCOMPARE(sql::scalar(t.db(), "SELECT MAX(seq) FROM audit_events").toLongLong(), expectedSeq + 1);
+        QVERIFY(AuditTrail::verify(t.db()).ok());
     }
 
     // A backup over an existing clinic_backup.bk replaces it; a folder at the root of a path with a

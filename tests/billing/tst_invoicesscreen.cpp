@@ -1,3 +1,4 @@
+#include "AuditEvents.h"
 // The invoice screen driven as the user drives it: typing into its boxes, picking
 // from its lists and grids, clicking its buttons, then reading the database rows
 // and the messages shown.
@@ -622,6 +623,7 @@ private Q_SLOTS:
         newer.patientId = c.wild;
         store.insert(newer);
         test::clickRow(f.grid, 1);
+        QVERIFY2(test::lastAuditEvent(t.db()).startsWith("read INVOICES "), qPrintable(test::lastAuditEvent(t.db())));
         QVERIFY(!f.save->isEnabled());
         QVERIFY(f.edit->isEnabled());
         QCOMPARE(f.patient->text(), QStringLiteral("John Smith"));

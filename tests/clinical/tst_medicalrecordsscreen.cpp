@@ -1,3 +1,4 @@
+#include "AuditEvents.h"
 #include "ClinicalFixture.h"
 #include "ScreenFixture.h"
 #include "Widgets.h"
@@ -281,6 +282,7 @@ private Q_SLOTS:
         s.show();
         Form form(s);
         test::clickRow(form.records, 0);
+        QVERIFY2(test::lastAuditEvent(t.db()).startsWith("read rx "), qPrintable(test::lastAuditEvent(t.db())));
         QCOMPARE(form.name->text(), QStringLiteral("Mary O'Neil"));
         QCOMPARE(form.doctor->currentText(), QStringLiteral("Sara Haddad"));
         QCOMPARE(form.complaints->toPlainText(), QStringLiteral("Cough"));

@@ -1,3 +1,4 @@
+#include "AuditEvents.h"
 #include "ClinicalFixture.h"
 #include "ScreenFixture.h"
 #include "Widgets.h"
@@ -224,6 +225,7 @@ private Q_SLOTS:
         Entry e(s);
         QCOMPARE(e.rows(), (QStringList {"Ann/1/one", "Ann/2/two", "Bob/1/bob"}));
         QVERIFY(test::clickRowWhere(e.list, 4, "two", 0));
+        QCOMPARE(test::lastAuditEvent(t.db()), QStringLiteral("read rxphotos 1/2 1"));
         QCOMPARE(e.patient->text(), QStringLiteral("Ann O'Hara"));
         QCOMPARE(e.notes->toPlainText(), QStringLiteral("two"));
         QCOMPARE(e.date->date(), QDate(2026, 1, 2));

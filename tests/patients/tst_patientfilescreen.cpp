@@ -1,3 +1,4 @@
+#include "AuditEvents.h"
 #include "PatientFixture.h"
 #include "ScreenFixture.h"
 #include "Widgets.h"
@@ -663,6 +664,8 @@ private Q_SLOTS:
         auto s = f.open();
         click(s.get(), "cmd_search");
         QVERIFY(clickRowWhere(c<RecordGrid>(s.get(), "patient_datagrid"), 1, "Anna"));
+        // Who opened the file is in the audit trail.
+        QCOMPARE(test::lastAuditEvent(t.db()), QStringLiteral("read PATIENT_DETAILS 1 1"));
         {
             QSqlDatabase other = Database::open(DatabaseUrl::parse(t.url(), {}), "other_workstation");
             Patient theirs = *PatientStore(other).find(1);

@@ -91,8 +91,22 @@ qint64 RecordGrid::exportTo(const QString& path, ExportFormat format) const
     return writer->rowsWritten();
 }
 
+namespace {
+
+RecordGrid::ExportGate& exportGate()
+{
+    static RecordGrid::ExportGate gate;
+    return gate;
+}
+
+} // namespace
+
+void RecordGrid::setExportGate(ExportGate gate) { exportGate() = std::move(gate); }
+
 void RecordGrid::exportInteractively()
 {
+    if (exportGate().allow && !exportGate().allow(*this))
+        return;
     QString filter;
     const QString path = QFileDialog::getSaveFileName(
         this, tr("Export"), QDir::homePath(), tr("CSV file (*.csv);;Excel workbook (*.xlsx)"), &filter);
@@ -105,6 +119,8 @@ void RecordGrid::exportInteractively()
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const qint64 rows = exportTo(file, exportFormatFor(file));
         QApplication::restoreOverrideCursor();
+        if (exportGate().exported)
+            exportGate().exported(*this, rows);
         QMessageBox::information(this, tr("Export"), tr("%n row(s) written to %1.", nullptr, int(rows)).arg(file));
     } catch (const std::exception& e) {
         QApplication::restoreOverrideCursor();

@@ -4,6 +4,7 @@
 #include "ui/widgets/TableExport.h"
 
 #include <QWidget>
+#include <functional>
 
 class QLabel;
 class QTableView;
@@ -48,6 +49,15 @@ public:
     qint64 exportTo(const QString& path, ExportFormat format) const;
     // Asks for a file and exports to it (the grid's "Export..." entry, Ctrl+Shift+E).
     void exportInteractively();
+
+    // What every grid's Export... asks first (may this user take this list away?) and tells after
+    // (the rows written), set once by the main window: an export of patient data is an audited
+    // event that needs the right to print the screen's list.
+    struct ExportGate {
+        std::function<bool(const RecordGrid&)> allow;
+        std::function<void(const RecordGrid&, qint64 rows)> exported;
+    };
+    static void setExportGate(ExportGate gate);
 
     QTableView* table() const { return m_view; }
     RecordTableModel* model() const { return m_model; }
