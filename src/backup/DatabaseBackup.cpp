@@ -395,63 +395,59 @@ QString DatabaseBackup::keepPrevious(const QString& workCopy) const
     return name;
 }
 
-void DatabaseBackup::replaceLive(const QString& file) const
+// The live database's newest event, and when the backup was made: its last event if that is the
+// backup's own (a backup records one just before its copy), else `fallback`.
+namespace {
+
+QJsonObject trailHeadOf(const QSqlDatabase& db)
+{
+    QJsonObject head;
+    if (!db.tables().contains(QStringLiteral("audit_head")))
+        return head;
+    QSqlQuery q = sql::exec(db, QStringLiteral("SELECT seq, hash FROM audit_head WHERE id = 1"));
+    if (q.next()) {
+        head.insert(QStringLiteral("replaced trail's events"), q.value(0).toLongLong());
+        head.insert(QStringLiteral("replaced trail's hash"), q.value(1).toString());
+    }
+    return head;
+}
+
+QString backupTimeOf(const QSqlDatabase& backup, const QString& fallback)
+{
+    if (!backup.tables().contains(QStringLiteral("audit_events")))
+        return fallback;
+    QSqlQuery q
+        = sql::exec(backup, QStringLiteral("SELECT action, event_time FROM audit_events ORDER BY seq DESC LIMIT 1"));
+    if (q.next() && q.value(0).toString() == QLatin1String("backup"))
+        return q.value(1).toString();
+    return fallback;
+}
+
+} // namespace
+
+// The restore is itself an event, appended to the trail the restored database now holds: a page
+// copy brings the backup's trail, a server keeps its own (its events are never removed).
+void DatabaseBackup::replaceLive(const QString& file, const QString& fileTime, const QString& previous) const
 {
     OwnConnection live(m_live);
+    QJsonObject details = trailHeadOf(live.db());
+    QString madeAt;
     if (m_live.engine == Engine::SQLite) {
         // The page copy carries the backup's journal mode in its header; the live database keeps its own.
         SqlitePages::setJournalMode(file, SqlitePages::journalMode(live.db()));
         SqlitePages::copyFromFile(file, live.db());
         // The file now holds the backup's change history: every workstation reloads what it shows.
         ChangeFeed::announceReset(live.db());
-        return;
+        madeAt = backupTimeOf(live.db(), fileTime);
+    } else {
+        // A new server database gets the tables first; one of another program is refused.
+        Schema::migrate(live.db());
+        OwnConnection backup(sqliteFileUrl(file));
+        TableCopier::copy(backup.db(), live.db());
+        madeAt = backupTimeOf(backup.db(), fileTime);
     }
-    // A new server database gets the tables first; one of another program is refused.
     Schema::migrate(live.db());
-    OwnConnection backup(sqliteFileUrl(file));
-    TableCopier::copy(backup.db(), live.db());
-}
-
-// When the backup was made: the backup event it ends with (the backup records one just before its
-// copy), else the backup file's own time.
-QString DatabaseBackup::backupMadeAt(const QString& decoded, const QString& file)
-{
-    OwnConnection backup(sqliteFileUrl(decoded));
-    if (backup.db().tables().contains(QStringLiteral("audit_events"))) {
-        QSqlQuery q = sql::exec(
-            backup.db(), QStringLiteral("SELECT action, event_time FROM audit_events ORDER BY seq DESC LIMIT 1"));
-        if (q.next() && q.value(0).toString() == QLatin1String("backup"))
-            return q.value(1).toString();
-    }
-    return QFileInfo(file).lastModified().toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
-}
-
-// The live trail's newest event before a restore replaces it.
-QJsonObject DatabaseBackup::trailHead() const
-{
-    QJsonObject head;
-    if (!liveExists())
-        return head;
-    try {
-        OwnConnection live(m_live);
-        QSqlQuery q = sql::exec(live.db(), QStringLiteral("SELECT seq, hash FROM audit_head WHERE id = 1"));
-        if (q.next()) {
-            head.insert(QStringLiteral("replaced trail's events"), q.value(0).toLongLong());
-            head.insert(QStringLiteral("replaced trail's hash"), q.value(1).toString());
-        }
-    } catch (const std::exception&) {
-        // A database of an older schema has no trail to name.
-    }
-    return head;
-}
-
-// The restore is itself an event, appended to the trail the restored database now holds.
-void DatabaseBackup::recordRestore(const QString& madeAt, QJsonObject details, const QString& previous) const
-{
-    OwnConnection live(m_live);
-    Schema::migrate(live.db());
-    const QString when = madeAt.isEmpty() ? QStringLiteral("an unknown time") : madeAt + QStringLiteral(" UTC");
-    details.insert(QStringLiteral("note"), QStringLiteral("restored from backup made at %1").arg(when));
+    details.insert(QStringLiteral("note"), QStringLiteral("restored from backup made at %1 UTC").arg(madeAt));
     if (!previous.isEmpty())
         details.insert(QStringLiteral("previous database kept as"), QFileInfo(previous).fileName());
     AuditTrail::record(live.db(), QStringLiteral("restore"), {}, {}, {},
@@ -471,11 +467,9 @@ DatabaseBackup::Outcome DatabaseBackup::restore(const QString& file)
             return out;
         }
         checkBackup(decoded);
-        const QString madeAt = backupMadeAt(decoded, file);
-        const QJsonObject replacedTrail = trailHead();
         out.file = keepPrevious(work.filePath(QStringLiteral("before_restore.db")));
-        replaceLive(decoded);
-        recordRestore(madeAt, replacedTrail, out.file);
+        replaceLive(decoded, QFileInfo(file).lastModified().toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")),
+            out.file);
         out.ok = true;
     } catch (const std::exception& e) {
         out.ok = false;

@@ -4,7 +4,6 @@
 #include "core/DataFolder.h"
 #include "data/Database.h"
 
-#include <QJsonObject>
 #include <QObject>
 
 namespace halvern {
@@ -63,10 +62,7 @@ private:
     void checkBackup(const QString& file) const;
     static void checkStructure(const QSqlDatabase& backup);
     QString keepPrevious(const QString& workCopy) const;
-    void replaceLive(const QString& file) const;
-    static QString backupMadeAt(const QString& decoded, const QString& file);
-    QJsonObject trailHead() const;
-    void recordRestore(const QString& madeAt, QJsonObject details, const QString& previous) const;
+    void replaceLive(const QString& file, const QString& fileTime, const QString& previous) const;
     bool liveExists() const;
     QString workFolder() const;
 

@@ -6,6 +6,9 @@
 
 #include <QCryptographicHash>
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMutex>
 #include <QSqlDriver>
 #include <QSqlQuery>
@@ -157,6 +160,34 @@ void sqliteHash(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     sqlite3_result_text(ctx, hex.constData(), int(hex.size()), SQLITE_TRANSIENT);
 }
 
+QJsonArray jsonArrayOf(sqlite3_value* v)
+{
+    if (sqlite3_value_type(v) == SQLITE_NULL)
+        return {};
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    return QJsonDocument::fromJson(QByteArray(text, sqlite3_value_bytes(v))).array();
+}
+
+// halvern_changes(op, 'c1,c2,...', old values, new values): {"column": [old, new]} of the columns
+// an update changed, or that an insert or a delete holds; passwords are named, never shown.
+void sqliteChangesFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    const QList<QByteArray> names = QByteArray(reinterpret_cast<const char*>(sqlite3_value_text(argv[1]))).split(',');
+    const QJsonArray before = jsonArrayOf(argv[2]);
+    const QJsonArray after = jsonArrayOf(argv[3]);
+    QJsonObject changes;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QJsonValue o = i < before.size() ? before.at(i) : QJsonValue(QJsonValue::Null);
+        const QJsonValue n = i < after.size() ? after.at(i) : QJsonValue(QJsonValue::Null);
+        if (o == n)
+            continue;
+        const QString name = QString::fromUtf8(names.at(i));
+        changes.insert(name, secretColumns.contains(name) ? QJsonValue(notRecorded) : QJsonValue(QJsonArray {o, n}));
+    }
+    const QByteArray json = QJsonDocument(changes).toJson(QJsonDocument::Compact);
+    sqlite3_result_text(ctx, json.constData(), int(json.size()), SQLITE_TRANSIENT);
+}
+
 void sqliteNothing(sqlite3_context* ctx, int, sqlite3_value**) { sqlite3_result_null(ctx); }
 
 void forgetConnection(void* handle)
@@ -172,6 +203,9 @@ int registerFunctions(sqlite3* db, const char**, const void*)
     if (rc == SQLITE_OK)
         rc = sqlite3_create_function_v2(
             db, "halvern_audit_hash", 11, flags | SQLITE_DETERMINISTIC, nullptr, sqliteHash, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_function_v2(db, "halvern_changes", 4, flags | SQLITE_DETERMINISTIC, nullptr,
+            sqliteChangesFunction, nullptr, nullptr, nullptr);
     // A function with a destructor tells when the connection closes, so its identity goes with it.
     if (rc == SQLITE_OK)
         rc = sqlite3_create_function_v2(
@@ -185,12 +219,10 @@ int registerFunctions(sqlite3* db, const char**, const void*)
 // the number and the hash before; `source` yields the new event's columns after those.
 QString sqliteAppend(const QString& fields, const QString& fromWhere)
 {
-    return QStringLiteral("INSERT INTO audit_events (%1) SELECT h.seq + 1, strftime('%Y-%m-%d %H:%M:%f', 'now'),"
-                          " halvern_actor(0), halvern_actor(1), halvern_actor(2), %2, h.hash FROM audit_head h%3;"
-                          " UPDATE audit_head SET hash = (SELECT halvern_audit_hash(%1) FROM audit_events e"
-                          " WHERE e.seq = audit_head.seq + 1), seq = seq + 1"
-                          " WHERE EXISTS (SELECT 1 FROM audit_events e WHERE e.seq = audit_head.seq + 1);")
-        .arg(eventColumns, fields, fromWhere);
+    // The columns in the table's order; audit_chain moves the head on.
+    return QStringLiteral("INSERT INTO audit_events SELECT h.seq+1,strftime('%Y-%m-%d %H:%M:%f','now'),"
+                          "halvern_actor(0),halvern_actor(1),halvern_actor(2),%1,h.hash FROM audit_head h%2;")
+        .arg(fields, fromWhere);
 }
 
 QString quoted(const QString& text) { return u'\'' + QString(text).replace(u'\'', QStringLiteral("''")) + u'\''; }
@@ -204,31 +236,25 @@ QStringList sqliteColumns(const QSqlDatabase& db, const QString& table)
     return columns;
 }
 
-// The JSON of a row's changed columns, {"column": [old, new]}, for one kind of trigger.
-QString sqliteDetails(const QStringList& columns, const QString& op)
+// The arguments of halvern_changes() for one kind of trigger: the row's columns, once by name and
+// as JSON arrays of their old and new values.
+QString sqliteChanges(const QStringList& columns, const QString& op)
 {
-    QStringList parts;
+    QStringList kept;
     for (const QString& c : columns) {
-        if (c == versionColumn)
-            continue;
-        QString value;
-        QString when;
-        if (op == QLatin1String("INSERT")) {
-            value = QStringLiteral("json_array(NULL, NEW.%1)").arg(c);
-            when = QStringLiteral("NEW.%1 IS NOT NULL").arg(c);
-        } else if (op == QLatin1String("DELETE")) {
-            value = QStringLiteral("json_array(OLD.%1, NULL)").arg(c);
-            when = QStringLiteral("OLD.%1 IS NOT NULL").arg(c);
-        } else {
-            value = QStringLiteral("json_array(OLD.%1, NEW.%1)").arg(c);
-            when = QStringLiteral("OLD.%1 IS NOT NEW.%1").arg(c);
-        }
-        if (secretColumns.contains(c))
-            value = QStringLiteral("json_quote(%1)").arg(quoted(notRecorded));
-        parts << QStringLiteral("SELECT %1 AS k, %2 AS v WHERE %3").arg(quoted(c), value, when);
+        if (c != versionColumn)
+            kept << c;
     }
-    return QStringLiteral("(SELECT json_group_object(k, json(v)) FROM (%1))")
-        .arg(parts.join(QStringLiteral(" UNION ALL ")));
+    auto values = [&](const QString& row) {
+        QStringList parts;
+        for (const QString& c : kept)
+            parts << row + u'.' + c;
+        return QStringLiteral("json_array(%1)").arg(parts.join(u','));
+    };
+    return QStringLiteral("halvern_changes(%1,%2,%3,%4)")
+        .arg(quoted(op.toLower()), quoted(kept.join(u',')),
+            op == QLatin1String("INSERT") ? QStringLiteral("NULL") : values(QStringLiteral("OLD")),
+            op == QLatin1String("DELETE") ? QStringLiteral("NULL") : values(QStringLiteral("NEW")));
 }
 
 void createSqliteSchema(const QSqlDatabase& db)
@@ -247,6 +273,14 @@ void createSqliteSchema(const QSqlDatabase& db)
                 " END")
                 .arg(QString::fromLatin1(op).toLower(), QLatin1String(op)));
     }
+    // Every event appended moves the head on to it: its number and its hash.
+    QStringList newColumns;
+    for (const QString& c : eventColumns.split(QStringLiteral(", ")))
+        newColumns << QStringLiteral("NEW.") + c;
+    sql::exec(db,
+        QStringLiteral("CREATE TRIGGER audit_chain AFTER INSERT ON audit_events BEGIN"
+                       " UPDATE audit_head SET seq = NEW.seq, hash = halvern_audit_hash(%1) WHERE id = 1; END")
+            .arg(newColumns.join(QStringLiteral(", "))));
     for (const AuditedTable& t : auditedTableList) {
         const QString table = QLatin1String(t.table);
         const QStringList columns = sqliteColumns(db, table);
@@ -260,8 +294,7 @@ void createSqliteSchema(const QSqlDatabase& db)
                 : QStringLiteral("NULL");
             const QString fields
                 = QStringLiteral("%1, %2, %3, %4, x.d").arg(quoted(op.toLower()), quoted(table), record, patient);
-            const QString from
-                = QStringLiteral(", (SELECT %1 AS d) x WHERE x.d <> '{}'").arg(sqliteDetails(columns, op));
+            const QString from = QStringLiteral(",(SELECT %1 d)x WHERE x.d<>'{}'").arg(sqliteChanges(columns, op));
             sql::exec(db,
                 QStringLiteral("CREATE TRIGGER %1%2_%3 AFTER %4 ON %5 BEGIN %6 END")
                     .arg(QLatin1String(AuditTrail::triggerPrefix), table.toLower(), op.toLower(), op, table,
@@ -429,12 +462,9 @@ void AuditTrail::record(const QSqlDatabase& db, const QString& action, const QSt
             {action, tableText, recordText, patient, detailText});
         return;
     }
-    Transaction tx(db);
-    const QStringList statements
-        = sqliteAppend(QStringLiteral("?, ?, ?, ?, ?"), QString()).split(u';', Qt::SkipEmptyParts);
-    sql::exec(db, statements.at(0), {action, tableText, recordText, patient, detailText});
-    sql::exec(db, statements.at(1));
-    tx.commit();
+    QString statement = sqliteAppend(QStringLiteral("?,?,?,?,?"), QString());
+    statement.chop(1);
+    sql::exec(db, statement, {action, tableText, recordText, patient, detailText});
 }
 
 void AuditTrail::recordRead(const QSqlDatabase& db, const QString& table, qint64 recordId, qint64 patientId)
