@@ -60,6 +60,31 @@ QLineEdit* designationName(MainWindow* main)
     return screen ? test::child<QLineEdit>(screen, "desig_name") : nullptr;
 }
 
+CliOptions homeOptions(const QString& home)
+{
+    CliOptions o;
+    o.home = home;
+    return o;
+}
+
+// A run of a clinic with accounts, on a fake clock, with the administrator logged in.
+struct AdminLoggedIn {
+    explicit AdminLoggedIn(int logOffMinutes)
+        : home(clinicWithAccounts(dir, logOffMinutes))
+        , run(homeOptions(home), &messenger)
+    {
+        run.setClock([this] { return now; });
+        if (run.prepare())
+            run.startRouting();
+        logIn(run, "admin", "pw");
+    }
+    QTemporaryDir dir;
+    QString home;
+    ScriptedMessenger messenger;
+    QDateTime now {QDate(2026, 5, 4), QTime(8, 0), Qt::UTC};
+    ClinicRun run;
+};
+
 } // namespace
 
 class TestAutoLogOff : public QObject {
@@ -69,16 +94,10 @@ private Q_SLOTS:
     // account finds them again with what it had typed, another account starts afresh.
     void logOffKeepsInputForTheSameAccountOnly()
     {
-        QTemporaryDir dir;
-        CliOptions o;
-        o.home = clinicWithAccounts(dir, -1); // the default: 15 minutes
-        ScriptedMessenger messenger;
-        ClinicRun run(o, &messenger);
-        QDateTime now(QDate(2026, 5, 4), QTime(8, 0), Qt::UTC);
-        run.setClock([&now] { return now; });
-        QVERIFY(run.prepare());
-        run.startRouting();
-        logIn(run, "admin", "pw");
+        AdminLoggedIn f(-1); // the default: 15 minutes
+        ClinicRun& run = f.run;
+        QDateTime& now = f.now;
+        ScriptedMessenger& messenger = f.messenger;
         MainWindow* main = run.mainWindow();
         QVERIFY(main && main->isVisible());
         main->openScreen(keys::designations);
@@ -129,16 +148,9 @@ private Q_SLOTS:
 
     void zeroMinutesNeverLogsOff()
     {
-        QTemporaryDir dir;
-        CliOptions o;
-        o.home = clinicWithAccounts(dir, 0);
-        ScriptedMessenger messenger;
-        ClinicRun run(o, &messenger);
-        QDateTime now(QDate(2026, 5, 4), QTime(8, 0), Qt::UTC);
-        run.setClock([&now] { return now; });
-        QVERIFY(run.prepare());
-        run.startRouting();
-        logIn(run, "admin", "pw");
+        AdminLoggedIn f(0);
+        ClinicRun& run = f.run;
+        QDateTime& now = f.now;
         QVERIFY(run.mainWindow());
         now = now.addDays(2);
         run.idleWatch().check();
