@@ -116,7 +116,7 @@ private Q_SLOTS:
         if (found)
             QCOMPARE(account->rightsId, id);
 
-        AppGlobals g {"keep", 3, "title", "clinic"};
+        AppGlobals g {.rightsString = "keep", .discountLimit = 3, .windowTitle = "title", .clinicName = "clinic"};
         QCOMPARE(store.loadrights(typedLogin, typedPassword, g), found);
         QCOMPARE(g.rightsString, found ? QStringLiteral("1111001") : QStringLiteral("keep"));
         QCOMPARE(g.discountLimit, qint16(found ? 25 : 3));
@@ -185,7 +185,7 @@ private Q_SLOTS:
         sql::exec(t.db(),
             "INSERT INTO rights (empid, emp_login, emp_password, emp_discount, emp_rights) VALUES (?, ?, ?, ?, ?)",
             {1, encryptpass("a"), PasswordHash::make("pw", PasswordHash::minimum()), sql::nullReal(), sql::nullText()});
-        AppGlobals g {"x", 9, {}, {}};
+        AppGlobals g {.rightsString = "x", .discountLimit = 9};
         QVERIFY(storeOf(t).loadrights("a", "pw", g));
         QCOMPARE(g.rightsString, QString());
         QCOMPARE(g.discountLimit, qint16(0));
