@@ -2,7 +2,8 @@
 //  - what the trail adds to a save (an update of a patient with and without the table's trigger),
 //  - what a recorded read costs,
 //  - how fast `audit verify` checks the chain (events per second), and a start-up sample,
-//  - the viewer's first page, unfiltered and by patient, account and days.
+//  - the viewer's first page, unfiltered and by patient, account and days,
+//  - opening a connection, which makes its trail triggers on SQLite.
 // Each figure: first (cold) run, then warm runs as median, p99 and worst, wall clock beside CPU,
 // with the load average. Usage: bench_audit [--events N] [--pg URL]
 #include "BenchClock.h"
@@ -102,6 +103,8 @@ void fillTrail(const QSqlDatabase& db, qint64 count)
     QElapsedTimer clock;
     clock.start();
     Transaction tx(db);
+    // The events come with their hashes: the connection's chain trigger steps aside meanwhile.
+    AuditTrail::detach(db);
     sql::BulkInsert insert(db, QStringLiteral("audit_events"),
         {QStringLiteral("seq"), QStringLiteral("event_time"), QStringLiteral("account"), QStringLiteral("employee_id"),
             QStringLiteral("workstation"), QStringLiteral("action"), QStringLiteral("table_name"),
@@ -137,6 +140,7 @@ void fillTrail(const QSqlDatabase& db, qint64 count)
     sql::exec(db, QStringLiteral("UPDATE audit_head SET seq = ?, hash = ? WHERE id = 1"), {count, previous});
     for (const char* index : indexes)
         sql::exec(db, QLatin1String(index));
+    AuditTrail::attach(db);
     tx.commit();
     if (Dialect::of(db).isSQLite())
         sql::exec(db, QStringLiteral("ANALYZE"));
@@ -165,6 +169,12 @@ int main(int argc, char** argv)
     Schema::migrate(db);
     AuditTrail::setIdentity(db, {QStringLiteral("bench"), 1, QStringLiteral("bench-desk")});
     out << "Audit trail bench on " << (pg.isEmpty() ? "SQLite" : "PostgreSQL") << ", " << events << " events\n";
+    // Every connection, a worker's too, makes its trail triggers on SQLite.
+    report(QStringLiteral("open and close a connection"), 50, [&] {
+        Database::open(DatabaseUrl::parse(url, {}), QStringLiteral("bench_open"));
+        Database::close(QStringLiteral("bench_open"));
+    });
+    report(QStringLiteral("of which making the trail triggers"), 50, [&] { AuditTrail::attach(db); });
     fillTrail(db, events);
 
     // Saves: the same update of a patient, alone in its transaction, with the trail and without.
@@ -182,16 +192,9 @@ int main(int argc, char** argv)
             {QStringLiteral("05%1").arg(n), 1 + n % 10});
     };
     const std::vector<double> withTrail = report(QStringLiteral("save with the trail"), 300, save);
-    // The trail's triggers of the table step aside: what remains is the save itself.
-    QStringList dropped;
+    // The trail's triggers step aside: what remains is the save itself.
     if (Dialect::of(db).isSQLite()) {
-        for (const char* op : {"insert", "update", "delete"}) {
-            const QString name = QStringLiteral("%1patient_details_%2")
-                                     .arg(QLatin1String(AuditTrail::triggerPrefix), QLatin1String(op));
-            dropped
-                << sql::scalar(db, QStringLiteral("SELECT sql FROM sqlite_master WHERE name = ?"), {name}).toString();
-            sql::exec(db, QStringLiteral("DROP TRIGGER %1").arg(name));
-        }
+        AuditTrail::detach(db);
     } else {
         sql::exec(db,
             QStringLiteral("ALTER TABLE PATIENT_DETAILS DISABLE TRIGGER %1patient_details")
@@ -202,9 +205,9 @@ int main(int argc, char** argv)
                .arg(withTrail[withTrail.size() / 2] - without[without.size() / 2], 0, 'f', 3)
                .arg(withTrail[size_t(0.99 * (withTrail.size() - 1))] - without[size_t(0.99 * (without.size() - 1))], 0,
                    'f', 3);
-    for (const QString& statement : std::as_const(dropped))
-        sql::exec(db, statement);
-    if (!Dialect::of(db).isSQLite()) {
+    if (Dialect::of(db).isSQLite()) {
+        AuditTrail::attach(db);
+    } else {
         sql::exec(db,
             QStringLiteral("ALTER TABLE PATIENT_DETAILS ENABLE TRIGGER %1patient_details")
                 .arg(QLatin1String(AuditTrail::triggerPrefix)));

@@ -345,13 +345,12 @@ DatabaseBackup::Outcome DatabaseBackup::backup(const QString& folder)
 
 void DatabaseBackup::checkBackup(const QString& file) const
 {
-    {
+    try {
+        // Opening reads the tables already: a file that is no database fails here.
         OwnConnection backup(sqliteFileUrl(file));
-        try {
-            SqlitePages::checkIntegrity(backup.db());
-        } catch (const DbError& e) {
-            throw DbError(QStringLiteral("The backup file does not hold a sound database (%1).").arg(e.message()));
-        }
+        SqlitePages::checkIntegrity(backup.db());
+    } catch (const DbError& e) {
+        throw DbError(QStringLiteral("The backup file does not hold a sound database (%1).").arg(e.message()));
     }
     try {
         BackupDigest::verifyAndRemove(file);
@@ -447,6 +446,8 @@ void DatabaseBackup::replaceLive(const QString& file, const QString& fileTime, c
         madeAt = backupTimeOf(backup.db(), fileTime);
     }
     Schema::migrate(live.db());
+    // The page copy replaced the tables under the connection's trail triggers.
+    AuditTrail::attach(live.db());
     details.insert(QStringLiteral("note"), QStringLiteral("restored from backup made at %1 UTC").arg(madeAt));
     if (!previous.isEmpty())
         details.insert(QStringLiteral("previous database kept as"), QFileInfo(previous).fileName());

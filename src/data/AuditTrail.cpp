@@ -227,14 +227,8 @@ QString sqliteAppend(const QString& fields, const QString& fromWhere)
 
 QString quoted(const QString& text) { return u'\'' + QString(text).replace(u'\'', QStringLiteral("''")) + u'\''; }
 
-QStringList sqliteColumns(const QSqlDatabase& db, const QString& table)
-{
-    QStringList columns;
-    QSqlQuery q = sql::exec(db, QStringLiteral("PRAGMA table_info(%1)").arg(table));
-    while (q.next())
-        columns << q.value(1).toString();
-    return columns;
-}
+// A column's name as the file spells it, which may be anything: only ever an identifier in the SQL.
+QString quotedName(const QString& name) { return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"'; }
 
 // The arguments of halvern_changes() for one kind of trigger: the row's columns, once by name and
 // as JSON arrays of their old and new values.
@@ -248,7 +242,7 @@ QString sqliteChanges(const QStringList& columns, const QString& op)
     auto values = [&](const QString& row) {
         QStringList parts;
         for (const QString& c : kept)
-            parts << row + u'.' + c;
+            parts << row + u'.' + quotedName(c);
         return QStringLiteral("json_array(%1)").arg(parts.join(u','));
     };
     return QStringLiteral("halvern_changes(%1,%2,%3,%4)")
@@ -265,6 +259,7 @@ void createSqliteSchema(const QSqlDatabase& db)
                        " patient_id INTEGER, details TEXT, prev_hash TEXT NOT NULL)"));
     sql::exec(db,
         QStringLiteral("CREATE TABLE audit_head (id INTEGER PRIMARY KEY, seq INTEGER NOT NULL, hash TEXT NOT NULL)"));
+    // The guards call nothing of the program's: they hold for every tool that opens the file.
     for (const char* op : {"UPDATE", "DELETE"}) {
         sql::exec(db,
             QStringLiteral(
@@ -273,17 +268,47 @@ void createSqliteSchema(const QSqlDatabase& db)
                 " END")
                 .arg(QString::fromLatin1(op).toLower(), QLatin1String(op)));
     }
+}
+
+// The triggers that write the events on SQLite, as one script of TEMP triggers for this connection.
+// They call the program's own functions, so no other tool could run them anyway; kept out of the
+// file, they cost a backup nothing and always list the tables' columns as they are now.
+QString sqliteTriggerScript(const QSqlDatabase& db)
+{
+    QHash<QString, QStringList> columnsOf;
+    QString layout;
+    {
+        QSqlQuery q = sql::exec(db,
+            QStringLiteral("SELECT lower(m.name), p.name FROM main.sqlite_master m, pragma_table_info(m.name, 'main') p"
+                           " WHERE m.type = 'table' ORDER BY m.name, p.cid"));
+        while (q.next()) {
+            const QString table = q.value(0).toString(), column = q.value(1).toString();
+            columnsOf[table] << column;
+            layout += table + u'\n' + column + u'\n';
+        }
+    }
+    if (!columnsOf.contains(QStringLiteral("audit_events")))
+        return {};
+    // Every connection to a clinic of the same tables makes the same script: made once.
+    static QMutex cacheMutex;
+    static QString cachedLayout, cachedScript;
+    QMutexLocker lock(&cacheMutex);
+    if (layout == cachedLayout)
+        return cachedScript;
+    QString script = QStringLiteral("SAVEPOINT audit_attach;");
     // Every event appended moves the head on to it: its number and its hash.
     QStringList newColumns;
     for (const QString& c : eventColumns.split(QStringLiteral(", ")))
         newColumns << QStringLiteral("NEW.") + c;
-    sql::exec(db,
-        QStringLiteral("CREATE TRIGGER audit_chain AFTER INSERT ON audit_events BEGIN"
-                       " UPDATE audit_head SET seq = NEW.seq, hash = halvern_audit_hash(%1) WHERE id = 1; END")
-            .arg(newColumns.join(QStringLiteral(", "))));
+    script += QStringLiteral("CREATE TEMP TRIGGER audit_chain AFTER INSERT ON main.audit_events BEGIN"
+                             " UPDATE audit_head SET seq = NEW.seq, hash = halvern_audit_hash(%1) WHERE id = 1;"
+                             " END;")
+                  .arg(newColumns.join(QStringLiteral(", ")));
     for (const AuditedTable& t : auditedTableList) {
         const QString table = QLatin1String(t.table);
-        const QStringList columns = sqliteColumns(db, table);
+        const QStringList columns = columnsOf.value(table.toLower());
+        if (columns.isEmpty())
+            continue;
         for (const QString op : {QStringLiteral("INSERT"), QStringLiteral("UPDATE"), QStringLiteral("DELETE")}) {
             const QString row = op == QLatin1String("DELETE") ? QStringLiteral("OLD") : QStringLiteral("NEW");
             QString record = QStringLiteral("CAST(%1.%2 AS TEXT)").arg(row, QLatin1String(t.key));
@@ -295,11 +320,52 @@ void createSqliteSchema(const QSqlDatabase& db)
             const QString fields
                 = QStringLiteral("%1, %2, %3, %4, x.d").arg(quoted(op.toLower()), quoted(table), record, patient);
             const QString from = QStringLiteral(",(SELECT %1 d)x WHERE x.d<>'{}'").arg(sqliteChanges(columns, op));
-            sql::exec(db,
-                QStringLiteral("CREATE TRIGGER %1%2_%3 AFTER %4 ON %5 BEGIN %6 END")
-                    .arg(QLatin1String(AuditTrail::triggerPrefix), table.toLower(), op.toLower(), op, table,
-                        sqliteAppend(fields, from)));
+            script += QStringLiteral("CREATE TEMP TRIGGER %1%2_%3 AFTER %4 ON main.%5 BEGIN %6 END;")
+                          .arg(QLatin1String(AuditTrail::triggerPrefix), table.toLower(), op.toLower(), op, table,
+                              sqliteAppend(fields, from));
         }
+    }
+    script += QStringLiteral("RELEASE audit_attach;");
+    cachedLayout = layout;
+    cachedScript = script;
+    return script;
+}
+
+// The names of this connection's trail triggers: every TEMP trigger named audit_...
+QStringList sqliteConnectionTriggers(const QSqlDatabase& db)
+{
+    QStringList names;
+    QSqlQuery q = sql::exec(db,
+        QStringLiteral(
+            "SELECT name FROM temp.sqlite_master WHERE type = 'trigger' AND name LIKE 'audit\\_%' ESCAPE '\\'"));
+    while (q.next())
+        names << q.value(0).toString();
+    return names;
+}
+
+// A connection opened before install() (or by a tool's own code) lacks the functions the triggers call.
+bool hasFunctions(sqlite3* handle)
+{
+    sqlite3_stmt* statement = nullptr;
+    const int rc = sqlite3_prepare_v2(handle, "SELECT halvern_changes(1, 2, 3, 4)", -1, &statement, nullptr);
+    sqlite3_finalize(statement);
+    return rc == SQLITE_OK;
+}
+
+void runScript(const QSqlDatabase& db, const QString& script)
+{
+    sqlite3* handle = sqliteHandle(db);
+    if (!handle)
+        throw DbError(QStringLiteral("The audit trail needs a SQLite connection of its own driver."));
+    if (!hasFunctions(handle) && registerFunctions(handle, nullptr, nullptr) != SQLITE_OK)
+        throw DbError(QStringLiteral("The audit trail's functions could not be registered."));
+    char* error = nullptr;
+    if (sqlite3_exec(handle, script.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+        const QString message = QString::fromUtf8(error ? error : "unknown error");
+        sqlite3_free(error);
+        // A script stopped half-way leaves its savepoint open: undo what it did.
+        sqlite3_exec(handle, "ROLLBACK TO audit_attach; RELEASE audit_attach;", nullptr, nullptr, nullptr);
+        throw DbError(QStringLiteral("The audit trail's triggers could not be made: %1").arg(message));
     }
 }
 
@@ -573,6 +639,27 @@ void AuditTrail::createSchema(const QSqlDatabase& db)
              "CREATE INDEX audit_events_time ON audit_events (event_time)",
          })
         sql::exec(db, QLatin1String(index));
+}
+
+void AuditTrail::attach(const QSqlDatabase& db)
+{
+    if (!Dialect::of(db).isSQLite())
+        return;
+    QString script = sqliteTriggerScript(db);
+    if (script.isEmpty())
+        return;
+    // Made afresh: a table changed since the last time gets its columns as they are now.
+    for (const QString& name : sqliteConnectionTriggers(db))
+        script.insert(script.indexOf(u';') + 1, QStringLiteral("DROP TRIGGER temp.%1;").arg(name));
+    runScript(db, script);
+}
+
+void AuditTrail::detach(const QSqlDatabase& db)
+{
+    if (!Dialect::of(db).isSQLite())
+        return;
+    for (const QString& name : sqliteConnectionTriggers(db))
+        sql::exec(db, QStringLiteral("DROP TRIGGER temp.%1").arg(name));
 }
 
 QStringList AuditTrail::auditedTables()

@@ -41,9 +41,8 @@ struct AuditCheck {
 };
 
 // The append-only trail of who did what. Every insert, update and delete of the clinic's tables is
-// written by the tables' own triggers, inside the writing transaction, so a rolled-back save leaves
-// no event and a write by another tool is recorded too; reads, exports, logins and restores are
-// written through record(). Each event carries the SHA-256 of the one before it; the head row
+// written by triggers, inside the writing transaction, so a rolled-back save leaves no event; reads, exports, logins
+// and restores are written through record(). Each event carries the SHA-256 of the one before it; the head row
 // `audit_head` (locked by every append) keeps the newest number and hash, so two workstations
 // append one after the other and never fork the chain.
 //
@@ -51,6 +50,12 @@ struct AuditCheck {
 // (halvern.account, halvern.employee, halvern.workstation), SQLite functions registered on every
 // connection this program opens. A connection with no identity of its own takes the one given by
 // setDefaultIdentity() (the logged-in account); on PostgreSQL the database role stands in.
+//
+// PostgreSQL keeps the triggers in the database (a write by another tool is recorded too). SQLite
+// keeps only the trail's tables and the guards that refuse a change of an event in the file; the
+// triggers that write events are TEMP triggers each connection of the program makes (attach()),
+// since they call the program's functions no other tool has. A file editor can change anything in a
+// SQLite file anyway: verify() is what finds it.
 class AuditTrail {
 public:
     // The prefix of the triggers that record the tables' rows, and the setting that quiets them
@@ -66,8 +71,15 @@ public:
     static AuditIdentity defaultIdentity();
     // Names who works on this connection (PostgreSQL: for the session). Throws DbError.
     static void setIdentity(const QSqlDatabase& db, const AuditIdentity& identity);
-    // The default identity on this connection (a worker's clone of the shared one).
+    // The default identity on this connection.
     static void applyDefaultIdentity(const QSqlDatabase& db) { setIdentity(db, defaultIdentity()); }
+    // A worker's clone of the shared connection, before it writes: the default identity and, on
+    // SQLite, the connection's trail triggers (a clone is not opened by Database::open()).
+    static void prepareClone(const QSqlDatabase& db)
+    {
+        applyDefaultIdentity(db);
+        attach(db);
+    }
     static QString thisWorkstation();
 
     // Appends one event. Inside the caller's transaction when one is open. Throws DbError.
@@ -89,6 +101,11 @@ public:
 
     // The trail's tables, triggers and functions, for the schema's migration.
     static void createSchema(const QSqlDatabase& db);
+    // SQLite: makes (afresh) this connection's TEMP triggers that write the events; nothing before
+    // the trail's tables exist. Database::open() and Schema::migrate() call it. Throws DbError.
+    static void attach(const QSqlDatabase& db);
+    // SQLite: removes them, for a copy that brings its own trail or a change of the tables.
+    static void detach(const QSqlDatabase& db);
     // The clinic's tables whose rows the triggers record.
     static QStringList auditedTables();
 };

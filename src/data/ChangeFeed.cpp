@@ -395,13 +395,14 @@ ChangeFeed::BulkWrite::BulkWrite(QSqlDatabase db)
     }
     // SQLite has no setting a trigger could read: the feed's triggers step aside for the copy
     // and come back exactly as they were.
-    // The audit trail's row triggers step aside too: the copy brings its own trail.
+    // The audit trail's triggers step aside too: the copy brings its own trail.
+    AuditTrail::detach(m_db);
     QStringList names;
-    for (const char* prefix : {triggerPrefix, AuditTrail::triggerPrefix}) {
+    {
         QSqlQuery q = sql::exec(m_db,
             QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'trigger' AND name LIKE ? ESCAPE '\\'"
                            " ORDER BY name"),
-            {QString::fromLatin1(prefix).replace(u'_', QStringLiteral("\\_")) + u'%'});
+            {QString::fromLatin1(triggerPrefix).replace(u'_', QStringLiteral("\\_")) + u'%'});
         while (q.next()) {
             names << q.value(0).toString();
             m_triggers << q.value(1).toString();
@@ -420,6 +421,7 @@ void ChangeFeed::BulkWrite::finish()
         return;
     for (const QString& statement : std::as_const(m_triggers))
         sql::exec(m_db, statement);
+    AuditTrail::attach(m_db);
     if (!Dialect::of(m_db).isSQLite())
         sql::exec(m_db, QStringLiteral("SELECT set_config(?, 'off', true)"), {QString::fromLatin1(quietSetting)});
     announceReset(m_db);

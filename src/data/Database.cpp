@@ -138,8 +138,19 @@ QSqlDatabase Database::open(const DatabaseUrl& url, const QString& name)
         q.exec(QStringLiteral("SET client_min_messages = warning"));
         q.exec(QStringLiteral("SET datestyle = ISO"));
     }
-    if (url.engine != Engine::SQLite)
+    if (url.engine != Engine::SQLite) {
         AuditTrail::applyDefaultIdentity(db); // SQLite asks for it at each event
+        return db;
+    }
+    q.finish();
+    // Writes are not left unrecorded: a connection whose triggers cannot be made is not opened.
+    try {
+        AuditTrail::attach(db);
+    } catch (const DbError&) {
+        db = QSqlDatabase();
+        close(name);
+        throw;
+    }
     return db;
 }
 

@@ -358,6 +358,9 @@ bool Schema::migrate(const QSqlDatabase& db)
                                      "this program knows schema %2.")
                           .arg(current)
                           .arg(latestVersion()));
+    // The connection's trail triggers name the columns of the tables: they are made again after
+    // the tables changed (a rolled-back migration brings them back as they were).
+    AuditTrail::detach(db);
     for (int v = current + 1; v <= latestVersion(); ++v) {
         Transaction step(db);
         migrations[v - 1](db);
@@ -366,6 +369,7 @@ bool Schema::migrate(const QSqlDatabase& db)
         step.commit();
     }
     tx.commit();
+    AuditTrail::attach(db);
     return created;
 }
 

@@ -62,7 +62,7 @@ ImportOutcome PatientImportFlow::pass(const QString& file, bool dryRun, QStringL
                 if (!db.open())
                     throw std::runtime_error(tr("The clinic database cannot be opened for the import.").toStdString());
                 // The imported rows are the logged-in account's work in the audit trail.
-                AuditTrail::applyDefaultIdentity(db);
+                AuditTrail::prepareClone(db);
                 const auto reader = TableReader::open(file);
                 *header = reader->header();
                 PatientImport::Options options;

@@ -3,6 +3,7 @@
 #include "data/AuditTrail.h"
 #include "data/Database.h"
 #include "data/DbError.h"
+#include "data/Schema.h"
 #include "data/Sql.h"
 #include "data/Transaction.h"
 
@@ -10,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace halvern;
@@ -100,6 +102,9 @@ private Q_SLOTS:
     void verifyFindsTheFirstBrokenEvent();
     void twoWorkstationsNeverForkTheChain_data() { test::addEngineRows(); }
     void twoWorkstationsNeverForkTheChain();
+    void sqliteFileHoldsNoTriggerOfTheProgram();
+    void sqliteTriggersFollowTheTablesAsTheyAre();
+    void sqliteNewClinicIsRecordedOnceMigrated();
 };
 
 void TestAuditTrail::writesAreEvents_data()
@@ -355,6 +360,102 @@ void TestAuditTrail::twoWorkstationsNeverForkTheChain()
     QCOMPARE(eventCount(t.db()), 6);
     const AuditCheck check = AuditTrail::verify(t.db());
     QVERIFY2(check.ok(), qPrintable(check.problem));
+}
+
+namespace {
+
+QStringList triggersOf(const QSqlDatabase& db, const QString& schema)
+{
+    QStringList names;
+    QSqlQuery q = sql::exec(
+        db, QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = 'trigger' ORDER BY name").arg(schema));
+    while (q.next())
+        names << q.value(0).toString();
+    return names;
+}
+
+} // namespace
+
+// The file carries the trail and the guards that refuse a change of it, nothing that calls the
+// program's functions (no other tool could run it, and every backup would carry it); the triggers
+// that write events belong to each connection of the program, one opened by other code included.
+void TestAuditTrail::sqliteFileHoldsNoTriggerOfTheProgram()
+{
+    test::TestDatabase t(QStringLiteral("sqlite"));
+    QVERIFY(t.isOpen());
+    QCOMPARE(sql::scalar(t.db(),
+                 QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger' AND sql LIKE '%halvern%'"))
+                 .toInt(),
+        0);
+    const QStringList file = triggersOf(t.db(), QStringLiteral("main"));
+    QVERIFY(file.contains(QStringLiteral("audit_guard_update")));
+    QVERIFY(file.contains(QStringLiteral("audit_guard_delete")));
+    QCOMPARE(triggersOf(t.db(), QStringLiteral("temp")).size(), 1 + 3 * AuditTrail::auditedTables().size());
+
+    const QString name = QStringLiteral("plain_connection");
+    {
+        QSqlDatabase plain = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        plain.setDatabaseName(DatabaseUrl::parse(t.url(), {}).sqliteFile);
+        QVERIFY(plain.open());
+        QVERIFY(triggersOf(plain, QStringLiteral("temp")).isEmpty());
+        AuditTrail::attach(plain);
+        // Made again, never twice.
+        AuditTrail::attach(plain);
+        addPatient(plain, 1, QStringLiteral("Omar"));
+        QCOMPARE(lastEvent(t.db()).recordId, QStringLiteral("1"));
+        QCOMPARE(lastEvent(t.db()).action, QStringLiteral("insert"));
+        AuditTrail::detach(plain);
+        QVERIFY(triggersOf(plain, QStringLiteral("temp")).isEmpty());
+        plain.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    QCOMPARE(eventCount(t.db()), 1);
+    QVERIFY(AuditTrail::verify(t.db()).ok());
+}
+
+// A column a table gained is recorded once the connection's triggers are made again, whatever
+// the file names it.
+void TestAuditTrail::sqliteTriggersFollowTheTablesAsTheyAre()
+{
+    test::TestDatabase t(QStringLiteral("sqlite"));
+    QVERIFY(t.isOpen());
+    sql::exec(t.db(), QStringLiteral("ALTER TABLE SEX ADD COLUMN \"sex \"\"note\" TEXT"));
+    AuditTrail::attach(t.db());
+    sql::exec(t.db(), QStringLiteral("UPDATE SEX SET \"sex \"\"note\" = 'new' WHERE sexId = 1"));
+    const AuditEvent e = lastEvent(t.db());
+    QCOMPARE(e.action, QStringLiteral("update"));
+    QCOMPARE(
+        changesOf(e).value(QLatin1String("sex \"note")).toArray(), (QJsonArray {QJsonValue(), QStringLiteral("new")}));
+}
+
+// A new clinic: the connection that makes its tables records from then on; one opened before
+// the tables existed records nothing and is refused nothing, and records once opened again.
+void TestAuditTrail::sqliteNewClinicIsRecordedOnceMigrated()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const DatabaseUrl url = DatabaseUrl::parse(QStringLiteral("sqlite:") + dir.filePath(QStringLiteral("new.db")), {});
+    const QString first = QStringLiteral("making_clinic"), second = QStringLiteral("early_clinic");
+    {
+        QSqlDatabase db = Database::open(url, first);
+        QSqlDatabase early = Database::open(url, second);
+        QVERIFY(triggersOf(db, QStringLiteral("temp")).isEmpty());
+        QVERIFY(Schema::migrate(db));
+        QCOMPARE(triggersOf(db, QStringLiteral("temp")).size(), 1 + 3 * AuditTrail::auditedTables().size());
+        addPatient(db, 1, QStringLiteral("Omar"));
+        QCOMPARE(eventCount(db), 1);
+        addPatient(early, 2, QStringLiteral("Lina"));
+        QCOMPARE(eventCount(db), 1);
+        early = QSqlDatabase();
+        Database::close(second);
+        early = Database::open(url, second);
+        addPatient(early, 3, QStringLiteral("Sami"));
+        QCOMPARE(eventCount(db), 2);
+        QCOMPARE(lastEvent(db).recordId, QStringLiteral("3"));
+        QVERIFY(AuditTrail::verify(db).ok());
+    }
+    Database::close(second);
+    Database::close(first);
 }
 
 QTEST_GUILESS_MAIN(TestAuditTrail)

@@ -84,6 +84,11 @@ private Q_SLOTS:
             expected << QStringLiteral("2 patient(s) imported.");
         QCOMPARE(fx.messenger.texts(), expected);
         QCOMPARE(patientCount(t.db()), confirm ? 2 : 0);
+        // The worker's writes are in the audit trail like the screen's own.
+        QCOMPARE(sql::scalar(t.db(),
+                     "SELECT COUNT(*) FROM audit_events WHERE action = 'insert' AND table_name = 'PATIENT_DETAILS'")
+                     .toInt(),
+            confirm ? 2 : 0);
         QCOMPARE(QFile::exists(refused), saveRefused);
         if (saveRefused) {
             const auto reader = TableReader::open(refused);
