@@ -20,7 +20,13 @@ namespace {
     QString full = q.lastError().databaseText().trimmed();
     if (full.isEmpty())
         full = q.lastError().text().trimmed();
-    qCWarning(lcSql).noquote() << "Statement failed:" << full.simplified() << "--" << statement.simplified();
+    // A statement stopped on purpose (the next keystroke's search replaces it) is no fault:
+    // SQLite's SQLITE_INTERRUPT, PostgreSQL's query_canceled.
+    const QString code = q.lastError().nativeErrorCode();
+    if (code == QLatin1String("9") || code == QLatin1String("57014"))
+        qCDebug(lcSql).noquote() << "Statement interrupted:" << statement.simplified();
+    else
+        qCWarning(lcSql).noquote() << "Statement failed:" << full.simplified() << "--" << statement.simplified();
     // PostgreSQL follows its description with the statement line and a caret: keep the first line.
     QString text = full.section(u'\n', 0, 0).trimmed();
     if (text.startsWith(QLatin1String("ERROR:")))
