@@ -18,7 +18,11 @@ QString sideBar(const char* caption, int size, int backColour)
 
 MenuEntry bar(const char* name, const char* caption, int size, int colour)
 {
-    return {MenuEntry::Kind::SideBar, QLatin1String(name), sideBar(caption, size, colour)};
+    MenuEntry entry;
+    entry.kind = MenuEntry::Kind::SideBar;
+    entry.name = QLatin1String(name);
+    entry.caption = sideBar(caption, size, colour);
+    return entry;
 }
 
 // The rights position of a screen comes from its catalogue entry.

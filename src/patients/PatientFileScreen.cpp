@@ -5,9 +5,9 @@
 #include "core/ReportRequest.h"
 #include "core/ScreenKeys.h"
 #include "data/SeedData.h"
-#include "patients/PatientImportFlow.h"
 #include "patients/PatientBox.h"
 #include "patients/PatientDirectory.h"
+#include "patients/PatientImportFlow.h"
 #include "patients/PatientListPager.h"
 #include "patients/PatientPhotos.h"
 #include "ui/widgets/FormKit.h"
@@ -537,6 +537,7 @@ void PatientFileScreen::savePatient()
             m_insuranceNumber->setFocus();
             return;
         case PatientWrite::Written:
+        case PatientWrite::ChangedElsewhere: // a new row: no other workstation can have changed it
             break;
         }
         m_firstName->setText(m_firstName->text().trimmed());
