@@ -188,12 +188,20 @@ void BulkInsert::send(int rows)
 
 namespace {
 
-VersionedWrite outcome(
-    const QSqlDatabase& db, const QSqlQuery& q, const QString& table, const QString& keyColumn, const QVariant& key)
+QString keyCondition(const QStringList& keyColumns)
+{
+    QStringList parts;
+    for (const QString& column : keyColumns)
+        parts << column + QStringLiteral(" = ?");
+    return parts.join(QStringLiteral(" AND "));
+}
+
+VersionedWrite outcome(const QSqlDatabase& db, const QSqlQuery& q, const QString& table, const QStringList& keyColumns,
+    const QVariantList& key)
 {
     if (q.numRowsAffected() > 0)
         return VersionedWrite::Written;
-    return exists(db, QStringLiteral("SELECT %1 FROM %2 WHERE %1 = ?").arg(keyColumn, table), {key})
+    return exists(db, QStringLiteral("SELECT 1 FROM %1 WHERE %2").arg(table, keyCondition(keyColumns)), key)
         ? VersionedWrite::ChangedElsewhere
         : VersionedWrite::Gone;
 }
@@ -201,21 +209,37 @@ VersionedWrite outcome(
 } // namespace
 
 VersionedWrite updateVersioned(const QSqlDatabase& db, const QString& table, const QString& assignments,
-    const QVariantList& values, const QString& keyColumn, const QVariant& key, qint64 version)
+    const QVariantList& values, const QStringList& keyColumns, const QVariantList& key, qint64 version)
 {
     QVariantList params = values;
     params << key << version;
     const QSqlQuery q = exec(db,
-        QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ? AND row_version = ?").arg(table, assignments, keyColumn), params);
-    return outcome(db, q, table, keyColumn, key);
+        QStringLiteral("UPDATE %1 SET %2 WHERE %3 AND row_version = ?")
+            .arg(table, assignments, keyCondition(keyColumns)),
+        params);
+    return outcome(db, q, table, keyColumns, key);
+}
+
+VersionedWrite deleteVersioned(const QSqlDatabase& db, const QString& table, const QStringList& keyColumns,
+    const QVariantList& key, qint64 version)
+{
+    QVariantList params = key;
+    params << version;
+    const QSqlQuery q = exec(
+        db, QStringLiteral("DELETE FROM %1 WHERE %2 AND row_version = ?").arg(table, keyCondition(keyColumns)), params);
+    return outcome(db, q, table, keyColumns, key);
+}
+
+VersionedWrite updateVersioned(const QSqlDatabase& db, const QString& table, const QString& assignments,
+    const QVariantList& values, const QString& keyColumn, const QVariant& key, qint64 version)
+{
+    return updateVersioned(db, table, assignments, values, QStringList {keyColumn}, QVariantList {key}, version);
 }
 
 VersionedWrite deleteVersioned(
     const QSqlDatabase& db, const QString& table, const QString& keyColumn, const QVariant& key, qint64 version)
 {
-    const QSqlQuery q = exec(
-        db, QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND row_version = ?").arg(table, keyColumn), {key, version});
-    return outcome(db, q, table, keyColumn, key);
+    return deleteVersioned(db, table, QStringList {keyColumn}, QVariantList {key}, version);
 }
 
 QVariant nullInt() { return QVariant(QMetaType(QMetaType::Int)); }
