@@ -142,7 +142,7 @@ std::optional<Appointment> AppointmentStore::find(qint64 id) const
     QSqlQuery q = sql::exec(m_db,
         QStringLiteral(
             "SELECT A.appId, A.app_patientId, A.app_doctor, A.app_time_from, A.app_time_to, A.app_date, A.app_status,"
-            " P.patient_firstname, P.patient_lastname"
+            " P.patient_firstname, P.patient_lastname, A.row_version"
             " FROM APPOINTMENTS A JOIN PATIENT_DETAILS P ON P.patientId = A.app_patientId"
             " WHERE A.appId = ?"),
         {id});
@@ -158,6 +158,7 @@ std::optional<Appointment> AppointmentStore::find(qint64 id) const
     a.status = q.value(6).toInt();
     a.patientFirstName = q.value(7).toString();
     a.patientLastName = q.value(8).toString();
+    a.version = q.value(9).toLongLong();
     return a;
 }
 
@@ -211,7 +212,7 @@ QList<qint64> AppointmentStore::insertMany(const QList<AppointmentInput>& rows, 
     return ids;
 }
 
-AppointmentStore::Outcome AppointmentStore::update(qint64 id, const AppointmentInput& in)
+AppointmentStore::Outcome AppointmentStore::update(qint64 id, const AppointmentInput& in, qint64 version)
 {
     Transaction tx(m_db);
     tx.lockForNewId(appointmentsTable);
@@ -221,11 +222,13 @@ AppointmentStore::Outcome AppointmentStore::update(qint64 id, const AppointmentI
         return Outcome::Overlaps;
     // An invoiced appointment stays invoiced whatever status is chosen, so it can
     // never be invoiced a second time.
-    sql::exec(m_db,
-        QStringLiteral("UPDATE APPOINTMENTS SET app_patientId = ?, app_doctor = ?, app_time_from = ?, app_time_to = ?,"
-                       " app_date = ?, app_status = CASE WHEN app_status = %1 THEN %1 ELSE ? END WHERE appId = ?")
+    const sql::VersionedWrite written = sql::updateVersioned(m_db, appointmentsTable,
+        QStringLiteral("app_patientId = ?, app_doctor = ?, app_time_from = ?, app_time_to = ?,"
+                       " app_date = ?, app_status = CASE WHEN app_status = %1 THEN %1 ELSE ? END")
             .arg(BookingRules::Invoiced),
-        {in.patientId, in.doctorId, in.timeFrom, in.timeTo, in.date, in.status, id});
+        {in.patientId, in.doctorId, in.timeFrom, in.timeTo, in.date, in.status}, QStringLiteral("appId"), id, version);
+    if (written != sql::VersionedWrite::Written)
+        return Outcome::ChangedElsewhere; // the row exists (looked at above, under the lock)
     tx.commit();
     return Outcome::Saved;
 }
