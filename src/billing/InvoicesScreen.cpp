@@ -744,7 +744,12 @@ void InvoicesScreen::changeInvoice()
         const std::optional<InvoiceDraft> draft = checkedDraft(true);
         if (!draft)
             return;
-        m_store.update(m_invoiceId, *draft);
+        const sql::VersionedWrite written = m_store.update(m_invoiceId, *draft, m_shownVersion);
+        if (written != sql::VersionedWrite::Written) {
+            if (storedRecordWanted(RecordKind::Invoice, written))
+                loadInvoice(m_invoiceId);
+            return;
+        }
         m_saveButton->setEnabled(true);
         m_editButton->setEnabled(false);
         clearForm(true);
@@ -764,6 +769,7 @@ void InvoicesScreen::loadInvoice(const QVariant& key)
         m_saveButton->setEnabled(false);
         m_editButton->setEnabled(true);
         m_invoiceId = inv->id;
+        m_shownVersion = inv->version;
         m_saving = true;
         m_patientId = inv->patientId;
         if (inv->patientId > 0)
