@@ -545,7 +545,8 @@ private Q_SLOTS:
         s.setRange("1", "MAR", "2026", "31", "MAR", "2026");
         QTest::mouseClick(s.search, Qt::LeftButton);
         s.clickDetails("Toys");
-        QVERIFY(ExpenseStore(t.db()).remove(c.toys));
+        QCOMPARE(ExpenseStore(t.db()).remove(c.toys, ExpenseStore(t.db()).find(c.toys)->version),
+            sql::VersionedWrite::Written);
         f.messenger.answer({true});
         QTest::mouseClick(s.del, Qt::LeftButton);
         QCOMPARE(f.messenger.texts(),

@@ -2,6 +2,7 @@
 // (apostrophes too), the search selects what the panel asks for, the list pages
 // without gaps or repeats, and a category never moves under its own subtree.
 #include "ExpenseFixture.h"
+#include "Interleavings.h"
 #include "TestDatabase.h"
 
 #include "data/DbError.h"
@@ -64,7 +65,8 @@ private Q_SLOTS:
         e.quantity = 2.5;
         e.price = Money::parse("4").value();
         e.status = 1;
-        store.update(id, e, QDate(2026, 3, 13));
+        e.version = got->version;
+        QCOMPARE(store.update(id, e, QDate(2026, 3, 13)), sql::VersionedWrite::Written);
         got = store.find(id);
         QCOMPARE(got->details, QStringLiteral("Crayons"));
         QCOMPARE(got->total.raw(), 100000);
@@ -72,10 +74,35 @@ private Q_SLOTS:
         QCOMPARE(sql::scalar(t.db(), "SELECT exp_date_modified FROM EXPENSES WHERE expId = ?", {id}).toDate(),
             QDate(2026, 3, 13));
 
-        QVERIFY(store.remove(id));
+        e.version = got->version;
+        QCOMPARE(store.remove(id, got->version), sql::VersionedWrite::Written);
         QVERIFY(!store.find(id));
-        QVERIFY(!store.remove(id));
+        QCOMPARE(store.remove(id, got->version), sql::VersionedWrite::Gone);
         QVERIFY_THROWS_EXCEPTION(DbError, store.update(id, e));
+    }
+
+    // Two workstations change or delete the same expense: the second is refused, nothing is lost.
+    void twoWorkstationsOnOneExpense_data() { test::addInterleavingRows(true); }
+    void twoWorkstationsOnOneExpense()
+    {
+        HALVERN_FRESH_DB(t);
+        const test::ExpenseClinic c = test::addExpenseClinic(t.db());
+        const qint64 id = c.toys;
+        test::VersionedRecord r;
+        r.version = [&](const QSqlDatabase& db) { return ExpenseStore(db).find(id)->version; };
+        r.write = [&](const QSqlDatabase& db, qint64 version, const QString& mark) {
+            Expense e = *ExpenseStore(db).find(id);
+            e.version = version;
+            e.supplier = mark;
+            return ExpenseStore(db).update(id, e);
+        };
+        r.remove = [&](const QSqlDatabase& db, qint64 version) { return ExpenseStore(db).remove(id, version); };
+        r.stored = [&](const QSqlDatabase& db) -> std::optional<QString> {
+            if (const std::optional<Expense> e = ExpenseStore(db).find(id))
+                return e->supplier;
+            return std::nullopt;
+        };
+        test::checkInterleaving(t, r);
     }
 
     void search_data()
