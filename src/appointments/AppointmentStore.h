@@ -101,6 +101,10 @@ public:
     // All the planner reads for one day.
     PlannerDayData day(const QDate& date) const;
 
+    // Whether any of these appointments is on `date` (the planner asks about rows another
+    // workstation changed).
+    bool anyOnDay(const QList<qint64>& ids, const QDate& date) const;
+
     // Every active employee (not only doctors), by name.
     QList<ListEntry> activeEmployees() const;
     std::optional<Appointment> find(qint64 id) const;
