@@ -1,4 +1,5 @@
 #include "data/Sql.h"
+#include "data/Database.h"
 #include "data/DbError.h"
 #include "data/Dialect.h"
 
@@ -15,8 +16,14 @@ namespace {
 
 // Staff see the database's description only; the statement is for whoever reads the program's
 // log (standard error). Values are always bound, so the statement holds no patient data.
-[[noreturn]] void fail(const QSqlQuery& q, const QString& statement)
+[[noreturn]] void fail(const QSqlDatabase& db, const QSqlQuery& q, const QString& statement)
 {
+    // A server gone away (stopped, restarted) fails every statement until the connection is
+    // made again: it is made again here, and the user hears it plainly.
+    if (Database::reconnectIfLost(db)) {
+        qCWarning(lcSql).noquote() << "Server connection lost:" << q.lastError().text().simplified();
+        throw DbError(Database::lostConnectionMessage());
+    }
     QString full = q.lastError().databaseText().trimmed();
     if (full.isEmpty())
         full = q.lastError().text().trimmed();
@@ -46,6 +53,8 @@ QString escapeLike(const QString& typed)
 
 QSqlQuery exec(const QSqlDatabase& db, const QString& statement, const QVariantList& params)
 {
+    if (!db.isOpen())
+        Database::reconnectIfLost(db); // closed when its server went away: made again if it is back
     QSqlQuery q(db);
     // Forward-only saves memory on SQLite. On PostgreSQL it makes the driver stream
     // rows, and a second statement on the connection would then silently cut short
@@ -55,15 +64,15 @@ QSqlQuery exec(const QSqlDatabase& db, const QString& statement, const QVariantL
         // Nothing to bind: run it as it stands. PostgreSQL cannot prepare
         // statements such as CREATE, LOCK or SET.
         if (!q.exec(statement))
-            fail(q, statement);
+            fail(db, q, statement);
         return q;
     }
     if (!q.prepare(statement))
-        fail(q, statement);
+        fail(db, q, statement);
     for (int i = 0; i < params.size(); ++i)
         q.bindValue(i, params.at(i));
     if (!q.exec())
-        fail(q, statement);
+        fail(db, q, statement);
     return q;
 }
 
@@ -171,13 +180,13 @@ void BulkInsert::send(int rows)
         // The full batch is prepared once and run again with new values.
         if (!m_fullPrepared) {
             if (!m_full.prepare(statementFor(rows)))
-                fail(m_full, statementFor(rows));
+                fail(m_db, m_full, statementFor(rows));
             m_fullPrepared = true;
         }
         for (int i = 0; i < m_pending.size(); ++i)
             m_full.bindValue(i, m_pending.at(i));
         if (!m_full.exec())
-            fail(m_full, statementFor(rows));
+            fail(m_db, m_full, statementFor(rows));
     } else {
         exec(m_db, statementFor(rows), m_pending);
     }
