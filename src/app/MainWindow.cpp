@@ -1,4 +1,5 @@
 #include "app/MainWindow.h"
+#include "ui/widgets/ConnectionStatus.h"
 
 #include "app/AboutDialog.h"
 #include "app/ScreenCatalog.h"
@@ -29,6 +30,7 @@
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QSvgRenderer>
 #include <QToolBar>
 #include <QUrl>
@@ -171,6 +173,7 @@ MainWindow::MainWindow(AppContext& ctx, Settings* settings, QWidget* parent)
     // A maximised screen leaves the next one as its catalogue entry has it.
     m_mdiArea->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
     setCentralWidget(m_mdiArea);
+    statusBar()->addPermanentWidget(new ConnectionStatus(ctx.db(), ctx.messenger(), this), 1);
 
     for (int i = 1; i <= 35; ++i) {
         const QString file = QStringLiteral(":/halvern/icons/img%1.svg").arg(i);
