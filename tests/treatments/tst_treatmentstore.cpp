@@ -152,7 +152,10 @@ private Q_SLOTS:
             " treat_date_modified = ? WHERE treatId = ?",
             {longAgo, longAgo, id});
 
-        store.update(id, input("echo", "", cardiology, "Cardiology"));
+        const qint64 read = store.find(id)->version;
+        QCOMPARE(store.update(id, input("echo", "", cardiology, "Cardiology"), read), sql::VersionedWrite::Written);
+        // A second change from the same read would undo the first: refused.
+        QCOMPARE(store.update(id, input("scaling", "150"), read), sql::VersionedWrite::ChangedElsewhere);
         const auto row = store.find(id);
         QCOMPARE(row->name, QStringLiteral("Echo"));
         QCOMPARE(row->price, std::nullopt);
@@ -167,7 +170,7 @@ private Q_SLOTS:
         QCOMPARE(q.value(0).toDate(), longAgo);
         QCOMPARE(q.value(1).toDate(), QDate::currentDate());
 
-        QVERIFY_THROWS_EXCEPTION(DbError, store.update(id + 100, input("ghost", "1")));
+        QVERIFY_THROWS_EXCEPTION(DbError, store.update(id + 100, input("ghost", "1"), 1));
     }
 
     void listFiltersNewestFirst_data() { test::addEngineRows(); }
