@@ -84,13 +84,17 @@ private Q_SLOTS:
         InsurancePriceStore store(t.db());
         store.insert(c.echo, c.axa, Money::fromUnits(300));
         store.insert(c.echo, c.stJohns, Money::fromUnits(280));
-        store.update(c.echo, c.axa, Money::fromRaw(3105000));
+        const qint64 read = store.find(c.echo, c.axa)->version;
+        QCOMPARE(store.update(c.echo, c.axa, Money::fromRaw(3105000), read), sql::VersionedWrite::Written);
+        QCOMPARE(store.update(c.echo, c.axa, Money::fromUnits(1), read), sql::VersionedWrite::ChangedElsewhere);
         QCOMPARE(store.find(c.echo, c.axa)->price->raw(), 3105000);
         QCOMPARE(store.find(c.echo, c.stJohns)->price->raw(), 2800000);
         QCOMPARE(store.find(c.echo, c.axa)->speciality, QStringLiteral("Cardiology"));
-        QVERIFY_THROWS_EXCEPTION(DbError, store.update(c.smear, c.axa, Money::fromUnits(1)));
-        QVERIFY(store.remove(c.echo, c.axa));
-        QVERIFY(!store.remove(c.echo, c.axa));
+        QVERIFY_THROWS_EXCEPTION(DbError, store.update(c.smear, c.axa, Money::fromUnits(1), 1));
+        QCOMPARE(store.remove(c.echo, c.axa, read), sql::VersionedWrite::ChangedElsewhere);
+        QVERIFY(store.find(c.echo, c.axa));
+        QCOMPARE(store.remove(c.echo, c.axa, read + 1), sql::VersionedWrite::Written);
+        QCOMPARE(store.remove(c.echo, c.axa, read + 1), sql::VersionedWrite::Gone);
         QVERIFY(!store.find(c.echo, c.axa));
         QCOMPARE(rows(store.list()), QStringList({"Echo/St. John's/280.00"}));
     }

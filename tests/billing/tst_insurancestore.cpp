@@ -135,7 +135,12 @@ private Q_SLOTS:
             {longAgo, longAgo, id});
         InsuranceCompany changed = company("d'amico health", "lee", 9);
         changed.notes.clear();
-        store.update(id, changed);
+        changed.version = store.find(id)->version;
+        QCOMPARE(store.update(id, changed), sql::VersionedWrite::Written);
+        // The same read once more would undo what was just written: refused.
+        InsuranceCompany again = company("daman");
+        again.version = changed.version;
+        QCOMPARE(store.update(id, again), sql::VersionedWrite::ChangedElsewhere);
         const auto c = store.find(id);
         QCOMPARE(c->name, QStringLiteral("D'amico health"));
         QCOMPARE(c->contactPerson, QStringLiteral("Lee"));

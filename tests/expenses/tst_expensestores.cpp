@@ -251,14 +251,19 @@ private Q_SLOTS:
         // Under itself or its own descendants: refused, nothing changes.
         for (const qint64 parent : {c.supplies, c.gloves, c.latex}) {
             QVERIFY(store.placesUnderItself(c.supplies, parent));
-            QVERIFY_THROWS_EXCEPTION(DbError, store.update(c.supplies, "Supplies", parent));
+            QVERIFY_THROWS_EXCEPTION(
+                DbError, store.update(c.supplies, "Supplies", parent, store.find(c.supplies)->version));
         }
         QCOMPARE(store.find(c.supplies)->parentId, 0);
         // Moving a branch elsewhere is fine.
-        store.update(c.gloves, "gloves", c.rent);
+        const qint64 read = store.find(c.gloves)->version;
+        QCOMPARE(store.update(c.gloves, "gloves", c.rent, read), sql::VersionedWrite::Written);
         QCOMPARE(store.find(c.gloves)->parentId, c.rent);
         QCOMPARE(store.find(c.gloves)->name, QStringLiteral("Gloves"));
-        QVERIFY_THROWS_EXCEPTION(DbError, store.update(9999, "Nothing", 0));
+        // A second change from the same read would undo the move: refused.
+        QCOMPARE(store.update(c.gloves, "Gloves", 0, read), sql::VersionedWrite::ChangedElsewhere);
+        QCOMPARE(store.find(c.gloves)->parentId, c.rent);
+        QVERIFY_THROWS_EXCEPTION(DbError, store.update(9999, "Nothing", 0, 1));
     }
 };
 
