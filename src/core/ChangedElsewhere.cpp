@@ -43,6 +43,11 @@ QString changedElsewhereQuestion(RecordKind kind)
     case RecordKind::ExpenseCategory:
         return tr("This expense category was changed at another workstation since you opened it."
                   " Show the new details?");
+    case RecordKind::ClinicData:
+        return tr("The clinic data was changed at another workstation since you opened it. Show the new details?");
+    case RecordKind::AccessRights:
+        return tr("This user's access rights were changed at another workstation since you opened them."
+                  " Show the new details?");
     }
     return {};
 }
@@ -76,6 +81,10 @@ QString goneElsewhereMessage(RecordKind kind)
         return tr("This price no longer exists; another workstation may have deleted it.");
     case RecordKind::ExpenseCategory:
         return tr("This expense category no longer exists; another workstation may have deleted it.");
+    case RecordKind::ClinicData:
+        return tr("The clinic data no longer exists; another workstation may have deleted it.");
+    case RecordKind::AccessRights:
+        return tr("This user's access rights no longer exist; another workstation may have deleted them.");
     }
     return {};
 }

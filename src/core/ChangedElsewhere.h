@@ -23,6 +23,8 @@ enum class RecordKind {
     InsuranceCompany,
     InsurancePrice,
     ExpenseCategory,
+    ClinicData,
+    AccessRights,
 };
 
 // "This patient was changed at another workstation since you opened it. Show the new details?"

@@ -211,23 +211,30 @@ private Q_SLOTS:
         QVERIFY(!store.accountOfEmployee(3));
 
         // Changing the name and rights but not the password keeps the hash.
-        QCOMPARE(store.updateAccount(2, "benny", std::nullopt, 20, "0110100"), 1);
+        QCOMPARE(
+            store.updateAccount(2, "benny", std::nullopt, 20, "0110100", ben->version), sql::VersionedWrite::Written);
+        // The same read once more would undo that change: refused, nothing written.
+        QCOMPARE(store.updateAccount(2, "ben", QString("x"), 0, "1111111", ben->version),
+            sql::VersionedWrite::ChangedElsewhere);
         QVERIFY(store.chkuser("benny", "b-pw"));
         QVERIFY(!store.chkuser("ben", "b-pw"));
         QCOMPARE(store.accountOfEmployee(2)->rights, QStringLiteral("0110100"));
         QCOMPARE(store.accountOfEmployee(2)->discount, 20.0);
 
-        QCOMPARE(store.updateAccount(2, "benny", QString("new-pw"), 20, "0110100"), 1);
+        QCOMPARE(store.updateAccount(2, "benny", QString("new-pw"), 20, "0110100", store.accountOfEmployee(2)->version),
+            sql::VersionedWrite::Written);
         QVERIFY(!store.chkuser("benny", "b-pw"));
         QVERIFY(store.chkuser("benny", "new-pw"));
-        QCOMPARE(store.updateAccount(9, "nobody", std::nullopt, 0, "0000000"), 0);
+        QCOMPARE(store.updateAccount(9, "nobody", std::nullopt, 0, "0000000", 1), sql::VersionedWrite::Gone);
 
-        QCOMPARE(store.deleteAccount(1), 1);
+        QCOMPARE(store.deleteAccount(1, store.accountOfEmployee(1)->version), sql::VersionedWrite::Written);
         QVERIFY(!store.chkuser("anna", "a-pw"));
         QCOMPARE(store.firstAccount()->empid, qint64(2));
-        QCOMPARE(store.deleteAccount(2), 1);
+        const qint64 benVersion = store.accountOfEmployee(2)->version;
+        QCOMPARE(store.deleteAccount(2, benVersion - 1), sql::VersionedWrite::ChangedElsewhere);
+        QCOMPARE(store.deleteAccount(2, benVersion), sql::VersionedWrite::Written);
         QVERIFY(!store.hasAnyAccount());
-        QCOMPARE(store.deleteAccount(2), 0);
+        QCOMPARE(store.deleteAccount(2, benVersion), sql::VersionedWrite::Gone);
     }
 };
 
