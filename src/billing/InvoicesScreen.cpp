@@ -118,6 +118,8 @@ void InvoicesScreen::createLayout()
             QStringLiteral("Net Fees"), QStringLiteral("Deductable"), QStringLiteral("Paid"), QStringLiteral("Balance"),
             QStringLiteral("Mode"), QStringLiteral("Status"), QStringLiteral("Insurance")});
     m_invoiceGrid->setObjectName(QStringLiteral("inv_datagrid"));
+    // Invoices other workstations save or change show as they are, where the user left the list.
+    m_invoiceGrid->followChanges(m_ctx.db(), {QStringLiteral("INVOICES")});
     {
         using T = CellType;
         m_invoiceGrid->setColumnTypes({T::Text, T::Date, T::Text, T::Text, T::Text, T::Money, T::Number, T::Money,

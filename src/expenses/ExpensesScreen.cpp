@@ -106,6 +106,8 @@ void ExpensesScreen::createLayout()
             QStringLiteral("Unit Price"), QStringLiteral("Total"), QStringLiteral("Mode"), QStringLiteral("Supplier"),
             QStringLiteral("Made by")});
     m_grid->setObjectName(QStringLiteral("exp_grid"));
+    // Expenses other workstations add, change or delete show as they are, where the user left the list.
+    m_grid->followChanges(m_ctx.db(), {QStringLiteral("EXPENSES"), QStringLiteral("EXPENSE_CATEGORY")});
     m_grid->setColumnTypes({CellType::Date, CellType::Text, CellType::Text, CellType::Number, CellType::Money,
                                CellType::Money, CellType::Text, CellType::Text, CellType::Text},
         QStringLiteral("dd MMM yyyy"));
