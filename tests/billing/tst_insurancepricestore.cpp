@@ -1,3 +1,4 @@
+#include "Interleavings.h"
 #include "TestDatabase.h"
 
 #include "BillingCatalogue.h"
@@ -74,6 +75,31 @@ private Q_SLOTS:
                      {c.scaling, c.axa})
                      .toInt(),
             1);
+    }
+
+    // Two workstations change or delete the same price: the second is refused, nothing is lost.
+    void twoWorkstationsOnOnePrice_data() { test::addInterleavingRows(true); }
+    void twoWorkstationsOnOnePrice()
+    {
+        HALVERN_FRESH_DB(t);
+        const Catalogue c = addCatalogue(t.db());
+        InsurancePriceStore(t.db()).insert(c.echo, c.axa, Money::fromUnits(300));
+        test::VersionedRecord r;
+        r.version = [&](const QSqlDatabase& db) { return InsurancePriceStore(db).find(c.echo, c.axa)->version; };
+        r.write = [&](const QSqlDatabase& db, qint64 version, const QString& mark) {
+            return InsurancePriceStore(db).update(
+                c.echo, c.axa, Money::fromUnits(mark == QLatin1String("mine") ? 111 : 222), version);
+        };
+        r.remove = [&](const QSqlDatabase& db, qint64 version) {
+            return InsurancePriceStore(db).remove(c.echo, c.axa, version);
+        };
+        r.stored = [&](const QSqlDatabase& db) -> std::optional<QString> {
+            const std::optional<InsurancePrice> p = InsurancePriceStore(db).find(c.echo, c.axa);
+            if (!p)
+                return std::nullopt;
+            return p->price->raw() == Money::fromUnits(111).raw() ? QStringLiteral("mine") : QStringLiteral("theirs");
+        };
+        test::checkInterleaving(t, r);
     }
 
     void updateAndRemoveAddressThePair_data() { test::addEngineRows(); }

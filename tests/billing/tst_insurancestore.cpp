@@ -1,3 +1,4 @@
+#include "Interleavings.h"
 #include "TestDatabase.h"
 
 #include "billing/InsuranceStore.h"
@@ -120,6 +121,28 @@ private Q_SLOTS:
         other = QSqlDatabase();
         Database::close("second_workstation");
         QCOMPARE(names(InsuranceStore(t.db()).companies()), QStringList({"Mine", "Theirs"}));
+    }
+
+    // Two workstations change the same company: the second change is refused, nothing is lost.
+    void twoWorkstationsOnOneCompany_data() { test::addInterleavingRows(false); }
+    void twoWorkstationsOnOneCompany()
+    {
+        HALVERN_FRESH_DB(t);
+        const qint64 id = InsuranceStore(t.db()).insert(company("daman"));
+        test::VersionedRecord r;
+        r.version = [&](const QSqlDatabase& db) { return InsuranceStore(db).find(id)->version; };
+        r.write = [&](const QSqlDatabase& db, qint64 version, const QString& mark) {
+            InsuranceCompany c = *InsuranceStore(db).find(id);
+            c.version = version;
+            c.notes = mark;
+            return InsuranceStore(db).update(id, c);
+        };
+        r.stored = [&](const QSqlDatabase& db) -> std::optional<QString> {
+            if (const std::optional<InsuranceCompany> c = InsuranceStore(db).find(id))
+                return c->notes;
+            return std::nullopt;
+        };
+        test::checkInterleaving(t, r);
     }
 
     void updateLeavesStatusAndDates_data() { test::addEngineRows(); }

@@ -1,3 +1,4 @@
+#include "Interleavings.h"
 #include "TestDatabase.h"
 
 #include "data/DbError.h"
@@ -163,6 +164,27 @@ private Q_SLOTS:
         in.firstName = "Mona";
         QCOMPARE(store.update(id, in, versionOf(id) - 1), sql::VersionedWrite::ChangedElsewhere);
         QCOMPARE(rowOf(t.db(), id)[3].toString(), QStringLiteral("Nadia"));
+    }
+
+    // Two workstations change the same employee: the second change is refused, nothing is lost.
+    void twoWorkstationsOnOneEmployee_data() { test::addInterleavingRows(false); }
+    void twoWorkstationsOnOneEmployee()
+    {
+        HALVERN_FRESH_DB(t);
+        const qint64 id = EmployeeStore(t.db()).insert(doctor());
+        test::VersionedRecord r;
+        r.version = [&](const QSqlDatabase& db) { return EmployeeStore(db).find(id)->version; };
+        r.write = [&](const QSqlDatabase& db, qint64 version, const QString& mark) {
+            EmployeeInput in = doctor();
+            in.degree = mark;
+            return EmployeeStore(db).update(id, in, version);
+        };
+        r.stored = [&](const QSqlDatabase& db) -> std::optional<QString> {
+            if (const std::optional<Employee> e = EmployeeStore(db).find(id))
+                return e->degree;
+            return std::nullopt;
+        };
+        test::checkInterleaving(t, r);
     }
 
     void listsJoinTitleDesignationAndSpeciality_data() { test::addEngineRows(); }

@@ -1,3 +1,4 @@
+#include "Interleavings.h"
 #include "TestDatabase.h"
 
 #include "data/DbError.h"
@@ -171,6 +172,25 @@ private Q_SLOTS:
         QCOMPARE(q.value(1).toDate(), QDate::currentDate());
 
         QVERIFY_THROWS_EXCEPTION(DbError, store.update(id + 100, input("ghost", "1"), 1));
+    }
+
+    // Two workstations change the same treatment: the second change is refused, nothing is lost.
+    void twoWorkstationsOnOneTreatment_data() { test::addInterleavingRows(false); }
+    void twoWorkstationsOnOneTreatment()
+    {
+        HALVERN_FRESH_DB(t);
+        const qint64 id = TreatmentStore(t.db()).insert(input("scaling", "150"));
+        test::VersionedRecord r;
+        r.version = [&](const QSqlDatabase& db) { return TreatmentStore(db).find(id)->version; };
+        r.write = [&](const QSqlDatabase& db, qint64 version, const QString& mark) {
+            return TreatmentStore(db).update(id, input(mark, "150"), version);
+        };
+        r.stored = [&](const QSqlDatabase& db) -> std::optional<QString> {
+            if (const std::optional<Treatment> found = TreatmentStore(db).find(id))
+                return found->name.toLower();
+            return std::nullopt;
+        };
+        test::checkInterleaving(t, r);
     }
 
     void listFiltersNewestFirst_data() { test::addEngineRows(); }

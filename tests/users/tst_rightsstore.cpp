@@ -1,3 +1,4 @@
+#include "Interleavings.h"
 #include "TestDatabase.h"
 
 #include "core/AppGlobals.h"
@@ -189,6 +190,33 @@ private Q_SLOTS:
         QVERIFY(storeOf(t).loadrights("a", "pw", g));
         QCOMPARE(g.rightsString, QString());
         QCOMPARE(g.discountLimit, qint16(0));
+    }
+
+    // Two workstations change or delete the same account: the second is refused, nothing is lost.
+    void twoWorkstationsOnOneAccount_data() { test::addInterleavingRows(true); }
+    void twoWorkstationsOnOneAccount()
+    {
+        HALVERN_FRESH_DB(t);
+        storeOf(t).insertAccount(1, "anna", "a-pw", 0, "1000000");
+        test::VersionedRecord r;
+        r.version = [&](const QSqlDatabase& db) {
+            return RightsStore(db, PasswordHash::minimum()).accountOfEmployee(1)->version;
+        };
+        r.write = [&](const QSqlDatabase& db, qint64 version, const QString& mark) {
+            return RightsStore(db, PasswordHash::minimum())
+                .updateAccount(
+                    1, "anna", std::nullopt, 0, mark == QLatin1String("mine") ? "1100000" : "1010000", version);
+        };
+        r.remove = [&](const QSqlDatabase& db, qint64 version) {
+            return RightsStore(db, PasswordHash::minimum()).deleteAccount(1, version);
+        };
+        r.stored = [&](const QSqlDatabase& db) -> std::optional<QString> {
+            const std::optional<Account> a = RightsStore(db, PasswordHash::minimum()).accountOfEmployee(1);
+            if (!a)
+                return std::nullopt;
+            return a->rights == QLatin1String("1100000") ? QStringLiteral("mine") : QStringLiteral("theirs");
+        };
+        test::checkInterleaving(t, r);
     }
 
     void maintainAccounts_data() { test::addEngineRows(); }
