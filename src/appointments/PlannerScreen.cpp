@@ -12,6 +12,7 @@
 #include <QCalendarWidget>
 #include <QDateEdit>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -192,9 +193,14 @@ void PlannerScreen::refreshSoon()
 
 void PlannerScreen::refreshIfPending()
 {
-    // The dialog works on the handover of the grid as drawn; the mouse on its cells.
-    if (!m_refreshPending || m_bookingOpen || !m_grid->merging() || !m_shownDate.isValid())
+    // The dialog works on the handover of the grid as drawn, which its return reads again.
+    if (!m_refreshPending || m_bookingOpen || !m_shownDate.isValid())
         return;
+    // A button held is choosing cells of the grid as drawn: look again a little later.
+    if (QGuiApplication::mouseButtons() != Qt::NoButton) {
+        QTimer::singleShot(200, this, &PlannerScreen::refreshIfPending);
+        return;
+    }
     try {
         showDay(m_shownDate);
     } catch (const std::exception&) {

@@ -74,7 +74,9 @@ private Q_SLOTS:
         test::VersionedRecord r;
         r.version = [&](const QSqlDatabase& db) { return MedicalRecordStore(db).find(id)->version; };
         r.write = [&](const QSqlDatabase& db, qint64 version, const QString& mark) {
-            MedicalRecord m = *MedicalRecordStore(db).find(id);
+            // As the screen shows it (the record may be gone by now).
+            MedicalRecord m = visit(1, doctor);
+            m.id = id;
             m.version = version;
             m.diagnosis = mark;
             return MedicalRecordStore(db).update(m);

@@ -91,7 +91,8 @@ private Q_SLOTS:
         test::VersionedRecord r;
         r.version = [&](const QSqlDatabase& db) { return ExpenseStore(db).find(id)->version; };
         r.write = [&](const QSqlDatabase& db, qint64 version, const QString& mark) {
-            Expense e = *ExpenseStore(db).find(id);
+            // As the screen shows it (the expense may be gone by now).
+            Expense e = test::expense(c.ward, "Toys", 3, "20", test::ExpenseClinic::card, {2026, 3, 4}, c.admin, 1, "");
             e.version = version;
             e.supplier = mark;
             return ExpenseStore(db).update(id, e);
