@@ -276,9 +276,10 @@ void DiseasesScreen::deleteDisease()
                 showDisease(m_diseaseId);
             return;
         }
+        const bool goneMeanwhile = removed == sql::VersionedWrite::Gone && m_diseaseId != 0;
         reloadGrid();
         emptyBoxes();
-        if (removed == sql::VersionedWrite::Gone && m_diseaseId != 0)
+        if (goneMeanwhile)
             information(goneElsewhereMessage(RecordKind::Disease));
         else
             warning(tr("Selected Disease has been Deleted Successfully!!!"));
