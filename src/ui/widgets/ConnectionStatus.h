@@ -7,7 +7,7 @@ namespace halvern {
 
 class Messenger;
 
-// The main window's status bar entry: which database the program works on (the server's
+// The main window's entry at the right of its menu bar: which database the program works on (the server's
 // address, never a password or user) and whether its connection stands. A lost server
 // connection is told once, when it goes; the change feed watches it and makes it again.
 class ConnectionStatus : public QLabel {
