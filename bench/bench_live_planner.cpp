@@ -127,8 +127,8 @@ int main(int argc, char** argv)
             AppointmentInput in;
             in.patientId = 1;
             in.doctorId = doctor;
-            in.timeFrom = round % 40 + 1;
-            in.timeTo = round % 40 + 1;
+            in.timeFrom = round % 39 + 1; // one slot: up to the next one
+            in.timeTo = in.timeFrom + 1;
             in.date = today; // the day shown
             in.status = 1;
             qint64 id = 0;
