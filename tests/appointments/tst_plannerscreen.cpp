@@ -140,6 +140,14 @@ private Q_SLOTS:
         QVERIFY(p.cell(2, 1).isEmpty());
         QCOMPARE(p.grid->currentIndex(), chosen);
         QVERIFY(p.grid->selectionModel()->isSelected(chosen));
+        // A doctor another workstation adds gets a column.
+        {
+            QSqlDatabase other = Database::open(DatabaseUrl::parse(t.url(), {}), "other_workstation");
+            addEmployee(other, "Zoe", "Nasser", 8);
+        }
+        Database::close("other_workstation");
+        QTRY_COMPARE_WITH_TIMEOUT(p.grid->model()->columnCount(), 3, 2000);
+        QCOMPARE(p.grid->currentIndex(), chosen);
         QVERIFY(f.messenger.texts().isEmpty());
     }
 
