@@ -2,7 +2,9 @@
 
 #include "appointments/BookingRules.h"
 #include "core/AppContext.h"
+#include "core/ChangedElsewhere.h"
 #include "core/Messenger.h"
+#include "data/DbError.h"
 #include "patients/PatientBox.h"
 #include "patients/PatientDirectory.h"
 #include "ui/widgets/FormKit.h"
@@ -187,6 +189,7 @@ void AppointmentDialog::load()
             // The appointment keeps its own patient, even when another has the same name.
             m_nameEdit->showPatient(shown->patientId, shown->patientFirstName + u' ' + shown->patientLastName);
             m_patientId = shown->patientId;
+            m_shownVersion = shown->version;
             m_invoiced = shown->status == BookingRules::Invoiced;
             updateButtons();
             switch (shown->status) {
@@ -354,12 +357,31 @@ bool AppointmentDialog::writeAppointment(bool update)
     in.date = m_dateEdit->date();
     in.status = m_status->currentIndex();
     const AppointmentStore::Outcome outcome
-        = update ? m_store.update(m_handover.appointmentId, in) : m_store.insert(in);
+        = update ? m_store.update(m_handover.appointmentId, in, m_shownVersion) : m_store.insert(in);
     if (outcome == AppointmentStore::Outcome::Overlaps) {
         show(BookingRules::overlapFailure());
         return false;
     }
+    if (outcome == AppointmentStore::Outcome::ChangedElsewhere) {
+        // Nothing was written; the choices stay on screen unless the stored ones are wanted.
+        if (askToShowStored(
+                m_ctx.messenger(), m_ctx.title(), RecordKind::Appointment, sql::VersionedWrite::ChangedElsewhere))
+            showStored();
+        return false;
+    }
     return true;
+}
+
+void AppointmentDialog::showStored()
+{
+    const std::optional<Appointment> stored = m_store.find(m_handover.appointmentId);
+    if (!stored)
+        throw DbError(goneElsewhereMessage(RecordKind::Appointment));
+    m_handover.doctorId = stored->doctorId;
+    m_handover.appointmentDate = stored->date;
+    m_handover.timeFromId = stored->timeFrom;
+    m_handover.timeToId = stored->timeTo;
+    load();
 }
 
 void AppointmentDialog::cmd_save_clicked()

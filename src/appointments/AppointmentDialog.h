@@ -46,6 +46,8 @@ private:
     void cmd_invoice_clicked();
 
     void updateButtons();
+    // Shows the appointment as stored now (after another workstation changed it).
+    void showStored();
     void setTimes(int from, int to);
     // The checks of Save, Follow Up and Edit, then the write; true when it was stored.
     bool writeAppointment(bool update);
@@ -60,6 +62,7 @@ private:
     bool m_loading = false;
     bool m_invoiced = false; // loaded with status 4: never invoiced again
     qint64 m_patientId = 0;
+    qint64 m_shownVersion = 0; // row_version of the appointment shown for Edit
 
     PatientBox* m_nameEdit;
     QDateEdit* m_dateEdit;

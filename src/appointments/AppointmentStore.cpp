@@ -137,12 +137,32 @@ QList<ListEntry> AppointmentStore::activeEmployees() const
     return rows;
 }
 
+bool AppointmentStore::anyOnDay(const QList<qint64>& ids, const QDate& date) const
+{
+    constexpr int perStatement = 500;
+    for (int first = 0; first < ids.size(); first += perStatement) {
+        const QList<qint64> part = ids.mid(first, perStatement);
+        QStringList marks;
+        QVariantList params {date, date.addDays(1)};
+        for (const qint64 id : part) {
+            marks << QStringLiteral("?");
+            params << id;
+        }
+        if (sql::exists(m_db,
+                QStringLiteral("SELECT appId FROM APPOINTMENTS WHERE app_date >= ? AND app_date < ? AND appId IN (%1)")
+                    .arg(marks.join(u',')),
+                params))
+            return true;
+    }
+    return false;
+}
+
 std::optional<Appointment> AppointmentStore::find(qint64 id) const
 {
     QSqlQuery q = sql::exec(m_db,
         QStringLiteral(
             "SELECT A.appId, A.app_patientId, A.app_doctor, A.app_time_from, A.app_time_to, A.app_date, A.app_status,"
-            " P.patient_firstname, P.patient_lastname"
+            " P.patient_firstname, P.patient_lastname, A.row_version"
             " FROM APPOINTMENTS A JOIN PATIENT_DETAILS P ON P.patientId = A.app_patientId"
             " WHERE A.appId = ?"),
         {id});
@@ -158,6 +178,7 @@ std::optional<Appointment> AppointmentStore::find(qint64 id) const
     a.status = q.value(6).toInt();
     a.patientFirstName = q.value(7).toString();
     a.patientLastName = q.value(8).toString();
+    a.version = q.value(9).toLongLong();
     return a;
 }
 
@@ -211,7 +232,7 @@ QList<qint64> AppointmentStore::insertMany(const QList<AppointmentInput>& rows, 
     return ids;
 }
 
-AppointmentStore::Outcome AppointmentStore::update(qint64 id, const AppointmentInput& in)
+AppointmentStore::Outcome AppointmentStore::update(qint64 id, const AppointmentInput& in, qint64 version)
 {
     Transaction tx(m_db);
     tx.lockForNewId(appointmentsTable);
@@ -221,11 +242,13 @@ AppointmentStore::Outcome AppointmentStore::update(qint64 id, const AppointmentI
         return Outcome::Overlaps;
     // An invoiced appointment stays invoiced whatever status is chosen, so it can
     // never be invoiced a second time.
-    sql::exec(m_db,
-        QStringLiteral("UPDATE APPOINTMENTS SET app_patientId = ?, app_doctor = ?, app_time_from = ?, app_time_to = ?,"
-                       " app_date = ?, app_status = CASE WHEN app_status = %1 THEN %1 ELSE ? END WHERE appId = ?")
+    const sql::VersionedWrite written = sql::updateVersioned(m_db, appointmentsTable,
+        QStringLiteral("app_patientId = ?, app_doctor = ?, app_time_from = ?, app_time_to = ?,"
+                       " app_date = ?, app_status = CASE WHEN app_status = %1 THEN %1 ELSE ? END")
             .arg(BookingRules::Invoiced),
-        {in.patientId, in.doctorId, in.timeFrom, in.timeTo, in.date, in.status, id});
+        {in.patientId, in.doctorId, in.timeFrom, in.timeTo, in.date, in.status}, QStringLiteral("appId"), id, version);
+    if (written != sql::VersionedWrite::Written)
+        return Outcome::ChangedElsewhere; // the row exists (looked at above, under the lock)
     tx.commit();
     return Outcome::Saved;
 }

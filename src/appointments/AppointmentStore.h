@@ -57,6 +57,7 @@ struct Appointment {
     int status = 0;
     QString patientFirstName;
     QString patientLastName;
+    qint64 version = 0; // row_version as read: an Edit changes the row only while it is still this
 };
 
 // What the booking dialog writes.
@@ -80,7 +81,11 @@ struct ListEntry {
 // chosen as a range of app_date (the column is indexed), never by its parts.
 class AppointmentStore {
 public:
-    enum class Outcome { Saved, Overlaps };
+    enum class Outcome {
+        Saved,
+        Overlaps,
+        ChangedElsewhere, // another workstation changed the appointment since it was read: nothing was written
+    };
 
     explicit AppointmentStore(QSqlDatabase db)
         : m_db(std::move(db))
@@ -96,6 +101,10 @@ public:
     // All the planner reads for one day.
     PlannerDayData day(const QDate& date) const;
 
+    // Whether any of these appointments is on `date` (the planner asks about rows another
+    // workstation changed).
+    bool anyOnDay(const QList<qint64>& ids, const QDate& date) const;
+
     // Every active employee (not only doctors), by name.
     QList<ListEntry> activeEmployees() const;
     std::optional<Appointment> find(qint64 id) const;
@@ -108,9 +117,10 @@ public:
     // lock, so two workstations booking the same slot get one appointment and one
     // refusal. `newId` receives the id of an inserted appointment.
     Outcome insert(const AppointmentInput& in, qint64* newId = nullptr);
-    // Rewrites appointment `id`; its creation and change dates stay, and so does
-    // the status of an invoiced one (4). Throws DbError when it no longer exists.
-    Outcome update(qint64 id, const AppointmentInput& in);
+    // Rewrites appointment `id` while it still has the version read; its creation and
+    // change dates stay, and so does the status of an invoiced one (4). Throws DbError
+    // when it no longer exists.
+    Outcome update(qint64 id, const AppointmentInput& in, qint64 version);
     // Inserts many appointments at once, made and changed `today`, in the order given, and
     // gives their ids in that order. For filling a clinic whose calendar is planned whole: it
     // checks no overlaps, the caller plans none.

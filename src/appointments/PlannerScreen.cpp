@@ -12,10 +12,14 @@
 #include <QCalendarWidget>
 #include <QDateEdit>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopedValueRollback>
+#include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace halvern {
@@ -31,6 +35,7 @@ PlannerScreen::PlannerScreen(AppContext& ctx, QWidget* parent)
     connectSignals();
     m_dateEdit->setDate(QDate::currentDate());
     rebuild();
+    watchChanges();
 }
 
 void PlannerScreen::createLayout()
@@ -95,13 +100,112 @@ bool PlannerScreen::eventFilter(QObject* watched, QEvent* event)
 void PlannerScreen::rebuild()
 {
     guardedHere([&] {
-        // Read first: an error leaves the grid as it was drawn.
-        PlannerLayout layout(m_store.day(m_dateEdit->date()));
-        m_model->setLayout(std::move(layout));
-        m_grid->applyLayout();
+        showDay(m_dateEdit->date());
         m_handover = AppointmentHandover {};
         m_handover.appointmentDate = QDate::currentDate();
     });
+}
+
+void PlannerScreen::showDay(const QDate& date)
+{
+    // Read first: an error leaves the grid as it was drawn.
+    PlannerDayData day = m_store.day(date);
+    QSet<qint64> ids;
+    for (const PlannerAppointment& a : day.appointments)
+        ids.insert(a.id);
+
+    struct Cell {
+        int row, column;
+    };
+    QList<std::pair<Cell, Cell>> selected;
+    for (const QItemSelectionRange& r : m_grid->selectionModel()->selection())
+        selected.append({{r.top(), r.left()}, {r.bottom(), r.right()}});
+    const QModelIndex current = m_grid->currentIndex();
+    const Cell currentCell {current.row(), current.column()};
+    const int across = m_grid->horizontalScrollBar()->value();
+    const int down = m_grid->verticalScrollBar()->value();
+
+    m_model->setLayout(PlannerLayout(std::move(day)));
+    m_grid->applyLayout();
+    m_shownDate = date;
+    m_shownIds = std::move(ids);
+    m_refreshPending = false;
+
+    // What the user had chosen stays chosen where the new day still has those cells.
+    auto index = [&](const Cell& c) { return m_model->index(c.row, c.column); };
+    if (current.isValid() && index(currentCell).isValid())
+        m_grid->selectionModel()->setCurrentIndex(index(currentCell), QItemSelectionModel::NoUpdate);
+    QItemSelection kept;
+    for (const auto& [from, to] : selected) {
+        if (index(from).isValid() && index(to).isValid())
+            kept.select(index(from), index(to));
+    }
+    m_grid->selectionModel()->select(kept, QItemSelectionModel::ClearAndSelect);
+    m_grid->horizontalScrollBar()->setValue(across);
+    m_grid->verticalScrollBar()->setValue(down);
+}
+
+void PlannerScreen::watchChanges()
+{
+    m_refreshTimer = new QTimer(this);
+    m_refreshTimer->setSingleShot(true);
+    m_refreshTimer->setInterval(50);
+    connect(m_refreshTimer, &QTimer::timeout, this, &PlannerScreen::refreshIfPending);
+    try {
+        ChangeFeed& feed = ChangeFeed::of(m_ctx.db());
+        connect(&feed, &ChangeFeed::changed, this, &PlannerScreen::changesArrived);
+        connect(&feed, &ChangeFeed::everythingChanged, this, &PlannerScreen::refreshSoon);
+    } catch (const std::exception&) {
+        // Without a feed the planner shows other workstations' changes on Refresh, as before.
+    }
+}
+
+void PlannerScreen::changesArrived(const QList<RowChange>& changes)
+{
+    bool touched = false;
+    QList<qint64> unseen;
+    for (const RowChange& c : changes) {
+        if (c.table == QLatin1String("APPOINTMENTS")) {
+            if (m_shownIds.contains(c.id))
+                touched = true;
+            else if (!c.deleted)
+                unseen.append(c.id);
+        } else if (c.table == QLatin1String("EMPLOYEES") || c.table == QLatin1String("TIMINGS")) {
+            touched = true; // the columns or the rows themselves
+        }
+    }
+    if (!touched && !unseen.isEmpty()) {
+        try {
+            touched = m_store.anyOnDay(unseen, m_shownDate);
+        } catch (const std::exception&) {
+            touched = true; // cannot tell: read the day again
+        }
+    }
+    if (touched)
+        refreshSoon();
+}
+
+void PlannerScreen::refreshSoon()
+{
+    m_refreshPending = true;
+    m_refreshTimer->start();
+}
+
+void PlannerScreen::refreshIfPending()
+{
+    // The dialog works on the handover of the grid as drawn, which its return reads again.
+    if (!m_refreshPending || m_bookingOpen || !m_shownDate.isValid())
+        return;
+    // A button held is choosing cells of the grid as drawn: look again a little later.
+    if (QGuiApplication::mouseButtons() != Qt::NoButton) {
+        QTimer::singleShot(200, this, &PlannerScreen::refreshIfPending);
+        return;
+    }
+    try {
+        showDay(m_shownDate);
+    } catch (const std::exception&) {
+        // The grid stays as drawn; the feed says when the database is back.
+    }
 }
 
 void PlannerScreen::openBookingDialog(AppointmentHandover& handover)
@@ -153,7 +257,10 @@ void PlannerScreen::grd_Apps_released(int anchorRow, int anchorColumn, int endRo
         m_handover.timeFromId = click.timeFromId;
         m_handover.timeToId = click.timeToId;
         m_handover.invoiceRequested = 0;
-        m_openBooking(m_handover);
+        {
+            const QScopedValueRollback open(m_bookingOpen, true);
+            m_openBooking(m_handover);
+        }
         if (m_handover.invoiceRequested == 1) {
             // The invoice screen takes over; the grid stays as it is.
             if (Navigator* nav = m_ctx.navigator())
@@ -162,6 +269,7 @@ void PlannerScreen::grd_Apps_released(int anchorRow, int anchorColumn, int endRo
         }
         rebuild();
     });
+    refreshIfPending(); // what other workstations changed while the dialog or the mouse held it
 }
 
 void PlannerScreen::grd_Apps_doctorClicked(int column)

@@ -3,11 +3,15 @@
 #include "appointments/AppointmentStore.h"
 #include "core/Handovers.h"
 #include "core/Screen.h"
+#include "data/ChangeFeed.h"
 
+#include <QDate>
+#include <QSet>
 #include <functional>
 
 class QDateEdit;
 class QPushButton;
+class QTimer;
 
 namespace halvern {
 
@@ -37,6 +41,16 @@ private:
     // The one procedure behind loading, the date events, Today, Refresh and the
     // return from the booking dialog.
     void rebuild();
+    // Reads `date` and draws it; the selection and scroll position stay where they were.
+    void showDay(const QDate& date);
+
+    // Other workstations' bookings, moves and cancellations: the day shown is read again
+    // when one of its appointments or its date is named, never while the booking dialog
+    // is open or a mouse button is held on the grid (then once they are done).
+    void watchChanges();
+    void changesArrived(const QList<halvern::RowChange>& changes);
+    void refreshSoon();
+    void refreshIfPending();
     void openBookingDialog(AppointmentHandover& handover);
 
     void cmd_today_clicked();
@@ -66,6 +80,12 @@ private:
     QPushButton* m_printButton;
     PlannerModel* m_model;
     PlannerView* m_grid;
+
+    QDate m_shownDate; // the day the grid shows (the date box may hold another, not yet entered)
+    QSet<qint64> m_shownIds; // the appointments of that day
+    QTimer* m_refreshTimer; // gathers a burst of changes into one read
+    bool m_bookingOpen = false;
+    bool m_refreshPending = false;
 };
 
 } // namespace halvern

@@ -118,6 +118,8 @@ void InvoicesScreen::createLayout()
             QStringLiteral("Net Fees"), QStringLiteral("Deductable"), QStringLiteral("Paid"), QStringLiteral("Balance"),
             QStringLiteral("Mode"), QStringLiteral("Status"), QStringLiteral("Insurance")});
     m_invoiceGrid->setObjectName(QStringLiteral("inv_datagrid"));
+    // Invoices other workstations save or change show as they are, where the user left the list.
+    m_invoiceGrid->followChanges(m_ctx.db(), {QStringLiteral("INVOICES")});
     {
         using T = CellType;
         m_invoiceGrid->setColumnTypes({T::Text, T::Date, T::Text, T::Text, T::Text, T::Money, T::Number, T::Money,
@@ -744,7 +746,12 @@ void InvoicesScreen::changeInvoice()
         const std::optional<InvoiceDraft> draft = checkedDraft(true);
         if (!draft)
             return;
-        m_store.update(m_invoiceId, *draft);
+        const sql::VersionedWrite written = m_store.update(m_invoiceId, *draft, m_shownVersion);
+        if (written != sql::VersionedWrite::Written) {
+            if (storedRecordWanted(RecordKind::Invoice, written))
+                loadInvoice(m_invoiceId);
+            return;
+        }
         m_saveButton->setEnabled(true);
         m_editButton->setEnabled(false);
         clearForm(true);
@@ -764,6 +771,7 @@ void InvoicesScreen::loadInvoice(const QVariant& key)
         m_saveButton->setEnabled(false);
         m_editButton->setEnabled(true);
         m_invoiceId = inv->id;
+        m_shownVersion = inv->version;
         m_saving = true;
         m_patientId = inv->patientId;
         if (inv->patientId > 0)

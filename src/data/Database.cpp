@@ -3,6 +3,7 @@
 #include "data/DbError.h"
 #include "data/PrivateFiles.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -34,6 +35,13 @@ const QStringList allowedPgOptions = {
 // Letters, digits and the few signs paths, host lists and numbers need; nothing libpq reads as
 // syntax (blank, quote, backslash, '=', ';').
 const QRegularExpression plainOptionValue(QStringLiteral("^[A-Za-z0-9_.,:/@+~-]+$"));
+
+void prepareServerSession(const QSqlDatabase& db)
+{
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("SET client_min_messages = warning"));
+    q.exec(QStringLiteral("SET datestyle = ISO"));
+}
 
 } // namespace
 
@@ -132,10 +140,32 @@ QSqlDatabase Database::open(const DatabaseUrl& url, const QString& name)
         // journal, file and journal again, and readers never wait for a writer.
         q.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
     } else {
-        q.exec(QStringLiteral("SET client_min_messages = warning"));
-        q.exec(QStringLiteral("SET datestyle = ISO"));
+        prepareServerSession(db);
     }
     return db;
+}
+
+bool Database::reconnectIfLost(QSqlDatabase db)
+{
+    if (!db.isValid() || db.driverName() != QLatin1String("QPSQL"))
+        return false;
+    if (db.isOpen()) {
+        const QVariant handle = db.driver()->handle();
+        const PGconn* conn = handle.isValid() ? *static_cast<PGconn* const*>(handle.data()) : nullptr;
+        if (conn && PQstatus(conn) == CONNECTION_OK)
+            return false;
+        db.close();
+    }
+    if (db.open())
+        prepareServerSession(db);
+    return true;
+}
+
+QString Database::lostConnectionMessage()
+{
+    return QCoreApplication::translate("Database",
+        "The connection to the database server was lost, so nothing was saved. The program connects again"
+        " by itself: try once more in a moment.");
 }
 
 QSqlDatabase Database::shared() { return QSqlDatabase::database(QString::fromLatin1(sharedConnectionName), false); }

@@ -274,6 +274,8 @@ void PatientFileScreen::createLayout()
         {tr("File "), tr("First Name"), tr("Last Name"), tr("Doctor"), tr("Phone "), tr("Mobile "), tr("City"),
             tr("Insurance")});
     m_patientList->setObjectName(QStringLiteral("patient_datagrid"));
+    // Patients other workstations add or change show as they are, where the user left the list.
+    m_patientList->followChanges(m_ctx.db(), {QStringLiteral("PATIENT_DETAILS")});
     const int widths[] = {80, 130, 150, 110, 100, 110, 100};
     for (int c = 0; c < int(std::size(widths)); ++c)
         m_patientList->table()->setColumnWidth(c, widths[c]);

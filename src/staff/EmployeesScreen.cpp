@@ -210,6 +210,7 @@ bool EmployeesScreen::showEmployee(qint64 id)
     if (!e)
         return false;
     m_empId = e->id;
+    m_shownVersion = e->version;
     m_firstNameEdit->setText(e->firstName);
     m_lastNameEdit->setText(e->lastName);
     const int title = m_titleCombo->findData(e->titleId);
@@ -361,7 +362,14 @@ void EmployeesScreen::updateEmployee()
         in.degree = m_degreeEdit->text();
         in.titleId = m_titleId;
         in.deptId = m_deptId;
-        m_store.update(m_empId, in);
+        const sql::VersionedWrite written = m_store.update(m_empId, in, m_shownVersion);
+        if (written != sql::VersionedWrite::Written) {
+            m_saveButton->setEnabled(false);
+            m_editButton->setEnabled(true);
+            if (storedRecordWanted(RecordKind::Employee, written))
+                showEmployee(m_empId);
+            return;
+        }
         reloadGrid();
         emptyFields(QStringLiteral("Mr."));
         warning(tr("Selected Employee information has been Updated Successfully!!!"));

@@ -3,11 +3,14 @@
 #include "Widgets.h"
 
 #include "appointments/AppointmentDialog.h"
+#include "appointments/AppointmentStore.h"
 #include "appointments/PlannerLayout.h"
 #include "appointments/PlannerModel.h"
 #include "appointments/PlannerScreen.h"
 #include "appointments/PlannerView.h"
 #include "core/Handovers.h"
+#include "data/ChangeFeed.h"
+#include "data/Database.h"
 #include "data/Sql.h"
 
 #include <QApplication>
@@ -87,6 +90,91 @@ struct Planner {
 class TestPlannerScreen : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // The feed of each test's database looks often in the tests that wait for it.
+    void init()
+    {
+        const QByteArray name = QTest::currentTestFunction();
+        ChangeFeed::setDefaultInterval(
+            name.startsWith("anotherWorkstations") || name.startsWith("noRefresh") ? 50 : 300);
+    }
+
+    // Another workstation books, moves and cancels: the day shown follows within 2 s while
+    // the user's chosen cell stays chosen; a change of another day leaves the grid alone.
+    void anotherWorkstationsChangesShowLive_data() { addEngineRows(); }
+    void anotherWorkstationsChangesShowLive()
+    {
+        HALVERN_FRESH_DB(t);
+        ScreenFixture f(t);
+        Clinic c(t);
+        Planner p(f);
+        const QModelIndex chosen = p.grid->model()->index(7, 1);
+        p.grid->selectionModel()->setCurrentIndex(chosen, QItemSelectionModel::ClearAndSelect);
+        const PlannerModel* before = p.model();
+        int resets = 0;
+        connect(before, &QAbstractItemModel::modelReset, this, [&] { ++resets; });
+        {
+            QSqlDatabase other = Database::open(DatabaseUrl::parse(t.url(), {}), "other_workstation");
+            AppointmentStore there(other);
+            AppointmentInput in;
+            in.patientId = 2;
+            in.doctorId = c.zaid;
+            in.timeFrom = 5;
+            in.timeTo = 6;
+            in.date = today.addDays(1);
+            in.status = 1;
+            QCOMPARE(there.insert(in), AppointmentStore::Outcome::Saved); // another day
+            QTest::qWait(300);
+            QCOMPARE(resets, 0);
+            in.date = today;
+            QCOMPARE(there.insert(in), AppointmentStore::Outcome::Saved); // a booking
+            const Appointment mona = *there.find(c.mona);
+            in.patientId = 1;
+            in.doctorId = c.amal;
+            in.timeFrom = 7;
+            in.timeTo = 8;
+            QCOMPARE(there.update(c.mona, in, mona.version), AppointmentStore::Outcome::Saved); // a move
+        }
+        Database::close("other_workstation");
+        QTRY_COMPARE_WITH_TIMEOUT(p.cell(5, 2), QStringLiteral("Ravi Menon\n Mob:0502222222"), 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(p.cell(7, 1), QStringLiteral("Mona Saleh\n Mob:0501111111"), 2000);
+        QVERIFY(p.cell(2, 1).isEmpty());
+        QCOMPARE(p.grid->currentIndex(), chosen);
+        QVERIFY(p.grid->selectionModel()->isSelected(chosen));
+        // A doctor another workstation adds gets a column.
+        {
+            QSqlDatabase other = Database::open(DatabaseUrl::parse(t.url(), {}), "other_workstation");
+            addEmployee(other, "Zoe", "Nasser", 8);
+        }
+        Database::close("other_workstation");
+        QTRY_COMPARE_WITH_TIMEOUT(p.grid->model()->columnCount(), 3, 2000);
+        QCOMPARE(p.grid->currentIndex(), chosen);
+        QVERIFY(f.messenger.texts().isEmpty());
+    }
+
+    // While the booking dialog is open the grid under it stays as drawn; once it closes the
+    // day is read again with what changed meanwhile.
+    void noRefreshUnderAnOpenDialog()
+    {
+        TestDatabase t("sqlite");
+        ScreenFixture f(t);
+        Clinic c(t);
+        Planner p(f);
+        bool seenWhileOpen = false;
+        p.onBooking = [&](AppointmentHandover& h) {
+            {
+                QSqlDatabase other = Database::open(DatabaseUrl::parse(t.url(), {}), "other_workstation");
+                addAppointment(other, 2, c.zaid, 5, 6, today, 1);
+            }
+            Database::close("other_workstation");
+            QTest::qWait(400);
+            seenWhileOpen = !p.cell(5, 2).isEmpty();
+            h.invoiceRequested = 1; // the grid is not rebuilt by the dialog's return
+        };
+        p.drag(3, 1, 3);
+        QVERIFY(!seenWhileOpen);
+        QTRY_COMPARE_WITH_TIMEOUT(p.cell(5, 2), QStringLiteral("Ravi Menon\n Mob:0502222222"), 2000);
+    }
+
     void showsTodaysAppointments()
     {
         TestDatabase t("sqlite");
