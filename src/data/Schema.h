@@ -20,6 +20,8 @@ public:
     static bool migrate(const QSqlDatabase& db);
     // Every table of the system, in creation order (lower case).
     static QStringList tableNames();
+    // Tables later migrations added that reports may print from (lower case).
+    static QStringList reportedLaterTableNames();
     // True when the database holds this program's tables (used before restoring a file).
     static bool looksLikeClinicDatabase(const QSqlDatabase& db);
 };
