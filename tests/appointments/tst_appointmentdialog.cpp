@@ -318,10 +318,11 @@ private Q_SLOTS:
         QTest::addColumn<int>("key");
         QTest::addColumn<qint64>("chosen");
         QTest::addColumn<QString>("nameAfter");
-        QTest::newRow("one candidate") << "o'b" << int(Qt::Key_Return) << qint64(3) << "Siobhan O'Brien";
-        QTest::newRow("keypad Enter") << "o'b" << int(Qt::Key_Enter) << qint64(3) << "Siobhan O'Brien";
-        QTest::newRow("three candidates") << "mon" << int(Qt::Key_Return) << qint64(0) << "mon";
-        QTest::newRow("none") << "zz" << int(Qt::Key_Return) << qint64(0) << "zz";
+        QTest::addColumn<bool>("listShown");
+        QTest::newRow("one candidate") << "o'b" << int(Qt::Key_Return) << qint64(3) << "Siobhan O'Brien" << false;
+        QTest::newRow("keypad Enter") << "o'b" << int(Qt::Key_Enter) << qint64(3) << "Siobhan O'Brien" << false;
+        QTest::newRow("three candidates") << "mon" << int(Qt::Key_Return) << qint64(0) << "mon" << true;
+        QTest::newRow("none") << "zz" << int(Qt::Key_Return) << qint64(0) << "zz" << true;
     }
     void enterInNameChoosesTheOnlyCandidate()
     {
@@ -329,6 +330,7 @@ private Q_SLOTS:
         QFETCH(int, key);
         QFETCH(qint64, chosen);
         QFETCH(QString, nameAfter);
+        QFETCH(bool, listShown);
         TestDatabase t("sqlite");
         ScreenFixture f(t);
         Clinic c(t);
@@ -341,7 +343,7 @@ private Q_SLOTS:
         QTest::keyClick(w.name, Qt::Key(key));
         QCOMPARE(d.patientId(), chosen);
         QCOMPARE(w.name->text(), nameAfter);
-        QCOMPARE(w.grid->isHidden(), chosen != 0);
+        QCOMPARE(w.grid->isVisible(), listShown);
         QCOMPARE(w.buttons(), chosen ? QStringLiteral("1000") : QStringLiteral("0000"));
         QVERIFY(d.isVisible());
         QVERIFY(f.messenger.texts().isEmpty());
