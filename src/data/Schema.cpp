@@ -380,6 +380,7 @@ void migrateDayClose(const QSqlDatabase& db)
                 .arg(prefix, table.toLower(), table));
     sql::exec(db,
         QStringLiteral("CREATE OR REPLACE FUNCTION %1dayclose_watch() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN"
+                       " IF current_setting('%2', true) = 'on' THEN RETURN NULL; END IF;"
                        " IF TG_OP <> 'INSERT' AND EXISTS (SELECT 1 FROM DAY_CLOSES WHERE close_day = OLD.inv_date) THEN"
                        "  INSERT INTO DAY_CLOSE_PENDING (pending_invoice) VALUES (OLD.invId) ON CONFLICT DO NOTHING;"
                        " END IF;"
@@ -387,7 +388,7 @@ void migrateDayClose(const QSqlDatabase& db)
                        "  INSERT INTO DAY_CLOSE_PENDING (pending_invoice) VALUES (NEW.invId) ON CONFLICT DO NOTHING;"
                        " END IF;"
                        " RETURN NULL; END $$")
-            .arg(prefix));
+            .arg(prefix, quiet));
     sql::exec(db,
         QStringLiteral("CREATE TRIGGER %1dayclose_watch AFTER INSERT OR UPDATE OR DELETE ON INVOICES FOR EACH ROW"
                        " EXECUTE PROCEDURE %1dayclose_watch()")
@@ -524,6 +525,13 @@ QStringList Schema::tableNames()
     for (const TableDef& t : version1Tables)
         names << QString::fromLatin1(t.name).toLower();
     return names;
+}
+
+QStringList Schema::laterTableNames()
+{
+    return {QStringLiteral("day_closes"), QStringLiteral("day_close_lines"), QStringLiteral("day_close_invoices"),
+        QStringLiteral("day_close_pending"), QStringLiteral("recall_reasons"), QStringLiteral("recalls"),
+        QStringLiteral("recall_attempts")};
 }
 
 QStringList Schema::reportedLaterTableNames()
