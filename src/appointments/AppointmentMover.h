@@ -50,6 +50,12 @@ public:
 
     // The message a refusal shows the user (empty for Moved).
     static QString refusalText(const Outcome& outcome);
+    static QString refusalText(Result result)
+    {
+        Outcome o;
+        o.result = result;
+        return refusalText(o);
+    }
 
 private:
     QSqlDatabase m_db;

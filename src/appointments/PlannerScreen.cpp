@@ -206,7 +206,8 @@ void PlannerScreen::moveAppointment(qint64 id, const std::optional<Placement>& t
         if (!shown)
             return;
         if (!to) {
-            m_ctx.messenger().warning(AppointmentMover::refusalText({}), Messenger::applicationTitle());
+            m_ctx.messenger().warning(
+                AppointmentMover::refusalText(AppointmentMover::Result::Invalid), Messenger::applicationTitle());
             return;
         }
         if (to->doctorId == shown->doctorId && to->timeFrom == shown->timeFrom && to->timeTo == shown->timeTo)
@@ -270,11 +271,11 @@ void PlannerScreen::setAppointmentStatus(qint64 id, int status)
             return;
         const sql::VersionedWrite written = m_store.setStatus(id, shown->version, status);
         if (written == sql::VersionedWrite::ChangedElsewhere)
-            m_ctx.messenger().warning(AppointmentMover::refusalText({AppointmentMover::Result::ChangedElsewhere}),
+            m_ctx.messenger().warning(AppointmentMover::refusalText(AppointmentMover::Result::ChangedElsewhere),
                 Messenger::applicationTitle());
         else if (written == sql::VersionedWrite::Gone)
             m_ctx.messenger().warning(
-                AppointmentMover::refusalText({AppointmentMover::Result::Gone}), Messenger::applicationTitle());
+                AppointmentMover::refusalText(AppointmentMover::Result::Gone), Messenger::applicationTitle());
         rebuild();
     });
 }

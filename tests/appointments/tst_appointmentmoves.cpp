@@ -97,7 +97,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("inTheWay");
         const int moved = int(AppointmentMover::Result::Moved);
         const int way = int(AppointmentMover::Result::InTheWay);
-        for (const QString engine : {QStringLiteral("sqlite"), QStringLiteral("postgresql")}) {
+        for (const QString& engine : {QStringLiteral("sqlite"), QStringLiteral("postgresql")}) {
             auto row = [&](const char* name) -> QTestData& {
                 return QTest::newRow(qPrintable(engine + u':' + QLatin1String(name))) << engine;
             };

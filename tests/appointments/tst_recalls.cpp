@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -59,7 +60,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("event");
         QTest::addColumn<int>("status");
         QTest::addColumn<int>("attempts");
-        for (const QString engine : {QStringLiteral("sqlite"), QStringLiteral("postgresql")}) {
+        for (const QString& engine : {QStringLiteral("sqlite"), QStringLiteral("postgresql")}) {
             auto row = [&](const char* name) -> QTestData& {
                 return QTest::newRow(qPrintable(engine + u':' + QLatin1String(name))) << engine << name;
             };

@@ -32,7 +32,7 @@ private Q_SLOTS:
         QTest::addColumn<QList<int>>("booked"); // days after Thursday
         QTest::addColumn<QList<int>>("cancelled");
         QTest::addColumn<int>("expected");
-        for (const QString engine : {QStringLiteral("sqlite"), QStringLiteral("postgresql")}) {
+        for (const QString& engine : {QStringLiteral("sqlite"), QStringLiteral("postgresql")}) {
             auto row = [&](const char* name) -> QTestData& {
                 return QTest::newRow(qPrintable(engine + u':' + QLatin1String(name))) << engine;
             };

@@ -247,7 +247,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<qint64>("charge");
         QTest::addColumn<qint64>("paid");
-        for (const QString engine : {QStringLiteral("sqlite"), QStringLiteral("postgresql")}) {
+        for (const QString& engine : {QStringLiteral("sqlite"), QStringLiteral("postgresql")}) {
             auto row = [&](const char* name) -> QTestData& {
                 return QTest::newRow(qPrintable(engine + u':' + QLatin1String(name))) << engine;
             };
@@ -299,8 +299,8 @@ private Q_SLOTS:
         if (!name.isEmpty()) {
             QCOMPARE(lines.first().name, name);
             QCOMPARE(lines.first().day, monday);
-            QTEST(lines.first().charge.raw() / 10, "charge");
-            QTEST(lines.first().paid.raw() / 10, "paid");
+            QTEST(qint64(lines.first().charge.raw() / 10), "charge");
+            QTEST(qint64(lines.first().paid.raw() / 10), "paid");
             QCOMPARE(lines.first().balance, lines.first().charge - lines.first().paid);
         }
         // The day being closed counts a moved invoice among its own.

@@ -66,6 +66,22 @@ struct Clinic {
     qint64 zaid = 0, amal = 0, mona = 0, ravi = 0, longOne = 0;
 };
 
+// The first Python that has the package: the one on the PATH, else the system's (where the
+// Debian package puts it when the PATH leads to another Python).
+QString pythonWithIcalendar()
+{
+    static const QString found = [] {
+        for (const QString& candidate : {QStringLiteral("python3"), QStringLiteral("/usr/bin/python3")}) {
+            QProcess python;
+            python.start(candidate, {QStringLiteral("-c"), QStringLiteral("import icalendar")});
+            if (python.waitForFinished(60000) && python.exitStatus() == QProcess::NormalExit && python.exitCode() == 0)
+                return candidate;
+        }
+        return QString();
+    }();
+    return found;
+}
+
 // The events as Python's icalendar package reads them back:
 // [uid, summary, start, end, status, sequence] per event.
 QJsonArray readBack(const QString& path)
@@ -80,19 +96,12 @@ for ev in cal.walk('VEVENT'):
 print(json.dumps(rows))
 )";
     QProcess python;
-    python.start(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromUtf8(script), path});
+    python.start(pythonWithIcalendar(), {QStringLiteral("-c"), QString::fromUtf8(script), path});
     if (!python.waitForFinished(60000) || python.exitCode() != 0) {
         qWarning().noquote() << python.readAllStandardError();
         return {};
     }
     return QJsonDocument::fromJson(python.readAllStandardOutput()).array();
-}
-
-bool icalendarAvailable()
-{
-    QProcess python;
-    python.start(QStringLiteral("python3"), {QStringLiteral("-c"), QStringLiteral("import icalendar")});
-    return python.waitForFinished(60000) && python.exitStatus() == QProcess::NormalExit && python.exitCode() == 0;
 }
 
 int exportCalendar(const QSqlDatabase& db, qint64 doctor, const QString& path, bool names, QString* out = nullptr)
@@ -118,7 +127,7 @@ class TestCalendarFeed : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        if (!icalendarAvailable()) {
+        if (pythonWithIcalendar().isEmpty()) {
             if (postgresRequired())
                 QFAIL("python3-icalendar is missing (scripts/install-deps.sh installs it)");
             QSKIP("python3-icalendar is missing (scripts/install-deps.sh installs it)");
@@ -131,7 +140,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("engine");
         QTest::addColumn<bool>("names");
-        for (const QString engine : {QStringLiteral("sqlite"), QStringLiteral("postgresql")}) {
+        for (const QString& engine : {QStringLiteral("sqlite"), QStringLiteral("postgresql")}) {
             QTest::newRow(qPrintable(engine + ":without names")) << engine << false;
             QTest::newRow(qPrintable(engine + ":with names")) << engine << true;
         }
