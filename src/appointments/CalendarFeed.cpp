@@ -25,24 +25,6 @@ QString localTime(const QDate& day, const QTime& time)
     return QDateTime(day, time).toString(QStringLiteral("yyyyMMdd'T'HHmmss"));
 }
 
-QString statusText(int status)
-{
-    switch (status) {
-    case BookingRules::Booked:
-        return QStringLiteral("Booked");
-    case BookingRules::Waiting:
-        return QStringLiteral("Waiting");
-    case BookingRules::Cancelled:
-        return QStringLiteral("Cancelled");
-    case BookingRules::Invoiced:
-        return QStringLiteral("Invoiced");
-    case BookingRules::NoShow:
-        return QStringLiteral("No-show");
-    default:
-        return {};
-    }
-}
-
 } // namespace
 
 QString CalendarFeed::escaped(const QString& text)
@@ -141,8 +123,8 @@ QByteArray CalendarFeed::calendar(const Request& request, int* events) const
                 summary = name;
         }
         line(QStringLiteral("SUMMARY:") + escaped(summary));
-        if (!statusText(status).isEmpty())
-            line(QStringLiteral("DESCRIPTION:") + escaped(statusText(status)));
+        if (!BookingRules::statusName(status).isEmpty())
+            line(QStringLiteral("DESCRIPTION:") + escaped(BookingRules::statusName(status)));
         line(QStringLiteral("STATUS:")
             + (status == BookingRules::Cancelled ? QStringLiteral("CANCELLED") : QStringLiteral("CONFIRMED")));
         line(QStringLiteral("TRANSP:OPAQUE"));

@@ -16,26 +16,6 @@
 
 namespace halvern {
 
-namespace {
-
-QString statusName(int status)
-{
-    switch (status) {
-    case BookingRules::Booked:
-        return QStringLiteral("Booked");
-    case BookingRules::Waiting:
-        return QStringLiteral("Waiting");
-    case BookingRules::Invoiced:
-        return QStringLiteral("Invoiced");
-    case BookingRules::NoShow:
-        return QStringLiteral("No-show");
-    default:
-        return {};
-    }
-}
-
-} // namespace
-
 TomorrowScreen::TomorrowScreen(AppContext& ctx, QWidget* parent)
     : Screen(ctx, keys::tomorrow, parent)
     , m_store(ctx.db())
@@ -88,7 +68,8 @@ void TomorrowScreen::showDay()
     QList<GridRow> grid;
     grid.reserve(rows.size());
     for (const DayListRow& r : rows)
-        grid.append({r.id, {r.doctor, r.from, r.to, r.patient, r.mobile, r.fileNumber, statusName(r.status)}});
+        grid.append(
+            {r.id, {r.doctor, r.from, r.to, r.patient, r.mobile, r.fileNumber, BookingRules::statusName(r.status)}});
     m_grid->setRows(grid);
     m_shown = day;
     m_grid->captionLabel()->setText(

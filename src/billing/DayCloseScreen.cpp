@@ -12,6 +12,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QSplitter>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace halvern {
@@ -66,6 +67,9 @@ DayCloseScreen::DayCloseScreen(AppContext& ctx, QWidget* parent)
         QStringLiteral("dd/MM/yyyy"));
     for (int c : {3, 4, 5, 6})
         m_linesGrid->setColumnAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+    const int widths[] = {210, 220, 90, 60, 100, 100, 100};
+    for (int c = 0; c < int(std::size(widths)); ++c)
+        m_linesGrid->table()->setColumnWidth(c, widths[c]);
     m_unbilledGrid = new RecordGrid(tr("Visits without an invoice"), {tr("Doctor"), tr("Time"), tr("Patient")});
     m_unbilledGrid->setObjectName(QStringLiteral("grd_unbilled"));
     m_closesGrid = new RecordGrid(tr("Days closed"),
@@ -130,9 +134,10 @@ void DayCloseScreen::showLines(const QList<CloseLine>& lines, int invoices, Mone
             const CloseLine& l = lines.at(i);
             const bool amounts = section != CloseSection::Unbilled;
             rows.append({++key,
-                {sectionName(section), l.name, shortDate(l.day), QString::number(l.count),
-                    amounts ? l.charge.toString() : QString(), amounts ? l.paid.toString() : QString(),
-                    amounts ? l.balance.toString() : QString()}});
+                // A correction names the closed day it changes; the other lines are the day's own.
+                {sectionName(section), l.name, section == CloseSection::Correction ? shortDate(l.day) : QString(),
+                    QString::number(l.count), amounts ? l.charge.toString() : QString(),
+                    amounts ? l.paid.toString() : QString(), amounts ? l.balance.toString() : QString()}});
             count += l.count;
             c += l.charge;
             p += l.paid;

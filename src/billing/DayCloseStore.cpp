@@ -1,6 +1,7 @@
 #include "billing/DayCloseStore.h"
 
 #include "data/Sql.h"
+#include "data/StoredDate.h"
 #include "data/Transaction.h"
 
 #include <QCoreApplication>
@@ -14,16 +15,6 @@ namespace {
 const QString unbilledStatuses = QStringLiteral("1, 2");
 
 Money money(const QVariant& v) { return Money::fromVariant(v).value_or(Money()); }
-
-// A stored day, whether the engine gives a date or SQLite a text with a clock time.
-QDate dayOf(const QVariant& v)
-{
-    if (v.isNull())
-        return {};
-    if (v.metaType().id() == QMetaType::QDate)
-        return v.toDate();
-    return QDate::fromString(v.toString().left(10), Qt::ISODate);
-}
 
 QString sum(const char* column)
 {
@@ -124,14 +115,14 @@ DayCloseStore::Corrections DayCloseStore::corrections(const QDate& closing) cons
         out.invoices << id;
         const bool exists = !q.value(1).isNull();
         const bool closedBefore = !q.value(6).isNull() || !q.value(7).isNull();
-        const QDate nowDay = dayOf(q.value(3));
+        const QDate nowDay = sql::storedDate(q.value(3));
         // The invoice counts in a closed day's figures only while its day is closed (the day
         // being closed now counts it among its own invoices).
         const bool nowInClosedDay = exists && nowDay != closing && q.value(10).toInt() > 0;
         const QString number = exists ? q.value(2).toString() : q.value(6).toString();
         const Money nowCharge = money(q.value(4));
         const Money nowPaid = money(q.value(5));
-        const QDate thenDay = dayOf(q.value(7));
+        const QDate thenDay = sql::storedDate(q.value(7));
         const Money thenCharge = money(q.value(8));
         const Money thenPaid = money(q.value(9));
 
@@ -230,7 +221,7 @@ QList<DayClose> DayCloseStore::readCloses(const QString& where, const QVariantLi
         DayClose c;
         c.id = q.value(0).toLongLong();
         c.zNumber = q.value(1).toInt();
-        c.day = dayOf(q.value(2));
+        c.day = sql::storedDate(q.value(2));
         c.closedAt = q.value(3).toDateTime();
         c.closedBy = q.value(4).toString();
         c.invoices = q.value(5).toInt();
@@ -265,8 +256,8 @@ QList<CloseLine> DayCloseStore::linesOf(qint64 closeId) const
         {closeId});
     QList<CloseLine> lines;
     while (q.next())
-        lines.append({CloseSection(q.value(0).toInt()), q.value(1).toString(), dayOf(q.value(2)), q.value(3).toInt(),
-            money(q.value(4)), money(q.value(5)), money(q.value(6))});
+        lines.append({CloseSection(q.value(0).toInt()), q.value(1).toString(), sql::storedDate(q.value(2)),
+            q.value(3).toInt(), money(q.value(4)), money(q.value(5)), money(q.value(6))});
     return lines;
 }
 

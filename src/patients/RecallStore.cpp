@@ -1,5 +1,6 @@
 #include "patients/RecallStore.h"
 
+#include "data/StoredDate.h"
 #include "data/Transaction.h"
 
 #include <QCoreApplication>
@@ -10,15 +11,6 @@ namespace halvern {
 namespace {
 
 QDate firstOfMonth(const QDate& d) { return QDate(d.year(), d.month(), 1); }
-
-QDate dayOf(const QVariant& v)
-{
-    if (v.isNull())
-        return {};
-    if (v.metaType().id() == QMetaType::QDate)
-        return v.toDate();
-    return QDate::fromString(v.toString().left(10), Qt::ISODate);
-}
 
 } // namespace
 
@@ -111,13 +103,13 @@ QList<RecallRow> RecallStore::ofMonth(const QDate& month) const
         r.patient = q.value(2).toString().trimmed();
         r.mobile = q.value(3).toString();
         r.reason = q.value(4).toString();
-        r.month = dayOf(q.value(5));
+        r.month = sql::storedDate(q.value(5));
         r.status = q.value(6).toInt();
         r.noContact = q.value(7).toInt() != 0;
         r.notes = q.value(8).toString();
         r.version = q.value(9).toLongLong();
         r.attempts = q.value(10).toInt();
-        r.lastAttemptDate = dayOf(q.value(11));
+        r.lastAttemptDate = sql::storedDate(q.value(11));
         r.lastOutcome = q.value(12).toInt();
         rows.append(r);
     }
