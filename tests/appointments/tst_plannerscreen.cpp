@@ -66,9 +66,11 @@ struct Planner {
     }
     const PlannerModel* model() const { return screen.model(); }
     QString cell(int row, int column) const { return model()->layout().text(row, column); }
+    // The middle of that row's own slot, also inside a merged appointment.
     QPoint centre(int row, int column) const
     {
-        return grid->visualRect(grid->model()->index(row - 1, column - 1)).center();
+        return QPoint(grid->columnViewportPosition(column - 1) + grid->columnWidth(column - 1) / 2,
+            grid->rowViewportPosition(row - 1) + grid->rowHeight(row - 1) / 2);
     }
     // A drag in the grid's own numbering, from (row, column) to (endRow, column).
     void drag(int row, int column, int endRow)
@@ -87,11 +89,11 @@ struct Planner {
         QTest::mouseMove(grid->viewport(), to);
         QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, to);
     }
-    // The bottom edge of the appointment drawn at (row, column), as the grid shows it.
-    QPoint bottomEdge(int row, int column) const
+    // The bottom edge of an appointment whose last row is `lastRow`.
+    QPoint bottomEdge(int lastRow, int column) const
     {
-        const QRect r = grid->visualRect(grid->model()->index(row - 1, column - 1));
-        return QPoint(r.center().x(), r.bottom() - 1);
+        return QPoint(
+            centre(lastRow, column).x(), grid->rowViewportPosition(lastRow - 1) + grid->rowHeight(lastRow - 1) - 2);
     }
 
     PlannerScreen screen;
@@ -407,7 +409,7 @@ private Q_SLOTS:
         QCOMPARE(placed(c.mona), (QList<qint64> {c.amal, 2, 5, 1, 1}));
 
         // Her bottom edge down one row: one slot longer, up to Ravi's start.
-        p.carry(p.bottomEdge(2, 1), 5, 1);
+        p.carry(p.bottomEdge(4, 1), 5, 1);
         QCOMPARE(placed(c.mona), (QList<qint64> {c.amal, 2, 6, 1, 1}));
         QCOMPARE(p.cell(5, 1), QStringLiteral("Mona Saleh\n Mob:0501111111"));
 
