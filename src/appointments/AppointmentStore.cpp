@@ -85,10 +85,11 @@ QList<PlannerDoctor> AppointmentStore::doctorsOf(const QDate& date) const
 
 QList<PlannerAppointment> AppointmentStore::appointmentsOf(const QDate& date) const
 {
-    QString statement = QStringLiteral("SELECT A.appId, A.app_doctor, A.app_time_from, A.app_time_to, A.app_status,"
-                                       " P.patient_firstname, P.patient_lastname, P.patient_mobileno"
-                                       " FROM APPOINTMENTS A JOIN PATIENT_DETAILS P ON P.patientId = A.app_patientId"
-                                       " WHERE A.app_date >= ? AND A.app_date < ?");
+    QString statement
+        = QStringLiteral("SELECT A.appId, A.app_doctor, A.app_time_from, A.app_time_to, A.app_status,"
+                         " P.patient_firstname, P.patient_lastname, P.patient_mobileno,"
+                         " A.row_version FROM APPOINTMENTS A JOIN PATIENT_DETAILS P ON P.patientId = A.app_patientId"
+                         " WHERE A.app_date >= ? AND A.app_date < ?");
     QVariantList params {date, date.addDays(1)};
     if (!Dialect::of(m_db).isSQLite()) {
         // PostgreSQL would join a busy day by scanning the whole patient table;
@@ -110,6 +111,7 @@ QList<PlannerAppointment> AppointmentStore::appointmentsOf(const QDate& date) co
         a.patientFirstName = q.value(5).toString();
         a.patientLastName = q.value(6).toString();
         a.patientMobile = q.value(7).toString();
+        a.version = q.value(8).toLongLong();
         rows.append(a);
     }
     q.finish();
@@ -251,6 +253,22 @@ AppointmentStore::Outcome AppointmentStore::update(qint64 id, const AppointmentI
         return Outcome::ChangedElsewhere; // the row exists (looked at above, under the lock)
     tx.commit();
     return Outcome::Saved;
+}
+
+int AppointmentStore::noShowCount(qint64 patientId) const
+{
+    return sql::scalar(m_db,
+        QStringLiteral("SELECT COUNT(*) FROM APPOINTMENTS WHERE app_patientId = ? AND app_status = ?"),
+        {patientId, int(BookingRules::NoShow)})
+        .toInt();
+}
+
+sql::VersionedWrite AppointmentStore::setStatus(qint64 id, qint64 version, int status)
+{
+    return sql::updateVersioned(m_db, appointmentsTable,
+        QStringLiteral("app_status = CASE WHEN app_status = %1 THEN %1 ELSE ? END, app_date_modified = ?")
+            .arg(BookingRules::Invoiced),
+        {status, QDate::currentDate()}, QStringLiteral("appId"), id, version);
 }
 
 } // namespace halvern

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Sql.h"
+
 #include <QDate>
 #include <QList>
 #include <QSqlDatabase>
@@ -36,6 +38,7 @@ struct PlannerAppointment {
     QString patientFirstName;
     QString patientLastName;
     QString patientMobile;
+    qint64 version = 0; // row_version, named by a move
 };
 
 // What one rebuild of the planner reads.
@@ -121,6 +124,12 @@ public:
     // change dates stay, and so does the status of an invoiced one (4). Throws DbError
     // when it no longer exists.
     Outcome update(qint64 id, const AppointmentInput& in, qint64 version);
+    // How many appointments of the patient are marked as no-shows.
+    int noShowCount(qint64 patientId) const;
+    // Sets the status of appointment `id` as drawn at `version`; an invoiced one keeps
+    // its status. Nothing is written when another workstation changed it meanwhile.
+    sql::VersionedWrite setStatus(qint64 id, qint64 version, int status);
+
     // Inserts many appointments at once, made and changed `today`, in the order given, and
     // gives their ids in that order. For filling a clinic whose calendar is planned whole: it
     // checks no overlaps, the caller plans none.

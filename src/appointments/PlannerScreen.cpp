@@ -1,6 +1,8 @@
 #include "appointments/PlannerScreen.h"
 
 #include "appointments/AppointmentDialog.h"
+#include "appointments/BookingRules.h"
+#include "appointments/PlannerDrag.h"
 #include "appointments/PlannerModel.h"
 #include "appointments/PlannerView.h"
 #include "core/Navigator.h"
@@ -16,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QScrollBar>
@@ -49,6 +52,9 @@ void PlannerScreen::createLayout()
     m_todayButton = form::button(tr("Today"), QStringLiteral("cmd_today"));
     m_refreshButton = form::button(tr("Refresh"), QStringLiteral("cmd_Refresh"));
     m_printButton = form::button(tr("Print List"), QStringLiteral("cmd_applist"));
+    m_undoMoveButton = form::button(tr("Undo Move"), QStringLiteral("cmd_undo_move"));
+    m_undoMoveButton->setToolTip(tr("Puts the appointment moved last back where it was (Ctrl+Z)"));
+    m_undoMoveButton->setEnabled(false);
 
     m_model = new PlannerModel(this);
     m_grid = new PlannerView(m_model);
@@ -58,6 +64,7 @@ void PlannerScreen::createLayout()
     bar->addWidget(m_dateEdit);
     bar->addWidget(m_todayButton);
     bar->addWidget(m_refreshButton);
+    bar->addWidget(m_undoMoveButton);
     bar->addStretch();
     bar->addWidget(m_printButton);
 
@@ -76,11 +83,28 @@ void PlannerScreen::connectSignals()
     connect(m_printButton, &QPushButton::clicked, this, &PlannerScreen::cmd_applist_clicked);
     connect(m_grid, &PlannerView::selectionReleased, this, &PlannerScreen::grd_Apps_released);
     connect(m_grid, &PlannerView::doctorHeaderClicked, this, &PlannerScreen::grd_Apps_doctorClicked);
+    connect(m_grid, &PlannerView::appointmentDropped, this, [this](qint64 id, int grabRow, int row, int column) {
+        moveAppointment(id, PlannerDrag::dropped(m_model->layout(), id, grabRow, row, column));
+    });
+    connect(m_grid, &PlannerView::appointmentStretched, this,
+        [this](qint64 id, int endRow) { moveAppointment(id, PlannerDrag::stretched(m_model->layout(), id, endRow)); });
+    connect(m_grid, &PlannerView::appointmentMenuRequested, this, &PlannerScreen::showAppointmentMenu);
+    connect(m_undoMoveButton, &QPushButton::clicked, this, &PlannerScreen::undoLastMove);
     // Typing a date or stepping it with the arrows does not rebuild; Enter and
     // closing the calendar do.
     m_calendar = m_dateEdit->calendarWidget();
     m_dateEdit->installEventFilter(this);
     m_calendar->installEventFilter(this);
+}
+
+void PlannerScreen::keyPressEvent(QKeyEvent* event)
+{
+    // Ctrl+Z on the grid (a text box with the focus keeps it for its own text).
+    if (event->matches(QKeySequence::Undo)) {
+        undoLastMove();
+        return;
+    }
+    Screen::keyPressEvent(event);
 }
 
 bool PlannerScreen::eventFilter(QObject* watched, QEvent* event)
@@ -280,6 +304,87 @@ void PlannerScreen::grd_Apps_doctorClicked(int column)
             return;
         if (Navigator* nav = m_ctx.navigator())
             nav->openScreen(keys::employees, QVariant::fromValue(EmployeeHandover {doctor}));
+    });
+}
+
+void PlannerScreen::moveAppointment(qint64 id, const std::optional<Placement>& to)
+{
+    guardedHere([&] {
+        const PlannerAppointment* shown = m_model->layout().appointment(id);
+        if (!shown)
+            return;
+        if (!to) {
+            m_ctx.messenger().warning(
+                AppointmentMover::refusalText(AppointmentMover::Result::Invalid), Messenger::applicationTitle());
+            return;
+        }
+        if (to->doctorId == shown->doctorId && to->timeFrom == shown->timeFrom && to->timeTo == shown->timeTo)
+            return; // dropped where it was
+        const AppointmentMover::Outcome out = AppointmentMover(m_ctx.db()).move(id, shown->version, *to);
+        if (out.result == AppointmentMover::Result::Moved) {
+            m_lastMove = LastMove {id, out.newVersion, out.before};
+            m_undoMoveButton->setEnabled(true);
+            rebuild();
+            return;
+        }
+        m_ctx.messenger().warning(AppointmentMover::refusalText(out), Messenger::applicationTitle());
+        if (out.result == AppointmentMover::Result::ChangedElsewhere || out.result == AppointmentMover::Result::Gone)
+            rebuild();
+    });
+}
+
+void PlannerScreen::undoLastMove()
+{
+    guardedHere([&] {
+        if (!m_lastMove)
+            return;
+        const LastMove last = *m_lastMove;
+        const AppointmentMover::Outcome out
+            = AppointmentMover(m_ctx.db()).move(last.appointmentId, last.version, last.before);
+        if (out.result == AppointmentMover::Result::Moved || out.result == AppointmentMover::Result::ChangedElsewhere
+            || out.result == AppointmentMover::Result::Gone) {
+            // Undone, or no longer ours to undo.
+            m_lastMove.reset();
+            m_undoMoveButton->setEnabled(false);
+        }
+        if (out.result != AppointmentMover::Result::Moved)
+            m_ctx.messenger().warning(AppointmentMover::refusalText(out), Messenger::applicationTitle());
+        rebuild();
+    });
+}
+
+void PlannerScreen::showAppointmentMenu(qint64 id, const QPoint& globalPos)
+{
+    const PlannerAppointment* shown = m_model->layout().appointment(id);
+    if (!shown)
+        return;
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("mnu_appointment_status"));
+    QAction* noShow = menu.addAction(tr("No-show"));
+    noShow->setObjectName(QStringLiteral("act_noshow"));
+    noShow->setEnabled(shown->status != BookingRules::Invoiced && shown->status != BookingRules::NoShow);
+    QAction* booked = menu.addAction(tr("Booked"));
+    booked->setObjectName(QStringLiteral("act_booked"));
+    booked->setEnabled(shown->status == BookingRules::NoShow);
+    connect(noShow, &QAction::triggered, this, [this, id] { setAppointmentStatus(id, BookingRules::NoShow); });
+    connect(booked, &QAction::triggered, this, [this, id] { setAppointmentStatus(id, BookingRules::Booked); });
+    menu.exec(globalPos);
+}
+
+void PlannerScreen::setAppointmentStatus(qint64 id, int status)
+{
+    guardedHere([&] {
+        const PlannerAppointment* shown = m_model->layout().appointment(id);
+        if (!shown)
+            return;
+        const sql::VersionedWrite written = m_store.setStatus(id, shown->version, status);
+        if (written == sql::VersionedWrite::ChangedElsewhere)
+            m_ctx.messenger().warning(AppointmentMover::refusalText(AppointmentMover::Result::ChangedElsewhere),
+                Messenger::applicationTitle());
+        else if (written == sql::VersionedWrite::Gone)
+            m_ctx.messenger().warning(
+                AppointmentMover::refusalText(AppointmentMover::Result::Gone), Messenger::applicationTitle());
+        rebuild();
     });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "appointments/AppointmentMover.h"
 #include "appointments/AppointmentStore.h"
 #include "core/Handovers.h"
 #include "core/Screen.h"
@@ -8,6 +9,7 @@
 #include <QDate>
 #include <QSet>
 #include <functional>
+#include <optional>
 
 class QDateEdit;
 class QPushButton;
@@ -37,6 +39,7 @@ private:
     void createLayout();
     void connectSignals();
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
     // The one procedure behind loading, the date events, Today, Refresh and the
     // return from the booking dialog.
@@ -59,6 +62,13 @@ private:
     void grd_Apps_released(int anchorRow, int anchorColumn, int endRow);
     void grd_Apps_doctorClicked(int column);
 
+    // A drag of an appointment asks for `to`: the same record moves there, or the
+    // refusal is shown and the grid stays. Ctrl+Z puts the last move back.
+    void moveAppointment(qint64 id, const std::optional<Placement>& to);
+    void undoLastMove();
+    void showAppointmentMenu(qint64 id, const QPoint& globalPos);
+    void setAppointmentStatus(qint64 id, int status);
+
     // Handlers of this screen show errors titled with the application title.
     template <class F> void guardedHere(F&& body)
     {
@@ -72,12 +82,19 @@ private:
     AppointmentStore m_store;
     AppointmentHandover m_handover;
     BookingOpener m_openBooking;
+    struct LastMove {
+        qint64 appointmentId = 0;
+        qint64 version = 0; // what the move left
+        Placement before;
+    };
+    std::optional<LastMove> m_lastMove;
 
     QDateEdit* m_dateEdit;
     QWidget* m_calendar = nullptr; // the date's drop-down calendar
     QPushButton* m_todayButton;
     QPushButton* m_refreshButton;
     QPushButton* m_printButton;
+    QPushButton* m_undoMoveButton;
     PlannerModel* m_model;
     PlannerView* m_grid;
 

@@ -9,6 +9,7 @@ namespace halvern {
 // load only, so it is fixed once the main window shows.
 struct AppGlobals {
     QString rightsString;
+    qint64 employeeId = 0; // the logged-in user's employee; 0 when nobody logged in
     qint16 discountLimit = 0;
     QString windowTitle;
     QString clinicName;

@@ -26,5 +26,8 @@ inline const QString photoViewer = QStringLiteral("photoviewer");
 inline const QString backup = QStringLiteral("backup");
 inline const QString restore = QStringLiteral("restore");
 inline const QString yearlyFigures = QStringLiteral("yearly_figures");
+inline const QString tomorrow = QStringLiteral("tomorrow");
+inline const QString dayClose = QStringLiteral("day_close");
+inline const QString recalls = QStringLiteral("recalls");
 
 } // namespace halvern::keys

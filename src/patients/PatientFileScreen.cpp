@@ -1,4 +1,5 @@
 #include "patients/PatientFileScreen.h"
+#include "patients/RecallDialog.h"
 
 #include "core/KeyFilters.h"
 #include "core/ReportFormula.h"
@@ -270,6 +271,7 @@ void PatientFileScreen::createLayout()
     m_searchButton = form::button(tr("Search"), QStringLiteral("cmd_search"));
     m_printListButton = form::button(tr("Print List"), QStringLiteral("cmd_report"));
     m_printPatientButton = form::button(tr("Print Patient"), QStringLiteral("cmd_view"));
+    m_recallButton = form::button(tr("Recall in…"), QStringLiteral("cmd_recall"));
     m_patientList = new RecordGrid(tr("PATIENTS"),
         {tr("File "), tr("First Name"), tr("Last Name"), tr("Doctor"), tr("Phone "), tr("Mobile "), tr("City"),
             tr("Insurance")});
@@ -296,6 +298,7 @@ void PatientFileScreen::createLayout()
     searchRow->addStretch();
     searchRow->addWidget(m_printListButton);
     searchRow->addWidget(m_printPatientButton);
+    searchRow->addWidget(m_recallButton);
     searchLayout->addLayout(searchRow);
     searchLayout->addWidget(m_patientList, 1000);
     searchLayout->addStretch(1); // holds the search row up while the lists are hidden
@@ -309,7 +312,7 @@ void PatientFileScreen::createLayout()
         m_insuranceNumber, m_mobile, m_phone, m_fax, m_email, m_emailButton, m_nationality, m_address, m_city, m_state,
         m_pobox, m_comments, m_employer, m_occupation, m_employerPhone, m_employerAddress, m_employerPobox,
         m_employerCity, m_diseases, m_uploadButton, m_addButton, m_saveButton, m_editButton, m_searchBox,
-        m_searchDoctor, m_searchInsurance, m_searchButton, m_printListButton, m_printPatientButton};
+        m_searchDoctor, m_searchInsurance, m_searchButton, m_printListButton, m_printPatientButton, m_recallButton};
     for (int i = 1; i < int(std::size(order)); ++i)
         setTabOrder(order[i - 1], order[i]);
 }
@@ -324,6 +327,7 @@ void PatientFileScreen::connectSignals()
     connect(m_searchButton, &QPushButton::clicked, this, [this] { guarded([&] { runSearch(); }); });
     connect(m_printListButton, &QPushButton::clicked, this, &PatientFileScreen::printList);
     connect(m_printPatientButton, &QPushButton::clicked, this, &PatientFileScreen::printPatient);
+    connect(m_recallButton, &QPushButton::clicked, this, &PatientFileScreen::recallPatient);
     connect(m_searchBox, &PatientBox::patientPicked, this, &PatientFileScreen::chooseSearchPatient);
     connect(m_patientList, &RecordGrid::rowChosen, this, &PatientFileScreen::choosePatientRow);
     connect(m_doctor, &QComboBox::currentTextChanged, m_doctor, &QComboBox::setToolTip);
@@ -771,6 +775,18 @@ void PatientFileScreen::printPatient()
             QStringLiteral("chk_insurance=True")};
         request.selection = QStringLiteral("{Patient_Details.patientId} = ") + QString::number(m_patientId);
         showReport(request);
+    });
+}
+
+void PatientFileScreen::recallPatient()
+{
+    guarded([&] {
+        if (m_patientId == 0) {
+            information(tr("Select the Patient to View"));
+            return;
+        }
+        RecallDialog dialog(m_ctx, m_patientId, m_firstName->text() + u' ' + m_lastName->text(), this);
+        dialog.exec();
     });
 }
 

@@ -76,6 +76,7 @@ bool RightsStore::loadrights(const QString& login, const QString& password, AppG
     if (!account)
         return false;
     globals.rightsString = account->rights;
+    globals.employeeId = account->empid;
     globals.discountLimit = discountLimitOf(account->discount);
     return true;
 }

@@ -117,9 +117,14 @@ private Q_SLOTS:
         if (found)
             QCOMPARE(account->rightsId, id);
 
-        AppGlobals g {"keep", 3, "title", "clinic"};
+        AppGlobals g;
+        g.rightsString = "keep";
+        g.discountLimit = 3;
+        g.windowTitle = "title";
+        g.clinicName = "clinic";
         QCOMPARE(store.loadrights(typedLogin, typedPassword, g), found);
         QCOMPARE(g.rightsString, found ? QStringLiteral("1111001") : QStringLiteral("keep"));
+        QCOMPARE(g.employeeId, found ? qint64(2) : qint64(0)); // the account's employee
         QCOMPARE(g.discountLimit, qint16(found ? 25 : 3));
         QCOMPARE(g.windowTitle, QStringLiteral("title"));
         QCOMPARE(g.clinicName, QStringLiteral("clinic"));
@@ -186,7 +191,9 @@ private Q_SLOTS:
         sql::exec(t.db(),
             "INSERT INTO rights (empid, emp_login, emp_password, emp_discount, emp_rights) VALUES (?, ?, ?, ?, ?)",
             {1, encryptpass("a"), PasswordHash::make("pw", PasswordHash::minimum()), sql::nullReal(), sql::nullText()});
-        AppGlobals g {"x", 9, {}, {}};
+        AppGlobals g;
+        g.rightsString = "x";
+        g.discountLimit = 9;
         QVERIFY(storeOf(t).loadrights("a", "pw", g));
         QCOMPARE(g.rightsString, QString());
         QCOMPARE(g.discountLimit, qint16(0));
