@@ -123,7 +123,12 @@ QSqlDatabase Database::open(const DatabaseUrl& url, const QString& name)
         db.setPort(url.port);
         db.setDatabaseName(url.databaseName);
         db.setUserName(url.userName);
-        db.setConnectOptions(url.connectOptions);
+        // A server that does not answer at all would otherwise hold the screen for good when a
+        // lost connection is made again; the settings may set their own limit.
+        QString options = url.connectOptions;
+        if (!options.contains(QLatin1String("connect_timeout=")))
+            options += (options.isEmpty() ? QString() : QStringLiteral(";")) + QStringLiteral("connect_timeout=10");
+        db.setConnectOptions(options);
     }
     if (!db.isValid())
         throw DbError(QStringLiteral("The database driver for %1 is not installed.").arg(url.display()));
