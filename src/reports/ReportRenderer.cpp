@@ -189,8 +189,8 @@ void mirrorForRightToLeft(QTextDocument* doc)
             d += qobject_cast<const QTextTable*>(f) ? 1 : 0;
         return d;
     };
-    std::stable_sort(tables.begin(), tables.end(),
-        [&](const QTextTable* a, const QTextTable* b) { return depth(a) > depth(b); });
+    std::stable_sort(
+        tables.begin(), tables.end(), [&](const QTextTable* a, const QTextTable* b) { return depth(a) > depth(b); });
     for (QTextTable* t : tables) {
         const int rows = t->rows();
         const int columns = t->columns();
