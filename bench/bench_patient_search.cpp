@@ -443,16 +443,19 @@ void run(const QString& label, const QSqlDatabase& db, const QString& url, int p
                     .arg(directory.bytes() / 1048576.0, 0, 'f', 1));
         }
         Timing found;
+        // After the largest id: a kept database (--reuse) already holds the newcomers of earlier runs.
+        const qint64 firstNew
+            = sql::scalar(other, QStringLiteral("SELECT MAX(patientId) FROM PATIENT_DETAILS")).toLongLong() + 1;
         for (int i = 0; i < 5; ++i) {
-            const qint64 id = patients + 1 + i;
+            const qint64 id = firstNew + i;
             t.restart();
             sql::exec(other,
                 QStringLiteral("INSERT INTO PATIENT_DETAILS (patientId, patient_firstname, patient_lastname,"
                                " patient_regno, patient_doctor, patient_insurance, patient_status)"
                                " VALUES (?, ?, 'Newcomer', ?, 1, 0, 1)"),
-                {id, QStringLiteral("Qwerty%1").arg(i), QString::number(id)});
+                {id, QStringLiteral("Qwerty%1").arg(id), QString::number(id)});
             PatientQuery probe;
-            probe.text = QStringLiteral("Qwerty%1").arg(i);
+            probe.text = QStringLiteral("Qwerty%1").arg(id);
             while (t.elapsed() < 10000) {
                 const auto m = directory.findInCopy(probe);
                 if (m && !m->rows.isEmpty())
