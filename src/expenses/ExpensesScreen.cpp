@@ -28,8 +28,8 @@ namespace halvern {
 
 namespace {
 
-const QString allEntry = QStringLiteral("All");
-const QString selectEntry = QStringLiteral("Select");
+QString allEntry() { return ExpensesScreen::tr("All"); }
+QString selectEntry() { return ExpensesScreen::tr("Select"); }
 constexpr int pageSize = 200;
 
 // Units and unit price start as "1" and "0"; a zero total reads "0" as they do.
@@ -272,13 +272,13 @@ void ExpensesScreen::loadLists()
     QList<NamedId> categories;
     for (const ExpenseCategory& c : m_categories.allByName())
         categories.append({c.id, c.name});
-    fillNamed(m_searchCategoryList, allEntry, categories);
+    fillNamed(m_searchCategoryList, allEntry(), categories);
     const QList<NamedId> modes = m_store.paymentModes();
-    fillNamed(m_paymentModeList, selectEntry, modes);
-    fillNamed(m_searchPaymentModeList, allEntry, modes);
+    fillNamed(m_paymentModeList, selectEntry(), modes);
+    fillNamed(m_searchPaymentModeList, allEntry(), modes);
     const QList<NamedId> makers = m_store.makers();
-    fillNamed(m_madeByList, selectEntry, makers);
-    fillNamed(m_searchMadeByList, allEntry, makers);
+    fillNamed(m_madeByList, selectEntry(), makers);
+    fillNamed(m_searchMadeByList, allEntry(), makers);
     m_categoryEdit->clear();
     m_categoryId = 0;
 }

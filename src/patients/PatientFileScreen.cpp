@@ -37,10 +37,13 @@ namespace halvern {
 
 namespace {
 
-const QString selectEntry = QStringLiteral("Select");
-const QString allEntry = QStringLiteral("All");
-const QString noneEntry = QStringLiteral("None");
-const QString fileNumberTakenMessage = QStringLiteral("This File No Already Exists Please Enter Different File No");
+QString selectEntry() { return PatientFileScreen::tr("Select"); }
+QString allEntry() { return PatientFileScreen::tr("All"); }
+QString noneEntry() { return PatientFileScreen::tr("None"); }
+QString fileNumberTakenMessage()
+{
+    return PatientFileScreen::tr("This File No Already Exists Please Enter Different File No");
+}
 
 QLineEdit* box(const char* name, int maxLength = 100)
 {
@@ -352,13 +355,13 @@ void PatientFileScreen::fillLists()
 {
     const auto doctors = m_store.doctors();
     const auto companies = m_store.companies();
-    fillList(m_doctor, selectEntry, doctors);
-    fillList(m_insurance, noneEntry, companies);
-    fillList(m_searchDoctor, allEntry, doctors);
-    fillList(m_searchInsurance, allEntry, companies);
+    fillList(m_doctor, selectEntry(), doctors);
+    fillList(m_insurance, noneEntry(), companies);
+    fillList(m_searchDoctor, allEntry(), doctors);
+    fillList(m_searchInsurance, allEntry(), companies);
     fillList(m_nationality, {}, m_store.countries());
-    fillList(m_sex, selectEntry, m_store.sexes());
-    fillList(m_title, selectEntry, m_store.titles());
+    fillList(m_sex, selectEntry(), m_store.sexes());
+    fillList(m_title, selectEntry(), m_store.titles());
 }
 
 void PatientFileScreen::fillDiseases(bool activeOnly)
@@ -474,9 +477,9 @@ bool PatientFileScreen::checksFail(bool forEdit)
     const Check first {
         m_firstName->text().trimmed().isEmpty(), tr("Please enter Patient First Name"), true, m_firstName};
     const Check last {m_lastName->text().trimmed().isEmpty(), tr("Please enter Patient Last Name"), true, m_lastName};
-    const Check sex {m_sex->currentText() == selectEntry, tr("Please Select Sex"), false, m_sex};
-    const Check title {m_title->currentText() == selectEntry, tr("Please Select Title"), false, m_title};
-    const Check doctor {m_doctor->currentText() == selectEntry, tr("Please select the Doctor!!!"), true, m_doctor};
+    const Check sex {m_sex->currentText() == selectEntry(), tr("Please Select Sex"), false, m_sex};
+    const Check title {m_title->currentText() == selectEntry(), tr("Please Select Title"), false, m_title};
+    const Check doctor {m_doctor->currentText() == selectEntry(), tr("Please select the Doctor!!!"), true, m_doctor};
     const Check mobile {m_mobile->text().isEmpty(), tr("Please enter Patient Mobile No."), true, m_mobile};
     const QDate dateOfBirth = m_dateOfBirth->value();
     const Check born {dateOfBirth.isValid() && dateOfBirth > QDate::currentDate(),
@@ -518,7 +521,7 @@ void PatientFileScreen::savePatient()
         const bool automatic
             = m_plan.scheme == FileNumberPlan::AutoNumber || m_plan.scheme == FileNumberPlan::AutoNumberWithLetters;
         if (m_store.fileNumberTaken(automatic ? m_fileNumber->text() : p.fileNumber)) {
-            information(fileNumberTakenMessage);
+            information(fileNumberTakenMessage());
             m_fileNumber->setFocus();
             return;
         }
@@ -535,7 +538,7 @@ void PatientFileScreen::savePatient()
         p.image = storedPhoto();
         switch (m_store.insert(p, m_plan)) {
         case PatientWrite::FileNumberTaken:
-            information(fileNumberTakenMessage);
+            information(fileNumberTakenMessage());
             m_fileNumber->setFocus();
             return;
         case PatientWrite::InsuranceNumberTaken:
@@ -561,7 +564,7 @@ void PatientFileScreen::editPatient()
             return;
         Patient p = typedPatient();
         if (m_plan.scheme == FileNumberPlan::Manual && m_store.fileNumberTaken(p.fileNumber, m_patientId)) {
-            information(fileNumberTakenMessage);
+            information(fileNumberTakenMessage());
             m_fileNumber->setFocus();
             return;
         }
@@ -570,7 +573,7 @@ void PatientFileScreen::editPatient()
         p.image = storedPhoto();
         switch (m_store.update(p, m_plan.scheme)) {
         case PatientWrite::FileNumberTaken:
-            information(fileNumberTakenMessage);
+            information(fileNumberTakenMessage());
             return;
         case PatientWrite::ChangedElsewhere:
             // Nothing was written; what was typed stays until the user chooses.
