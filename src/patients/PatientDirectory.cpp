@@ -1,5 +1,6 @@
 #include "patients/PatientDirectory.h"
 
+#include "core/ThreadPriority.h"
 #include "data/Database.h"
 #include "data/Dialect.h"
 #include "data/Sql.h"
@@ -577,7 +578,9 @@ PatientDirectory::PatientDirectory(const QSqlDatabase& db)
     m_worker->moveToThread(m_workerThread.get());
     connect(m_feed, &ChangeFeed::changed, m_worker, [this](const QList<RowChange>& c) { m_worker->changed(c); });
     connect(m_feed, &ChangeFeed::everythingChanged, m_worker, [this] { m_worker->everythingChanged(); });
-    m_workerThread->start(QThread::LowPriority);
+    m_workerThread->start();
+    QMetaObject::invokeMethod(
+        m_worker, [] { lowerCurrentThreadPriority(); }, Qt::QueuedConnection);
 }
 
 PatientDirectory::~PatientDirectory() = default;
