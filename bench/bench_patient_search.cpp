@@ -10,10 +10,11 @@
 // this process is given too. Goals: no stall over 16 ms, p99 of a keystroke 16 ms or less, a
 // new patient found within 2 s.
 //   bench_patient_search [--patients N] [--engine sqlite|postgresql|both] [--folder DIR]
-//                        [--keep] [--reuse] [--drop-caches] [--memory]
+//                        [--keep] [--reuse] [--drop-caches] [--memory] [--loading-only]
 // --keep leaves the databases (SQLite under --folder, PostgreSQL halvern_bench_patients) for
 // --reuse, which skips building them. --memory opens the program's main window with the Patient
-// File on the kept database and gives the resident memory once the copy is read.
+// File on the kept database and gives the resident memory once the copy is read. --loading-only
+// stops after typing while the copy is read.
 // PostgreSQL: HALVERN_BENCH_PG (else HALVERN_TEST_PG), the URL of a server database from which
 // the benchmark makes its own database. Generated databases stay out of the repository.
 #include "BenchClock.h"
@@ -295,8 +296,12 @@ struct StallMeter {
         timer.setTimerType(Qt::PreciseTimer);
         QObject::connect(&timer, &QTimer::timeout, [this] {
             const double now = clock.nsecsElapsed() / 1e6;
-            if (last >= 0)
-                longest = std::max(longest, now - last - 5);
+            if (last >= 0) {
+                const double waited = now - last - 5;
+                longest = std::max(longest, waited);
+                if (waited > 16)
+                    over.append({now, waited});
+            }
             last = now;
         });
         clock.start();
@@ -306,6 +311,7 @@ struct StallMeter {
     QElapsedTimer clock;
     double last = -1;
     double longest = 0;
+    QList<std::pair<double, double>> over; // (when, how long) of every stall over 16 ms
 };
 
 void dropCaches(bool wanted, const QString& label)
@@ -322,7 +328,8 @@ void dropCaches(bool wanted, const QString& label)
     }
 }
 
-void run(const QString& label, const QSqlDatabase& db, const QString& url, int patients, bool reuse, bool drop)
+void run(const QString& label, const QSqlDatabase& db, const QString& url, int patients, bool reuse, bool drop,
+    bool loadingOnly)
 {
     QElapsedTimer t;
     if (!reuse) {
@@ -377,6 +384,15 @@ void run(const QString& label, const QSqlDatabase& db, const QString& url, int p
                        " a keystroke's own work %2; its answer %3")
             .arg(stall.longest, 0, 'f', 1)
             .arg(handler.summary(), answer.summary()));
+    // Where the long stalls fell: while the copy was read, or as it became ready.
+    const double openedAt = stall.clock.nsecsElapsed() / 1e6 - t.elapsed();
+    QStringList overs;
+    for (const auto& [when, waited] : std::as_const(stall.over))
+        overs << QStringLiteral("%1 ms at %2 ms").arg(waited, 0, 'f', 1).arg(when - openedAt - readyAfter, 0, 'f', 0);
+    if (!overs.isEmpty())
+        say(label, QStringLiteral("stalls over 16 ms (time from the copy being ready): %1").arg(overs.join(u", ")));
+    if (loadingOnly)
+        return;
 
     // 4: each screen's box on the ready copy.
     for (const BoxKind& kind : boxKinds) {
@@ -443,16 +459,19 @@ void run(const QString& label, const QSqlDatabase& db, const QString& url, int p
                     .arg(directory.bytes() / 1048576.0, 0, 'f', 1));
         }
         Timing found;
+        // After the largest id: a kept database (--reuse) already holds the newcomers of earlier runs.
+        const qint64 firstNew
+            = sql::scalar(other, QStringLiteral("SELECT MAX(patientId) FROM PATIENT_DETAILS")).toLongLong() + 1;
         for (int i = 0; i < 5; ++i) {
-            const qint64 id = patients + 1 + i;
+            const qint64 id = firstNew + i;
             t.restart();
             sql::exec(other,
                 QStringLiteral("INSERT INTO PATIENT_DETAILS (patientId, patient_firstname, patient_lastname,"
                                " patient_regno, patient_doctor, patient_insurance, patient_status)"
                                " VALUES (?, ?, 'Newcomer', ?, 1, 0, 1)"),
-                {id, QStringLiteral("Qwerty%1").arg(i), QString::number(id)});
+                {id, QStringLiteral("Qwerty%1").arg(id), QString::number(id)});
             PatientQuery probe;
-            probe.text = QStringLiteral("Qwerty%1").arg(i);
+            probe.text = QStringLiteral("Qwerty%1").arg(id);
             while (t.elapsed() < 10000) {
                 const auto m = directory.findInCopy(probe);
                 if (m && !m->rows.isEmpty())
@@ -512,7 +531,7 @@ int main(int argc, char** argv)
     int patients = 1000000;
     QString engine = QStringLiteral("both");
     QString folder = QDir::tempPath();
-    bool keep = false, reuse = false, drop = false, memory = false;
+    bool keep = false, reuse = false, drop = false, memory = false, loadingOnly = false;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
         const QString a = args.at(i);
@@ -528,6 +547,8 @@ int main(int argc, char** argv)
             reuse = keep = true;
         else if (a == QLatin1String("--drop-caches"))
             drop = true;
+        else if (a == QLatin1String("--loading-only"))
+            loadingOnly = true;
         else if (a == QLatin1String("--memory"))
             memory = reuse = keep = true;
     }
@@ -544,7 +565,7 @@ int main(int argc, char** argv)
                 if (memory)
                     measureProgram(QStringLiteral("SQLite"), db);
                 else
-                    run(QStringLiteral("SQLite"), db, url, patients, reuse, drop);
+                    run(QStringLiteral("SQLite"), db, url, patients, reuse, drop, loadingOnly);
             }
             Database::close(QStringLiteral("bench"));
             if (!keep)
@@ -570,7 +591,7 @@ int main(int argc, char** argv)
                 if (memory)
                     measureProgram(QStringLiteral("PostgreSQL"), db);
                 else
-                    run(QStringLiteral("PostgreSQL"), db, u.toString(), patients, reuse, drop);
+                    run(QStringLiteral("PostgreSQL"), db, u.toString(), patients, reuse, drop, loadingOnly);
             }
             Database::close(QStringLiteral("bench"));
             if (!keep) {

@@ -97,9 +97,8 @@ void print(const QString& what, const Figures& f)
     out << what << ": first " << QString::number(f.first, 'f', 3) << " ms, median "
         << QString::number(percentile(f.keystrokes, 0.5), 'f', 3) << " ms, p99 "
         << QString::number(percentile(f.keystrokes, 0.99), 'f', 3) << " ms, worst "
-        << QString::number(*std::max_element(f.keystrokes.cbegin(), f.keystrokes.cend()), 'f', 3)
-        << " ms; CPU " << QString::number(f.cpu / f.keystrokes.size(), 'f', 4) << " ms a key (load "
-        << loadAverage() << ")\n";
+        << QString::number(*std::max_element(f.keystrokes.cbegin(), f.keystrokes.cend()), 'f', 3) << " ms; CPU "
+        << QString::number(f.cpu / f.keystrokes.size(), 'f', 4) << " ms a key (load " << loadAverage() << ")\n";
     out.flush();
 }
 
@@ -118,7 +117,7 @@ int main(int argc, char** argv)
     QList<QLineEdit*> plainBoxes;
     TypingScreen::fill(&plain, plainBoxes);
     plain.show();
-    const Figures without = typeInto(plainBoxes, keys, [] { });
+    const Figures without = typeInto(plainBoxes, keys, [] {});
 
     ScriptedMessenger messenger;
     AppContext ctx(QSqlDatabase(), messenger);
@@ -130,8 +129,7 @@ int main(int argc, char** argv)
     print(QStringLiteral("plain form   "), without);
     print(QStringLiteral("guarded form "), with);
     out << "added a key (median): "
-        << QString::number(percentile(with.keystrokes, 0.5) - percentile(without.keystrokes, 0.5), 'f', 3)
-        << " ms\n";
+        << QString::number(percentile(with.keystrokes, 0.5) - percentile(without.keystrokes, 0.5), 'f', 3) << " ms\n";
 
     QList<double> checks;
     QElapsedTimer timer;
@@ -143,8 +141,8 @@ int main(int argc, char** argv)
     }
     out << "closing check over " << boxCount << " typed boxes: first " << QString::number(checks.first(), 'f', 3)
         << " ms, median " << QString::number(percentile(checks, 0.5), 'f', 3) << " ms, worst "
-        << QString::number(*std::max_element(checks.cbegin(), checks.cend()), 'f', 3) << " ms (unsaved: "
-        << (unsaved ? "yes" : "no") << ", load " << loadAverage() << ")\n";
+        << QString::number(*std::max_element(checks.cbegin(), checks.cend()), 'f', 3)
+        << " ms (unsaved: " << (unsaved ? "yes" : "no") << ", load " << loadAverage() << ")\n";
     out << "peak memory " << peakMegabytes() << " MB\n";
     return screen.handled == keys && unsaved ? 0 : 1;
 }

@@ -11,7 +11,7 @@ packages=(
   qt6-charts-dev libqt6opengl6-dev libxlsxwriter-dev libminizip-dev python3-openpyxl
   qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
   libsodium-dev libkainjow-mustache-dev libsqlite3-dev libpq-dev
-  libbenchmark-dev sqlite3 time
+  libbenchmark-dev sqlite3 time python3-icalendar
   clang libclang-rt-14-dev
   postgresql postgresql-client
   xvfb xauth x11-apps imagemagick poppler-utils zstd gzip

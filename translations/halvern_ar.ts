@@ -86,136 +86,8 @@
 <context>
     <name>MenuTable</name>
     <message>
-        <source>System Task</source>
-        <translation>مهام النظام</translation>
-    </message>
-    <message>
-        <source>Log Out ...</source>
-        <translation>تسجيل الخروج ...</translation>
-    </message>
-    <message>
-        <source>Exit</source>
-        <translation>خروج</translation>
-    </message>
-    <message>
-        <source>Masters</source>
-        <translation>البيانات الأساسية</translation>
-    </message>
-    <message>
-        <source>Clinic Data</source>
-        <translation>بيانات العيادة</translation>
-    </message>
-    <message>
-        <source>Treatments</source>
-        <translation>العلاجات</translation>
-    </message>
-    <message>
-        <source>Doctors &amp;&amp; Staff</source>
-        <translation>الأطباء &amp;&amp; الموظفون</translation>
-    </message>
-    <message>
-        <source>Designations</source>
-        <translation>الوظائف</translation>
-    </message>
-    <message>
-        <source>Insurances</source>
-        <translation>شركات التأمين</translation>
-    </message>
-    <message>
-        <source>Insurance Prices</source>
-        <translation>أسعار التأمين</translation>
-    </message>
-    <message>
-        <source>Expense Category</source>
-        <translation>فئات المصروفات</translation>
-    </message>
-    <message>
         <source>Disease Classification</source>
         <translation>تصنيف الأمراض</translation>
-    </message>
-    <message>
-        <source>Diseases</source>
-        <translation>الأمراض</translation>
-    </message>
-    <message>
-        <source>Access Rights</source>
-        <translation>صلاحيات الدخول</translation>
-    </message>
-    <message>
-        <source>Patients</source>
-        <translation>المرضى</translation>
-    </message>
-    <message>
-        <source>Patient File</source>
-        <translation>ملف المريض</translation>
-    </message>
-    <message>
-        <source>Patient Medical Records</source>
-        <translation>السجلات الطبية للمرضى</translation>
-    </message>
-    <message>
-        <source>Patient Photo Records</source>
-        <translation>سجلات صور المرضى</translation>
-    </message>
-    <message>
-        <source>Appointments</source>
-        <translation>المواعيد</translation>
-    </message>
-    <message>
-        <source>Daily Appointments</source>
-        <translation>المواعيد اليومية</translation>
-    </message>
-    <message>
-        <source>Invoices</source>
-        <translation>الفواتير</translation>
-    </message>
-    <message>
-        <source>invoices</source>
-        <translation>الفواتير</translation>
-    </message>
-    <message>
-        <source>Expenses</source>
-        <translation>المصروفات</translation>
-    </message>
-    <message>
-        <source>Reports</source>
-        <translation>التقارير</translation>
-    </message>
-    <message>
-        <source>Yearly Sales</source>
-        <translation>المبيعات السنوية</translation>
-    </message>
-    <message>
-        <source>Yearly Expenses</source>
-        <translation>المصروفات السنوية</translation>
-    </message>
-    <message>
-        <source>Profit &amp;&amp; Loss</source>
-        <translation>الأرباح &amp;&amp; الخسائر</translation>
-    </message>
-    <message>
-        <source>Tools</source>
-        <translation>أدوات</translation>
-    </message>
-    <message>
-        <source>Refresh</source>
-        <translation>تحديث</translation>
-    </message>
-    <message>
-        <source>{IMG:9}Backup Database</source>
-        <translation>{IMG:9}نسخ احتياطي لقاعدة البيانات</translation>
-    </message>
-    <message>
-        <source>{IMG:13}Restore Database</source>
-        <translation>{IMG:13}استعادة قاعدة البيانات</translation>
-    </message>
-    <message>
-        <source>{IMG:10}Calculator</source>
-        <translation>{IMG:10}الآلة الحاسبة</translation>
-    </message>
-    <message>
-        <source>{IMG:8}Notepad</source>
-        <translation>{IMG:8}المفكرة</translation>
     </message>
     <message>
         <source>{IMG:3}Security Policy</source>
@@ -250,10 +122,6 @@
         <translation>{IMG:30}إرسال رسالة إلى حاسوب في الشبكة</translation>
     </message>
     <message>
-        <source>Windows</source>
-        <translation>النوافذ</translation>
-    </message>
-    <message>
         <source>Cascade</source>
         <translation>تتالٍ</translation>
     </message>
@@ -270,10 +138,6 @@
         <translation>ترتيب الأيقونات</translation>
     </message>
     <message>
-        <source>Help</source>
-        <translation>مساعدة</translation>
-    </message>
-    <message>
         <source>{IMG:18}Keyboard Help</source>
         <translation>{IMG:18}مساعدة لوحة المفاتيح</translation>
     </message>
@@ -282,8 +146,148 @@
         <translation>{IMG:32}عرض تلميحات البدء</translation>
     </message>
     <message>
-        <source>{IMG:19}About</source>
-        <translation>{IMG:19}حول البرنامج</translation>
+        <source>&amp;System Task</source>
+        <translation>&amp;مهام النظام</translation>
+    </message>
+    <message>
+        <source>&amp;Log Out ...</source>
+        <translation>&amp;تسجيل الخروج ...</translation>
+    </message>
+    <message>
+        <source>&amp;Close Screen</source>
+        <translation>&amp;إغلاق الشاشة</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>&amp;خروج</translation>
+    </message>
+    <message>
+        <source>&amp;Masters</source>
+        <translation>&amp;البيانات الأساسية</translation>
+    </message>
+    <message>
+        <source>&amp;Clinic Data</source>
+        <translation>&amp;بيانات العيادة</translation>
+    </message>
+    <message>
+        <source>&amp;Treatments</source>
+        <translation>&amp;العلاجات</translation>
+    </message>
+    <message>
+        <source>&amp;Doctors &amp;&amp; Staff</source>
+        <translation>&amp;الأطباء &amp;&amp; الموظفون</translation>
+    </message>
+    <message>
+        <source>Desi&amp;gnations</source>
+        <translation>&amp;الوظائف</translation>
+    </message>
+    <message>
+        <source>&amp;Insurances</source>
+        <translation>&amp;شركات التأمين</translation>
+    </message>
+    <message>
+        <source>Insurance &amp;Prices</source>
+        <translation>&amp;أسعار التأمين</translation>
+    </message>
+    <message>
+        <source>&amp;Expense Category</source>
+        <translation>&amp;فئات المصروفات</translation>
+    </message>
+    <message>
+        <source>Di&amp;seases</source>
+        <translation>&amp;الأمراض</translation>
+    </message>
+    <message>
+        <source>&amp;Access Rights</source>
+        <translation>&amp;صلاحيات الدخول</translation>
+    </message>
+    <message>
+        <source>&amp;Patients</source>
+        <translation>&amp;المرضى</translation>
+    </message>
+    <message>
+        <source>Patient &amp;File</source>
+        <translation>&amp;ملف المريض</translation>
+    </message>
+    <message>
+        <source>Patient &amp;Medical Records</source>
+        <translation>&amp;السجلات الطبية للمرضى</translation>
+    </message>
+    <message>
+        <source>Patient P&amp;hoto Records</source>
+        <translation>&amp;سجلات صور المرضى</translation>
+    </message>
+    <message>
+        <source>&amp;Appointments</source>
+        <translation>&amp;المواعيد</translation>
+    </message>
+    <message>
+        <source>&amp;Daily Appointments</source>
+        <translation>&amp;المواعيد اليومية</translation>
+    </message>
+    <message>
+        <source>&amp;Invoices</source>
+        <translation>&amp;الفواتير</translation>
+    </message>
+    <message>
+        <source>&amp;invoices</source>
+        <translation>&amp;الفواتير</translation>
+    </message>
+    <message>
+        <source>&amp;Expenses</source>
+        <translation>&amp;المصروفات</translation>
+    </message>
+    <message>
+        <source>&amp;Reports</source>
+        <translation>&amp;التقارير</translation>
+    </message>
+    <message>
+        <source>Yearly &amp;Sales</source>
+        <translation>&amp;المبيعات السنوية</translation>
+    </message>
+    <message>
+        <source>Yearly &amp;Expenses</source>
+        <translation>&amp;المصروفات السنوية</translation>
+    </message>
+    <message>
+        <source>&amp;Profit &amp;&amp; Loss</source>
+        <translation>&amp;الأرباح &amp;&amp; الخسائر</translation>
+    </message>
+    <message>
+        <source>&amp;Tools</source>
+        <translation>&amp;أدوات</translation>
+    </message>
+    <message>
+        <source>&amp;Refresh</source>
+        <translation>&amp;تحديث</translation>
+    </message>
+    <message>
+        <source>{IMG:9}&amp;Backup Database</source>
+        <translation>{IMG:9}&amp;نسخ احتياطي لقاعدة البيانات</translation>
+    </message>
+    <message>
+        <source>{IMG:13}R&amp;estore Database</source>
+        <translation>{IMG:13}&amp;استعادة قاعدة البيانات</translation>
+    </message>
+    <message>
+        <source>{IMG:10}&amp;Calculator</source>
+        <translation>{IMG:10}&amp;الآلة الحاسبة</translation>
+    </message>
+    <message>
+        <source>{IMG:8}&amp;Notepad</source>
+        <translation>{IMG:8}&amp;المفكرة</translation>
+    </message>
+    <message>
+        <source>&amp;Windows</source>
+        <translation>&amp;النوافذ</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;مساعدة</translation>
+    </message>
+    <message>
+        <source>{IMG:19}&amp;About</source>
+        <translation>{IMG:19}&amp;حول البرنامج</translation>
     </message>
 </context>
 <context>
@@ -1403,6 +1407,24 @@ Please insert a disk to backup your data<byte value="xd"/>
     </message>
 </context>
 <context>
+    <name>halvern::OptionalDateEdit</name>
+    <message>
+        <source>no date</source>
+        <translation>بلا تاريخ</translation>
+    </message>
+</context>
+<context>
+    <name>halvern::PatientBox</name>
+    <message>
+        <source>Searching…</source>
+        <translation>جارٍ البحث…</translation>
+    </message>
+    <message>
+        <source>Only the first %1 patients are shown: keep typing to narrow the list.</source>
+        <translation>تُعرض أول %1 من المرضى فقط: تابع الكتابة لتضييق القائمة.</translation>
+    </message>
+</context>
+<context>
     <name>halvern::PatientFileScreen</name>
     <message>
         <source>Patient File</source>
@@ -1553,10 +1575,6 @@ Please insert a disk to backup your data<byte value="xd"/>
         <translation>اسم العائلة</translation>
     </message>
     <message>
-        <source>Only the first %1 patients are shown: keep typing to narrow the list.</source>
-        <translation>يُعرض أول %1 مريض فقط: تابع الكتابة لتضييق القائمة.</translation>
-    </message>
-    <message>
         <source>PATIENTS</source>
         <translation>المرضى</translation>
     </message>
@@ -1641,10 +1659,6 @@ Please insert a disk to backup your data<byte value="xd"/>
         <translation>اختر ملف صورة!!!</translation>
     </message>
     <message>
-        <source>The chosen file is not a picture that can be read.</source>
-        <translation>الملف المختار ليس صورة يمكن قراءتها.</translation>
-    </message>
-    <message>
         <source> Email Address Blank </source>
         <translation> عنوان البريد الإلكتروني فارغ </translation>
     </message>
@@ -1663,6 +1677,14 @@ Please insert a disk to backup your data<byte value="xd"/>
     <message>
         <source>Import...</source>
         <translation>استيراد...</translation>
+    </message>
+    <message>
+        <source>Unlisted (%1)</source>
+        <translation>غير مدرج (%1)</translation>
+    </message>
+    <message>
+        <source>This patient was changed at another workstation since you opened it. Show the new details?</source>
+        <translation>تغيّرت بيانات هذا المريض في محطة عمل أخرى منذ أن فتحته. هل تريد عرض البيانات الجديدة؟</translation>
     </message>
 </context>
 <context>
@@ -1769,6 +1791,17 @@ Please insert a disk to backup your data<byte value="xd"/>
             <numerusform>تم استيراد %n مريض.</numerusform>
             <numerusform>تم استيراد %n مريض.</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>halvern::PatientPhotos</name>
+    <message>
+        <source>The chosen picture is too large (more than %1 megapixels).</source>
+        <translation>الصورة المختارة كبيرة جدًا (أكثر من %1 ميغابكسل).</translation>
+    </message>
+    <message>
+        <source>The chosen file is not a picture that can be read.</source>
+        <translation>الملف المختار ليس صورة يمكن قراءتها.</translation>
     </message>
 </context>
 <context>
@@ -1890,6 +1923,12 @@ Please insert a disk to backup your data<byte value="xd"/>
     <message>
         <source>Reports are not available.</source>
         <translation>التقارير غير متاحة.</translation>
+    </message>
+    <message>
+        <source>%1 holds input that has not been saved.
+Close it and lose that input?</source>
+        <translation>%1 يحتوي على مدخلات لم تُحفظ.
+هل تريد إغلاقه وفقدان هذه المدخلات؟</translation>
     </message>
 </context>
 <context>

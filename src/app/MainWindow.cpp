@@ -1,4 +1,5 @@
 #include "app/MainWindow.h"
+#include "ui/widgets/ConnectionStatus.h"
 
 #include "app/AboutDialog.h"
 #include "app/ScreenCatalog.h"
@@ -173,6 +174,11 @@ MainWindow::MainWindow(AppContext& ctx, Settings* settings, QWidget* parent)
     // A maximised screen leaves the next one as its catalogue entry has it.
     m_mdiArea->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
     setCentralWidget(m_mdiArea);
+    // The database and its connection at the right end of the menu bar: a status bar of its own
+    // would take a line from every screen at 1366x768.
+    auto* connection = new ConnectionStatus(ctx.db(), ctx.messenger(), this);
+    connection->setContentsMargins(8, 0, 8, 0);
+    menuBar()->setCornerWidget(connection, Qt::TopRightCorner);
 
     for (int i = 1; i <= 35; ++i) {
         const QString file = QStringLiteral(":/halvern/icons/img%1.svg").arg(i);

@@ -18,7 +18,11 @@ QString sideBar(const char* caption, int size, int backColour)
 
 MenuEntry bar(const char* name, const char* caption, int size, int colour)
 {
-    return {MenuEntry::Kind::SideBar, QLatin1String(name), sideBar(caption, size, colour)};
+    MenuEntry entry;
+    entry.kind = MenuEntry::Kind::SideBar;
+    entry.name = QLatin1String(name);
+    entry.caption = sideBar(caption, size, colour);
+    return entry;
 }
 
 // The rights position of a screen comes from its catalogue entry.
@@ -81,11 +85,13 @@ const QList<MenuDef>& mainMenuTable()
                 screen("PPhoto", QT_TRANSLATE_NOOP("MenuTable", "Patient P&hoto Records"), "F7", keys::photos)}},
         {"mnu_appointment", QT_TRANSLATE_NOOP("MenuTable", "&Appointments"), false,
             {bar("mnu_appointment_bar", "APPOINTMENTS", 10, 8421376),
-                screen(
-                    "mnu_appointments", QT_TRANSLATE_NOOP("MenuTable", "&Daily Appointments"), "F6", keys::planner)}},
+                screen("mnu_appointments", QT_TRANSLATE_NOOP("MenuTable", "&Daily Appointments"), "F6", keys::planner),
+                screen("mnu_tomorrow", QT_TRANSLATE_NOOP("MenuTable", "&Tomorrow"), "", keys::tomorrow),
+                screen("mnu_recalls", QT_TRANSLATE_NOOP("MenuTable", "&Recalls"), "", keys::recalls)}},
         {"mnu_invoice", QT_TRANSLATE_NOOP("MenuTable", "&Invoices"), false,
             {bar("mnu_invoice_bar", "INVOICES", 10, 16512),
-                screen("mnu_invoices", QT_TRANSLATE_NOOP("MenuTable", "&invoices"), "F8", keys::invoices)}},
+                screen("mnu_invoices", QT_TRANSLATE_NOOP("MenuTable", "&invoices"), "F8", keys::invoices),
+                screen("mnu_day_close", QT_TRANSLATE_NOOP("MenuTable", "&Day Close"), "", keys::dayClose)}},
         {"mnu_expenses", QT_TRANSLATE_NOOP("MenuTable", "&Expenses"), false,
             {bar("mnu_expenses_bar", "EXPENSES", 10, 8388736),
                 screen("mnu_expense", QT_TRANSLATE_NOOP("MenuTable", "&Expenses"), "F9", keys::expenses)}},

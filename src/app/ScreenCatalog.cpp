@@ -1,9 +1,12 @@
 #include "app/ScreenCatalog.h"
 
 #include "appointments/PlannerScreen.h"
+#include "appointments/RecallsScreen.h"
+#include "appointments/TomorrowScreen.h"
 #include "audit/AuditTrailScreen.h"
 #include "backup/BackupScreen.h"
 #include "backup/RestoreScreen.h"
+#include "billing/DayCloseScreen.h"
 #include "billing/InsuranceCompaniesScreen.h"
 #include "billing/InsurancePricesScreen.h"
 #include "billing/InvoicesScreen.h"
@@ -81,6 +84,9 @@ const QList<ScreenEntry>& screenCatalog()
         {keys::planner, make<PlannerScreen>, 3, mainScreensExcept(keys::planner), ScreenWindow::Maximised},
         {keys::patients, make<PatientFileScreen>, 2, mainScreensExcept(keys::patients)},
         {keys::auditTrail, make<AuditTrailScreen>, 1, {}, ScreenWindow::Maximised},
+        {keys::tomorrow, make<TomorrowScreen>, 3, {}, ScreenWindow::Resizable},
+        {keys::dayClose, make<DayCloseScreen>, 4, {}, ScreenWindow::Maximised},
+        {keys::recalls, make<RecallsScreen>, 3, {}, ScreenWindow::Maximised},
     };
     return entries;
 }

@@ -2,9 +2,12 @@
 
 #include "appointments/BookingRules.h"
 #include "core/AppContext.h"
+#include "core/ChangedElsewhere.h"
 #include "core/Messenger.h"
+#include "data/DbError.h"
 #include "patients/PatientBox.h"
 #include "patients/PatientDirectory.h"
+#include "patients/RecallDialog.h"
 #include "ui/widgets/FormKit.h"
 
 #include <QComboBox>
@@ -100,14 +103,21 @@ void AppointmentDialog::createLayout()
     m_timeTo = form::comboBox(QStringLiteral("app_time_to"), 180);
     m_doctor = form::comboBox(QStringLiteral("cmb_Doctor"), 180);
     m_status = form::comboBox(QStringLiteral("cmb_Status"), 180);
-    m_status->addItems(
-        {QStringLiteral("Select"), QStringLiteral("Booked"), QStringLiteral("Waiting"), QStringLiteral("Cancelled")});
+    // Each item carries its status code; "No-show" has the next free one.
+    m_status->addItem(QStringLiteral("Select"), int(BookingRules::NoStatus));
+    m_status->addItem(QStringLiteral("Booked"), int(BookingRules::Booked));
+    m_status->addItem(QStringLiteral("Waiting"), int(BookingRules::Waiting));
+    m_status->addItem(QStringLiteral("Cancelled"), int(BookingRules::Cancelled));
+    m_status->addItem(tr("No-show"), int(BookingRules::NoShow));
+    m_noShowLabel = new QLabel;
+    m_noShowLabel->setObjectName(QStringLiteral("lbl_noshows"));
 
     m_saveButton = form::button(QStringLiteral("Save"), QStringLiteral("cmd_save"));
     m_followUpButton = form::button(QStringLiteral("Follow Up"), QStringLiteral("cmd_followup"));
     m_editButton = form::button(QStringLiteral("Edit"), QStringLiteral("cmd_modify"));
     m_invoiceButton = form::button(QStringLiteral("Invoice"), QStringLiteral("cmd_invoice"));
-    for (QPushButton* b : {m_saveButton, m_followUpButton, m_editButton, m_invoiceButton}) {
+    m_recallButton = form::button(tr("Recall in…"), QStringLiteral("cmd_recall"));
+    for (QPushButton* b : {m_saveButton, m_followUpButton, m_editButton, m_invoiceButton, m_recallButton}) {
         b->setEnabled(false);
         b->setAutoDefault(false);
     }
@@ -127,8 +137,10 @@ void AppointmentDialog::createLayout()
     fields->addWidget(m_timeTo, 3, 3);
     fields->addWidget(form::label(QStringLiteral("Status"), m_status), 4, 0);
     fields->addWidget(m_status, 4, 1);
+    fields->addWidget(m_noShowLabel, 4, 2, 1, 2);
 
-    fields->addLayout(form::buttonRow({m_saveButton, m_followUpButton, m_editButton, m_invoiceButton}), 5, 0, 1, 4);
+    fields->addLayout(
+        form::buttonRow({m_saveButton, m_followUpButton, m_editButton, m_invoiceButton, m_recallButton}), 5, 0, 1, 4);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);
@@ -155,6 +167,7 @@ void AppointmentDialog::connectSignals()
     connect(m_followUpButton, &QPushButton::clicked, this, &AppointmentDialog::cmd_followup_clicked);
     connect(m_editButton, &QPushButton::clicked, this, &AppointmentDialog::cmd_modify_clicked);
     connect(m_invoiceButton, &QPushButton::clicked, this, &AppointmentDialog::cmd_invoice_clicked);
+    connect(m_recallButton, &QPushButton::clicked, this, &AppointmentDialog::cmd_recall_clicked);
 }
 
 void AppointmentDialog::load()
@@ -187,6 +200,8 @@ void AppointmentDialog::load()
             // The appointment keeps its own patient, even when another has the same name.
             m_nameEdit->showPatient(shown->patientId, shown->patientFirstName + u' ' + shown->patientLastName);
             m_patientId = shown->patientId;
+            m_shownVersion = shown->version;
+            showNoShows();
             m_invoiced = shown->status == BookingRules::Invoiced;
             updateButtons();
             switch (shown->status) {
@@ -202,7 +217,7 @@ void AppointmentDialog::load()
                 m_invoiceButton->setEnabled(true);
                 break;
             default:
-                m_status->setCurrentIndex(shown->status >= 0 && shown->status < m_status->count() ? shown->status : -1);
+                m_status->setCurrentIndex(m_status->findData(shown->status));
                 m_invoiceButton->setEnabled(false);
                 break;
             }
@@ -276,12 +291,24 @@ void AppointmentDialog::updateButtons()
     m_editButton->setEnabled(patient && !adding);
     m_followUpButton->setEnabled(patient && !adding);
     m_invoiceButton->setEnabled(patient && !adding && !m_invoiced);
+    m_recallButton->setEnabled(patient);
 }
 
 void AppointmentDialog::patientChosen(qint64 id)
 {
     m_patientId = id;
     updateButtons();
+    showNoShows();
+}
+
+void AppointmentDialog::showNoShows()
+{
+    guarded([&] {
+        const int count = m_patientId > 0 ? m_store.noShowCount(m_patientId) : 0;
+        m_noShowLabel->setText(m_patientId > 0 ? tr("No-shows: %1").arg(count) : QString());
+        // A patient who has missed appointments before stands out.
+        m_noShowLabel->setStyleSheet(count > 0 ? QStringLiteral("color: #a00000; font-weight: bold;") : QString());
+    });
 }
 
 void AppointmentDialog::cmb_Doctor_changed(int index)
@@ -352,14 +379,33 @@ bool AppointmentDialog::writeAppointment(bool update)
     in.timeFrom = m_timeFrom->currentData().toLongLong();
     in.timeTo = m_timeTo->currentData().toLongLong();
     in.date = m_dateEdit->date();
-    in.status = m_status->currentIndex();
+    in.status = m_status->currentData().toInt();
     const AppointmentStore::Outcome outcome
-        = update ? m_store.update(m_handover.appointmentId, in) : m_store.insert(in);
+        = update ? m_store.update(m_handover.appointmentId, in, m_shownVersion) : m_store.insert(in);
     if (outcome == AppointmentStore::Outcome::Overlaps) {
         show(BookingRules::overlapFailure());
         return false;
     }
+    if (outcome == AppointmentStore::Outcome::ChangedElsewhere) {
+        // Nothing was written; the choices stay on screen unless the stored ones are wanted.
+        if (askToShowStored(
+                m_ctx.messenger(), m_ctx.title(), RecordKind::Appointment, sql::VersionedWrite::ChangedElsewhere))
+            showStored();
+        return false;
+    }
     return true;
+}
+
+void AppointmentDialog::showStored()
+{
+    const std::optional<Appointment> stored = m_store.find(m_handover.appointmentId);
+    if (!stored)
+        throw DbError(goneElsewhereMessage(RecordKind::Appointment));
+    m_handover.doctorId = stored->doctorId;
+    m_handover.appointmentDate = stored->date;
+    m_handover.timeFromId = stored->timeFrom;
+    m_handover.timeToId = stored->timeTo;
+    load();
 }
 
 void AppointmentDialog::cmd_save_clicked()
@@ -385,6 +431,17 @@ void AppointmentDialog::cmd_modify_clicked()
     guarded([&] {
         if (writeAppointment(true))
             accept();
+    });
+}
+
+void AppointmentDialog::cmd_recall_clicked()
+{
+    // The booking stays open: a recall is asked for beside it, not instead of it.
+    guarded([&] {
+        if (m_patientId <= 0)
+            return;
+        RecallDialog dialog(m_ctx, m_patientId, m_nameEdit->text(), this);
+        dialog.exec();
     });
 }
 

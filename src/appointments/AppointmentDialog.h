@@ -7,6 +7,7 @@
 
 class QComboBox;
 class QDateEdit;
+class QLabel;
 class QPushButton;
 
 namespace halvern {
@@ -37,6 +38,8 @@ private:
     void resizeEvent(QResizeEvent* event) override;
 
     void patientChosen(qint64 id);
+    // The chosen patient's no-shows, beside the status.
+    void showNoShows();
     void cmb_Doctor_changed(int index);
     void app_time_from_changed(int index);
     void app_time_to_changed(int index);
@@ -44,8 +47,11 @@ private:
     void cmd_followup_clicked();
     void cmd_modify_clicked();
     void cmd_invoice_clicked();
+    void cmd_recall_clicked();
 
     void updateButtons();
+    // Shows the appointment as stored now (after another workstation changed it).
+    void showStored();
     void setTimes(int from, int to);
     // The checks of Save, Follow Up and Edit, then the write; true when it was stored.
     bool writeAppointment(bool update);
@@ -60,6 +66,7 @@ private:
     bool m_loading = false;
     bool m_invoiced = false; // loaded with status 4: never invoiced again
     qint64 m_patientId = 0;
+    qint64 m_shownVersion = 0; // row_version of the appointment shown for Edit
 
     PatientBox* m_nameEdit;
     QDateEdit* m_dateEdit;
@@ -67,10 +74,12 @@ private:
     QComboBox* m_timeTo;
     QComboBox* m_doctor;
     QComboBox* m_status;
+    QLabel* m_noShowLabel;
     QPushButton* m_saveButton;
     QPushButton* m_followUpButton;
     QPushButton* m_editButton;
     QPushButton* m_invoiceButton;
+    QPushButton* m_recallButton;
 };
 
 } // namespace halvern

@@ -85,10 +85,11 @@ QList<PlannerDoctor> AppointmentStore::doctorsOf(const QDate& date) const
 
 QList<PlannerAppointment> AppointmentStore::appointmentsOf(const QDate& date) const
 {
-    QString statement = QStringLiteral("SELECT A.appId, A.app_doctor, A.app_time_from, A.app_time_to, A.app_status,"
-                                       " P.patient_firstname, P.patient_lastname, P.patient_mobileno"
-                                       " FROM APPOINTMENTS A JOIN PATIENT_DETAILS P ON P.patientId = A.app_patientId"
-                                       " WHERE A.app_date >= ? AND A.app_date < ?");
+    QString statement
+        = QStringLiteral("SELECT A.appId, A.app_doctor, A.app_time_from, A.app_time_to, A.app_status,"
+                         " P.patient_firstname, P.patient_lastname, P.patient_mobileno,"
+                         " A.row_version FROM APPOINTMENTS A JOIN PATIENT_DETAILS P ON P.patientId = A.app_patientId"
+                         " WHERE A.app_date >= ? AND A.app_date < ?");
     QVariantList params {date, date.addDays(1)};
     if (!Dialect::of(m_db).isSQLite()) {
         // PostgreSQL would join a busy day by scanning the whole patient table;
@@ -110,6 +111,7 @@ QList<PlannerAppointment> AppointmentStore::appointmentsOf(const QDate& date) co
         a.patientFirstName = q.value(5).toString();
         a.patientLastName = q.value(6).toString();
         a.patientMobile = q.value(7).toString();
+        a.version = q.value(8).toLongLong();
         rows.append(a);
     }
     q.finish();
@@ -137,12 +139,32 @@ QList<ListEntry> AppointmentStore::activeEmployees() const
     return rows;
 }
 
+bool AppointmentStore::anyOnDay(const QList<qint64>& ids, const QDate& date) const
+{
+    constexpr int perStatement = 500;
+    for (int first = 0; first < ids.size(); first += perStatement) {
+        const QList<qint64> part = ids.mid(first, perStatement);
+        QStringList marks;
+        QVariantList params {date, date.addDays(1)};
+        for (const qint64 id : part) {
+            marks << QStringLiteral("?");
+            params << id;
+        }
+        if (sql::exists(m_db,
+                QStringLiteral("SELECT appId FROM APPOINTMENTS WHERE app_date >= ? AND app_date < ? AND appId IN (%1)")
+                    .arg(marks.join(u',')),
+                params))
+            return true;
+    }
+    return false;
+}
+
 std::optional<Appointment> AppointmentStore::find(qint64 id) const
 {
     QSqlQuery q = sql::exec(m_db,
         QStringLiteral(
             "SELECT A.appId, A.app_patientId, A.app_doctor, A.app_time_from, A.app_time_to, A.app_date, A.app_status,"
-            " P.patient_firstname, P.patient_lastname"
+            " P.patient_firstname, P.patient_lastname, A.row_version"
             " FROM APPOINTMENTS A JOIN PATIENT_DETAILS P ON P.patientId = A.app_patientId"
             " WHERE A.appId = ?"),
         {id});
@@ -158,6 +180,7 @@ std::optional<Appointment> AppointmentStore::find(qint64 id) const
     a.status = q.value(6).toInt();
     a.patientFirstName = q.value(7).toString();
     a.patientLastName = q.value(8).toString();
+    a.version = q.value(9).toLongLong();
     return a;
 }
 
@@ -211,7 +234,7 @@ QList<qint64> AppointmentStore::insertMany(const QList<AppointmentInput>& rows, 
     return ids;
 }
 
-AppointmentStore::Outcome AppointmentStore::update(qint64 id, const AppointmentInput& in)
+AppointmentStore::Outcome AppointmentStore::update(qint64 id, const AppointmentInput& in, qint64 version)
 {
     Transaction tx(m_db);
     tx.lockForNewId(appointmentsTable);
@@ -221,13 +244,31 @@ AppointmentStore::Outcome AppointmentStore::update(qint64 id, const AppointmentI
         return Outcome::Overlaps;
     // An invoiced appointment stays invoiced whatever status is chosen, so it can
     // never be invoiced a second time.
-    sql::exec(m_db,
-        QStringLiteral("UPDATE APPOINTMENTS SET app_patientId = ?, app_doctor = ?, app_time_from = ?, app_time_to = ?,"
-                       " app_date = ?, app_status = CASE WHEN app_status = %1 THEN %1 ELSE ? END WHERE appId = ?")
+    const sql::VersionedWrite written = sql::updateVersioned(m_db, appointmentsTable,
+        QStringLiteral("app_patientId = ?, app_doctor = ?, app_time_from = ?, app_time_to = ?,"
+                       " app_date = ?, app_status = CASE WHEN app_status = %1 THEN %1 ELSE ? END")
             .arg(BookingRules::Invoiced),
-        {in.patientId, in.doctorId, in.timeFrom, in.timeTo, in.date, in.status, id});
+        {in.patientId, in.doctorId, in.timeFrom, in.timeTo, in.date, in.status}, QStringLiteral("appId"), id, version);
+    if (written != sql::VersionedWrite::Written)
+        return Outcome::ChangedElsewhere; // the row exists (looked at above, under the lock)
     tx.commit();
     return Outcome::Saved;
+}
+
+int AppointmentStore::noShowCount(qint64 patientId) const
+{
+    return sql::scalar(m_db,
+        QStringLiteral("SELECT COUNT(*) FROM APPOINTMENTS WHERE app_patientId = ? AND app_status = ?"),
+        {patientId, int(BookingRules::NoShow)})
+        .toInt();
+}
+
+sql::VersionedWrite AppointmentStore::setStatus(qint64 id, qint64 version, int status)
+{
+    return sql::updateVersioned(m_db, appointmentsTable,
+        QStringLiteral("app_status = CASE WHEN app_status = %1 THEN %1 ELSE ? END, app_date_modified = ?")
+            .arg(BookingRules::Invoiced),
+        {status, QDate::currentDate()}, QStringLiteral("appId"), id, version);
 }
 
 } // namespace halvern

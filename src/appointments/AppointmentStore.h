@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Sql.h"
+
 #include <QDate>
 #include <QList>
 #include <QSqlDatabase>
@@ -36,6 +38,7 @@ struct PlannerAppointment {
     QString patientFirstName;
     QString patientLastName;
     QString patientMobile;
+    qint64 version = 0; // row_version, named by a move
 };
 
 // What one rebuild of the planner reads.
@@ -57,6 +60,7 @@ struct Appointment {
     int status = 0;
     QString patientFirstName;
     QString patientLastName;
+    qint64 version = 0; // row_version as read: an Edit changes the row only while it is still this
 };
 
 // What the booking dialog writes.
@@ -80,7 +84,11 @@ struct ListEntry {
 // chosen as a range of app_date (the column is indexed), never by its parts.
 class AppointmentStore {
 public:
-    enum class Outcome { Saved, Overlaps };
+    enum class Outcome {
+        Saved,
+        Overlaps,
+        ChangedElsewhere, // another workstation changed the appointment since it was read: nothing was written
+    };
 
     explicit AppointmentStore(QSqlDatabase db)
         : m_db(std::move(db))
@@ -96,6 +104,10 @@ public:
     // All the planner reads for one day.
     PlannerDayData day(const QDate& date) const;
 
+    // Whether any of these appointments is on `date` (the planner asks about rows another
+    // workstation changed).
+    bool anyOnDay(const QList<qint64>& ids, const QDate& date) const;
+
     // Every active employee (not only doctors), by name.
     QList<ListEntry> activeEmployees() const;
     std::optional<Appointment> find(qint64 id) const;
@@ -108,9 +120,16 @@ public:
     // lock, so two workstations booking the same slot get one appointment and one
     // refusal. `newId` receives the id of an inserted appointment.
     Outcome insert(const AppointmentInput& in, qint64* newId = nullptr);
-    // Rewrites appointment `id`; its creation and change dates stay, and so does
-    // the status of an invoiced one (4). Throws DbError when it no longer exists.
-    Outcome update(qint64 id, const AppointmentInput& in);
+    // Rewrites appointment `id` while it still has the version read; its creation and
+    // change dates stay, and so does the status of an invoiced one (4). Throws DbError
+    // when it no longer exists.
+    Outcome update(qint64 id, const AppointmentInput& in, qint64 version);
+    // How many appointments of the patient are marked as no-shows.
+    int noShowCount(qint64 patientId) const;
+    // Sets the status of appointment `id` as drawn at `version`; an invoiced one keeps
+    // its status. Nothing is written when another workstation changed it meanwhile.
+    sql::VersionedWrite setStatus(qint64 id, qint64 version, int status);
+
     // Inserts many appointments at once, made and changed `today`, in the order given, and
     // gives their ids in that order. For filling a clinic whose calendar is planned whole: it
     // checks no overlaps, the caller plans none.

@@ -6,6 +6,24 @@ namespace halvern::BookingRules {
 
 qint64 effectiveEnd(qint64 timeFrom, qint64 timeTo) { return std::max(timeTo, timeFrom + 1); }
 
+QString statusName(int status)
+{
+    switch (status) {
+    case Booked:
+        return QStringLiteral("Booked");
+    case Waiting:
+        return QStringLiteral("Waiting");
+    case Cancelled:
+        return QStringLiteral("Cancelled");
+    case Invoiced:
+        return QStringLiteral("Invoiced");
+    case NoShow:
+        return QStringLiteral("No-show");
+    default:
+        return {};
+    }
+}
+
 bool overlap(qint64 from1, qint64 to1, qint64 from2, qint64 to2)
 {
     return from1 < effectiveEnd(from2, to2) && from2 < effectiveEnd(from1, to1);

@@ -9,14 +9,17 @@ namespace halvern {
 // rule, the checks of Save / Follow Up / Edit and the range proposed on opening.
 namespace BookingRules {
 
-// app_status. The dialog stores the position of the chosen status item (1-3);
-// the invoice screen writes 4.
-enum Status { NoStatus = 0, Booked = 1, Waiting = 2, Cancelled = 3, Invoiced = 4 };
+// app_status. The dialog stores the code of the chosen status item (1-3, 5);
+// the invoice screen writes 4. A patient who did not come is a no-show, the next
+// free code, so the codes of the others keep their meaning in stored rows and reports.
+enum Status { NoStatus = 0, Booked = 1, Waiting = 2, Cancelled = 3, Invoiced = 4, NoShow = 5 };
 
 // An appointment covers the slots from its start up to, not including, its end:
 // the slots the planner draws. One that ends where it starts still holds its
 // start slot.
 qint64 effectiveEnd(qint64 timeFrom, qint64 timeTo);
+// The status as lists and the calendar name it ("Booked" ... "No-show"; empty for none).
+QString statusName(int status);
 // Whether two appointments of one doctor on one day share a slot. Touching ones
 // (one starts where the other ends) do not.
 bool overlap(qint64 from1, qint64 to1, qint64 from2, qint64 to2);

@@ -17,6 +17,8 @@ std::optional<QColor> PlannerLayout::statusColour(int status)
         return QColor(255, 128, 128);
     case BookingRules::Invoiced:
         return QColor(255, 192, 128);
+    case BookingRules::NoShow:
+        return QColor(200, 170, 255); // light violet
     default:
         return std::nullopt;
     }
@@ -181,6 +183,21 @@ PlannerLayout::Click PlannerLayout::clickAt(int anchorRow, int anchorColumn, int
         click.timeToId = slotMap(last, 0);
     }
     return click;
+}
+
+const PlannerAppointment* PlannerLayout::appointment(qint64 id) const
+{
+    const auto i = m_appointmentIndex.constFind(id);
+    return i == m_appointmentIndex.cend() ? nullptr : &m_day.appointments.at(*i);
+}
+
+int PlannerLayout::rowOfSlot(qint64 timeId) const
+{
+    for (int r = 1; r < m_rows; ++r) {
+        if (m_slotMap.at(index(r, 0)) == timeId)
+            return r;
+    }
+    return 0;
 }
 
 } // namespace halvern

@@ -74,6 +74,11 @@ public:
     // selection running into another appointment of the doctor is refused.
     Click clickAt(int anchorRow, int anchorColumn, int endRow) const;
 
+    // The appointment of the day with this id, or none.
+    const PlannerAppointment* appointment(qint64 id) const;
+    // The grid row of a slot (0 when the day has no such slot).
+    int rowOfSlot(qint64 timeId) const;
+
 private:
     int index(int row, int column) const { return row * m_columns + column; }
 

@@ -3,6 +3,8 @@
 #include "appointments/PlannerDelegate.h"
 #include "appointments/PlannerModel.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMouseEvent>
@@ -75,15 +77,83 @@ void PlannerView::applyLayout()
     setMerging(m_merging);
 }
 
+qint64 PlannerView::appointmentAt(const QModelIndex& index) const
+{
+    return index.isValid() ? m_model->data(index, PlannerModel::AppointmentIdRole).toLongLong() : 0;
+}
+
+bool PlannerView::onBottomEdge(const QModelIndex& index, const QPoint& pos) const
+{
+    const qint64 id = appointmentAt(index);
+    if (id == 0)
+        return false;
+    // The edge of its last row, whether or not the rows are merged.
+    int last = index.row();
+    while (last + 1 < m_model->rowCount() && appointmentAt(m_model->index(last + 1, index.column())) == id)
+        ++last;
+    const QRect cell = visualRect(m_model->index(last, index.column()));
+    const int grip = std::max(3, QFontMetrics(font()).height() / 3);
+    return pos.y() >= cell.bottom() - grip && pos.y() <= cell.bottom() + 1;
+}
+
 void PlannerView::mousePressEvent(QMouseEvent* event)
 {
+    const QPoint pos = event->position().toPoint();
+    // The edge is judged on the grid as drawn, before merging goes off.
+    const QModelIndex pressed = indexAt(pos);
+    m_edgePress = event->button() == Qt::LeftButton && onBottomEdge(pressed, pos);
     setMerging(false);
-    m_anchor = indexAt(event->position().toPoint());
+    m_anchor = indexAt(pos);
+    m_dragged = event->button() == Qt::LeftButton ? appointmentAt(m_anchor) : 0;
+    m_drag = m_dragged != 0 ? Drag::Pending : Drag::None;
+    m_pressPos = pos;
     QTableView::mousePressEvent(event);
+}
+
+void PlannerView::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint pos = event->position().toPoint();
+    if (m_drag == Drag::Pending && (pos - m_pressPos).manhattanLength() >= QApplication::startDragDistance()
+        && indexAt(pos) != m_anchor) {
+        m_drag = m_edgePress ? Drag::Stretching : Drag::Moving;
+        viewport()->setCursor(m_drag == Drag::Stretching ? Qt::SizeVerCursor : Qt::ClosedHandCursor);
+    }
+    if (m_drag == Drag::Moving || m_drag == Drag::Stretching) {
+        // Show where it would land: the cell under the pointer.
+        const QModelIndex over = indexAt(pos);
+        if (over.isValid())
+            setCurrentIndex(over);
+        return;
+    }
+    QTableView::mouseMoveEvent(event);
+}
+
+void PlannerView::contextMenuEvent(QContextMenuEvent* event)
+{
+    const qint64 id = appointmentAt(indexAt(event->pos()));
+    if (id != 0)
+        Q_EMIT appointmentMenuRequested(id, event->globalPos());
 }
 
 void PlannerView::mouseReleaseEvent(QMouseEvent* event)
 {
+    const Drag drag = m_drag;
+    m_drag = Drag::None;
+    if (drag == Drag::Moving || drag == Drag::Stretching) {
+        viewport()->unsetCursor();
+        clearSelection();
+        setMerging(true);
+        const QModelIndex grabbed = m_anchor;
+        m_anchor = {};
+        const QModelIndex over = indexAt(event->position().toPoint());
+        if (event->button() != Qt::LeftButton || !over.isValid())
+            return; // dropped outside the slots: nothing moves
+        if (drag == Drag::Stretching)
+            Q_EMIT appointmentStretched(m_dragged, over.row() + 1);
+        else
+            Q_EMIT appointmentDropped(m_dragged, grabbed.row() + 1, over.row() + 1, over.column() + 1);
+        return;
+    }
     QTableView::mouseReleaseEvent(event);
     setMerging(true);
     if (event->button() != Qt::LeftButton || !m_anchor.isValid())

@@ -65,11 +65,24 @@ QVector<Column> columnsOf(const QSqlDatabase& source, const QSqlDatabase& target
     return columns;
 }
 
+// The tables a copy takes: every table of the first schema, and those added later that `db` has
+// (a backup made before they came has not).
+QStringList copiedTables(const QSqlDatabase& db)
+{
+    QStringList tables = Schema::tableNames();
+    const QStringList present = db.tables();
+    for (const QString& later : Schema::laterTableNames()) {
+        if (present.contains(later, Qt::CaseInsensitive))
+            tables << later;
+    }
+    return tables;
+}
+
 // Identity columns of the clinic's tables on a PostgreSQL database, by lower-case table name.
 QHash<QString, QString> identityColumns(const QSqlDatabase& db)
 {
     QHash<QString, QString> result;
-    const QStringList tables = Schema::tableNames();
+    const QStringList tables = Schema::tableNames() + Schema::laterTableNames();
     QSqlQuery q = sql::exec(db,
         QStringLiteral("SELECT table_name, column_name FROM information_schema.columns"
                        " WHERE table_schema = current_schema() AND is_identity = 'YES'"));
@@ -85,7 +98,7 @@ QHash<QString, QString> identityColumns(const QSqlDatabase& db)
 QHash<QString, qint64> countersOf(const QSqlDatabase& db)
 {
     QHash<QString, qint64> result;
-    const QStringList tables = Schema::tableNames();
+    const QStringList tables = Schema::tableNames() + Schema::laterTableNames();
     if (Dialect::of(db).isSQLite()) {
         if (!sql::exists(db, QStringLiteral("SELECT name FROM sqlite_master WHERE name = 'sqlite_sequence'")))
             return result;
@@ -266,7 +279,7 @@ QHash<QString, qint64> seedCounts()
             if (!db.open())
                 throw DbError(db.lastError().text());
             Schema::migrate(db);
-            for (const QString& table : Schema::tableNames())
+            for (const QString& table : Schema::tableNames() + Schema::laterTableNames())
                 result.insert(
                     table, sql::scalar(db, QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toLongLong());
             db.close();
@@ -293,7 +306,7 @@ void TableCopier::copy(const QSqlDatabase& source, const QSqlDatabase& target)
     // Every row of the target is replaced: one "everything changed" says it better than a
     // change per row.
     ChangeFeed::BulkWrite quiet(target);
-    for (const QString& table : Schema::tableNames())
+    for (const QString& table : copiedTables(source))
         copyTable(source, target, table);
     copyTrail(source, target);
     setCounters(target, counters);
@@ -305,7 +318,7 @@ void TableCopier::copy(const QSqlDatabase& source, const QSqlDatabase& target)
 bool TableCopier::holdsData(const QSqlDatabase& db)
 {
     const QHash<QString, qint64> seeded = seedCounts();
-    for (const QString& table : Schema::tableNames()) {
+    for (const QString& table : copiedTables(db)) {
         const qint64 rows = sql::scalar(db, QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toLongLong();
         if (rows > seeded.value(table))
             return true;

@@ -175,6 +175,7 @@ void InsuranceCompaniesScreen::selectCountry(qint64 countryId)
 InsuranceCompany InsuranceCompaniesScreen::typedCompany() const
 {
     InsuranceCompany c;
+    c.version = m_shownVersion;
     c.name = m_nameEdit->text();
     c.contactPerson = m_contactNameEdit->text();
     c.phone = m_phoneEdit->text();
@@ -208,6 +209,7 @@ void InsuranceCompaniesScreen::showCompany(const QVariant& key)
         if (!c)
             return;
         m_companyId = c->id;
+        m_shownVersion = c->version;
         m_nameEdit->setText(c->name);
         m_contactNameEdit->setText(c->contactPerson);
         m_phoneEdit->setText(c->phone);
@@ -260,7 +262,14 @@ void InsuranceCompaniesScreen::updateCompany()
         }
         m_saveButton->setEnabled(true);
         m_editButton->setEnabled(false);
-        m_store.update(m_companyId, typedCompany());
+        const sql::VersionedWrite written = m_store.update(m_companyId, typedCompany());
+        if (written != sql::VersionedWrite::Written) {
+            m_saveButton->setEnabled(false);
+            m_editButton->setEnabled(true);
+            if (storedRecordWanted(RecordKind::InsuranceCompany, written))
+                showCompany(m_companyId);
+            return;
+        }
         reloadGrid();
         emptyBoxes();
         warning(tr("Selected Insurance Company has been Updated Successfully!!!"));

@@ -62,6 +62,7 @@ private:
 
     InsuranceStore m_store;
     qint64 m_companyId = InsuranceStore::noneId; // the company picked in the grid
+    qint64 m_shownVersion = 0; // its row_version as shown
 };
 
 } // namespace halvern

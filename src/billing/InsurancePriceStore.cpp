@@ -12,13 +12,13 @@ namespace halvern {
 namespace {
 
 const QString listStatement = QStringLiteral(
-    "SELECT I.treat_code, I.ins_compid, T.treat_spec, T.treat_name, C.ins_name, I.price"
+    "SELECT I.treat_code, I.ins_compid, T.treat_spec, T.treat_name, C.ins_name, I.price, I.row_version"
     " FROM ins_price I, TREATMENTS T, PATIENT_INSURANCES C WHERE I.ins_compid = C.insId AND I.treat_code = T.treatId");
 
 InsurancePrice fromRow(const QSqlQuery& q)
 {
     return {q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toString(), q.value(3).toString(),
-        q.value(4).toString(), Money::fromVariant(q.value(5))};
+        q.value(4).toString(), Money::fromVariant(q.value(5)), q.value(6).toLongLong()};
 }
 
 } // namespace
@@ -97,21 +97,21 @@ void InsurancePriceStore::insert(qint64 treatId, qint64 companyId, Money price)
         {treatId, companyId, price.toVariant()});
 }
 
-void InsurancePriceStore::update(qint64 treatId, qint64 companyId, Money price)
+const QStringList pricePair {QStringLiteral("treat_code"), QStringLiteral("ins_compid")};
+
+sql::VersionedWrite InsurancePriceStore::update(qint64 treatId, qint64 companyId, Money price, qint64 version)
 {
-    QSqlQuery q
-        = sql::exec(m_db, QStringLiteral("UPDATE ins_price SET price = ? WHERE treat_code = ? AND ins_compid = ?"),
-            {price.toVariant(), treatId, companyId});
-    if (q.numRowsAffected() == 0)
+    const sql::VersionedWrite written = sql::updateVersioned(m_db, QStringLiteral("ins_price"),
+        QStringLiteral("price = ?"), {price.toVariant()}, pricePair, {treatId, companyId}, version);
+    if (written == sql::VersionedWrite::Gone)
         throw DbError(QCoreApplication::translate(
             "InsurancePriceStore", "The insurance price no longer exists; another workstation may have deleted it."));
+    return written;
 }
 
-bool InsurancePriceStore::remove(qint64 treatId, qint64 companyId)
+sql::VersionedWrite InsurancePriceStore::remove(qint64 treatId, qint64 companyId, qint64 version)
 {
-    QSqlQuery q = sql::exec(
-        m_db, QStringLiteral("DELETE FROM ins_price WHERE treat_code = ? AND ins_compid = ?"), {treatId, companyId});
-    return q.numRowsAffected() > 0;
+    return sql::deleteVersioned(m_db, QStringLiteral("ins_price"), pricePair, {treatId, companyId}, version);
 }
 
 } // namespace halvern

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Sql.h"
+
 #include "data/Money.h"
 
 #include <QList>
@@ -17,6 +19,7 @@ struct InsurancePrice {
     QString treatment;
     QString company;
     std::optional<Money> price;
+    qint64 version = 0; // row_version as read: a change or delete writes only while it is still this
 };
 
 // The search panel's choices; an empty member leaves that filter out.
@@ -46,9 +49,10 @@ public:
     // Throws DbError when the pair already has a price or the company is "None".
     void insert(qint64 treatId, qint64 companyId, Money price);
     // Throws DbError when the pair has no price (any more).
-    void update(qint64 treatId, qint64 companyId, Money price);
+    // Only while the price still has the version read (ChangedElsewhere: nothing written).
+    sql::VersionedWrite update(qint64 treatId, qint64 companyId, Money price, qint64 version);
     // False when the pair had no price.
-    bool remove(qint64 treatId, qint64 companyId);
+    sql::VersionedWrite remove(qint64 treatId, qint64 companyId, qint64 version);
 
 private:
     QSqlDatabase m_db;

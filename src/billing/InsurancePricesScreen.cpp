@@ -255,6 +255,7 @@ void InsurancePricesScreen::showPrice(const QVariant& key)
         m_treatmentCombo->setCurrentIndex(std::max(0, m_treatmentCombo->findData(p->treatId)));
         m_companyCombo->setCurrentIndex(std::max(0, m_companyCombo->findData(p->companyId)));
         m_priceEdit->setText(p->price ? TreatmentStore::priceText(*p->price) : QString());
+        m_shownVersion = p->version;
         // The pair addresses the row: only its price may change.
         for (QComboBox* l : {m_specialityCombo, m_treatmentCombo, m_companyCombo})
             l->setEnabled(false);
@@ -309,7 +310,13 @@ void InsurancePricesScreen::updatePrice()
         const std::optional<Money> price = typedPrice();
         if (!price)
             return;
-        m_store.update(codeOf(m_treatmentCombo), codeOf(m_companyCombo), *price);
+        const sql::VersionedWrite written
+            = m_store.update(codeOf(m_treatmentCombo), codeOf(m_companyCombo), *price, m_shownVersion);
+        if (written != sql::VersionedWrite::Written) {
+            if (storedRecordWanted(RecordKind::InsurancePrice, written))
+                showPrice(QVariantList {codeOf(m_treatmentCombo), codeOf(m_companyCombo)});
+            return;
+        }
         plain(tr("Insurance Price has been Updated"));
         setButtons(true, true, false, false);
         reset();
@@ -325,9 +332,16 @@ void InsurancePricesScreen::deletePrice()
         if (!m_ctx.messenger().ask(
                 Messenger::Icon::None, tr("Are you Sure you want to delete Insurance Price...?"), tr("Confirmation")))
             return;
-        m_store.remove(codeOf(m_treatmentCombo), codeOf(m_companyCombo));
+        const sql::VersionedWrite removed
+            = m_store.remove(codeOf(m_treatmentCombo), codeOf(m_companyCombo), m_shownVersion);
+        if (removed == sql::VersionedWrite::ChangedElsewhere) {
+            if (storedRecordWanted(RecordKind::InsurancePrice, removed))
+                showPrice(QVariantList {codeOf(m_treatmentCombo), codeOf(m_companyCombo)});
+            return;
+        }
         setButtons(true, false, false, false);
-        plain(tr("Insurance Price has been Deleted"));
+        plain(removed == sql::VersionedWrite::Gone ? goneElsewhereMessage(RecordKind::InsurancePrice)
+                                                   : tr("Insurance Price has been Deleted"));
         reset();
         showPrices();
     });

@@ -71,6 +71,7 @@ private:
     QPushButton* m_searchButton;
     QPushButton* m_printButton;
     RecordGrid* m_priceGrid;
+    qint64 m_shownVersion = 0; // row_version of the price shown
 
     InsurancePriceStore m_store;
     TreatmentStore m_treatments;

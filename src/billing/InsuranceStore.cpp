@@ -18,7 +18,7 @@ const QString table = QStringLiteral("PATIENT_INSURANCES");
 const QString selectColumns = QStringLiteral(
     "SELECT I.insId, I.ins_name, I.ins_contact_person, I.ins_phoneno, I.ins_mobileno, I.ins_fax, I.ins_email,"
     " I.ins_url, I.ins_city, I.ins_country, I.ins_address, I.ins_pobox, I.ins_notes, I.ins_company_status,"
-    " L.location FROM PATIENT_INSURANCES I");
+    " L.location, I.row_version FROM PATIENT_INSURANCES I");
 
 InsuranceCompany fromRow(const QSqlQuery& q)
 {
@@ -38,6 +38,7 @@ InsuranceCompany fromRow(const QSqlQuery& q)
     c.notes = q.value(12).toString();
     c.status = q.value(13).toInt();
     c.countryName = q.value(14).toString();
+    c.version = q.value(15).toLongLong();
     return c;
 }
 
@@ -132,22 +133,20 @@ qint64 InsuranceStore::insert(const InsuranceCompany& company)
     return id;
 }
 
-void InsuranceStore::update(qint64 id, const InsuranceCompany& company)
+sql::VersionedWrite InsuranceStore::update(qint64 id, const InsuranceCompany& company)
 {
     if (const std::optional<InsuranceRefusal> refusal = noneRuleRefusal(id, company.name))
         throw DbError(refusal->message);
-    QVariantList values = editedValues(company);
-    values << id;
     // Status and both dates stay as the company was added.
-    QSqlQuery q = sql::exec(m_db,
-        QStringLiteral("UPDATE PATIENT_INSURANCES SET ins_name = ?, ins_contact_person = ?,"
-                       " ins_phoneno = ?, ins_mobileno = ?, ins_fax = ?, ins_email = ?, ins_url = ?,"
-                       " ins_city = ?, ins_country = ?, ins_address = ?, ins_pobox = ?, ins_notes = ?"
-                       " WHERE insId = ?"),
-        values);
-    if (q.numRowsAffected() == 0)
+    const sql::VersionedWrite written = sql::updateVersioned(m_db, table,
+        QStringLiteral("ins_name = ?, ins_contact_person = ?, ins_phoneno = ?, ins_mobileno = ?, ins_fax = ?,"
+                       " ins_email = ?, ins_url = ?, ins_city = ?, ins_country = ?, ins_address = ?, ins_pobox = ?,"
+                       " ins_notes = ?"),
+        editedValues(company), QStringLiteral("insId"), id, company.version);
+    if (written == sql::VersionedWrite::Gone)
         throw DbError(QCoreApplication::translate(
             "InsuranceStore", "The insurance company no longer exists; another workstation may have removed it."));
+    return written;
 }
 
 } // namespace halvern

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Sql.h"
+
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -24,6 +26,7 @@ struct InsuranceCompany {
     QString notes;
     int status = 1;
     QString countryName; // location of countryId, when listed
+    qint64 version = 0; // row_version as read: a change writes only while it is still this
 };
 
 // The box of the company form a refused change points at.
@@ -68,7 +71,8 @@ public:
     qint64 insert(const InsuranceCompany& company);
     // Writes columns 1 to 12. Throws DbError when the "None" rule refuses the change and for a
     // company that no longer exists.
-    void update(qint64 id, const InsuranceCompany& company);
+    // Only while the company still has company.version (ChangedElsewhere: nothing written).
+    sql::VersionedWrite update(qint64 id, const InsuranceCompany& company);
 
 private:
     QSqlDatabase m_db;

@@ -301,26 +301,30 @@ QList<SavedInvoice> InvoiceStore::insertMany(const QList<InvoiceDraft>& drafts)
     return saved;
 }
 
-void InvoiceStore::update(qint64 invoiceId, const InvoiceDraft& d, const QDate& today)
+sql::VersionedWrite InvoiceStore::update(qint64 invoiceId, const InvoiceDraft& d, qint64 version, const QDate& today)
 {
     requireAtMostNine(d);
     const InvoiceFigures f = figuresOf(d.fee, d.discount, d.paid);
     Transaction tx(m_db);
     const TreatmentSlots slots = priceTreatments(d.insuranceId, d.deptId, d.treatmentIds);
-    QSqlQuery q = sql::exec(m_db,
-        QStringLiteral(
-            "UPDATE INVOICES SET inv_patient = ?, inv_doctor = ?, inv_treatments = ?, inv_insurance = ?,"
-            " inv_insurance_no = ?, inv_fees = ?, inv_discount = ?, inv_charge = ?, inv_paid = ?, inv_balance = ?,"
-            " inv_spare15 = 0, inv_payment_type = ?, inv_status = ?, inv_record_state = 2, inv_madeby = ?,"
-            " inv_date = ?, inv_notes = ?, inv_spare22 = 0, inv_date_modified = ? WHERE invId = ?"),
+    const sql::VersionedWrite written = sql::updateVersioned(m_db, QStringLiteral("INVOICES"),
+        QStringLiteral("inv_patient = ?, inv_doctor = ?, inv_treatments = ?, inv_insurance = ?,"
+                       " inv_insurance_no = ?, inv_fees = ?, inv_discount = ?, inv_charge = ?, inv_paid = ?,"
+                       " inv_balance = ?, inv_spare15 = 0, inv_payment_type = ?, inv_status = ?,"
+                       " inv_record_state = 2, inv_madeby = ?, inv_date = ?, inv_notes = ?, inv_spare22 = 0,"
+                       " inv_date_modified = ?"),
         {d.patientId, d.doctorId, slots.idList, d.insuranceId, insuranceNoOf(d.insuranceNo), f.fee.toVariant(),
             f.discount.toDouble(), f.net.toVariant(), f.paid.toVariant(), f.balance.toVariant(), d.paymentModeId,
-            int(f.status), d.madeById, d.date, d.notes, today, invoiceId});
-    if (q.numRowsAffected() == 0)
+            int(f.status), d.madeById, d.date, d.notes, today},
+        QStringLiteral("invId"), invoiceId, version);
+    if (written == sql::VersionedWrite::Gone)
         throw DbError(QStringLiteral("The invoice no longer exists."));
+    if (written == sql::VersionedWrite::ChangedElsewhere)
+        return written;
     // The printed invoice shows the treatments as they now stand.
     writeSlots(invoiceId, slots, true);
     tx.commit();
+    return written;
 }
 
 std::optional<StoredInvoice> InvoiceStore::find(qint64 invoiceId) const
@@ -331,7 +335,8 @@ std::optional<StoredInvoice> InvoiceStore::find(qint64 invoiceId) const
             "E.emp_dept,"
             " I.inv_treatments, I.inv_insurance, Ins.ins_name, I.inv_insurance_no, I.inv_fees, I.inv_discount,"
             " I.inv_charge, I.inv_paid, I.inv_balance, I.inv_ins_premium, I.inv_payment_type, M.mode, I.inv_status,"
-            " I.inv_record_state, I.inv_madeby, I.inv_date, I.inv_notes, I.inv_date_created, I.inv_date_modified"
+            " I.inv_record_state, I.inv_madeby, I.inv_date, I.inv_notes, I.inv_date_created, I.inv_date_modified,"
+            " I.row_version"
             " FROM INVOICES I"
             " LEFT JOIN PATIENT_DETAILS P ON I.inv_patient = P.patientId"
             " LEFT JOIN EMPLOYEES E ON I.inv_doctor = E.empId"
@@ -368,6 +373,7 @@ std::optional<StoredInvoice> InvoiceStore::find(qint64 invoiceId) const
     s.notes = q.value(23).toString();
     s.created = q.value(24).toDate();
     s.modified = q.value(25).toDate();
+    s.version = q.value(26).toLongLong();
     return s;
 }
 

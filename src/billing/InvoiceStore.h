@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Sql.h"
+
 #include "billing/InvoiceFees.h"
 #include "data/Money.h"
 
@@ -105,6 +107,7 @@ struct StoredInvoice {
     QString notes;
     QDate created;
     QDate modified;
+    qint64 version = 0; // row_version as read: a change writes only while it is still this
 };
 
 // One line of the invoice grid.
@@ -190,9 +193,10 @@ public:
     // number them one after another, each made and last changed on its own date (a clinic's
     // past entered at once). Gives their ids and numbers in that order.
     QList<SavedInvoice> insertMany(const QList<InvoiceDraft>& drafts);
-    // Rewrites everything but the number and the creation date. Throws DbError
-    // when the invoice no longer exists.
-    void update(qint64 invoiceId, const InvoiceDraft& draft, const QDate& today = QDate::currentDate());
+    // Rewrites everything but the number and the creation date, while the invoice still has
+    // the version read (ChangedElsewhere: nothing written). Throws DbError when it no longer exists.
+    sql::VersionedWrite update(
+        qint64 invoiceId, const InvoiceDraft& draft, qint64 version, const QDate& today = QDate::currentDate());
     std::optional<StoredInvoice> find(qint64 invoiceId) const;
     TreatmentSlots storedSlots(qint64 invoiceId) const;
 

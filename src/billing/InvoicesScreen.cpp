@@ -30,8 +30,8 @@ namespace halvern {
 
 namespace {
 
-const QString selectEntry = QStringLiteral("Select");
-const QString allEntry = QStringLiteral("All");
+QString selectEntry() { return InvoicesScreen::tr("Select"); }
+QString allEntry() { return InvoicesScreen::tr("All"); }
 const QString noneEntry = InsuranceStore::noneName();
 constexpr int idRole = Qt::UserRole;
 constexpr int priceRole = Qt::UserRole + 1;
@@ -119,6 +119,8 @@ void InvoicesScreen::createLayout()
             QStringLiteral("Net Fees"), QStringLiteral("Deductable"), QStringLiteral("Paid"), QStringLiteral("Balance"),
             QStringLiteral("Mode"), QStringLiteral("Status"), QStringLiteral("Insurance")});
     m_invoiceGrid->setObjectName(QStringLiteral("inv_datagrid"));
+    // Invoices other workstations save or change show as they are, where the user left the list.
+    m_invoiceGrid->followChanges(m_ctx.db(), {QStringLiteral("INVOICES")});
     {
         using T = CellType;
         m_invoiceGrid->setColumnTypes({T::Text, T::Date, T::Text, T::Text, T::Text, T::Money, T::Number, T::Money,
@@ -370,26 +372,26 @@ void InvoicesScreen::loadScreen()
     m_statusList->setCurrentIndex(-1);
 
     m_searchInsuranceList->clear();
-    m_searchInsuranceList->addItem(allEntry, qint64(-1));
+    m_searchInsuranceList->addItem(allEntry(), qint64(-1));
     for (const InsuranceCompany& c : m_companies.companies())
         m_searchInsuranceList->addItem(c.name, c.id);
     loadDoctors(0);
 
     m_madeByList->clear();
-    m_madeByList->addItem(selectEntry, qint64(0));
+    m_madeByList->addItem(selectEntry(), qint64(0));
     for (const InvoicePerson& p : m_store.employees())
         m_madeByList->addItem(p.name, p.id);
 
     m_paymentList->clear();
-    m_paymentList->addItem(selectEntry, qint64(0));
+    m_paymentList->addItem(selectEntry(), qint64(0));
     m_searchPaymentList->clear();
-    m_searchPaymentList->addItem(allEntry, qint64(0));
+    m_searchPaymentList->addItem(allEntry(), qint64(0));
     for (const InvoiceListEntry& m : m_store.paymentModes()) {
         m_paymentList->addItem(m.name, m.id);
         m_searchPaymentList->addItem(m.name, m.id);
     }
     m_searchStatusList->clear();
-    m_searchStatusList->addItem(allEntry, qint64(0));
+    m_searchStatusList->addItem(allEntry(), qint64(0));
     for (const InvoiceListEntry& s : m_store.paymentStates())
         m_searchStatusList->addItem(s.name, s.id);
 
@@ -426,9 +428,9 @@ void InvoicesScreen::loadDoctors(qint64 onlyDoctorId)
     const bool wasLoading = m_loading;
     m_loading = true;
     m_doctorList->clear();
-    m_doctorList->addItem(selectEntry, qint64(0));
+    m_doctorList->addItem(selectEntry(), qint64(0));
     m_searchDoctorList->clear();
-    m_searchDoctorList->addItem(allEntry, qint64(0));
+    m_searchDoctorList->addItem(allEntry(), qint64(0));
     for (const InvoicePerson& d : m_store.doctors(onlyDoctorId)) {
         m_doctorList->addItem(d.name, d.id);
         m_doctorList->setItemData(m_doctorList->count() - 1, d.deptId, priceRole);
@@ -745,7 +747,12 @@ void InvoicesScreen::changeInvoice()
         const std::optional<InvoiceDraft> draft = checkedDraft(true);
         if (!draft)
             return;
-        m_store.update(m_invoiceId, *draft);
+        const sql::VersionedWrite written = m_store.update(m_invoiceId, *draft, m_shownVersion);
+        if (written != sql::VersionedWrite::Written) {
+            if (storedRecordWanted(RecordKind::Invoice, written))
+                loadInvoice(m_invoiceId);
+            return;
+        }
         m_saveButton->setEnabled(true);
         m_editButton->setEnabled(false);
         clearForm(true);
@@ -766,6 +773,7 @@ void InvoicesScreen::loadInvoice(const QVariant& key)
         m_saveButton->setEnabled(false);
         m_editButton->setEnabled(true);
         m_invoiceId = inv->id;
+        m_shownVersion = inv->version;
         m_saving = true;
         m_patientId = inv->patientId;
         if (inv->patientId > 0)
@@ -914,7 +922,8 @@ InvoiceFilter InvoicesScreen::panelFilter(const QDate& from, const QDate& to) co
         f.patientFirstName = m_searchFirstNameEdit->text();
         f.patientLastName = m_searchLastNameEdit->text();
     }
-    const auto filters = [](const QComboBox* l) { return !l->currentText().isEmpty() && l->currentText() != allEntry; };
+    const auto filters
+        = [](const QComboBox* l) { return !l->currentText().isEmpty() && l->currentText() != allEntry(); };
     if (filters(m_searchDoctorList))
         f.doctorId = m_searchDoctorId;
     if (filters(m_searchPaymentList))

@@ -127,6 +127,7 @@ private:
     qint64 m_insuranceId = 0;
     qint64 m_appointmentId = 0;
     qint64 m_invoiceId = 0; // the invoice picked from the grid
+    qint64 m_shownVersion = 0; // its row_version as shown
     QString m_setAsideInsuranceNo; // the number while "None" is chosen
     // The panel lists' last chosen entries: typed text filters by them.
     qint64 m_searchDoctorId = 0;

@@ -14,7 +14,8 @@ namespace halvern {
 namespace {
 
 const QString selectColumns
-    = QStringLiteral("SELECT diseaseId, disease_code, disease_name, disease_parentId, disease_status FROM DISEASES");
+    = QStringLiteral("SELECT diseaseId, disease_code, disease_name, disease_parentId, disease_status, row_version"
+                     " FROM DISEASES");
 
 Disease rowOf(const QSqlQuery& q)
 {
@@ -25,6 +26,7 @@ Disease rowOf(const QSqlQuery& q)
     d.name = q.value(2).toString();
     d.parentId = q.value(3).toLongLong();
     d.status = q.value(4).toInt();
+    d.version = q.value(5).toLongLong();
     return d;
 }
 
@@ -135,21 +137,23 @@ qint64 DiseaseStore::insert(const QString& code, const QString& name, qint64 par
         {codeParameter(code), storedName(name), parentId, today, today}, QStringLiteral("diseaseId"));
 }
 
-void DiseaseStore::update(qint64 id, const QString& code, const QString& name, qint64 parentId)
+sql::VersionedWrite DiseaseStore::update(
+    qint64 id, const QString& code, const QString& name, qint64 parentId, qint64 version)
 {
-    QSqlQuery q = sql::exec(m_db,
-        QStringLiteral("UPDATE DISEASES SET disease_code = ?, disease_name = ?, disease_parentId = ?,"
-                       " disease_status = 1, disease_date_modified = ? WHERE diseaseId = ?"),
-        {codeParameter(code), storedName(name), parentId, QDate::currentDate(), id});
-    if (q.numRowsAffected() == 0)
+    const sql::VersionedWrite written = sql::updateVersioned(m_db, QStringLiteral("DISEASES"),
+        QStringLiteral("disease_code = ?, disease_name = ?, disease_parentId = ?, disease_status = 1,"
+                       " disease_date_modified = ?"),
+        {codeParameter(code), storedName(name), parentId, QDate::currentDate()}, QStringLiteral("diseaseId"), id,
+        version);
+    if (written == sql::VersionedWrite::Gone)
         throw DbError(QCoreApplication::translate(
             "DiseaseStore", "The disease no longer exists; another workstation may have deleted it."));
+    return written;
 }
 
-bool DiseaseStore::remove(qint64 id)
+sql::VersionedWrite DiseaseStore::remove(qint64 id, qint64 version)
 {
-    QSqlQuery q = sql::exec(m_db, QStringLiteral("DELETE FROM DISEASES WHERE diseaseId = ?"), {id});
-    return q.numRowsAffected() > 0;
+    return sql::deleteVersioned(m_db, QStringLiteral("DISEASES"), QStringLiteral("diseaseId"), id, version);
 }
 
 } // namespace halvern

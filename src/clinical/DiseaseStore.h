@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Sql.h"
+
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -13,6 +15,7 @@ struct Disease {
     QString name;
     qint64 parentId = 0; // 0 = a category at the root level (a missing parent reads as 0)
     int status = 1;
+    qint64 version = 0; // row_version as read: a change or delete writes only while it is still this
 };
 
 // One entry of the category list: a root-level disease, or one of its children
@@ -52,9 +55,10 @@ public:
     // Both throw DbError for a code that is not a number; update also when the
     // disease no longer exists.
     qint64 insert(const QString& code, const QString& name, qint64 parentId);
-    void update(qint64 id, const QString& code, const QString& name, qint64 parentId);
+    // Only while the disease still has the version read (ChangedElsewhere: nothing written).
+    sql::VersionedWrite update(qint64 id, const QString& code, const QString& name, qint64 parentId, qint64 version);
     // False when there was no such row. Children keep their parent's id.
-    bool remove(qint64 id);
+    sql::VersionedWrite remove(qint64 id, qint64 version);
 
 private:
     QList<Disease> list(const QString& statement, const QVariantList& params = {}) const;

@@ -165,6 +165,7 @@ void DiseasesScreen::showDisease(const QVariant& key)
         m_editButton->setEnabled(true);
         m_deleteButton->setEnabled(true);
         m_diseaseId = d->id;
+        m_shownVersion = d->version;
         m_codeEdit->setText(d->code ? DiseaseStore::codeText(d->code) : QStringLiteral("0"));
         m_nameEdit->setText(d->name);
         if (d->parentId <= 0) {
@@ -239,7 +240,16 @@ void DiseasesScreen::updateDisease()
         m_deleteButton->setEnabled(false);
         if (!checksPass(true) || !codeIsANumber())
             return;
-        m_store.update(m_diseaseId, m_codeEdit->text(), m_nameEdit->text(), m_categoryId);
+        const sql::VersionedWrite written
+            = m_store.update(m_diseaseId, m_codeEdit->text(), m_nameEdit->text(), m_categoryId, m_shownVersion);
+        if (written != sql::VersionedWrite::Written) {
+            m_saveButton->setEnabled(false);
+            m_editButton->setEnabled(true);
+            m_deleteButton->setEnabled(true);
+            if (storedRecordWanted(RecordKind::Disease, written))
+                showDisease(m_diseaseId);
+            return;
+        }
         reloadGrid();
         emptyBoxes();
         warning(tr("Selected Disease has been Updated Successfully!!!"));
@@ -256,12 +266,23 @@ void DiseasesScreen::deleteDisease()
         m_saveButton->setEnabled(true);
         m_deleteButton->setEnabled(false);
         m_editButton->setEnabled(false);
-        if (m_diseaseId != 0 && m_store.remove(m_diseaseId)) {
-            reloadGrid();
-            emptyBoxes();
+        const sql::VersionedWrite removed
+            = m_diseaseId != 0 ? m_store.remove(m_diseaseId, m_shownVersion) : sql::VersionedWrite::Gone;
+        if (removed == sql::VersionedWrite::ChangedElsewhere) {
+            m_saveButton->setEnabled(false);
+            m_editButton->setEnabled(true);
+            m_deleteButton->setEnabled(true);
+            if (storedRecordWanted(RecordKind::Disease, removed))
+                showDisease(m_diseaseId);
+            return;
         }
-        // A disease another workstation deleted first is gone all the same.
-        warning(tr("Selected Disease has been Deleted Successfully!!!"));
+        const bool goneMeanwhile = removed == sql::VersionedWrite::Gone && m_diseaseId != 0;
+        reloadGrid();
+        emptyBoxes();
+        if (goneMeanwhile)
+            information(goneElsewhereMessage(RecordKind::Disease));
+        else
+            warning(tr("Selected Disease has been Deleted Successfully!!!"));
     });
 }
 

@@ -51,6 +51,7 @@ private:
 
     DiseaseStore m_store;
     qint64 m_diseaseId = 0; // the disease shown; 0 = none
+    qint64 m_shownVersion = 0; // its row_version as shown
     qint64 m_categoryId = 0; // the chosen category; 0 = root level
 };
 

@@ -16,7 +16,7 @@ const QString patientName
 const QString selectRecords = QStringLiteral(
     "SELECT R.rxid, R.rx_patient, R.rx_doctor, R.rx_complaints, R.rx_tests, R.rx_results, R.rx_treats, R.rx_pres,"
     " R.rx_diagnosis, R.rx_disease, R.rx_visited_time, %1,"
-    " COALESCE(E.emp_firstname, '') || ' ' || COALESCE(E.emp_lastname, '')"
+    " COALESCE(E.emp_firstname, '') || ' ' || COALESCE(E.emp_lastname, ''), R.row_version"
     " FROM rx R JOIN PATIENT_DETAILS P ON R.rx_patient = P.patientId JOIN EMPLOYEES E ON R.rx_doctor = E.empId")
                                   .arg(patientName);
 
@@ -52,6 +52,7 @@ MedicalRecord recordOf(const QSqlQuery& q)
     r.visited = visitOf(q.value(10));
     r.patientName = q.value(11).toString();
     r.doctorName = q.value(12).toString();
+    r.version = q.value(13).toLongLong();
     return r;
 }
 
@@ -151,24 +152,23 @@ qint64 MedicalRecordStore::insert(const MedicalRecord& record)
         params, QStringLiteral("rxid"));
 }
 
-void MedicalRecordStore::update(const MedicalRecord& record)
+sql::VersionedWrite MedicalRecordStore::update(const MedicalRecord& record)
 {
     QVariantList params {record.patientId, record.doctorId};
-    params << textParameters(record) << record.diseaseId << visitText(record.visited) << QDate::currentDate()
-           << record.id;
-    QSqlQuery q = sql::exec(m_db,
-        QStringLiteral("UPDATE rx SET rx_patient = ?, rx_doctor = ?, rx_complaints = ?, rx_tests = ?,"
-                       " rx_results = ?, rx_treats = ?, rx_pres = ?, rx_diagnosis = ?,"
-                       " rx_disease = ?, rx_visited_time = ?, rx_date_modified = ? WHERE rxid = ?"),
-        params);
-    if (q.numRowsAffected() == 0)
+    params << textParameters(record) << record.diseaseId << visitText(record.visited) << QDate::currentDate();
+    const sql::VersionedWrite written = sql::updateVersioned(m_db, QStringLiteral("rx"),
+        QStringLiteral("rx_patient = ?, rx_doctor = ?, rx_complaints = ?, rx_tests = ?, rx_results = ?,"
+                       " rx_treats = ?, rx_pres = ?, rx_diagnosis = ?, rx_disease = ?, rx_visited_time = ?,"
+                       " rx_date_modified = ?"),
+        params, QStringLiteral("rxid"), record.id, record.version);
+    if (written == sql::VersionedWrite::Gone)
         throw DbError(QStringLiteral("The medical record no longer exists; another workstation may have deleted it."));
+    return written;
 }
 
-bool MedicalRecordStore::remove(qint64 id)
+sql::VersionedWrite MedicalRecordStore::remove(qint64 id, qint64 version)
 {
-    QSqlQuery q = sql::exec(m_db, QStringLiteral("DELETE FROM rx WHERE rxid = ?"), {id});
-    return q.numRowsAffected() > 0;
+    return sql::deleteVersioned(m_db, QStringLiteral("rx"), QStringLiteral("rxid"), id, version);
 }
 
 } // namespace halvern

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Sql.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QSqlDatabase>
@@ -23,6 +25,7 @@ struct MedicalRecord {
     QDateTime visited; // the visit's date and clock time
     QString patientName; // read only
     QString doctorName; // read only
+    qint64 version = 0; // row_version as read: a change or delete writes only while it is still this
 };
 
 struct DoctorChoice {
@@ -57,10 +60,11 @@ public:
     // Texts are trimmed; one longer than textLimit after trimming is refused
     // (DbError) on both engines. Created and changed dates are today's.
     qint64 insert(const MedicalRecord& record);
-    // Throws DbError when the record no longer exists.
-    void update(const MedicalRecord& record);
-    // Removes this one record; false when it was already gone.
-    bool remove(qint64 id);
+    // Writes only while the record still has record.version (ChangedElsewhere: nothing
+    // written). Throws DbError when the record no longer exists.
+    sql::VersionedWrite update(const MedicalRecord& record);
+    // Removes this one record while it still has the version read.
+    sql::VersionedWrite remove(qint64 id, qint64 version);
 
 private:
     QVariantList textParameters(const MedicalRecord& record) const;

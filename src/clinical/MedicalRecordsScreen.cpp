@@ -392,6 +392,7 @@ void MedicalRecordsScreen::loadRecord(const MedicalRecord& record)
 {
     const QScopedValueRollback busy(m_busy, true);
     m_shownRecordId = record.id;
+    m_shownVersion = record.version;
     m_entryPatientId = record.patientId;
     m_searchPatientId = record.patientId;
     const int doctor = m_doctorCombo->findData(record.doctorId);
@@ -451,6 +452,7 @@ MedicalRecord MedicalRecordsScreen::recordFromForm() const
 {
     MedicalRecord r;
     r.id = m_shownRecordId;
+    r.version = m_shownVersion;
     r.patientId = m_entryPatientId;
     r.doctorId = m_doctorCombo->currentData().toLongLong();
     r.complaints = m_complaintsEdit->toPlainText().trimmed();
@@ -490,7 +492,11 @@ void MedicalRecordsScreen::changeRecord()
     guarded([&] {
         if (!checksPass())
             return;
-        m_store.update(recordFromForm());
+        const sql::VersionedWrite written = m_store.update(recordFromForm());
+        if (written != sql::VersionedWrite::Written) {
+            showStoredIfWanted(written);
+            return;
+        }
         resetScreen();
     });
 }
@@ -500,9 +506,24 @@ void MedicalRecordsScreen::deleteRecord()
     guarded([&] {
         if (m_shownRecordId <= 0)
             return;
-        m_store.remove(m_shownRecordId);
+        const sql::VersionedWrite removed = m_store.remove(m_shownRecordId, m_shownVersion);
+        if (removed == sql::VersionedWrite::ChangedElsewhere) {
+            showStoredIfWanted(removed);
+            return;
+        }
+        if (removed == sql::VersionedWrite::Gone)
+            information(goneElsewhereMessage(RecordKind::MedicalRecord));
         resetScreen();
     });
+}
+
+void MedicalRecordsScreen::showStoredIfWanted(sql::VersionedWrite refused)
+{
+    // Nothing was written; the form keeps what was typed unless the stored record is wanted.
+    if (!storedRecordWanted(RecordKind::MedicalRecord, refused))
+        return;
+    if (const std::optional<MedicalRecord> stored = m_store.find(m_shownRecordId))
+        loadRecord(*stored);
 }
 
 void MedicalRecordsScreen::addRecord()

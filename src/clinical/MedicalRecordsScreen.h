@@ -53,6 +53,8 @@ private:
     void loadGridRow(const QVariant& key);
     bool checksPass();
     MedicalRecord recordFromForm() const;
+    // After an Edit or Delete refused because another workstation changed the record.
+    void showStoredIfWanted(sql::VersionedWrite refused);
     void tickClock();
 
     void saveRecord();
@@ -101,6 +103,7 @@ private:
     ReferenceTextLoader* m_referenceLoader;
 
     qint64 m_shownRecordId = 0;
+    qint64 m_shownVersion = 0; // its row_version as shown
     Mode m_mode = Mode::Add;
     qint64 m_entryPatientId = 0; // the patient picked for the entry; 0 = none
     qint64 m_searchPatientId = 0; // the patient picked for the search (and the printout)

@@ -254,7 +254,7 @@ void PhotoEntryScreen::selectRecord(const QVariant& key)
         m_saveButton->setEnabled(false);
         m_currentPatientId = record->patientId;
         m_currentFrom = PickedIn::Entry;
-        m_shown = RecordKey {record->patientId, record->photoNum};
+        m_shown = RecordKey {record->patientId, record->photoNum, record->version};
         m_picked = {};
         if (record->path.isEmpty()) {
             m_imageText.clear();
@@ -327,17 +327,28 @@ void PhotoEntryScreen::changePhoto()
     guardedPhoto([&] {
         if (!patientChosen() || !m_shown)
             return;
-        const auto update = [&](const QString& fileName) {
-            m_store.update(
-                m_shown->patientId, m_shown->photoNum, m_dateEdit->date(), m_notesEdit->toPlainText(), fileName);
+        // Thrown out of the picture's store, so a picture saved for a refused change goes again.
+        struct Refused {
+            sql::VersionedWrite outcome;
         };
-        if (!m_picked.isNull()) {
-            m_imageName = m_pictures.storeWithRecord(m_picked, update);
-        } else {
-            // Without a new picture the record keeps its own, old .pnt pictures included.
-            if (!PictureFolder::keepableName(m_imageName))
-                m_imageName.clear();
-            update(m_imageName);
+        const auto update = [&](const QString& fileName) {
+            const sql::VersionedWrite written = m_store.update(m_shown->patientId, m_shown->photoNum, m_shown->version,
+                m_dateEdit->date(), m_notesEdit->toPlainText(), fileName);
+            if (written != sql::VersionedWrite::Written)
+                throw Refused {written};
+        };
+        try {
+            if (!m_picked.isNull()) {
+                m_imageName = m_pictures.storeWithRecord(m_picked, update);
+            } else {
+                // Without a new picture the record keeps its own, old .pnt pictures included.
+                if (!PictureFolder::keepableName(m_imageName))
+                    m_imageName.clear();
+                update(m_imageName);
+            }
+        } catch (const Refused& refused) {
+            showStoredIfWanted(refused.outcome);
+            return;
         }
         tell(QStringLiteral("Photo Updated"));
         resetEntry();
@@ -357,15 +368,27 @@ void PhotoEntryScreen::deletePhoto()
                 QStringLiteral("Delete")))
             return;
         // Only the record shown; its picture file stays in the folder.
-        m_store.remove(m_shown->patientId, m_shown->photoNum);
+        const sql::VersionedWrite removed = m_store.remove(m_shown->patientId, m_shown->photoNum, m_shown->version);
+        if (removed == sql::VersionedWrite::ChangedElsewhere) {
+            showStoredIfWanted(removed);
+            return;
+        }
         resetEntry();
         fillList(0);
-        tell(QStringLiteral("Photo Deleted"));
+        tell(removed == sql::VersionedWrite::Gone ? goneElsewhereMessage(RecordKind::PhotoRecord)
+                                                  : QStringLiteral("Photo Deleted"));
         m_addButton->setEnabled(true);
         m_editButton->setEnabled(false);
         m_deleteButton->setEnabled(false);
         m_saveButton->setEnabled(false);
     });
+}
+
+void PhotoEntryScreen::showStoredIfWanted(sql::VersionedWrite refused)
+{
+    // Nothing was written; the entry keeps what was typed unless the stored record is wanted.
+    if (storedRecordWanted(RecordKind::PhotoRecord, refused))
+        selectRecord(QVariantList {m_shown->patientId, m_shown->photoNum});
 }
 
 void PhotoEntryScreen::addPhoto()

@@ -35,6 +35,7 @@ private:
     struct RecordKey {
         qint64 patientId = 0;
         int photoNum = 0;
+        qint64 version = 0; // row_version as shown
     };
 
     void createLayout();
@@ -50,6 +51,8 @@ private:
     void uploadPicture();
     void savePhoto();
     void changePhoto();
+    // After an Edit or Delete refused because another workstation changed the record.
+    void showStoredIfWanted(sql::VersionedWrite refused);
     void deletePhoto();
     void addPhoto();
     void searchPhotos();

@@ -11,8 +11,10 @@ namespace halvern {
 namespace {
 
 const QString selectPhotos = QStringLiteral(
-    "SELECT R.patientId, R.photonum, R.photo_dt, R.photopath, R.notes, P.patient_firstname, P.patient_lastname"
-    " FROM rxphotos R JOIN PATIENT_DETAILS P ON P.patientId = R.patientId WHERE P.patientId > 0");
+    "SELECT R.patientId, R.photonum, R.photo_dt, R.photopath, R.notes, P.patient_firstname, P.patient_lastname,"
+    " R.row_version FROM rxphotos R JOIN PATIENT_DETAILS P ON P.patientId = R.patientId WHERE P.patientId > 0");
+
+const QStringList recordKey {QStringLiteral("patientId"), QStringLiteral("photonum")};
 
 PhotoRecord photoOf(const QSqlQuery& q)
 {
@@ -24,6 +26,7 @@ PhotoRecord photoOf(const QSqlQuery& q)
     r.notes = q.value(4).toString();
     r.firstName = q.value(5).toString();
     r.lastName = q.value(6).toString();
+    r.version = q.value(7).toLongLong();
     return r;
 }
 
@@ -93,23 +96,21 @@ int PhotoRecordStore::insert(qint64 patientId, const QDate& date, const QString&
     return number;
 }
 
-void PhotoRecordStore::update(
-    qint64 patientId, int photoNum, const QDate& date, const QString& notes, const QString& path)
+sql::VersionedWrite PhotoRecordStore::update(
+    qint64 patientId, int photoNum, qint64 version, const QDate& date, const QString& notes, const QString& path)
 {
     checkNotes(notes);
-    QSqlQuery q = sql::exec(m_db,
-        QStringLiteral(
-            "UPDATE rxphotos SET photo_dt = ?, notes = ?, photopath = ? WHERE patientId = ? AND photonum = ?"),
-        {date, notes, path, patientId, photoNum});
-    if (q.numRowsAffected() == 0)
+    const sql::VersionedWrite written = sql::updateVersioned(m_db, QStringLiteral("rxphotos"),
+        QStringLiteral("photo_dt = ?, notes = ?, photopath = ?"), {date, notes, path}, recordKey, {patientId, photoNum},
+        version);
+    if (written == sql::VersionedWrite::Gone)
         throw DbError(QStringLiteral("The photo record no longer exists; another workstation may have deleted it."));
+    return written;
 }
 
-bool PhotoRecordStore::remove(qint64 patientId, int photoNum)
+sql::VersionedWrite PhotoRecordStore::remove(qint64 patientId, int photoNum, qint64 version)
 {
-    QSqlQuery q = sql::exec(
-        m_db, QStringLiteral("DELETE FROM rxphotos WHERE patientId = ? AND photonum = ?"), {patientId, photoNum});
-    return q.numRowsAffected() > 0;
+    return sql::deleteVersioned(m_db, QStringLiteral("rxphotos"), recordKey, {patientId, photoNum}, version);
 }
 
 } // namespace halvern

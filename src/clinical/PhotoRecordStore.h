@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Sql.h"
+
 #include <QDate>
 #include <QList>
 #include <QSqlDatabase>
@@ -17,6 +19,7 @@ struct PhotoRecord {
     QString notes;
     QString firstName; // read only
     QString lastName; // read only
+    qint64 version = 0; // row_version as read: a change or delete writes only while it is still this
 };
 
 // The SQL of table rxphotos and the patient look-ups of the photo screens.
@@ -41,10 +44,12 @@ public:
     // inserting transaction so two workstations never make the same number.
     // Notes are stored as typed; more than notesLimit characters are refused.
     int insert(qint64 patientId, const QDate& date, const QString& notes, const QString& path);
-    // Throws DbError when the record no longer exists.
-    void update(qint64 patientId, int photoNum, const QDate& date, const QString& notes, const QString& path);
-    // Removes this one record (its picture file stays); false when it was gone.
-    bool remove(qint64 patientId, int photoNum);
+    // Writes only while the record still has the version read (ChangedElsewhere: nothing
+    // written). Throws DbError when the record no longer exists.
+    sql::VersionedWrite update(
+        qint64 patientId, int photoNum, qint64 version, const QDate& date, const QString& notes, const QString& path);
+    // Removes this one record (its picture file stays) while it still has the version read.
+    sql::VersionedWrite remove(qint64 patientId, int photoNum, qint64 version);
 
 private:
     QList<PhotoRecord> select(const QString& where, const QVariantList& params, const QString& tail) const;

@@ -9,8 +9,8 @@ namespace halvern {
 // load only, so it is fixed once the main window shows.
 struct AppGlobals {
     QString loginName; // the account logged in; empty when the clinic has no accounts yet
-    qint64 employeeId = 0; // its employee
     QString rightsString;
+    qint64 employeeId = 0; // the logged-in user's employee; 0 when nobody logged in
     qint16 discountLimit = 0;
     QString windowTitle;
     QString clinicName;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/AppContext.h"
+#include "core/ChangedElsewhere.h"
 #include "core/Messenger.h"
 #include "core/ReportRequest.h"
 #include "core/Rights.h"
@@ -60,6 +61,12 @@ protected:
     void information(const QString& text) { m_ctx.messenger().information(text, m_ctx.title()); }
     void warning(const QString& text) { m_ctx.messenger().warning(text, m_ctx.title()); }
     bool question(const QString& text, const QString& title) { return m_ctx.messenger().question(text, title); }
+    // An Edit or Delete another workstation got ahead of wrote nothing: says so, and true when
+    // the user wants the stored record shown. Otherwise what was typed stays on screen.
+    bool storedRecordWanted(RecordKind kind, sql::VersionedWrite outcome)
+    {
+        return askToShowStored(m_ctx.messenger(), m_ctx.title(), kind, outcome);
+    }
     bool allowed(Right r) const { return rightAllowed(m_ctx.globals().rightsString, r); }
     // Hands a report to the engine; throws when this run has none, which a
     // guarded handler shows as its message.

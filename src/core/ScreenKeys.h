@@ -27,5 +27,8 @@ inline const QString backup = QStringLiteral("backup");
 inline const QString restore = QStringLiteral("restore");
 inline const QString yearlyFigures = QStringLiteral("yearly_figures");
 inline const QString auditTrail = QStringLiteral("audit_trail");
+inline const QString tomorrow = QStringLiteral("tomorrow");
+inline const QString dayClose = QStringLiteral("day_close");
+inline const QString recalls = QStringLiteral("recalls");
 
 } // namespace halvern::keys

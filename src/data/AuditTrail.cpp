@@ -54,6 +54,13 @@ const AuditedTable auditedTableList[] = {
     {"PAYMENT_MODES", "modeId", "", ""},
     {"PAYMENT_STATUS", "payment_statusId", "", ""},
     {"DEPARTMENTS", "deptId", "", ""},
+    {"DAY_CLOSES", "closeId", "", ""},
+    {"DAY_CLOSE_LINES", "lineId", "", ""},
+    {"DAY_CLOSE_INVOICES", "snap_invoice", "snap_close", ""},
+    {"DAY_CLOSE_PENDING", "pending_invoice", "", ""},
+    {"RECALL_REASONS", "reasonId", "", ""},
+    {"RECALLS", "recallId", "", "recall_patient"},
+    {"RECALL_ATTEMPTS", "attemptId", "", ""},
 };
 
 // Columns whose values never enter the trail (passwords and their hashes): a change is noted, not shown.

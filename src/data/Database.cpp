@@ -4,6 +4,7 @@
 #include "data/DbError.h"
 #include "data/PrivateFiles.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -35,6 +36,13 @@ const QStringList allowedPgOptions = {
 // Letters, digits and the few signs paths, host lists and numbers need; nothing libpq reads as
 // syntax (blank, quote, backslash, '=', ';').
 const QRegularExpression plainOptionValue(QStringLiteral("^[A-Za-z0-9_.,:/@+~-]+$"));
+
+void prepareServerSession(const QSqlDatabase& db)
+{
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("SET client_min_messages = warning"));
+    q.exec(QStringLiteral("SET datestyle = ISO"));
+}
 
 } // namespace
 
@@ -118,7 +126,12 @@ QSqlDatabase Database::open(const DatabaseUrl& url, const QString& name)
         db.setPort(url.port);
         db.setDatabaseName(url.databaseName);
         db.setUserName(url.userName);
-        db.setConnectOptions(url.connectOptions);
+        // A server that does not answer at all would otherwise hold the screen for good when a
+        // lost connection is made again; the settings may set their own limit.
+        QString options = url.connectOptions;
+        if (!options.contains(QLatin1String("connect_timeout=")))
+            options += (options.isEmpty() ? QString() : QStringLiteral(";")) + QStringLiteral("connect_timeout=10");
+        db.setConnectOptions(options);
     }
     if (!db.isValid())
         throw DbError(QStringLiteral("The database driver for %1 is not installed.").arg(url.display()));
@@ -135,8 +148,7 @@ QSqlDatabase Database::open(const DatabaseUrl& url, const QString& name)
         // journal, file and journal again, and readers never wait for a writer.
         q.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
     } else {
-        q.exec(QStringLiteral("SET client_min_messages = warning"));
-        q.exec(QStringLiteral("SET datestyle = ISO"));
+        prepareServerSession(db);
     }
     if (url.engine != Engine::SQLite) {
         AuditTrail::applyDefaultIdentity(db); // SQLite asks for it at each event
@@ -152,6 +164,36 @@ QSqlDatabase Database::open(const DatabaseUrl& url, const QString& name)
         throw;
     }
     return db;
+}
+
+bool Database::reconnectIfLost(QSqlDatabase db)
+{
+    if (!db.isValid() || db.driverName() != QLatin1String("QPSQL"))
+        return false;
+    if (db.isOpen()) {
+        const QVariant handle = db.driver()->handle();
+        const PGconn* conn = handle.isValid() ? *static_cast<PGconn* const*>(handle.data()) : nullptr;
+        if (conn && PQstatus(conn) == CONNECTION_OK)
+            return false;
+        db.close();
+    }
+    if (db.open()) {
+        prepareServerSession(db);
+        // A new session: the account at work is named again, for the audit trail.
+        try {
+            AuditTrail::applyDefaultIdentity(db);
+        } catch (const DbError& e) {
+            qWarning("The connection made again does not name the account at work: %s", qPrintable(e.message()));
+        }
+    }
+    return true;
+}
+
+QString Database::lostConnectionMessage()
+{
+    return QCoreApplication::translate("Database",
+        "The connection to the database server was lost, so nothing was saved. The program connects again"
+        " by itself: try once more in a moment.");
 }
 
 QSqlDatabase Database::shared() { return QSqlDatabase::database(QString::fromLatin1(sharedConnectionName), false); }

@@ -37,6 +37,13 @@ public:
     static QSqlDatabase shared();
     // Closes the connection; the change feed of its database (and whatever listens to it) ends first.
     static void close(const QString& name = QString::fromLatin1(sharedConnectionName));
+    // A server connection found broken (the server stopped or restarted) is opened again, with
+    // what open() sets on it, or stays closed until the next try. True when it was broken: the
+    // statement that found it failed and the server kept nothing of its transaction. A SQLite
+    // connection is never broken.
+    static bool reconnectIfLost(QSqlDatabase db);
+    // What a save that met a lost server connection tells the user.
+    static QString lostConnectionMessage();
 };
 
 // Stops the statement a connection is running, from another thread: a search the user has typed

@@ -298,6 +298,165 @@ void migrateRowVersionsAndFeed(const QSqlDatabase& db)
     }
 }
 
+// A patient's appointments by status: the no-shows the booking dialog counts, and
+// the booking that closes a patient's recall.
+void migrateAppointmentsByPatient(const QSqlDatabase& db)
+{
+    sql::exec(
+        db, QStringLiteral("CREATE INDEX appointments_patient_status ON APPOINTMENTS (app_patientId, app_status)"));
+}
+
+// The day close: each close of a day (its Z number, totals, who and when), its printed
+// lines, and what each invoice stood at when its day was closed. A close is never changed:
+// triggers refuse it (a restore or a copy of the whole database steps around them, as it does
+// around the feed's). Changes to an invoice of a closed day are noted for the next close,
+// which lists them as corrections.
+void migrateDayClose(const QSqlDatabase& db)
+{
+    const Dialect d = Dialect::of(db);
+    const bool sqlite = d.isSQLite();
+    sql::exec(db,
+        QStringLiteral("CREATE TABLE DAY_CLOSES (%1)")
+            .arg(expand(d,
+                QStringLiteral("closeId {ID}, close_z INTEGER NOT NULL UNIQUE, close_day {DATE} NOT NULL UNIQUE,"
+                               " close_at {DATETIME}, close_by INTEGER, close_by_name TEXT, close_invoices INTEGER,"
+                               " close_charge {MONEY}, close_paid {MONEY}, close_balance {MONEY},"
+                               " close_unbilled INTEGER, close_corrections INTEGER"))));
+    sql::exec(db,
+        QStringLiteral("CREATE TABLE DAY_CLOSE_LINES (%1)")
+            .arg(expand(d,
+                QStringLiteral("lineId {ID}, line_close INTEGER NOT NULL, line_section INTEGER NOT NULL,"
+                               " line_order INTEGER NOT NULL, line_name TEXT, line_day {DATE}, line_count INTEGER,"
+                               " line_charge {MONEY}, line_paid {MONEY}, line_balance {MONEY}"))));
+    sql::exec(db,
+        QStringLiteral("CREATE INDEX day_close_lines_close ON DAY_CLOSE_LINES (line_close, line_section,"
+                       " line_order)"));
+    sql::exec(db,
+        QStringLiteral("CREATE TABLE DAY_CLOSE_INVOICES (%1)")
+            .arg(expand(d,
+                QStringLiteral("snap_close INTEGER NOT NULL, snap_invoice INTEGER NOT NULL, snap_day {DATE},"
+                               " snap_no TEXT, snap_charge {MONEY}, snap_paid {MONEY},"
+                               " PRIMARY KEY (snap_invoice, snap_close)"))));
+    sql::exec(db, QStringLiteral("CREATE TABLE DAY_CLOSE_PENDING (pending_invoice INTEGER PRIMARY KEY)"));
+
+    const QString prefix = QLatin1String(ChangeFeed::triggerPrefix);
+    const QString refusal = QStringLiteral("A day close is never changed.");
+    const QStringList frozen {
+        QStringLiteral("DAY_CLOSES"), QStringLiteral("DAY_CLOSE_LINES"), QStringLiteral("DAY_CLOSE_INVOICES")};
+    if (sqlite) {
+        for (const QString& table : frozen) {
+            for (const QString& op : {QStringLiteral("UPDATE"), QStringLiteral("DELETE")})
+                sql::exec(db,
+                    QStringLiteral("CREATE TRIGGER %1frozen_%2_%3 BEFORE %4 ON %5 BEGIN SELECT RAISE(ABORT, '%6'); END")
+                        .arg(prefix, table.toLower(), op.toLower(), op, table, refusal));
+        }
+        // Dates may carry a clock time in SQLite: the day is its first ten characters.
+        const QString closed = QStringLiteral("EXISTS (SELECT 1 FROM DAY_CLOSES WHERE close_day = date(%1.inv_date))");
+        const QString note
+            = QStringLiteral("INSERT OR IGNORE INTO DAY_CLOSE_PENDING (pending_invoice) VALUES (%1.invId);");
+        sql::exec(db,
+            QStringLiteral("CREATE TRIGGER %1dayclose_watch_insert AFTER INSERT ON INVOICES WHEN %2 BEGIN %3 END")
+                .arg(prefix, closed.arg(QStringLiteral("NEW")), note.arg(QStringLiteral("NEW"))));
+        sql::exec(db,
+            QStringLiteral("CREATE TRIGGER %1dayclose_watch_update AFTER UPDATE ON INVOICES WHEN %2 OR %3 BEGIN %4 END")
+                .arg(prefix, closed.arg(QStringLiteral("OLD")), closed.arg(QStringLiteral("NEW")),
+                    note.arg(QStringLiteral("NEW"))));
+        sql::exec(db,
+            QStringLiteral("CREATE TRIGGER %1dayclose_watch_delete AFTER DELETE ON INVOICES WHEN %2 BEGIN %3 END")
+                .arg(prefix, closed.arg(QStringLiteral("OLD")), note.arg(QStringLiteral("OLD"))));
+        return;
+    }
+    const QString quiet = QLatin1String(ChangeFeed::quietSetting);
+    sql::exec(db,
+        QStringLiteral("CREATE OR REPLACE FUNCTION %1dayclose_frozen() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN"
+                       " IF current_setting('%2', true) = 'on' THEN"
+                       "  IF TG_OP = 'DELETE' THEN RETURN OLD; END IF; RETURN NEW;"
+                       " END IF;"
+                       " RAISE EXCEPTION '%3'; END $$")
+            .arg(prefix, quiet, refusal));
+    for (const QString& table : frozen)
+        sql::exec(db,
+            QStringLiteral("CREATE TRIGGER %1frozen_%2 BEFORE UPDATE OR DELETE ON %3 FOR EACH ROW"
+                           " EXECUTE PROCEDURE %1dayclose_frozen()")
+                .arg(prefix, table.toLower(), table));
+    sql::exec(db,
+        QStringLiteral("CREATE OR REPLACE FUNCTION %1dayclose_watch() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN"
+                       " IF current_setting('%2', true) = 'on' THEN RETURN NULL; END IF;"
+                       " IF TG_OP <> 'INSERT' AND EXISTS (SELECT 1 FROM DAY_CLOSES WHERE close_day = OLD.inv_date) THEN"
+                       "  INSERT INTO DAY_CLOSE_PENDING (pending_invoice) VALUES (OLD.invId) ON CONFLICT DO NOTHING;"
+                       " END IF;"
+                       " IF TG_OP <> 'DELETE' AND EXISTS (SELECT 1 FROM DAY_CLOSES WHERE close_day = NEW.inv_date) THEN"
+                       "  INSERT INTO DAY_CLOSE_PENDING (pending_invoice) VALUES (NEW.invId) ON CONFLICT DO NOTHING;"
+                       " END IF;"
+                       " RETURN NULL; END $$")
+            .arg(prefix, quiet));
+    sql::exec(db,
+        QStringLiteral("CREATE TRIGGER %1dayclose_watch AFTER INSERT OR UPDATE OR DELETE ON INVOICES FOR EACH ROW"
+                       " EXECUTE PROCEDURE %1dayclose_watch()")
+            .arg(prefix));
+}
+
+// Recalls: a patient to be called back in a month, for a reason from a short list the
+// clinic edits, with the attempts made to reach him. Booking an appointment for the patient
+// (by any way: the booking dialog, a follow-up, an import) closes his open recalls, in the
+// same statement; a copy of a whole database steps around it, as around the feed.
+void migrateRecalls(const QSqlDatabase& db)
+{
+    const Dialect d = Dialect::of(db);
+    sql::exec(db,
+        QStringLiteral("CREATE TABLE RECALL_REASONS (%1)")
+            .arg(expand(d,
+                QStringLiteral("reasonId {ID}, reason_name TEXT NOT NULL, reason_status INTEGER NOT NULL"
+                               " DEFAULT 1"))));
+    sql::exec(db,
+        QStringLiteral("CREATE TABLE RECALLS (%1)")
+            .arg(expand(d,
+                QStringLiteral("recallId {ID}, recall_patient INTEGER NOT NULL, recall_month {DATE} NOT NULL,"
+                               " recall_reason INTEGER, recall_notes TEXT, recall_status INTEGER NOT NULL DEFAULT 1,"
+                               " recall_no_contact INTEGER NOT NULL DEFAULT 0, recall_appointment INTEGER,"
+                               " recall_made_by INTEGER, recall_date_created {DATE},"
+                               " row_version INTEGER NOT NULL DEFAULT 1"))));
+    sql::exec(db, QStringLiteral("CREATE INDEX recalls_month ON RECALLS (recall_month, recallId)"));
+    sql::exec(db, QStringLiteral("CREATE INDEX recalls_patient ON RECALLS (recall_patient, recall_status)"));
+    sql::exec(db,
+        QStringLiteral("CREATE TABLE RECALL_ATTEMPTS (%1)")
+            .arg(expand(d,
+                QStringLiteral("attemptId {ID}, attempt_recall INTEGER NOT NULL, attempt_date {DATE},"
+                               " attempt_outcome INTEGER NOT NULL, attempt_by INTEGER"))));
+    sql::exec(db, QStringLiteral("CREATE INDEX recall_attempts_recall ON RECALL_ATTEMPTS (attempt_recall, attemptId)"));
+    for (const char* reason : {"Check-up", "Test results", "Next treatment", "Vaccination"})
+        sql::exec(db, QStringLiteral("INSERT INTO RECALL_REASONS (reason_name, reason_status) VALUES (?, 1)"),
+            {QString::fromLatin1(reason)});
+
+    const QString prefix = QLatin1String(ChangeFeed::triggerPrefix);
+    // 2 = closed by a booking; booked and waiting appointments count.
+    const QString close = QStringLiteral("UPDATE RECALLS SET recall_status = 2, recall_appointment = NEW.appId"
+                                         " WHERE recall_patient = NEW.app_patientId AND recall_status = 1;");
+    if (d.isSQLite()) {
+        sql::exec(db,
+            QStringLiteral("CREATE TRIGGER %1recall_booked AFTER INSERT ON APPOINTMENTS"
+                           " WHEN NEW.app_status IN (1, 2) BEGIN %2 END")
+                .arg(prefix, close));
+        sql::exec(db,
+            QStringLiteral("CREATE TRIGGER %1recalls_version AFTER UPDATE ON RECALLS BEGIN"
+                           " UPDATE RECALLS SET row_version = OLD.row_version + 1 WHERE rowid = NEW.rowid; END")
+                .arg(prefix));
+        return;
+    }
+    sql::exec(db,
+        QStringLiteral("CREATE OR REPLACE FUNCTION %1recall_booked() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN"
+                       " IF current_setting('%2', true) = 'on' THEN RETURN NULL; END IF;"
+                       " IF NEW.app_status IN (1, 2) THEN %3 END IF; RETURN NULL; END $$")
+            .arg(prefix, QLatin1String(ChangeFeed::quietSetting), close));
+    sql::exec(db,
+        QStringLiteral("CREATE TRIGGER %1recall_booked AFTER INSERT ON APPOINTMENTS FOR EACH ROW"
+                       " EXECUTE PROCEDURE %1recall_booked()")
+            .arg(prefix));
+    sql::exec(db,
+        QStringLiteral("CREATE TRIGGER version_recalls BEFORE UPDATE ON RECALLS FOR EACH ROW"
+                       " EXECUTE PROCEDURE halvern_bump_version()"));
+}
+
 // Who did what: the append-only, chained trail of events that the tables' triggers write, and
 // the failed logins of each account, kept across restarts.
 void migrateAuditTrail(const QSqlDatabase& db)
@@ -316,6 +475,9 @@ const std::function<void(const QSqlDatabase&)> migrations[] = {
     migrateAppointmentLookups,
     migratePatientSearch,
     migrateRowVersionsAndFeed,
+    migrateAppointmentsByPatient,
+    migrateDayClose,
+    migrateRecalls,
     migrateAuditTrail,
 };
 
@@ -379,6 +541,19 @@ QStringList Schema::tableNames()
     for (const TableDef& t : version1Tables)
         names << QString::fromLatin1(t.name).toLower();
     return names;
+}
+
+QStringList Schema::laterTableNames()
+{
+    return {QStringLiteral("day_closes"), QStringLiteral("day_close_lines"), QStringLiteral("day_close_invoices"),
+        QStringLiteral("day_close_pending"), QStringLiteral("recall_reasons"), QStringLiteral("recalls"),
+        QStringLiteral("recall_attempts")};
+}
+
+QStringList Schema::reportedLaterTableNames()
+{
+    return {QStringLiteral("day_closes"), QStringLiteral("day_close_lines"), QStringLiteral("recalls"),
+        QStringLiteral("recall_reasons"), QStringLiteral("recall_attempts")};
 }
 
 bool Schema::looksLikeClinicDatabase(const QSqlDatabase& db)

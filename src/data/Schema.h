@@ -20,6 +20,11 @@ public:
     static bool migrate(const QSqlDatabase& db);
     // Every table of the system, in creation order (lower case).
     static QStringList tableNames();
+    // Tables later migrations added (lower case): a copy of a whole database takes them along
+    // where the source has them.
+    static QStringList laterTableNames();
+    // Those of them that reports may print from.
+    static QStringList reportedLaterTableNames();
     // True when the database holds this program's tables (used before restoring a file).
     static bool looksLikeClinicDatabase(const QSqlDatabase& db);
 };

@@ -1,4 +1,5 @@
 #include "data/Sql.h"
+#include "data/Database.h"
 #include "data/DbError.h"
 #include "data/Dialect.h"
 
@@ -15,12 +16,24 @@ namespace {
 
 // Staff see the database's description only; the statement is for whoever reads the program's
 // log (standard error). Values are always bound, so the statement holds no patient data.
-[[noreturn]] void fail(const QSqlQuery& q, const QString& statement)
+[[noreturn]] void fail(const QSqlDatabase& db, const QSqlQuery& q, const QString& statement)
 {
+    // A server gone away (stopped, restarted) fails every statement until the connection is
+    // made again: it is made again here, and the user hears it plainly.
+    if (Database::reconnectIfLost(db)) {
+        qCWarning(lcSql).noquote() << "Server connection lost:" << q.lastError().text().simplified();
+        throw DbError(Database::lostConnectionMessage());
+    }
     QString full = q.lastError().databaseText().trimmed();
     if (full.isEmpty())
         full = q.lastError().text().trimmed();
-    qCWarning(lcSql).noquote() << "Statement failed:" << full.simplified() << "--" << statement.simplified();
+    // A statement stopped on purpose (the next keystroke's search replaces it) is no fault:
+    // SQLite's SQLITE_INTERRUPT, PostgreSQL's query_canceled.
+    const QString code = q.lastError().nativeErrorCode();
+    if (code == QLatin1String("9") || code == QLatin1String("57014"))
+        qCDebug(lcSql).noquote() << "Statement interrupted:" << statement.simplified();
+    else
+        qCWarning(lcSql).noquote() << "Statement failed:" << full.simplified() << "--" << statement.simplified();
     // PostgreSQL follows its description with the statement line and a caret: keep the first line.
     QString text = full.section(u'\n', 0, 0).trimmed();
     if (text.startsWith(QLatin1String("ERROR:")))
@@ -46,6 +59,8 @@ QString escapeLike(const QString& typed)
 
 QSqlQuery exec(const QSqlDatabase& db, const QString& statement, const QVariantList& params)
 {
+    if (!db.isOpen())
+        Database::reconnectIfLost(db); // closed when its server went away: made again if it is back
     QSqlQuery q(db);
     // Forward-only saves memory on SQLite. On PostgreSQL it makes the driver stream
     // rows, and a second statement on the connection would then silently cut short
@@ -55,15 +70,15 @@ QSqlQuery exec(const QSqlDatabase& db, const QString& statement, const QVariantL
         // Nothing to bind: run it as it stands. PostgreSQL cannot prepare
         // statements such as CREATE, LOCK or SET.
         if (!q.exec(statement))
-            fail(q, statement);
+            fail(db, q, statement);
         return q;
     }
     if (!q.prepare(statement))
-        fail(q, statement);
+        fail(db, q, statement);
     for (int i = 0; i < params.size(); ++i)
         q.bindValue(i, params.at(i));
     if (!q.exec())
-        fail(q, statement);
+        fail(db, q, statement);
     return q;
 }
 
@@ -171,13 +186,13 @@ void BulkInsert::send(int rows)
         // The full batch is prepared once and run again with new values.
         if (!m_fullPrepared) {
             if (!m_full.prepare(statementFor(rows)))
-                fail(m_full, statementFor(rows));
+                fail(m_db, m_full, statementFor(rows));
             m_fullPrepared = true;
         }
         for (int i = 0; i < m_pending.size(); ++i)
             m_full.bindValue(i, m_pending.at(i));
         if (!m_full.exec())
-            fail(m_full, statementFor(rows));
+            fail(m_db, m_full, statementFor(rows));
     } else {
         exec(m_db, statementFor(rows), m_pending);
     }
@@ -188,12 +203,20 @@ void BulkInsert::send(int rows)
 
 namespace {
 
-VersionedWrite outcome(
-    const QSqlDatabase& db, const QSqlQuery& q, const QString& table, const QString& keyColumn, const QVariant& key)
+QString keyCondition(const QStringList& keyColumns)
+{
+    QStringList parts;
+    for (const QString& column : keyColumns)
+        parts << column + QStringLiteral(" = ?");
+    return parts.join(QStringLiteral(" AND "));
+}
+
+VersionedWrite outcome(const QSqlDatabase& db, const QSqlQuery& q, const QString& table, const QStringList& keyColumns,
+    const QVariantList& key)
 {
     if (q.numRowsAffected() > 0)
         return VersionedWrite::Written;
-    return exists(db, QStringLiteral("SELECT %1 FROM %2 WHERE %1 = ?").arg(keyColumn, table), {key})
+    return exists(db, QStringLiteral("SELECT 1 FROM %1 WHERE %2").arg(table, keyCondition(keyColumns)), key)
         ? VersionedWrite::ChangedElsewhere
         : VersionedWrite::Gone;
 }
@@ -201,21 +224,37 @@ VersionedWrite outcome(
 } // namespace
 
 VersionedWrite updateVersioned(const QSqlDatabase& db, const QString& table, const QString& assignments,
-    const QVariantList& values, const QString& keyColumn, const QVariant& key, qint64 version)
+    const QVariantList& values, const QStringList& keyColumns, const QVariantList& key, qint64 version)
 {
     QVariantList params = values;
     params << key << version;
     const QSqlQuery q = exec(db,
-        QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ? AND row_version = ?").arg(table, assignments, keyColumn), params);
-    return outcome(db, q, table, keyColumn, key);
+        QStringLiteral("UPDATE %1 SET %2 WHERE %3 AND row_version = ?")
+            .arg(table, assignments, keyCondition(keyColumns)),
+        params);
+    return outcome(db, q, table, keyColumns, key);
+}
+
+VersionedWrite deleteVersioned(const QSqlDatabase& db, const QString& table, const QStringList& keyColumns,
+    const QVariantList& key, qint64 version)
+{
+    QVariantList params = key;
+    params << version;
+    const QSqlQuery q = exec(
+        db, QStringLiteral("DELETE FROM %1 WHERE %2 AND row_version = ?").arg(table, keyCondition(keyColumns)), params);
+    return outcome(db, q, table, keyColumns, key);
+}
+
+VersionedWrite updateVersioned(const QSqlDatabase& db, const QString& table, const QString& assignments,
+    const QVariantList& values, const QString& keyColumn, const QVariant& key, qint64 version)
+{
+    return updateVersioned(db, table, assignments, values, QStringList {keyColumn}, QVariantList {key}, version);
 }
 
 VersionedWrite deleteVersioned(
     const QSqlDatabase& db, const QString& table, const QString& keyColumn, const QVariant& key, qint64 version)
 {
-    const QSqlQuery q = exec(
-        db, QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND row_version = ?").arg(table, keyColumn), {key, version});
-    return outcome(db, q, table, keyColumn, key);
+    return deleteVersioned(db, table, QStringList {keyColumn}, QVariantList {key}, version);
 }
 
 QVariant nullInt() { return QVariant(QMetaType(QMetaType::Int)); }

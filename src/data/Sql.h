@@ -74,6 +74,11 @@ VersionedWrite updateVersioned(const QSqlDatabase& db, const QString& table, con
 // Deletes the row only when it still has the version read.
 VersionedWrite deleteVersioned(
     const QSqlDatabase& db, const QString& table, const QString& keyColumn, const QVariant& key, qint64 version);
+// The same for a row whose key is several columns (a patient's photo number, a company's price).
+VersionedWrite updateVersioned(const QSqlDatabase& db, const QString& table, const QString& assignments,
+    const QVariantList& values, const QStringList& keyColumns, const QVariantList& key, qint64 version);
+VersionedWrite deleteVersioned(const QSqlDatabase& db, const QString& table, const QStringList& keyColumns,
+    const QVariantList& key, qint64 version);
 
 // A typed NULL, so PostgreSQL knows the parameter's type.
 QVariant nullInt();

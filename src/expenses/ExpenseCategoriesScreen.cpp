@@ -143,6 +143,13 @@ void ExpenseCategoriesScreen::chooseCategory(QTreeWidgetItem* item)
     m_parentId = CategoryTreeView::idOf(parent);
     m_nameEdit->setText(item->text(0));
     m_categoryId = id;
+    // The name and version as stored now: an Edit from an older tree would undo another's change.
+    guarded([&] {
+        if (const std::optional<ExpenseCategory> stored = m_store.find(id)) {
+            m_nameEdit->setText(stored->name);
+            m_shownVersion = stored->version;
+        }
+    });
     m_nameEdit->setFocus();
     m_editButton->setEnabled(true);
     m_saveButton->setEnabled(false);
@@ -208,7 +215,13 @@ void ExpenseCategoriesScreen::changeCategory()
             m_dropdownButton->setFocus();
             return;
         }
-        m_store.update(m_categoryId, m_nameEdit->text(), m_parentId);
+        const sql::VersionedWrite written
+            = m_store.update(m_categoryId, m_nameEdit->text(), m_parentId, m_shownVersion);
+        if (written != sql::VersionedWrite::Written) {
+            if (storedRecordWanted(RecordKind::ExpenseCategory, written))
+                resetScreen(); // the tree as stored now; the category is chosen again from it
+            return;
+        }
     } catch (const std::exception& e) {
         tell(QString::fromStdString(e.what()));
         return;

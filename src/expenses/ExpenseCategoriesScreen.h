@@ -56,6 +56,7 @@ private:
     qint64 m_parentId = 0;
     // The category chosen in the tree for a change: 0 none.
     qint64 m_categoryId = 0;
+    qint64 m_shownVersion = 0; // its row_version when chosen
 };
 
 } // namespace halvern

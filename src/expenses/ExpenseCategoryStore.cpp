@@ -114,10 +114,13 @@ QList<ExpenseCategory> ExpenseCategoryStore::allByName() const
 std::optional<ExpenseCategory> ExpenseCategoryStore::find(qint64 id) const
 {
     QSqlQuery q = sql::exec(m_db,
-        QStringLiteral("SELECT exp_catId, exp_name, exp_parentid FROM EXPENSE_CATEGORY WHERE exp_catId = ?"), {id});
+        QStringLiteral(
+            "SELECT exp_catId, exp_name, exp_parentid, row_version FROM EXPENSE_CATEGORY WHERE exp_catId = ?"),
+        {id});
     if (!q.next())
         return std::nullopt;
-    return ExpenseCategory {q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toLongLong()};
+    return ExpenseCategory {
+        q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toLongLong(), q.value(3).toLongLong()};
 }
 
 bool ExpenseCategoryStore::placesUnderItself(qint64 id, qint64 parentId) const
@@ -133,7 +136,7 @@ qint64 ExpenseCategoryStore::insert(const QString& name, qint64 parentId)
         {storedName(name), parentId}, QStringLiteral("exp_catId"));
 }
 
-void ExpenseCategoryStore::update(qint64 id, const QString& name, qint64 parentId)
+sql::VersionedWrite ExpenseCategoryStore::update(qint64 id, const QString& name, qint64 parentId, qint64 version)
 {
     // The check reads the whole tree and the write follows it in one transaction,
     // so two workstations cannot each make half of a loop.
@@ -142,12 +145,14 @@ void ExpenseCategoryStore::update(qint64 id, const QString& name, qint64 parentI
     if (placesUnderItself(id, parentId))
         throw DbError(QStringLiteral("A category cannot be placed under itself or under one of its own"
                                      " sub-categories."));
-    QSqlQuery q = sql::exec(m_db,
-        QStringLiteral("UPDATE EXPENSE_CATEGORY SET exp_name = ?, exp_parentid = ? WHERE exp_catId = ?"),
-        {storedName(name), parentId, id});
-    if (q.numRowsAffected() == 0)
+    const sql::VersionedWrite written = sql::updateVersioned(m_db, QStringLiteral("EXPENSE_CATEGORY"),
+        QStringLiteral("exp_name = ?, exp_parentid = ?"), {storedName(name), parentId}, QStringLiteral("exp_catId"), id,
+        version);
+    if (written == sql::VersionedWrite::Gone)
         throw DbError(QStringLiteral("The category no longer exists; another workstation may have changed it."));
-    tx.commit();
+    if (written == sql::VersionedWrite::Written)
+        tx.commit();
+    return written;
 }
 
 } // namespace halvern

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Sql.h"
+
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -11,6 +13,7 @@ struct ExpenseCategory {
     qint64 id = 0;
     QString name;
     qint64 parentId = 0; // 0: directly under the root
+    qint64 version = 0; // row_version as read by find(): a change writes only while it is still this
 };
 
 // One category as a tree shows it: its place in the tree may differ from the
@@ -56,7 +59,8 @@ public:
     qint64 insert(const QString& name, qint64 parentId);
     // Throws DbError when the category no longer exists, or when the new parent is
     // the category itself or one of its descendants (it would drop out of the tree).
-    void update(qint64 id, const QString& name, qint64 parentId);
+    // Only while the category still has the version read (ChangedElsewhere: nothing written).
+    sql::VersionedWrite update(qint64 id, const QString& name, qint64 parentId, qint64 version);
 
 private:
     QList<ExpenseCategory> list(const QString& statement) const;

@@ -15,7 +15,7 @@ namespace {
 const QString listedColumns = QStringLiteral(
     "SELECT E.expId, E.exp_category, E.exp_details, E.exp_quantity, E.exp_price, E.exp_total, E.exp_payment_type,"
     " E.exp_date, E.exp_madeby, E.exp_status, E.exp_supplier, EC.exp_name, EMP.emp_firstname, EMP.emp_lastname,"
-    " P.mode");
+    " P.mode, E.row_version");
 
 Expense rowOf(const QSqlQuery& q)
 {
@@ -32,6 +32,7 @@ Expense rowOf(const QSqlQuery& q)
     e.status = q.value(9).toInt();
     e.supplier = q.value(10).toString();
     e.categoryName = q.value(11).toString();
+    e.version = q.value(15).toLongLong();
     e.madeByFirstName = q.value(12).toString();
     e.madeByLastName = q.value(13).toString();
     e.paymentMode = q.value(14).toString();
@@ -146,24 +147,21 @@ qint64 ExpenseStore::insert(const Expense& e, const QDate& today)
         writtenColumns(e, today), QStringLiteral("expId"));
 }
 
-void ExpenseStore::update(qint64 id, const Expense& e, const QDate& today)
+sql::VersionedWrite ExpenseStore::update(qint64 id, const Expense& e, const QDate& today)
 {
-    QVariantList params = writtenColumns(e, today);
-    params << id;
-    QSqlQuery q = sql::exec(m_db,
-        QStringLiteral("UPDATE EXPENSES SET exp_category = ?, exp_details = ?, exp_quantity = ?,"
-                       " exp_price = ?, exp_total = ?, exp_payment_type = ?, exp_date = ?,"
-                       " exp_madeby = ?, exp_status = ?, exp_supplier = ?, exp_date_created = ?,"
-                       " exp_date_modified = ? WHERE expId = ?"),
-        params);
-    if (q.numRowsAffected() == 0)
+    const sql::VersionedWrite written = sql::updateVersioned(m_db, QStringLiteral("EXPENSES"),
+        QStringLiteral("exp_category = ?, exp_details = ?, exp_quantity = ?, exp_price = ?, exp_total = ?,"
+                       " exp_payment_type = ?, exp_date = ?, exp_madeby = ?, exp_status = ?, exp_supplier = ?,"
+                       " exp_date_created = ?, exp_date_modified = ?"),
+        writtenColumns(e, today), QStringLiteral("expId"), id, e.version);
+    if (written == sql::VersionedWrite::Gone)
         throw DbError(QStringLiteral("The expense no longer exists; another workstation may have deleted it."));
+    return written;
 }
 
-bool ExpenseStore::remove(qint64 id)
+sql::VersionedWrite ExpenseStore::remove(qint64 id, qint64 version)
 {
-    QSqlQuery q = sql::exec(m_db, QStringLiteral("DELETE FROM EXPENSES WHERE expId = ?"), {id});
-    return q.numRowsAffected() > 0;
+    return sql::deleteVersioned(m_db, QStringLiteral("EXPENSES"), QStringLiteral("expId"), id, version);
 }
 
 QList<NamedId> ExpenseStore::paymentModes() const

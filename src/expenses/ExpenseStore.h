@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Sql.h"
+
 #include "data/Money.h"
 
 #include <QDate>
@@ -23,6 +25,7 @@ struct Expense {
     qint64 madeById = 0;
     int status = 1; // 1 Paid, 2 Unpaid
     QString supplier;
+    qint64 version = 0; // row_version as read: a change or delete writes only while it is still this
 
     // Filled when listed.
     QString categoryName;
@@ -76,10 +79,11 @@ public:
     // Both write the total as units x unit price and `today` as the dates of
     // creation and change; both throw DbError when the total does not fit.
     qint64 insert(const Expense& expense, const QDate& today = QDate::currentDate());
-    // Throws DbError when the expense no longer exists.
-    void update(qint64 id, const Expense& expense, const QDate& today = QDate::currentDate());
-    // False when there was no such row.
-    bool remove(qint64 id);
+    // Writes only while the expense still has expense.version (ChangedElsewhere: nothing
+    // written). Throws DbError when the expense no longer exists.
+    sql::VersionedWrite update(qint64 id, const Expense& expense, const QDate& today = QDate::currentDate());
+    // Deletes only the version read: ChangedElsewhere or Gone when another workstation got there first.
+    sql::VersionedWrite remove(qint64 id, qint64 version);
 
     // The payment modes by id; the employees by first and last name.
     QList<NamedId> paymentModes() const;

@@ -28,8 +28,8 @@ namespace halvern {
 
 namespace {
 
-const QString allEntry = QStringLiteral("All");
-const QString selectEntry = QStringLiteral("Select");
+QString allEntry() { return ExpensesScreen::tr("All"); }
+QString selectEntry() { return ExpensesScreen::tr("Select"); }
 constexpr int pageSize = 200;
 
 // Units and unit price start as "1" and "0"; a zero total reads "0" as they do.
@@ -106,6 +106,8 @@ void ExpensesScreen::createLayout()
             QStringLiteral("Unit Price"), QStringLiteral("Total"), QStringLiteral("Mode"), QStringLiteral("Supplier"),
             QStringLiteral("Made by")});
     m_grid->setObjectName(QStringLiteral("exp_grid"));
+    // Expenses other workstations add, change or delete show as they are, where the user left the list.
+    m_grid->followChanges(m_ctx.db(), {QStringLiteral("EXPENSES"), QStringLiteral("EXPENSE_CATEGORY")});
     m_grid->setColumnTypes({CellType::Date, CellType::Text, CellType::Text, CellType::Number, CellType::Money,
                                CellType::Money, CellType::Text, CellType::Text, CellType::Text},
         QStringLiteral("dd MMM yyyy"));
@@ -270,13 +272,13 @@ void ExpensesScreen::loadLists()
     QList<NamedId> categories;
     for (const ExpenseCategory& c : m_categories.allByName())
         categories.append({c.id, c.name});
-    fillNamed(m_searchCategoryList, allEntry, categories);
+    fillNamed(m_searchCategoryList, allEntry(), categories);
     const QList<NamedId> modes = m_store.paymentModes();
-    fillNamed(m_paymentModeList, selectEntry, modes);
-    fillNamed(m_searchPaymentModeList, allEntry, modes);
+    fillNamed(m_paymentModeList, selectEntry(), modes);
+    fillNamed(m_searchPaymentModeList, allEntry(), modes);
     const QList<NamedId> makers = m_store.makers();
-    fillNamed(m_madeByList, selectEntry, makers);
-    fillNamed(m_searchMadeByList, allEntry, makers);
+    fillNamed(m_madeByList, selectEntry(), makers);
+    fillNamed(m_searchMadeByList, allEntry(), makers);
     m_categoryEdit->clear();
     m_categoryId = 0;
 }
@@ -474,6 +476,7 @@ ExpenseEntry ExpensesScreen::currentEntry() const
 Expense ExpensesScreen::expenseOfEntry() const
 {
     Expense e;
+    e.version = m_shownVersion;
     e.categoryId = m_categoryId;
     e.details = m_detailsEdit->text();
     e.quantity = Money::parse(m_unitsEdit->text()).value_or(Money()).toDouble();
@@ -556,6 +559,7 @@ void ExpensesScreen::showExpense(const QVariant& key)
         m_editButton->setEnabled(true);
         m_deleteButton->setEnabled(true);
         m_expenseId = e->id;
+        m_shownVersion = e->version;
         const bool hasCategory = !e->categoryName.isEmpty();
         m_categoryEdit->setText(hasCategory ? e->categoryName : QString());
         m_categoryId = hasCategory ? e->categoryId : 0;
@@ -605,7 +609,16 @@ void ExpensesScreen::changeExpense()
         m_saveButton->setEnabled(true);
         m_editButton->setEnabled(false);
         m_deleteButton->setEnabled(false);
-        m_store.update(m_expenseId, expenseOfEntry());
+        const sql::VersionedWrite written = m_store.update(m_expenseId, expenseOfEntry());
+        if (written != sql::VersionedWrite::Written) {
+            // Nothing was written; the entry stays as typed unless the stored expense is wanted.
+            m_saveButton->setEnabled(false);
+            m_editButton->setEnabled(true);
+            m_deleteButton->setEnabled(true);
+            if (storedRecordWanted(RecordKind::Expense, written))
+                showExpense(m_expenseId);
+            return;
+        }
         runSearch();
         emptyEntry();
         information(QStringLiteral("Expense has been modified successfully!!!"));
@@ -629,10 +642,21 @@ void ExpensesScreen::deleteExpense()
         const qint64 id = m_expenseId;
         // Forgotten before anything else, so a second Delete cannot reach it.
         m_expenseId = 0;
-        if (!m_store.remove(id)) {
+        const sql::VersionedWrite removed = m_store.remove(id, m_shownVersion);
+        if (removed == sql::VersionedWrite::ChangedElsewhere) {
+            // Nothing was deleted: the expense stays shown as it was until the user chooses.
+            m_expenseId = id;
+            m_saveButton->setEnabled(false);
+            m_editButton->setEnabled(true);
+            m_deleteButton->setEnabled(true);
+            if (storedRecordWanted(RecordKind::Expense, removed))
+                showExpense(id);
+            return;
+        }
+        if (removed == sql::VersionedWrite::Gone) {
             emptyEntry();
             runSearch();
-            information(QStringLiteral("This expense no longer exists; another workstation may have deleted it."));
+            information(goneElsewhereMessage(RecordKind::Expense));
             return;
         }
         runSearch();

@@ -109,6 +109,7 @@ private:
     QPushButton* m_searchButton;
 
     qint64 m_expenseId = 0; // the expense shown; 0 = none
+    qint64 m_shownVersion = 0; // its row_version as shown
     qint64 m_categoryId = 0; // the entry's category; 0 = none or the root level
     bool m_saving = false; // Save, Edit: an empty list after them is no news
 };

@@ -69,7 +69,7 @@ const ListQuery& queryOf(ListExport::List list)
         "A.appId, A.app_date, F.time_value, T.time_value, E.emp_firstname || ' ' || E.emp_lastname,"
         " P.patient_firstname || ' ' || P.patient_lastname, P.patient_mobileno,"
         " CASE A.app_status WHEN 1 THEN 'Booked' WHEN 2 THEN 'Waiting' WHEN 3 THEN 'Cancelled'"
-        " WHEN 4 THEN 'Invoiced' ELSE '' END",
+        " WHEN 4 THEN 'Invoiced' WHEN 5 THEN 'No-show' ELSE '' END",
         "APPOINTMENTS A LEFT JOIN EMPLOYEES E ON E.empId = A.app_doctor"
         " LEFT JOIN PATIENT_DETAILS P ON P.patientId = A.app_patientId"
         " LEFT JOIN TIMINGS F ON F.timeId = A.app_time_from LEFT JOIN TIMINGS T ON T.timeId = A.app_time_to",

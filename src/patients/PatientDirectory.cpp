@@ -1,5 +1,6 @@
 #include "patients/PatientDirectory.h"
 
+#include "core/ThreadPriority.h"
 #include "data/Database.h"
 #include "data/Dialect.h"
 #include "data/Sql.h"
@@ -441,19 +442,20 @@ private:
 
     void interruptRunning()
     {
-        std::lock_guard lock(m_interrupterMutex);
-        if (!m_interrupter)
+        std::lock_guard lock(m_interruption->mutex);
+        if (!m_interruption->interrupter)
             return;
-        // A server's cancel request opens a connection of its own: not on the screen's thread.
-        if (m_postgres) {
-            StatementInterrupter* interrupter = m_interrupter.get();
-            QThreadPool::globalInstance()->start([this, interrupter] {
-                std::lock_guard inner(m_interrupterMutex);
-                if (m_interrupter.get() == interrupter)
+        // A server's cancel request opens a connection of its own: not on the screen's thread. The
+        // task holds the interrupter's keeper, so it may run after this searcher is gone.
+        if (m_interruption->postgres) {
+            StatementInterrupter* interrupter = m_interruption->interrupter.get();
+            QThreadPool::globalInstance()->start([keeper = m_interruption, interrupter] {
+                std::lock_guard inner(keeper->mutex);
+                if (keeper->interrupter.get() == interrupter)
                     interrupter->interrupt();
             });
         } else {
-            m_interrupter->interrupt();
+            m_interruption->interrupter->interrupt();
         }
     }
 
@@ -463,9 +465,9 @@ private:
             QSqlDatabase db = QSqlDatabase::cloneDatabase(m_source, m_name);
             const bool open = db.open();
             if (open) {
-                std::lock_guard lock(m_interrupterMutex);
-                m_interrupter = std::make_unique<StatementInterrupter>(db);
-                m_postgres = !Dialect::of(db).isSQLite();
+                std::lock_guard lock(m_interruption->mutex);
+                m_interruption->interrupter = std::make_unique<StatementInterrupter>(db);
+                m_interruption->postgres = !Dialect::of(db).isSQLite();
             }
             for (;;) {
                 Request r;
@@ -505,8 +507,8 @@ private:
                 }
             }
             {
-                std::lock_guard lock(m_interrupterMutex);
-                m_interrupter.reset();
+                std::lock_guard lock(m_interruption->mutex);
+                m_interruption->interrupter.reset();
             }
             db.close();
         }
@@ -523,9 +525,13 @@ private:
     quint64 m_lastTicket = 0;
     QObject* m_running = nullptr;
     bool m_stop = false;
-    std::mutex m_interrupterMutex;
-    std::unique_ptr<StatementInterrupter> m_interrupter;
-    bool m_postgres = false;
+    // The running statement's interrupter, shared with the cancel tasks still queued.
+    struct Interruption {
+        std::mutex mutex;
+        std::unique_ptr<StatementInterrupter> interrupter;
+        bool postgres = false;
+    };
+    std::shared_ptr<Interruption> m_interruption = std::make_shared<Interruption>();
 };
 
 // ------------------------------------------------------------------ directory
@@ -572,7 +578,9 @@ PatientDirectory::PatientDirectory(const QSqlDatabase& db)
     m_worker->moveToThread(m_workerThread.get());
     connect(m_feed, &ChangeFeed::changed, m_worker, [this](const QList<RowChange>& c) { m_worker->changed(c); });
     connect(m_feed, &ChangeFeed::everythingChanged, m_worker, [this] { m_worker->everythingChanged(); });
-    m_workerThread->start(QThread::LowPriority);
+    m_workerThread->start();
+    QMetaObject::invokeMethod(
+        m_worker, [] { lowerCurrentThreadPriority(); }, Qt::QueuedConnection);
 }
 
 PatientDirectory::~PatientDirectory() = default;

@@ -1,4 +1,5 @@
 #include "patients/PatientFileScreen.h"
+#include "patients/RecallDialog.h"
 
 #include "core/Handovers.h"
 #include "core/Navigator.h"
@@ -40,10 +41,13 @@ namespace halvern {
 
 namespace {
 
-const QString selectEntry = QStringLiteral("Select");
-const QString allEntry = QStringLiteral("All");
-const QString noneEntry = QStringLiteral("None");
-const QString fileNumberTakenMessage = QStringLiteral("This File No Already Exists Please Enter Different File No");
+QString selectEntry() { return PatientFileScreen::tr("Select"); }
+QString allEntry() { return PatientFileScreen::tr("All"); }
+QString noneEntry() { return PatientFileScreen::tr("None"); }
+QString fileNumberTakenMessage()
+{
+    return PatientFileScreen::tr("This File No Already Exists Please Enter Different File No");
+}
 
 QLineEdit* box(const char* name, int maxLength = 100)
 {
@@ -274,12 +278,15 @@ void PatientFileScreen::createLayout()
     m_searchButton = form::button(tr("Search"), QStringLiteral("cmd_search"));
     m_printListButton = form::button(tr("Print List"), QStringLiteral("cmd_report"));
     m_printPatientButton = form::button(tr("Print Patient"), QStringLiteral("cmd_view"));
+    m_recallButton = form::button(tr("Recall in…"), QStringLiteral("cmd_recall"));
     m_whoOpenedButton = form::button(tr("Who Opened"), QStringLiteral("cmd_who_opened"));
     m_whoOpenedButton->setToolTip(tr("Who opened this patient's file, from the audit trail"));
     m_patientList = new RecordGrid(tr("PATIENTS"),
         {tr("File "), tr("First Name"), tr("Last Name"), tr("Doctor"), tr("Phone "), tr("Mobile "), tr("City"),
             tr("Insurance")});
     m_patientList->setObjectName(QStringLiteral("patient_datagrid"));
+    // Patients other workstations add or change show as they are, where the user left the list.
+    m_patientList->followChanges(m_ctx.db(), {QStringLiteral("PATIENT_DETAILS")});
     const int widths[] = {80, 130, 150, 110, 100, 110, 100};
     for (int c = 0; c < int(std::size(widths)); ++c)
         m_patientList->table()->setColumnWidth(c, widths[c]);
@@ -300,6 +307,7 @@ void PatientFileScreen::createLayout()
     searchRow->addStretch();
     searchRow->addWidget(m_printListButton);
     searchRow->addWidget(m_printPatientButton);
+    searchRow->addWidget(m_recallButton);
     searchRow->addWidget(m_whoOpenedButton);
     searchLayout->addLayout(searchRow);
     searchLayout->addWidget(m_patientList, 1000);
@@ -314,7 +322,8 @@ void PatientFileScreen::createLayout()
         m_insuranceNumber, m_mobile, m_phone, m_fax, m_email, m_emailButton, m_nationality, m_address, m_city, m_state,
         m_pobox, m_comments, m_employer, m_occupation, m_employerPhone, m_employerAddress, m_employerPobox,
         m_employerCity, m_diseases, m_uploadButton, m_addButton, m_saveButton, m_editButton, m_searchBox,
-        m_searchDoctor, m_searchInsurance, m_searchButton, m_printListButton, m_printPatientButton, m_whoOpenedButton};
+        m_searchDoctor, m_searchInsurance, m_searchButton, m_printListButton, m_printPatientButton, m_recallButton,
+        m_whoOpenedButton};
     for (int i = 1; i < int(std::size(order)); ++i)
         setTabOrder(order[i - 1], order[i]);
 }
@@ -329,6 +338,7 @@ void PatientFileScreen::connectSignals()
     connect(m_searchButton, &QPushButton::clicked, this, [this] { guarded([&] { runSearch(); }); });
     connect(m_printListButton, &QPushButton::clicked, this, &PatientFileScreen::printList);
     connect(m_printPatientButton, &QPushButton::clicked, this, &PatientFileScreen::printPatient);
+    connect(m_recallButton, &QPushButton::clicked, this, &PatientFileScreen::recallPatient);
     connect(m_whoOpenedButton, &QPushButton::clicked, this, &PatientFileScreen::showWhoOpened);
     connect(m_searchBox, &PatientBox::patientPicked, this, &PatientFileScreen::chooseSearchPatient);
     connect(m_patientList, &RecordGrid::rowChosen, this, &PatientFileScreen::choosePatientRow);
@@ -354,13 +364,13 @@ void PatientFileScreen::fillLists()
 {
     const auto doctors = m_store.doctors();
     const auto companies = m_store.companies();
-    fillList(m_doctor, selectEntry, doctors);
-    fillList(m_insurance, noneEntry, companies);
-    fillList(m_searchDoctor, allEntry, doctors);
-    fillList(m_searchInsurance, allEntry, companies);
+    fillList(m_doctor, selectEntry(), doctors);
+    fillList(m_insurance, noneEntry(), companies);
+    fillList(m_searchDoctor, allEntry(), doctors);
+    fillList(m_searchInsurance, allEntry(), companies);
     fillList(m_nationality, {}, m_store.countries());
-    fillList(m_sex, selectEntry, m_store.sexes());
-    fillList(m_title, selectEntry, m_store.titles());
+    fillList(m_sex, selectEntry(), m_store.sexes());
+    fillList(m_title, selectEntry(), m_store.titles());
 }
 
 void PatientFileScreen::fillDiseases(bool activeOnly)
@@ -476,9 +486,9 @@ bool PatientFileScreen::checksFail(bool forEdit)
     const Check first {
         m_firstName->text().trimmed().isEmpty(), tr("Please enter Patient First Name"), true, m_firstName};
     const Check last {m_lastName->text().trimmed().isEmpty(), tr("Please enter Patient Last Name"), true, m_lastName};
-    const Check sex {m_sex->currentText() == selectEntry, tr("Please Select Sex"), false, m_sex};
-    const Check title {m_title->currentText() == selectEntry, tr("Please Select Title"), false, m_title};
-    const Check doctor {m_doctor->currentText() == selectEntry, tr("Please select the Doctor!!!"), true, m_doctor};
+    const Check sex {m_sex->currentText() == selectEntry(), tr("Please Select Sex"), false, m_sex};
+    const Check title {m_title->currentText() == selectEntry(), tr("Please Select Title"), false, m_title};
+    const Check doctor {m_doctor->currentText() == selectEntry(), tr("Please select the Doctor!!!"), true, m_doctor};
     const Check mobile {m_mobile->text().isEmpty(), tr("Please enter Patient Mobile No."), true, m_mobile};
     const QDate dateOfBirth = m_dateOfBirth->value();
     const Check born {dateOfBirth.isValid() && dateOfBirth > QDate::currentDate(),
@@ -520,7 +530,7 @@ void PatientFileScreen::savePatient()
         const bool automatic
             = m_plan.scheme == FileNumberPlan::AutoNumber || m_plan.scheme == FileNumberPlan::AutoNumberWithLetters;
         if (m_store.fileNumberTaken(automatic ? m_fileNumber->text() : p.fileNumber)) {
-            information(fileNumberTakenMessage);
+            information(fileNumberTakenMessage());
             m_fileNumber->setFocus();
             return;
         }
@@ -537,7 +547,7 @@ void PatientFileScreen::savePatient()
         p.image = storedPhoto();
         switch (m_store.insert(p, m_plan)) {
         case PatientWrite::FileNumberTaken:
-            information(fileNumberTakenMessage);
+            information(fileNumberTakenMessage());
             m_fileNumber->setFocus();
             return;
         case PatientWrite::InsuranceNumberTaken:
@@ -545,6 +555,7 @@ void PatientFileScreen::savePatient()
             m_insuranceNumber->setFocus();
             return;
         case PatientWrite::Written:
+        case PatientWrite::ChangedElsewhere: // a new row: no other workstation can have changed it
             break;
         }
         m_firstName->setText(m_firstName->text().trimmed());
@@ -562,7 +573,7 @@ void PatientFileScreen::editPatient()
             return;
         Patient p = typedPatient();
         if (m_plan.scheme == FileNumberPlan::Manual && m_store.fileNumberTaken(p.fileNumber, m_patientId)) {
-            information(fileNumberTakenMessage);
+            information(fileNumberTakenMessage());
             m_fileNumber->setFocus();
             return;
         }
@@ -571,7 +582,7 @@ void PatientFileScreen::editPatient()
         p.image = storedPhoto();
         switch (m_store.update(p, m_plan.scheme)) {
         case PatientWrite::FileNumberTaken:
-            information(fileNumberTakenMessage);
+            information(fileNumberTakenMessage());
             return;
         case PatientWrite::ChangedElsewhere:
             // Nothing was written; what was typed stays until the user chooses.
@@ -797,6 +808,18 @@ void PatientFileScreen::printPatient()
             QStringLiteral("chk_insurance=True")};
         request.selection = QStringLiteral("{Patient_Details.patientId} = ") + QString::number(m_patientId);
         showReport(request);
+    });
+}
+
+void PatientFileScreen::recallPatient()
+{
+    guarded([&] {
+        if (m_patientId == 0) {
+            information(tr("Select the Patient to View"));
+            return;
+        }
+        RecallDialog dialog(m_ctx, m_patientId, m_firstName->text() + u' ' + m_lastName->text(), this);
+        dialog.exec();
     });
 }
 

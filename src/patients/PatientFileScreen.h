@@ -71,6 +71,8 @@ private:
     void choosePatientRow(const QVariant& key);
     void printList();
     void printPatient();
+    // "Recall in…": the patient shown is to be called back in some months.
+    void recallPatient();
     void showWhoOpened();
 
     PatientStore m_store;
@@ -125,6 +127,7 @@ private:
     RecordGrid* m_patientList;
     QPushButton* m_printListButton;
     QPushButton* m_printPatientButton;
+    QPushButton* m_recallButton;
     QPushButton* m_whoOpenedButton;
 };
 

@@ -41,7 +41,7 @@ bool isDateKind(ColumnKind kind) { return kind == ColumnKind::Date || kind == Co
 
 ColumnCatalogue::ColumnCatalogue(const QSqlDatabase& db)
     : m_db(db)
-    , m_tables(Schema::tableNames())
+    , m_tables(Schema::tableNames() + Schema::reportedLaterTableNames())
 {
     // The accounts' login names and password hashes are no report's business.
     m_tables.removeAll(QStringLiteral("rights"));

@@ -180,6 +180,7 @@ void ClinicSetupScreen::loadRow()
     const std::optional<ClinicSetup> row = m_store.first();
     if (row) {
         m_setupId = row->id;
+        m_shownVersion = row->version;
         m_clinicEdit->setText(row->clinic);
         m_adminNameEdit->setText(row->adminName);
         m_emailEdit->setText(row->email);
@@ -243,6 +244,7 @@ ClinicSetup ClinicSetupScreen::collect() const
 {
     ClinicSetup s;
     s.id = m_setupId;
+    s.version = m_shownVersion;
     s.clinic = m_clinicEdit->text();
     s.adminName = m_adminNameEdit->text();
     s.email = m_emailEdit->text();
@@ -304,6 +306,7 @@ void ClinicSetupScreen::saveClinic()
 
         const ClinicSetup data = collect();
         m_setupId = m_store.saveNew(data);
+        m_shownVersion = 1; // a new row's first version
         // The row now exists: further changes go through Edit, which writes this
         // row back with the admin name it was given.
         m_adminNameEdit->setText(data.clinic);
@@ -335,7 +338,13 @@ void ClinicSetupScreen::updateClinic()
         if (const auto problem = TimeSlots::checkOrder(m_startHourEdit->text(), m_closingHourEdit->text()))
             return refuseHours(*problem, true);
 
-        m_store.saveChanges(collect());
+        const sql::VersionedWrite written = m_store.saveChanges(collect());
+        if (written != sql::VersionedWrite::Written) {
+            if (storedRecordWanted(RecordKind::ClinicData, written))
+                loadRow();
+            return;
+        }
+        ++m_shownVersion; // this write's, so the next Edit names it
         markInputSaved();
         m_saveButton->setEnabled(false);
         warning(tr("Setup information has been Modified Successfully!!!"));

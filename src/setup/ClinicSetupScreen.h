@@ -55,6 +55,7 @@ private:
     QPushButton* m_saveButton;
     SetupStore m_store;
     qint64 m_setupId = 0; // the row Edit writes: the one loaded or the one Save added
+    qint64 m_shownVersion = 0; // that row's row_version as shown or last written here
     bool m_loading = false;
     QString m_loadedStart;
     QString m_loadedEnd;

@@ -22,8 +22,8 @@ std::optional<ClinicSetup> SetupStore::first() const
         QStringLiteral(
             "SELECT setupId, setup_clinic, setup_admin_name, setup_email, setup_phone, setup_mobile, setup_fax,"
             " setup_city, setup_country, setup_address, setup_pobox, clinic_start_time, clinic_end_time,"
-            " consultation_time, setup_patient_file_no, setup_patient_file_prefix FROM setup ORDER BY setupId LIMIT "
-            "1"));
+            " consultation_time, setup_patient_file_no, setup_patient_file_prefix, row_version FROM setup"
+            " ORDER BY setupId LIMIT 1"));
     if (!q.next())
         return std::nullopt;
     ClinicSetup s;
@@ -43,6 +43,7 @@ std::optional<ClinicSetup> SetupStore::first() const
     s.consultationTime = q.value(13).toString();
     s.fileNumberScheme = q.value(14).toInt();
     s.fileNumberPrefix = q.value(15).toString();
+    s.version = q.value(16).toLongLong();
     return s;
 }
 
@@ -65,26 +66,29 @@ qint64 SetupStore::saveNew(const ClinicSetup& data)
     return id;
 }
 
-void SetupStore::saveChanges(const ClinicSetup& data)
+sql::VersionedWrite SetupStore::saveChanges(const ClinicSetup& data)
 {
     const QDate today = QDate::currentDate();
     Transaction tx(m_db);
-    QSqlQuery q = sql::exec(m_db,
+    const sql::VersionedWrite written = sql::updateVersioned(m_db, QStringLiteral("setup"),
         QStringLiteral(
-            "UPDATE setup SET setup_clinic = ?, setup_admin_name = ?, setup_extra1 = '', setup_extra2 = '',"
+            "setup_clinic = ?, setup_admin_name = ?, setup_extra1 = '', setup_extra2 = '',"
             " setup_extra3 = '', setup_email = ?, setup_phone = ?, setup_mobile = ?, setup_fax = ?, setup_city = ?,"
             " setup_country = ?, setup_address = ?, setup_pobox = ?, setup_status = 1, clinic_start_time = ?,"
             " clinic_end_time = ?, consultation_time = ?, setup_date = ?, setup_date_created = ?,"
-            " setup_date_modified = ?, setup_patient_file_no = ?, setup_patient_file_prefix = ?"
-            " WHERE setupId = ?"),
+            " setup_date_modified = ?, setup_patient_file_no = ?, setup_patient_file_prefix = ?"),
         {data.clinic, data.adminName, data.email, data.phone, data.mobile, data.fax, data.city, data.country,
             data.address, data.pobox, data.startTime, data.endTime, data.consultationTime, today, today, today,
-            data.fileNumberScheme, storedPrefix(data.fileNumberScheme, data.fileNumberPrefix), data.id});
-    if (q.numRowsAffected() == 0)
+            data.fileNumberScheme, storedPrefix(data.fileNumberScheme, data.fileNumberPrefix)},
+        QStringLiteral("setupId"), data.id, data.version);
+    if (written == sql::VersionedWrite::Gone)
         throw DbError(QCoreApplication::translate(
             "SetupStore", "The clinic data no longer exists; another workstation may have removed it."));
+    if (written == sql::VersionedWrite::ChangedElsewhere)
+        return written;
     rebuildTimings(data);
     tx.commit();
+    return written;
 }
 
 void SetupStore::rebuildTimings(const ClinicSetup& data)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Sql.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -27,6 +29,7 @@ struct ClinicSetup {
     QString consultationTime;
     int fileNumberScheme = AutoNumber;
     QString fileNumberPrefix; // kept for scheme 2 only
+    qint64 version = 0; // row_version as read: a change writes only while it is still this
 };
 
 // The SQL of tables `setup` and `TIMINGS`. Writing the clinic's data and
@@ -47,7 +50,9 @@ public:
     qint64 saveNew(const ClinicSetup& data);
     // Rewrites row data.id (admin name as given) and rebuilds TIMINGS. Throws
     // DbError when the row no longer exists.
-    void saveChanges(const ClinicSetup& data);
+    // Only while the row still has data.version (ChangedElsewhere: nothing written, the time
+    // slots included); the version then stands one higher.
+    sql::VersionedWrite saveChanges(const ClinicSetup& data);
 
     // Whether any appointment is stored; once one is, the hours stay as they are.
     bool anyAppointment() const;

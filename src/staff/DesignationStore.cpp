@@ -11,7 +11,8 @@
 namespace halvern {
 
 namespace {
-const QString selectColumns = QStringLiteral("SELECT desigId, desig_code, desig_name, desig_status FROM DESIGNATIONS");
+const QString selectColumns
+    = QStringLiteral("SELECT desigId, desig_code, desig_name, desig_status, row_version FROM DESIGNATIONS");
 }
 
 bool DesignationStore::isProtectedCode(const QString& code)
@@ -28,7 +29,8 @@ QList<Designation> DesignationStore::list(const QString& statement) const
     QList<Designation> rows;
     QSqlQuery q = sql::exec(m_db, statement);
     while (q.next())
-        rows.append({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), q.value(3).toInt()});
+        rows.append({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), q.value(3).toInt(),
+            q.value(4).toLongLong()});
     return rows;
 }
 
@@ -47,7 +49,8 @@ std::optional<Designation> DesignationStore::find(qint64 id) const
     QSqlQuery q = sql::exec(m_db, selectColumns + QStringLiteral(" WHERE desigId = ?"), {id});
     if (!q.next())
         return std::nullopt;
-    return Designation {q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), q.value(3).toInt()};
+    return Designation {q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), q.value(3).toInt(),
+        q.value(4).toLongLong()};
 }
 
 qint64 DesignationStore::insert(const QString& code, const QString& name)
@@ -59,21 +62,20 @@ qint64 DesignationStore::insert(const QString& code, const QString& name)
         {storedCode(code), storedName(name), today, today}, QStringLiteral("desigId"));
 }
 
-void DesignationStore::update(qint64 id, const QString& code, const QString& name)
+sql::VersionedWrite DesignationStore::update(qint64 id, const QString& code, const QString& name, qint64 version)
 {
-    QSqlQuery q = sql::exec(m_db,
-        QStringLiteral("UPDATE DESIGNATIONS SET desig_code = ?, desig_name = ?, desig_status = 1,"
-                       " desig_date_modified = ? WHERE desigId = ?"),
-        {storedCode(code), storedName(name), QDate::currentDate(), id});
-    if (q.numRowsAffected() == 0)
+    const sql::VersionedWrite written = sql::updateVersioned(m_db, QStringLiteral("DESIGNATIONS"),
+        QStringLiteral("desig_code = ?, desig_name = ?, desig_status = 1, desig_date_modified = ?"),
+        {storedCode(code), storedName(name), QDate::currentDate()}, QStringLiteral("desigId"), id, version);
+    if (written == sql::VersionedWrite::Gone)
         throw DbError(QCoreApplication::translate(
             "DesignationStore", "The designation no longer exists; another workstation may have deleted it."));
+    return written;
 }
 
-bool DesignationStore::remove(qint64 id)
+sql::VersionedWrite DesignationStore::remove(qint64 id, qint64 version)
 {
-    QSqlQuery q = sql::exec(m_db, QStringLiteral("DELETE FROM DESIGNATIONS WHERE desigId = ?"), {id});
-    return q.numRowsAffected() > 0;
+    return sql::deleteVersioned(m_db, QStringLiteral("DESIGNATIONS"), QStringLiteral("desigId"), id, version);
 }
 
 } // namespace halvern

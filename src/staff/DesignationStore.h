@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Sql.h"
+
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -12,6 +14,7 @@ struct Designation {
     QString code;
     QString name;
     int status = 1;
+    qint64 version = 0; // row_version as read: a change or delete writes only while it is still this
 };
 
 // The SQL of table DESIGNATIONS: job titles, known to employees by their code.
@@ -34,10 +37,11 @@ public:
     std::optional<Designation> find(qint64 id) const;
 
     qint64 insert(const QString& code, const QString& name);
-    // Throws DbError when the designation no longer exists.
-    void update(qint64 id, const QString& code, const QString& name);
-    // False when there was no such row.
-    bool remove(qint64 id);
+    // Writes only while the designation still has the version read (ChangedElsewhere: nothing
+    // written). Throws DbError when it no longer exists.
+    sql::VersionedWrite update(qint64 id, const QString& code, const QString& name, qint64 version);
+    // Deletes only the version read.
+    sql::VersionedWrite remove(qint64 id, qint64 version);
 
 private:
     QList<Designation> list(const QString& statement) const;

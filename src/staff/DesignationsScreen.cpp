@@ -98,6 +98,7 @@ void DesignationsScreen::showChosenRow(const QVariant& key)
         if (!d)
             return;
         m_desigId = d->id;
+        m_shownVersion = d->version;
         m_codeEdit->setText(d->code);
         m_codeEdit->setReadOnly(DesignationStore::isProtectedCode(d->code));
         m_nameEdit->setText(d->name);
@@ -132,7 +133,15 @@ void DesignationsScreen::updateDesignation()
             m_nameEdit->setFocus();
             return;
         }
-        m_store.update(m_desigId, m_codeEdit->text(), m_nameEdit->text());
+        const sql::VersionedWrite written
+            = m_store.update(m_desigId, m_codeEdit->text(), m_nameEdit->text(), m_shownVersion);
+        if (written != sql::VersionedWrite::Written) {
+            m_saveButton->setEnabled(false);
+            m_editButton->setEnabled(true);
+            if (storedRecordWanted(RecordKind::Designation, written))
+                showChosenRow(m_desigId);
+            return;
+        }
         emptyBoxes();
         reloadGrid();
         warning(tr("Selected Designation has been Updated Successfully!!!"));
@@ -157,10 +166,21 @@ void DesignationsScreen::deleteDesignation()
         m_saveButton->setEnabled(true);
         m_deleteButton->setEnabled(false);
         m_editButton->setEnabled(false);
-        if (m_desigId != 0 && m_store.remove(m_desigId)) {
-            reloadGrid();
-            emptyBoxes();
+        if (m_desigId == 0)
+            return;
+        const sql::VersionedWrite removed = m_store.remove(m_desigId, m_shownVersion);
+        if (removed == sql::VersionedWrite::ChangedElsewhere) {
+            m_deleteButton->setEnabled(true);
+            m_editButton->setEnabled(true);
+            m_saveButton->setEnabled(false);
+            if (storedRecordWanted(RecordKind::Designation, removed))
+                showChosenRow(m_desigId);
+            return;
         }
+        if (removed == sql::VersionedWrite::Gone)
+            information(goneElsewhereMessage(RecordKind::Designation));
+        reloadGrid();
+        emptyBoxes();
     });
 }
 

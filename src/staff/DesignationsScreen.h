@@ -36,6 +36,7 @@ private:
     RecordGrid* m_designationGrid;
     DesignationStore m_store;
     qint64 m_desigId = 0; // the designation shown; 0 = none
+    qint64 m_shownVersion = 0; // its row_version as shown
 };
 
 } // namespace halvern

@@ -14,7 +14,7 @@ namespace {
 
 const QString joined = QStringLiteral(
     "SELECT E.empId, T.title, E.emp_firstname, E.emp_lastname, E.emp_designation, D.desig_name, Dt.dept_name,"
-    " E.emp_degree, E.emp_sex, E.emp_dept"
+    " E.emp_degree, E.emp_sex, E.emp_dept, E.row_version"
     " FROM EMPLOYEES E"
     " JOIN DESIGNATIONS D ON E.emp_designation = D.desig_code"
     " JOIN DEPARTMENTS Dt ON E.emp_dept = Dt.deptId"
@@ -59,6 +59,7 @@ QList<Employee> EmployeeStore::list(const QString& where, const QVariantList& pa
         e.degree = q.value(7).toString();
         e.titleId = q.value(8).toInt();
         e.deptId = q.value(9).toInt();
+        e.version = q.value(10).toLongLong();
         rows.append(e);
     }
     return rows;
@@ -116,22 +117,23 @@ qint64 EmployeeStore::insert(const EmployeeInput& in)
         QStringLiteral("empId"));
 }
 
-void EmployeeStore::update(qint64 id, const EmployeeInput& in)
+sql::VersionedWrite EmployeeStore::update(qint64 id, const EmployeeInput& in, qint64 version)
 {
     const QDate today = QDate::currentDate();
     const QVariant title = in.titleId > 0 ? QVariant(in.titleId) : sql::nullInt();
-    QSqlQuery q = sql::exec(m_db,
+    const sql::VersionedWrite written = sql::updateVersioned(m_db, QStringLiteral("EMPLOYEES"),
         QStringLiteral(
-            "UPDATE EMPLOYEES SET emp_firstname = ?, emp_lastname = ?, emp_designation = ?, emp_degree = ?,"
+            "emp_firstname = ?, emp_lastname = ?, emp_designation = ?, emp_degree = ?,"
             " emp_dob = ?, emp_doj = ?, emp_salary = 0, emp_housing = 0, emp_transport = 0, emp_total = 0,"
             " emp_sex = COALESCE(?, emp_sex), emp_nationality = ?, emp_phoneno = '', emp_mobileno = '', emp_fax = '',"
-            " emp_email = '', emp_address = '', emp_pobox = '', emp_city = '', emp_dept = ?, emp_date_modified = ?"
-            " WHERE empId = ?"),
+            " emp_email = '', emp_address = '', emp_pobox = '', emp_city = '', emp_dept = ?, emp_date_modified = ?"),
         {storedName(in.firstName), storedName(in.lastName), in.designationCode, in.degree, today, today, title,
-            employeeNationality, in.deptId, today, id});
-    if (q.numRowsAffected() == 0)
+            employeeNationality, in.deptId, today},
+        QStringLiteral("empId"), id, version);
+    if (written == sql::VersionedWrite::Gone)
         throw DbError(QCoreApplication::translate(
             "EmployeeStore", "The employee no longer exists; another workstation may have removed it."));
+    return written;
 }
 
 } // namespace halvern

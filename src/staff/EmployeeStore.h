@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Sql.h"
+
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -21,6 +23,7 @@ struct Employee {
     QString degree;
     int titleId = 0; // emp_sex
     int deptId = 0; // emp_dept, 0 = none
+    qint64 version = 0; // row_version as read: a change writes only while it is still this
 };
 
 // What the doctors and staff screen writes.
@@ -59,7 +62,8 @@ public:
     qint64 insert(const EmployeeInput& in);
     // Rewrites the employee's own data; status, flag and creation date stay.
     // Throws DbError when the employee no longer exists.
-    void update(qint64 id, const EmployeeInput& in);
+    // Only while the employee still has the version read (ChangedElsewhere: nothing written).
+    sql::VersionedWrite update(qint64 id, const EmployeeInput& in, qint64 version);
 
 private:
     QList<Employee> list(const QString& where, const QVariantList& params) const;

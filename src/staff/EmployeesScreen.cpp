@@ -21,8 +21,8 @@ namespace halvern {
 
 namespace {
 
-const QString selectText = QStringLiteral("Select");
-const QString noneText = QStringLiteral("None");
+QString selectText() { return EmployeesScreen::tr("Select"); }
+QString noneText() { return EmployeesScreen::tr("None"); }
 
 // Raises a flag for the length of a handler, whichever way it ends.
 class FlagUp {
@@ -144,14 +144,14 @@ void EmployeesScreen::loadLists()
     {
         const QSignalBlocker block(m_titleCombo);
         m_titleCombo->clear();
-        m_titleCombo->addItem(selectText, 0);
+        m_titleCombo->addItem(selectText(), 0);
         for (const auto& [id, title] : m_store.titles())
             m_titleCombo->addItem(title, id);
     }
     {
         const QSignalBlocker block(m_designationCombo);
         m_designationCombo->clear();
-        m_designationCombo->addItem(selectText, QString());
+        m_designationCombo->addItem(selectText(), QString());
         for (const Designation& d : m_designations.active())
             m_designationCombo->addItem(d.name, d.code);
     }
@@ -159,7 +159,7 @@ void EmployeesScreen::loadLists()
         // "None" stands for the speciality row of id 0.
         const QSignalBlocker block(m_specialityCombo);
         m_specialityCombo->clear();
-        m_specialityCombo->addItem(noneText, 0);
+        m_specialityCombo->addItem(noneText(), 0);
         for (const auto& [id, name] : m_store.specialities())
             m_specialityCombo->addItem(name, id);
     }
@@ -210,6 +210,7 @@ bool EmployeesScreen::showEmployee(qint64 id)
     if (!e)
         return false;
     m_empId = e->id;
+    m_shownVersion = e->version;
     m_firstNameEdit->setText(e->firstName);
     m_lastNameEdit->setText(e->lastName);
     const int title = m_titleCombo->findData(e->titleId);
@@ -276,7 +277,7 @@ void EmployeesScreen::takeSpeciality() { m_deptId = m_specialityCombo->currentDa
 bool EmployeesScreen::checksPass()
 {
     const QString title = m_titleCombo->currentText();
-    if (title.isEmpty() || title == selectText) {
+    if (title.isEmpty() || title == selectText()) {
         warning(tr("Please select employee Title!!!"));
         m_titleCombo->setFocus();
         return false;
@@ -292,13 +293,13 @@ bool EmployeesScreen::checksPass()
         return false;
     }
     const QString designation = m_designationCombo->currentText();
-    if (designation.isEmpty() || designation == selectText) {
+    if (designation.isEmpty() || designation == selectText()) {
         warning(tr("Please select employee designation"));
         m_designationCombo->setFocus();
         return false;
     }
     const bool doctor = designation.trimmed().toUpper() == QLatin1String("DOCTOR");
-    const bool noSpeciality = m_specialityCombo->currentText() == noneText;
+    const bool noSpeciality = m_specialityCombo->currentText() == noneText();
     if (doctor && noSpeciality) {
         information(tr("Please select the Speciality"));
         m_specialityCombo->setFocus();
@@ -340,7 +341,7 @@ void EmployeesScreen::saveEmployee()
         // Invoices list a doctor's treatments by speciality.
         if (doctor && !m_store.hasTreatmentsFor(in.deptId))
             information(tr("Please Create Treatment for This Speciality"));
-        emptyFields(selectText);
+        emptyFields(selectText());
         warning(tr("New Employee has been added Successfully!!!"));
     });
 }
@@ -361,7 +362,14 @@ void EmployeesScreen::updateEmployee()
         in.degree = m_degreeEdit->text();
         in.titleId = m_titleId;
         in.deptId = m_deptId;
-        m_store.update(m_empId, in);
+        const sql::VersionedWrite written = m_store.update(m_empId, in, m_shownVersion);
+        if (written != sql::VersionedWrite::Written) {
+            m_saveButton->setEnabled(false);
+            m_editButton->setEnabled(true);
+            if (storedRecordWanted(RecordKind::Employee, written))
+                showEmployee(m_empId);
+            return;
+        }
         reloadGrid();
         emptyFields(QStringLiteral("Mr."));
         warning(tr("Selected Employee information has been Updated Successfully!!!"));

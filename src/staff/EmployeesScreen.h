@@ -55,6 +55,7 @@ private:
     EmployeeStore m_store;
     DesignationStore m_designations;
     qint64 m_empId = 0; // the employee shown; 0 = none
+    qint64 m_shownVersion = 0; // its row_version as shown
     int m_titleId = 0;
     QString m_desigCode;
     int m_deptId = 0;

@@ -15,7 +15,7 @@ namespace {
 
 const QString listColumns = QStringLiteral(
     "SELECT T.treatId, T.treat_code, T.treat_name, T.treat_price, T.treat_parentId, T.treat_status, T.treat_ins,"
-    " T.treat_spec, D.dept_name FROM TREATMENTS T, DEPARTMENTS D WHERE T.treat_parentId = D.deptId");
+    " T.treat_spec, D.dept_name, T.row_version FROM TREATMENTS T, DEPARTMENTS D WHERE T.treat_parentId = D.deptId");
 
 Treatment fromRow(const QSqlQuery& q)
 {
@@ -30,6 +30,7 @@ Treatment fromRow(const QSqlQuery& q)
     t.insuranceId = q.value(6).toInt();
     t.specialityAtSave = q.value(7).toString();
     t.specialityName = q.value(8).toString();
+    t.version = q.value(9).toLongLong();
     return t;
 }
 
@@ -113,7 +114,7 @@ std::optional<Treatment> TreatmentStore::find(qint64 id) const
     // Left join: a treatment whose speciality is gone can still be edited.
     QSqlQuery q = sql::exec(m_db,
         QStringLiteral("SELECT T.treatId, T.treat_code, T.treat_name, T.treat_price, T.treat_parentId,"
-                       " T.treat_status, T.treat_ins, T.treat_spec, D.dept_name FROM TREATMENTS T"
+                       " T.treat_status, T.treat_ins, T.treat_spec, D.dept_name, T.row_version FROM TREATMENTS T"
                        " LEFT JOIN DEPARTMENTS D ON T.treat_parentId = D.deptId WHERE T.treatId = ?"),
         {id});
     if (!q.next())
@@ -150,16 +151,17 @@ qint64 TreatmentStore::insert(const TreatmentInput& input)
         QStringLiteral("treatId"));
 }
 
-void TreatmentStore::update(qint64 id, const TreatmentInput& input)
+sql::VersionedWrite TreatmentStore::update(qint64 id, const TreatmentInput& input, qint64 version)
 {
-    QSqlQuery q = sql::exec(m_db,
-        QStringLiteral("UPDATE TREATMENTS SET treat_name = ?, treat_price = ?, treat_parentId = ?,"
-                       " treat_date_modified = ?, treat_spec = ? WHERE treatId = ?"),
+    const sql::VersionedWrite written = sql::updateVersioned(m_db, QStringLiteral("TREATMENTS"),
+        QStringLiteral("treat_name = ?, treat_price = ?, treat_parentId = ?, treat_date_modified = ?, treat_spec = ?"),
         {storedName(input.name), priceValue(input.price), input.specialityId, QDate::currentDate(),
-            input.specialityName, id});
-    if (q.numRowsAffected() == 0)
+            input.specialityName},
+        QStringLiteral("treatId"), id, version);
+    if (written == sql::VersionedWrite::Gone)
         throw DbError(QCoreApplication::translate(
             "TreatmentStore", "The treatment no longer exists; another workstation may have removed it."));
+    return written;
 }
 
 } // namespace halvern

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Sql.h"
+
 #include "data/Money.h"
 
 #include <QList>
@@ -25,6 +27,7 @@ struct Treatment {
     int insuranceId = 0; // treat_ins
     QString specialityAtSave; // treat_spec: the speciality's name when last saved
     QString specialityName; // dept_name of treat_parentId today
+    qint64 version = 0; // row_version as read: a change writes only while it is still this
 };
 
 // What the treatments screen saves.
@@ -71,7 +74,8 @@ public:
     qint64 insert(const TreatmentInput& input);
     // Keeps treat_code, treat_status, treat_ins and the creation date. Throws
     // DbError when the treatment no longer exists.
-    void update(qint64 id, const TreatmentInput& input);
+    // Only while the treatment still has the version read (ChangedElsewhere: nothing written).
+    sql::VersionedWrite update(qint64 id, const TreatmentInput& input, qint64 version);
 
 private:
     QSqlDatabase m_db;

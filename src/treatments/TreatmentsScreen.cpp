@@ -233,6 +233,7 @@ void TreatmentsScreen::showTreatment(const QVariant& key)
         if (!t)
             return;
         m_treatId = t->id;
+        m_shownVersion = t->version;
         const int entry = m_specialityCombo->findData(t->specialityId);
         m_specialityCombo->setCurrentIndex(entry > 0 ? entry : 0);
         m_nameEdit->setText(t->name);
@@ -268,7 +269,14 @@ void TreatmentsScreen::updateTreatment()
         const std::optional<TreatmentInput> input = checkedInput(tr("Please select Treatment Department!!"));
         if (!input)
             return;
-        m_store.update(m_treatId, *input);
+        const sql::VersionedWrite written = m_store.update(m_treatId, *input, m_shownVersion);
+        if (written != sql::VersionedWrite::Written) {
+            m_saveButton->setEnabled(false);
+            m_editButton->setEnabled(true);
+            if (storedRecordWanted(RecordKind::Treatment, written))
+                showTreatment(m_treatId);
+            return;
+        }
         reloadGrid();
         resetEntry();
         succeed(tr("Selected Treatment has been Updated Successfully!!!"));

@@ -68,6 +68,7 @@ private:
 
     TreatmentStore m_store;
     qint64 m_treatId = 0; // the treatment chosen in the grid; 0 = none
+    qint64 m_shownVersion = 0; // its row_version as shown
     std::optional<QString> m_heldCode; // its code, kept for the next Edit
     std::optional<Search> m_lastSearch; // none until the first Search
 };

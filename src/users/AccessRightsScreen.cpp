@@ -254,6 +254,7 @@ void AccessRightsScreen::showChosenEmployee()
         const std::optional<Account> account = m_store.accountOfEmployee(empid);
         m_passwordEdit->clear();
         m_confirmEdit->clear();
+        m_shownVersion = account ? account->version : 0;
         if (!account) {
             m_loginEdit->clear();
             m_discountEdit->clear();
@@ -399,9 +400,16 @@ void AccessRightsScreen::updateAccount()
         // The stored password is never shown: both boxes empty keep it.
         const QString password = withoutTrailingBlanks(m_passwordEdit->text());
         const std::optional<QString> newPassword = password.isEmpty() ? std::nullopt : std::optional<QString>(password);
-        if (m_store.updateAccount(empid, login, newPassword, discountValue(), rights) == 0)
+        const sql::VersionedWrite written
+            = m_store.updateAccount(empid, login, newPassword, discountValue(), rights, m_shownVersion);
+        if (written == sql::VersionedWrite::Gone)
             throw DbError(tr("This employee has no account to change; another workstation may have "
                              "deleted it. Press Add to make a new one."));
+        if (written == sql::VersionedWrite::ChangedElsewhere) {
+            if (storedRecordWanted(RecordKind::AccessRights, written))
+                showChosenEmployee();
+            return;
+        }
         warning(tr("Employee Rights updated"));
         resetScreen();
     });
@@ -418,7 +426,17 @@ void AccessRightsScreen::deleteAccount()
         if (!m_ctx.messenger().ask(
                 Messenger::Icon::None, tr("Are you Sure you want to delete rights...?"), tr("Confirmation")))
             return;
-        m_store.deleteAccount(chosenEmployee());
+        const sql::VersionedWrite removed = m_store.deleteAccount(chosenEmployee(), m_shownVersion);
+        if (removed == sql::VersionedWrite::ChangedElsewhere) {
+            if (storedRecordWanted(RecordKind::AccessRights, removed))
+                showChosenEmployee();
+            return;
+        }
+        if (removed == sql::VersionedWrite::Gone) {
+            information(goneElsewhereMessage(RecordKind::AccessRights));
+            resetScreen();
+            return;
+        }
         warning(tr("Employee Rights Deleted"));
         resetScreen();
     });

@@ -67,6 +67,7 @@ private:
     RightsStore m_store;
     QString m_mode = QStringLiteral("ADD");
     qint64 m_rightsId = 0; // the account shown
+    qint64 m_shownVersion = 0; // its row_version as shown
 };
 
 } // namespace halvern

@@ -12,8 +12,8 @@ namespace halvern {
 namespace {
 
 // Columns in table order; the hash comes third and is read only by findAccount.
-const QString selectAccounts
-    = QStringLiteral("SELECT rightsId, emp_login, emp_password, empid, emp_discount, emp_rights FROM rights");
+const QString selectAccounts = QStringLiteral(
+    "SELECT rightsId, emp_login, emp_password, empid, emp_discount, emp_rights, row_version FROM rights");
 
 Account accountFrom(const QSqlQuery& q)
 {
@@ -23,6 +23,7 @@ Account accountFrom(const QSqlQuery& q)
     a.empid = q.value(3).toLongLong();
     a.discount = q.value(4).toDouble();
     a.rights = q.value(5).toString();
+    a.version = q.value(6).toLongLong();
     return a;
 }
 
@@ -75,8 +76,8 @@ bool RightsStore::loadrights(const QString& login, const QString& password, AppG
     if (!account)
         return false;
     globals.loginName = login;
-    globals.employeeId = account->empid;
     globals.rightsString = account->rights;
+    globals.employeeId = account->empid;
     globals.discountLimit = discountLimitOf(account->discount);
     return true;
 }
@@ -105,23 +106,22 @@ qint64 RightsStore::insertAccount(
         QStringLiteral("rightsId"));
 }
 
-int RightsStore::updateAccount(qint64 empid, const QString& login, const std::optional<QString>& password,
-    double discount, const QString& rights) const
+sql::VersionedWrite RightsStore::updateAccount(qint64 empid, const QString& login,
+    const std::optional<QString>& password, double discount, const QString& rights, qint64 version) const
 {
-    QSqlQuery q = password ? sql::exec(m_db,
-                      QStringLiteral("UPDATE rights SET emp_login = ?, emp_password = ?, emp_discount = ?,"
-                                     " emp_rights = ? WHERE empid = ?"),
-                      {encryptpass(login), PasswordHash::make(*password, m_work), discount, rights, empid})
-                           : sql::exec(m_db,
-                               QStringLiteral("UPDATE rights SET emp_login = ?, emp_discount = ?, emp_rights = ?"
-                                              " WHERE empid = ?"),
-                               {encryptpass(login), discount, rights, empid});
-    return q.numRowsAffected();
+    const QString table = QStringLiteral("rights");
+    const QString key = QStringLiteral("empid");
+    if (password)
+        return sql::updateVersioned(m_db, table,
+            QStringLiteral("emp_login = ?, emp_password = ?, emp_discount = ?, emp_rights = ?"),
+            {encryptpass(login), PasswordHash::make(*password, m_work), discount, rights}, key, empid, version);
+    return sql::updateVersioned(m_db, table, QStringLiteral("emp_login = ?, emp_discount = ?, emp_rights = ?"),
+        {encryptpass(login), discount, rights}, key, empid, version);
 }
 
-int RightsStore::deleteAccount(qint64 empid) const
+sql::VersionedWrite RightsStore::deleteAccount(qint64 empid, qint64 version) const
 {
-    return sql::exec(m_db, QStringLiteral("DELETE FROM rights WHERE empid = ?"), {empid}).numRowsAffected();
+    return sql::deleteVersioned(m_db, QStringLiteral("rights"), QStringLiteral("empid"), empid, version);
 }
 
 QList<AccountListRow> RightsStore::accountList() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Sql.h"
+
 #include "core/AppGlobals.h"
 #include "users/PasswordHash.h"
 
@@ -19,6 +21,7 @@ struct Account {
     qint64 empid = 0;
     double discount = 0; // emp_discount, percent
     QString rights; // emp_rights, seven "1"/"0"
+    qint64 version = 0; // row_version as read: a change or delete writes only while it is still this
 };
 
 // One line of the access-rights screen's list: an account with its holder.
@@ -58,12 +61,12 @@ public:
     // Returns the new rightsId.
     qint64 insertAccount(
         qint64 empid, const QString& login, const QString& password, double discount, const QString& rights) const;
-    // Rewrites the account(s) of `empid`; a password of std::nullopt keeps the stored
-    // hash. Returns the number of rows changed.
-    int updateAccount(qint64 empid, const QString& login, const std::optional<QString>& password, double discount,
-        const QString& rights) const;
-    // Returns the number of rows deleted.
-    int deleteAccount(qint64 empid) const;
+    // Rewrites the account of `empid` while it still has the version read; a password of
+    // std::nullopt keeps the stored hash. Gone when the employee has no account.
+    sql::VersionedWrite updateAccount(qint64 empid, const QString& login, const std::optional<QString>& password,
+        double discount, const QString& rights, qint64 version) const;
+    // Deletes the account of `empid` while it still has the version read.
+    sql::VersionedWrite deleteAccount(qint64 empid, qint64 version) const;
 
     // Accounts whose employee and designation exist, by employee name.
     QList<AccountListRow> accountList() const;

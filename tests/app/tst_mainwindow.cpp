@@ -10,26 +10,32 @@
 #include "core/Settings.h"
 #include "data/Sql.h"
 #include "ui/menus/MenuCaption.h"
+#include "ui/widgets/RecordGrid.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSet>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QSqlQuery>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace halvern;
 
@@ -193,6 +199,74 @@ private Q_SLOTS:
         Screen* figures = f.window->openedScreen(keys::yearlyFigures);
         QVERIFY(figures);
         QCOMPARE(figures->findChild<QTabWidget*>("tabs")->currentIndex(), tab);
+    }
+
+    // A list taken out through its grid's Export... needs the right that prints that screen's
+    // lists (the expenses list prints for whoever keeps the expenses); one that goes out is an
+    // audit event naming the list and the rows written.
+    void gridExportNeedsTheListsPrintRight_data()
+    {
+        QTest::addColumn<QString>("screenKey");
+        QTest::addColumn<QString>("grid");
+        QTest::addColumn<QString>("rights");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("patients with the reports right") << keys::patients << "patient_datagrid"
+                                                         << "0100001" << true;
+        QTest::newRow("patients without it") << keys::patients << "patient_datagrid"
+                                             << "0100000" << false;
+        QTest::newRow("expenses, kept without the reports right") << keys::expenses << "exp_grid"
+                                                                  << "0000010" << true;
+    }
+    void gridExportNeedsTheListsPrintRight()
+    {
+        QFETCH(QString, screenKey);
+        QFETCH(QString, grid);
+        QFETCH(QString, rights);
+        QFETCH(bool, allowed);
+        test::TestDatabase t("sqlite");
+        sql::exec(t.db(),
+            "INSERT INTO EXPENSES (exp_details, exp_total, exp_date, exp_status) VALUES ('Rent', 1000000, ?, 1)",
+            {QDate::currentDate()});
+        MainWindowFixture f(t, rights);
+        f.window->openScreen(screenKey);
+        Screen* screen = f.window->openedScreen(screenKey);
+        QVERIFY(screen);
+        auto* list = screen->findChild<RecordGrid*>(grid);
+        QVERIFY(list);
+        const qint64 eventsBefore = sql::scalar(t.db(), "SELECT COUNT(*) FROM audit_events").toLongLong();
+        QTemporaryDir out;
+        const QString file = out.filePath("list.csv");
+        // The file dialog and the closing message, answered as the user would.
+        bool asked = false;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                asked = true;
+                dialog->selectFile(file);
+                static_cast<QDialog*>(dialog)->accept();
+            } else if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                box->accept();
+            }
+        });
+        answer.start(50);
+        list->exportInteractively();
+        answer.stop();
+        QCOMPARE(asked, allowed);
+        QCOMPARE(QFile::exists(file), allowed);
+        if (!allowed) {
+            QCOMPARE(f.messenger().texts(), QStringList {notAuthorisedMessage()});
+            QCOMPARE(sql::scalar(t.db(), "SELECT COUNT(*) FROM audit_events").toLongLong(), eventsBefore);
+            return;
+        }
+        QFile written(file);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        const qint64 rows = QString::fromUtf8(written.readAll()).trimmed().split(u'\n').size() - 1;
+        QSqlQuery e
+            = sql::exec(t.db(), "SELECT action, table_name, details FROM audit_events ORDER BY seq DESC LIMIT 1");
+        QVERIFY(e.next());
+        QCOMPARE(e.value(0).toString(), QStringLiteral("export"));
+        QCOMPARE(e.value(1).toString(), screen->objectName() + u'/' + grid);
+        QCOMPARE(e.value(2).toString(), QStringLiteral("{\"rows\": %1}").arg(rows));
     }
 
     void emptyRightsRefuseEveryGatedEntry()

@@ -17,6 +17,8 @@
 #include "reports/ReportPreviewDialog.h"
 #include "users/LoginDialog.h"
 
+#include "ui/widgets/RecordGrid.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
@@ -234,10 +236,15 @@ private Q_SLOTS:
         if (dialog == "booking with candidates") {
             auto* name = test::child<QLineEdit>(w.get(), "app_patient_name");
             QTest::keyClicks(name, "mona");
-            QTRY_VERIFY(test::child<QTableView>(w.get(), "patient_grid")->isVisible());
+            QTRY_VERIFY(test::child<RecordGrid>(w.get(), "patient_grid")->table()->isVisible());
         }
         QApplication::processEvents();
         const QRect screen = w->screen()->availableGeometry();
+        if (dialog == "booking with candidates") {
+            // The candidates float in a window of their own: it is on the screen too.
+            const QWidget* list = test::child<RecordGrid>(w.get(), "patient_grid")->window();
+            QVERIFY2(screen.contains(list->frameGeometry()), qPrintable(describe(list->frameGeometry())));
+        }
         QVERIFY2(screen.contains(w->frameGeometry()), qPrintable(describe(w->frameGeometry())));
         const QStringList lost = unreachableButtons(w.get(), w->rect(), w.get());
         QVERIFY2(lost.isEmpty(), qPrintable(lost.join(u", ")));

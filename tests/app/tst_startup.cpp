@@ -86,7 +86,7 @@ private Q_SLOTS:
         RightsStore store(t.db(), PasswordHash::minimum());
         store.insertAccount(admin, "admin", "", 0, "1111111");
         QVERIFY(store.hasAnyAccount());
-        store.deleteAccount(admin);
+        QCOMPARE(store.deleteAccount(admin, store.accountOfEmployee(admin)->version), sql::VersionedWrite::Written);
         QVERIFY(!store.hasAnyAccount());
     }
 

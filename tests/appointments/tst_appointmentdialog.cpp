@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -140,7 +141,8 @@ private Q_SLOTS:
         QCOMPARE(w.doctor->count(), 4);
         QVERIFY(w.doctor->findText("Joy Santos") >= 0);
         QCOMPARE(w.status->currentText(), QStringLiteral("Booked"));
-        QCOMPARE(w.status->count(), 4);
+        QCOMPARE(w.status->count(), 5);
+        QCOMPARE(w.status->itemText(4), QStringLiteral("No-show"));
         QCOMPARE(w.buttons(), QStringLiteral("0000"));
         QVERIFY(!w.grid->isVisible());
 
@@ -316,10 +318,11 @@ private Q_SLOTS:
         QTest::addColumn<int>("key");
         QTest::addColumn<qint64>("chosen");
         QTest::addColumn<QString>("nameAfter");
-        QTest::newRow("one candidate") << "o'b" << int(Qt::Key_Return) << qint64(3) << "Siobhan O'Brien";
-        QTest::newRow("keypad Enter") << "o'b" << int(Qt::Key_Enter) << qint64(3) << "Siobhan O'Brien";
-        QTest::newRow("three candidates") << "mon" << int(Qt::Key_Return) << qint64(0) << "mon";
-        QTest::newRow("none") << "zz" << int(Qt::Key_Return) << qint64(0) << "zz";
+        QTest::addColumn<bool>("listShown");
+        QTest::newRow("one candidate") << "o'b" << int(Qt::Key_Return) << qint64(3) << "Siobhan O'Brien" << false;
+        QTest::newRow("keypad Enter") << "o'b" << int(Qt::Key_Enter) << qint64(3) << "Siobhan O'Brien" << false;
+        QTest::newRow("three candidates") << "mon" << int(Qt::Key_Return) << qint64(0) << "mon" << true;
+        QTest::newRow("none") << "zz" << int(Qt::Key_Return) << qint64(0) << "zz" << true;
     }
     void enterInNameChoosesTheOnlyCandidate()
     {
@@ -327,6 +330,7 @@ private Q_SLOTS:
         QFETCH(int, key);
         QFETCH(qint64, chosen);
         QFETCH(QString, nameAfter);
+        QFETCH(bool, listShown);
         TestDatabase t("sqlite");
         ScreenFixture f(t);
         Clinic c(t);
@@ -339,7 +343,7 @@ private Q_SLOTS:
         QTest::keyClick(w.name, Qt::Key(key));
         QCOMPARE(d.patientId(), chosen);
         QCOMPARE(w.name->text(), nameAfter);
-        QCOMPARE(w.grid->isHidden(), chosen != 0);
+        QCOMPARE(w.grid->isVisible(), listShown);
         QCOMPARE(w.buttons(), chosen ? QStringLiteral("1000") : QStringLiteral("0000"));
         QVERIFY(d.isVisible());
         QVERIFY(f.messenger.texts().isEmpty());
@@ -354,6 +358,7 @@ private Q_SLOTS:
         QTest::newRow("waiting") << 2 << "Waiting" << true;
         QTest::newRow("cancelled") << 3 << "Cancelled" << false;
         QTest::newRow("invoiced") << 4 << "Booked" << false;
+        QTest::newRow("no-show") << 5 << "No-show" << false;
     }
     void existingAppointmentOpensInEditMode()
     {
@@ -461,6 +466,44 @@ private Q_SLOTS:
         QCOMPARE(r.status, 2);
         QCOMPARE(r.date, day.addDays(1));
         QCOMPARE(appointmentCount(c.db), 2);
+    }
+
+    // The status list offers No-show (code 5, the next free one) and the dialog
+    // shows how often the chosen patient did not come.
+    void noShowsAreMarkedAndCounted()
+    {
+        TestDatabase t("sqlite");
+        ScreenFixture f(t);
+        Clinic c(t);
+        addAppointment(c.db, 3, c.zaid, 1, 2, day.addDays(-20), 5);
+        addAppointment(c.db, 3, c.zaid, 1, 2, day.addDays(-10), 5);
+        addAppointment(c.db, 3, c.zaid, 1, 2, day.addDays(-5), 3); // cancelled: not a no-show
+        addAppointment(c.db, 1, c.zaid, 1, 2, day.addDays(-5), 5); // another patient's
+        const qint64 id = addAppointment(c.db, 3, c.zaid, 4, 5, day, 1);
+        {
+            AppointmentHandover h = handoverFor(c.zaid, 4, 5, id);
+            AppointmentDialog d(f.ctx, h);
+            Controls w(d);
+            QCOMPARE(child<QLabel>(&d, "lbl_noshows")->text(), QStringLiteral("No-shows: 2"));
+            QCOMPARE(w.status->count(), 5);
+            QCOMPARE(w.status->itemText(4), QStringLiteral("No-show"));
+            w.status->setCurrentIndex(4);
+            QTest::mouseClick(w.edit, Qt::LeftButton);
+            QVERIFY(f.messenger.texts().isEmpty());
+        }
+        QCOMPARE(sql::scalar(c.db, "SELECT app_status FROM APPOINTMENTS WHERE appId = ?", {id}).toInt(), 5);
+        AppointmentHandover h = handoverFor(c.zaid, 4, 5, id);
+        AppointmentDialog d(f.ctx, h);
+        QCOMPARE(child<QLabel>(&d, "lbl_noshows")->text(), QStringLiteral("No-shows: 3"));
+        // Another patient typed in: his own count; nobody chosen: no count.
+        QLineEdit* name = child<QLineEdit>(&d, "app_patient_name");
+        name->selectAll();
+        QTest::keyClicks(name, "Monty Lane");
+        QCOMPARE(d.patientId(), 5);
+        QCOMPARE(child<QLabel>(&d, "lbl_noshows")->text(), QStringLiteral("No-shows: 0"));
+        QTest::keyClick(name, Qt::Key_Backspace);
+        QCOMPARE(d.patientId(), 0);
+        QCOMPARE(child<QLabel>(&d, "lbl_noshows")->text(), QString());
     }
 
     void followUpBooksASecondAppointment()

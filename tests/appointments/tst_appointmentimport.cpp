@@ -98,6 +98,9 @@ private Q_SLOTS:
                 "The doctor already have an appointment at this time!!!");
             row("overlaps a cancelled one", "2026-07-01,10:30,10:45,Omar Karim,Sara Haddad,,,",
                 "The doctor already have an appointment at this time!!!");
+            // A line that ends before the last columns: the missing cells are empty.
+            row("short line", "2026-07-01,9:45,10:15,Omar Karim,Sara Haddad",
+                "The doctor already have an appointment at this time!!!");
             row("overlaps a row before", "2026-07-01,9:15,9:45,Omar Karim,Ali Hassan,1003,,",
                 "The doctor already have an appointment at this time!!!");
         }

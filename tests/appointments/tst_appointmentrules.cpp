@@ -43,7 +43,8 @@ private Q_SLOTS:
         QTest::newRow("cancelled") << 3 << QColor(255, 128, 128);
         QTest::newRow("invoiced") << 4 << QColor(255, 192, 128);
         QTest::newRow("none") << 0 << QColor();
-        QTest::newRow("unknown") << 5 << QColor();
+        QTest::newRow("no-show") << 5 << QColor(200, 170, 255);
+        QTest::newRow("unknown") << 6 << QColor();
     }
     void statusColours()
     {

@@ -278,9 +278,12 @@ private Q_SLOTS:
         AppointmentStore store(db);
 
         // Unmoved, it passes the overlap check with itself.
-        QCOMPARE(store.update(id, input(1, zaid, 2, 4, created, 2)), AppointmentStore::Outcome::Saved);
-        QCOMPARE(store.update(id, input(2, amal, 4, 6, day, 2)), AppointmentStore::Outcome::Overlaps);
-        QCOMPARE(store.update(id, input(2, amal, 6, 8, day, 3)), AppointmentStore::Outcome::Saved);
+        QCOMPARE(store.update(id, input(1, zaid, 2, 4, created, 2), store.find(id)->version),
+            AppointmentStore::Outcome::Saved);
+        QCOMPARE(store.update(id, input(2, amal, 4, 6, day, 2), store.find(id)->version),
+            AppointmentStore::Outcome::Overlaps);
+        QCOMPARE(
+            store.update(id, input(2, amal, 6, 8, day, 3), store.find(id)->version), AppointmentStore::Outcome::Saved);
         const std::optional<Appointment> a = store.find(id);
         QVERIFY(a);
         QCOMPARE(a->patientId, 2);
@@ -293,7 +296,7 @@ private Q_SLOTS:
         QCOMPARE(store.find(other)->status, 1);
 
         sql::exec(db, "DELETE FROM APPOINTMENTS WHERE appId = ?", {id});
-        QVERIFY_THROWS_EXCEPTION(DbError, store.update(id, input(1, zaid, 2, 4)));
+        QVERIFY_THROWS_EXCEPTION(DbError, store.update(id, input(1, zaid, 2, 4), 1));
         QVERIFY(!store.find(id));
     }
 
@@ -326,9 +329,61 @@ private Q_SLOTS:
         addPatient(db, 1, "Mona", "Saleh");
         const qint64 id = addAppointment(db, 1, zaid, 4, 5, day, stored);
         AppointmentStore store(db);
-        QCOMPARE(store.update(id, input(1, zaid, 6, 7, day, chosen)), AppointmentStore::Outcome::Saved);
+        QCOMPARE(store.update(id, input(1, zaid, 6, 7, day, chosen), store.find(id)->version),
+            AppointmentStore::Outcome::Saved);
         QCOMPARE(store.find(id)->status, kept);
         QCOMPARE(store.find(id)->timeFrom, 6); // the rest of the change is written
+    }
+
+    // Two workstations open the same appointment. Whatever the first one wrote (a move, a
+    // cancellation, an invoice), the second one's Edit from the old version is refused and
+    // writes nothing; read again, it goes through.
+    void anEditFromAnOldVersionIsRefused_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<int>("firstFrom");
+        QTest::addColumn<int>("firstStatus");
+        for (const QString engine : {"sqlite", "postgresql"}) {
+            QTest::addRow("%s/read-read-write-write", qPrintable(engine)) << engine << 8 << int(BookingRules::Booked);
+            QTest::addRow("%s/cancelled, then moved", qPrintable(engine))
+                << engine << 4 << int(BookingRules::Cancelled);
+            QTest::addRow("%s/invoiced, then moved", qPrintable(engine)) << engine << 4 << int(BookingRules::Invoiced);
+        }
+    }
+    void anEditFromAnOldVersionIsRefused()
+    {
+        HALVERN_FRESH_DB(t);
+        QFETCH(int, firstFrom);
+        QFETCH(int, firstStatus);
+        const QSqlDatabase db = t.db();
+        addSlots(db, 12);
+        const qint64 zaid = addEmployee(db, "Zaid", "Karim");
+        addPatient(db, 1, "Mona", "Saleh");
+        const qint64 id = addAppointment(db, 1, zaid, 4, 5, day);
+        AppointmentStore here(db);
+        const Appointment mine = *here.find(id);
+        {
+            QSqlDatabase other = Database::open(DatabaseUrl::parse(t.url(), {}), "other_workstation");
+            AppointmentStore there(other);
+            const Appointment theirs = *there.find(id);
+            QCOMPARE(theirs.version, mine.version);
+            if (firstStatus == BookingRules::Invoiced)
+                sql::exec(other, "UPDATE APPOINTMENTS SET app_status = 4 WHERE appId = ?", {id});
+            else
+                QCOMPARE(there.update(id, input(1, zaid, firstFrom, firstFrom + 1, day, firstStatus), theirs.version),
+                    AppointmentStore::Outcome::Saved);
+        }
+        Database::close("other_workstation");
+        QCOMPARE(here.update(id, input(1, zaid, 10, 11, day, BookingRules::Waiting), mine.version),
+            AppointmentStore::Outcome::ChangedElsewhere);
+        const Appointment now = *here.find(id);
+        QCOMPARE(now.timeFrom, firstFrom);
+        QCOMPARE(now.status, firstStatus);
+        QCOMPARE(now.version, mine.version + 1);
+        QCOMPARE(here.update(id, input(1, zaid, 10, 11, day, BookingRules::Waiting), now.version),
+            AppointmentStore::Outcome::Saved);
+        QCOMPARE(here.find(id)->timeFrom, 10);
+        QCOMPARE(here.find(id)->version, now.version + 1);
     }
 
     void listsActiveEmployeesByName_data() { addEngineRows(); }

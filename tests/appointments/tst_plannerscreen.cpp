@@ -3,21 +3,26 @@
 #include "Widgets.h"
 
 #include "appointments/AppointmentDialog.h"
+#include "appointments/AppointmentStore.h"
 #include "appointments/PlannerLayout.h"
 #include "appointments/PlannerModel.h"
 #include "appointments/PlannerScreen.h"
 #include "appointments/PlannerView.h"
 #include "core/Handovers.h"
+#include "data/ChangeFeed.h"
+#include "data/Database.h"
 #include "data/Sql.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDateEdit>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
 
@@ -64,15 +69,34 @@ struct Planner {
     }
     const PlannerModel* model() const { return screen.model(); }
     QString cell(int row, int column) const { return model()->layout().text(row, column); }
+    // The middle of that row's own slot, also inside a merged appointment.
     QPoint centre(int row, int column) const
     {
-        return grid->visualRect(grid->model()->index(row - 1, column - 1)).center();
+        return QPoint(grid->columnViewportPosition(column - 1) + grid->columnWidth(column - 1) / 2,
+            grid->rowViewportPosition(row - 1) + grid->rowHeight(row - 1) / 2);
     }
     // A drag in the grid's own numbering, from (row, column) to (endRow, column).
     void drag(int row, int column, int endRow)
     {
         QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, centre(row, column));
         QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, centre(endRow, column));
+    }
+
+    // An appointment picked up at (row, column) and carried to (toRow, toColumn).
+    void carry(int row, int column, int toRow, int toColumn) { carry(centre(row, column), toRow, toColumn); }
+    void carry(QPoint from, int toRow, int toColumn)
+    {
+        QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, from);
+        const QPoint to = centre(toRow, toColumn);
+        QTest::mouseMove(grid->viewport(), (from + to) / 2);
+        QTest::mouseMove(grid->viewport(), to);
+        QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, to);
+    }
+    // The bottom edge of an appointment whose last row is `lastRow`.
+    QPoint bottomEdge(int lastRow, int column) const
+    {
+        return QPoint(
+            centre(lastRow, column).x(), grid->rowViewportPosition(lastRow - 1) + grid->rowHeight(lastRow - 1) - 2);
     }
 
     PlannerScreen screen;
@@ -87,6 +111,91 @@ struct Planner {
 class TestPlannerScreen : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // The feed of each test's database looks often in the tests that wait for it.
+    void init()
+    {
+        const QByteArray name = QTest::currentTestFunction();
+        ChangeFeed::setDefaultInterval(
+            name.startsWith("anotherWorkstations") || name.startsWith("noRefresh") ? 50 : 300);
+    }
+
+    // Another workstation books, moves and cancels: the day shown follows within 2 s while
+    // the user's chosen cell stays chosen; a change of another day leaves the grid alone.
+    void anotherWorkstationsChangesShowLive_data() { addEngineRows(); }
+    void anotherWorkstationsChangesShowLive()
+    {
+        HALVERN_FRESH_DB(t);
+        ScreenFixture f(t);
+        Clinic c(t);
+        Planner p(f);
+        const QModelIndex chosen = p.grid->model()->index(7, 1);
+        p.grid->selectionModel()->setCurrentIndex(chosen, QItemSelectionModel::ClearAndSelect);
+        const PlannerModel* before = p.model();
+        int resets = 0;
+        connect(before, &QAbstractItemModel::modelReset, this, [&] { ++resets; });
+        {
+            QSqlDatabase other = Database::open(DatabaseUrl::parse(t.url(), {}), "other_workstation");
+            AppointmentStore there(other);
+            AppointmentInput in;
+            in.patientId = 2;
+            in.doctorId = c.zaid;
+            in.timeFrom = 5;
+            in.timeTo = 6;
+            in.date = today.addDays(1);
+            in.status = 1;
+            QCOMPARE(there.insert(in), AppointmentStore::Outcome::Saved); // another day
+            QTest::qWait(300);
+            QCOMPARE(resets, 0);
+            in.date = today;
+            QCOMPARE(there.insert(in), AppointmentStore::Outcome::Saved); // a booking
+            const Appointment mona = *there.find(c.mona);
+            in.patientId = 1;
+            in.doctorId = c.amal;
+            in.timeFrom = 7;
+            in.timeTo = 8;
+            QCOMPARE(there.update(c.mona, in, mona.version), AppointmentStore::Outcome::Saved); // a move
+        }
+        Database::close("other_workstation");
+        QTRY_COMPARE_WITH_TIMEOUT(p.cell(5, 2), QStringLiteral("Ravi Menon\n Mob:0502222222"), 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(p.cell(7, 1), QStringLiteral("Mona Saleh\n Mob:0501111111"), 2000);
+        QVERIFY(p.cell(2, 1).isEmpty());
+        QCOMPARE(p.grid->currentIndex(), chosen);
+        QVERIFY(p.grid->selectionModel()->isSelected(chosen));
+        // A doctor another workstation adds gets a column.
+        {
+            QSqlDatabase other = Database::open(DatabaseUrl::parse(t.url(), {}), "other_workstation");
+            addEmployee(other, "Zoe", "Nasser", 8);
+        }
+        Database::close("other_workstation");
+        QTRY_COMPARE_WITH_TIMEOUT(p.grid->model()->columnCount(), 3, 2000);
+        QCOMPARE(p.grid->currentIndex(), chosen);
+        QVERIFY(f.messenger.texts().isEmpty());
+    }
+
+    // While the booking dialog is open the grid under it stays as drawn; once it closes the
+    // day is read again with what changed meanwhile.
+    void noRefreshUnderAnOpenDialog()
+    {
+        TestDatabase t("sqlite");
+        ScreenFixture f(t);
+        Clinic c(t);
+        Planner p(f);
+        bool seenWhileOpen = false;
+        p.onBooking = [&](AppointmentHandover& h) {
+            {
+                QSqlDatabase other = Database::open(DatabaseUrl::parse(t.url(), {}), "other_workstation");
+                addAppointment(other, 2, c.zaid, 5, 6, today, 1);
+            }
+            Database::close("other_workstation");
+            QTest::qWait(400);
+            seenWhileOpen = !p.cell(5, 2).isEmpty();
+            h.invoiceRequested = 1; // the grid is not rebuilt by the dialog's return
+        };
+        p.drag(3, 1, 3);
+        QVERIFY(!seenWhileOpen);
+        QTRY_COMPARE_WITH_TIMEOUT(p.cell(5, 2), QStringLiteral("Ravi Menon\n Mob:0502222222"), 2000);
+    }
+
     void showsTodaysAppointments()
     {
         TestDatabase t("sqlite");
@@ -341,6 +450,119 @@ private Q_SLOTS:
         QCOMPARE(f.messenger.last()->title, QStringLiteral("Halvern Software"));
         QCOMPARE(p.grid->model()->rowCount(), 8);
         QCOMPARE(p.cell(2, 1), QStringLiteral("Mona Saleh\n Mob:0501111111"));
+    }
+
+    // Dragging moves the same record; a refusal names who is in the way and moves
+    // nothing; Ctrl+Z puts the last move back; the bottom edge changes the length.
+    void dragReschedules()
+    {
+        TestDatabase t("sqlite");
+        ScreenFixture f(t);
+        Clinic c(t);
+        Planner p(f);
+        auto placed = [&](qint64 id) {
+            QSqlQuery q = sql::exec(c.db,
+                "SELECT app_doctor, app_time_from, app_time_to, app_patientId, app_status FROM APPOINTMENTS"
+                " WHERE appId = ?",
+                {id});
+            q.next();
+            return QList<qint64> {q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toLongLong(),
+                q.value(3).toLongLong(), q.value(4).toLongLong()};
+        };
+        // Mona (Amal, slots 2-5), picked up by her second row, to Zaid's row 4.
+        p.carry(3, 1, 4, 2);
+        QVERIFY2(f.messenger.texts().isEmpty(), qPrintable(f.messenger.lastText()));
+        QCOMPARE(placed(c.mona), (QList<qint64> {c.zaid, 3, 6, 1, 1}));
+        QCOMPARE(p.cell(3, 2), QStringLiteral("Mona Saleh\n Mob:0501111111"));
+        QCOMPARE(p.cell(2, 1), QString());
+        QVERIFY(p.handovers.isEmpty()); // a drag opens no dialog
+        QCOMPARE(appointmentCount(c.db), 3);
+
+        // Ctrl+Z: back where she was.
+        p.grid->setFocus();
+        QTest::keyClick(p.grid, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(placed(c.mona), (QList<qint64> {c.amal, 2, 5, 1, 1}));
+        QCOMPARE(p.cell(2, 1), QStringLiteral("Mona Saleh\n Mob:0501111111"));
+        // Nothing more to undo.
+        QTest::keyClick(p.grid, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(placed(c.mona), (QList<qint64> {c.amal, 2, 5, 1, 1}));
+        QVERIFY(!child<QPushButton>(&p.screen, "cmd_undo_move")->isEnabled());
+
+        // Onto Siobhan: refused, named, nothing moves.
+        p.carry(2, 1, 1, 2);
+        QCOMPARE(f.messenger.texts(),
+            QStringList {"The doctor already have an appointment at this time!!!\n"
+                         "In the way: Siobhan O'Brien, 9:00 to 9:15."});
+        QCOMPARE(f.messenger.last()->icon, Messenger::Icon::Warning);
+        QCOMPARE(placed(c.mona), (QList<qint64> {c.amal, 2, 5, 1, 1}));
+
+        // Her bottom edge down one row: one slot longer, up to Ravi's start.
+        p.carry(p.bottomEdge(4, 1), 5, 1);
+        QCOMPARE(placed(c.mona), (QList<qint64> {c.amal, 2, 6, 1, 1}));
+        QCOMPARE(p.cell(5, 1), QStringLiteral("Mona Saleh\n Mob:0501111111"));
+
+        // Invoiced: it stays.
+        sql::exec(c.db, "UPDATE APPOINTMENTS SET app_status = 4 WHERE appId = ?", {c.mona});
+        QTest::mouseClick(child<QPushButton>(&p.screen, "cmd_Refresh"), Qt::LeftButton);
+        p.carry(2, 1, 1, 2);
+        QCOMPARE(f.messenger.lastText(), QStringLiteral("An invoiced appointment cannot be moved."));
+        QCOMPARE(placed(c.mona), (QList<qint64> {c.amal, 2, 6, 1, 4}));
+    }
+
+    // The context menu of an appointment marks it as a no-show (and back), drawn in
+    // its own colour; an invoiced one cannot become one.
+    void contextMenuMarksANoShow()
+    {
+        TestDatabase t("sqlite");
+        ScreenFixture f(t);
+        Clinic c(t);
+        Planner p(f);
+        auto choose = [&](int row, int column, const char* action) {
+            QTimer::singleShot(0, [action] {
+                QWidget* popup = QApplication::activePopupWidget();
+                QVERIFY(popup);
+                QAction* a = popup->findChild<QAction*>(QLatin1String(action));
+                QVERIFY(a);
+                if (a->isEnabled())
+                    a->trigger();
+                popup->close();
+            });
+            QContextMenuEvent e(QContextMenuEvent::Mouse, p.centre(row, column),
+                p.grid->viewport()->mapToGlobal(p.centre(row, column)));
+            QApplication::sendEvent(p.grid->viewport(), &e);
+        };
+        auto status = [&](qint64 id) {
+            return sql::scalar(c.db, "SELECT app_status FROM APPOINTMENTS WHERE appId = ?", {id}).toInt();
+        };
+        choose(3, 1, "act_noshow");
+        QCOMPARE(status(c.mona), 5);
+        QCOMPARE(p.model()->layout().status(2, 1), 5);
+        QCOMPARE(p.grid->model()->index(1, 0).data(Qt::BackgroundRole).value<QBrush>().color(), QColor(200, 170, 255));
+        choose(3, 1, "act_booked");
+        QCOMPARE(status(c.mona), 1);
+        sql::exec(c.db, "UPDATE APPOINTMENTS SET app_status = 4 WHERE appId = ?", {c.siobhan});
+        QTest::mouseClick(child<QPushButton>(&p.screen, "cmd_Refresh"), Qt::LeftButton);
+        choose(1, 2, "act_noshow");
+        QCOMPARE(status(c.siobhan), 4);
+        QVERIFY(f.messenger.texts().isEmpty());
+    }
+
+    // Another workstation changed the appointment after the planner drew it: the
+    // drag is refused and the grid shows the change.
+    void aDragOfAStaleAppointmentIsRefused()
+    {
+        TestDatabase t("sqlite");
+        ScreenFixture f(t);
+        Clinic c(t);
+        Planner p(f);
+        sql::exec(c.db, "UPDATE APPOINTMENTS SET app_time_from = 3 WHERE appId = ?", {c.mona});
+        p.carry(3, 1, 4, 2);
+        QVERIFY2(f.messenger.lastText().startsWith("Another workstation changed this appointment"),
+            qPrintable(f.messenger.lastText()));
+        QCOMPARE(
+            sql::scalar(c.db, "SELECT app_doctor FROM APPOINTMENTS WHERE appId = ?", {c.mona}).toLongLong(), c.amal);
+        QCOMPARE(p.cell(2, 1), QString()); // redrawn from slot 3
+        QCOMPARE(p.cell(3, 1), QStringLiteral("Mona Saleh\n Mob:0501111111"));
     }
 };
 

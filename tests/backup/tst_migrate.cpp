@@ -4,6 +4,8 @@
 #include "backup/TableCopier.h"
 #include "data/Database.h"
 #include "data/DbError.h"
+#include "data/Schema.h"
+#include "data/Sql.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -67,6 +69,52 @@ private Q_SLOTS:
                 qint64(6));
         }
         Database::close("back");
+    }
+
+    // Tables added after the first schema go along: recalls with their calls and reasons, day
+    // closes with their lines and snapshots; their counters go on after the source's.
+    void laterTablesMoveToo()
+    {
+        TestDatabase lite("sqlite");
+        NEED_SERVER(server);
+        fillSample(lite.db());
+        const QDate day(2024, 2, 29);
+        sql::exec(lite.db(), "INSERT INTO RECALL_REASONS (reason_name, reason_status) VALUES ('Glasses', 1)");
+        sql::exec(lite.db(),
+            "INSERT INTO RECALLS (recall_patient, recall_month, recall_reason, recall_status, recall_no_contact)"
+            " VALUES (1, ?, 5, 1, 1)",
+            {day});
+        sql::exec(lite.db(),
+            "INSERT INTO RECALL_ATTEMPTS (attempt_recall, attempt_date, attempt_outcome) VALUES (1, ?, 2)", {day});
+        sql::exec(lite.db(),
+            "INSERT INTO DAY_CLOSES (close_z, close_day, close_invoices, close_charge) VALUES (1, ?, 1, 1312500)",
+            {day});
+        sql::exec(lite.db(),
+            "INSERT INTO DAY_CLOSE_LINES (line_close, line_section, line_order, line_name, line_charge)"
+            " VALUES (1, 2, 1, 'Cash', 1312500)");
+        auto rows = [](const QSqlDatabase& db) {
+            QStringList out;
+            for (const QString& table : Schema::laterTableNames())
+                out << table + u'=' + QString::number(rowCount(db, table));
+            out << sql::scalar(db, "SELECT reason_name FROM RECALL_REASONS WHERE reasonId = 5").toString()
+                << sql::scalar(db, "SELECT close_charge FROM DAY_CLOSES").toString();
+            return out;
+        };
+        const QStringList before = rows(lite.db());
+        QCOMPARE(before.first(), QStringLiteral("day_closes=1"));
+        DatabaseBackup::migrate(urlOf(lite), urlOf(server));
+        QCOMPARE(rows(server.db()), before);
+        QCOMPARE(sql::insert(server.db(), "INSERT INTO RECALLS (recall_patient, recall_month) VALUES (2, ?)", {day},
+                     "recallId"),
+            qint64(2));
+        // The copied close is as frozen on the server as it was in the file.
+        bool refused = false;
+        try {
+            sql::exec(server.db(), "UPDATE DAY_CLOSES SET close_charge = 0");
+        } catch (const DbError&) {
+            refused = true;
+        }
+        QVERIFY(refused);
     }
 
     // A target counts as holding data as soon as any clinic table has a row more than a new

@@ -1,3 +1,4 @@
+#include "Interleavings.h"
 #include "TestDatabase.h"
 
 #include "BillingCatalogue.h"
@@ -76,6 +77,31 @@ private Q_SLOTS:
             1);
     }
 
+    // Two workstations change or delete the same price: the second is refused, nothing is lost.
+    void twoWorkstationsOnOnePrice_data() { test::addInterleavingRows(true); }
+    void twoWorkstationsOnOnePrice()
+    {
+        HALVERN_FRESH_DB(t);
+        const Catalogue c = addCatalogue(t.db());
+        InsurancePriceStore(t.db()).insert(c.echo, c.axa, Money::fromUnits(300));
+        test::VersionedRecord r;
+        r.version = [&](const QSqlDatabase& db) { return InsurancePriceStore(db).find(c.echo, c.axa)->version; };
+        r.write = [&](const QSqlDatabase& db, qint64 version, const QString& mark) {
+            return InsurancePriceStore(db).update(
+                c.echo, c.axa, Money::fromUnits(mark == QLatin1String("mine") ? 111 : 222), version);
+        };
+        r.remove = [&](const QSqlDatabase& db, qint64 version) {
+            return InsurancePriceStore(db).remove(c.echo, c.axa, version);
+        };
+        r.stored = [&](const QSqlDatabase& db) -> std::optional<QString> {
+            const std::optional<InsurancePrice> p = InsurancePriceStore(db).find(c.echo, c.axa);
+            if (!p)
+                return std::nullopt;
+            return p->price->raw() == Money::fromUnits(111).raw() ? QStringLiteral("mine") : QStringLiteral("theirs");
+        };
+        test::checkInterleaving(t, r);
+    }
+
     void updateAndRemoveAddressThePair_data() { test::addEngineRows(); }
     void updateAndRemoveAddressThePair()
     {
@@ -84,13 +110,17 @@ private Q_SLOTS:
         InsurancePriceStore store(t.db());
         store.insert(c.echo, c.axa, Money::fromUnits(300));
         store.insert(c.echo, c.stJohns, Money::fromUnits(280));
-        store.update(c.echo, c.axa, Money::fromRaw(3105000));
+        const qint64 read = store.find(c.echo, c.axa)->version;
+        QCOMPARE(store.update(c.echo, c.axa, Money::fromRaw(3105000), read), sql::VersionedWrite::Written);
+        QCOMPARE(store.update(c.echo, c.axa, Money::fromUnits(1), read), sql::VersionedWrite::ChangedElsewhere);
         QCOMPARE(store.find(c.echo, c.axa)->price->raw(), 3105000);
         QCOMPARE(store.find(c.echo, c.stJohns)->price->raw(), 2800000);
         QCOMPARE(store.find(c.echo, c.axa)->speciality, QStringLiteral("Cardiology"));
-        QVERIFY_THROWS_EXCEPTION(DbError, store.update(c.smear, c.axa, Money::fromUnits(1)));
-        QVERIFY(store.remove(c.echo, c.axa));
-        QVERIFY(!store.remove(c.echo, c.axa));
+        QVERIFY_THROWS_EXCEPTION(DbError, store.update(c.smear, c.axa, Money::fromUnits(1), 1));
+        QCOMPARE(store.remove(c.echo, c.axa, read), sql::VersionedWrite::ChangedElsewhere);
+        QVERIFY(store.find(c.echo, c.axa));
+        QCOMPARE(store.remove(c.echo, c.axa, read + 1), sql::VersionedWrite::Written);
+        QCOMPARE(store.remove(c.echo, c.axa, read + 1), sql::VersionedWrite::Gone);
         QVERIFY(!store.find(c.echo, c.axa));
         QCOMPARE(rows(store.list()), QStringList({"Echo/St. John's/280.00"}));
     }

@@ -1,3 +1,4 @@
+#include "Interleavings.h"
 #include "TestDatabase.h"
 
 #include "billing/InsuranceStore.h"
@@ -122,6 +123,28 @@ private Q_SLOTS:
         QCOMPARE(names(InsuranceStore(t.db()).companies()), QStringList({"Mine", "Theirs"}));
     }
 
+    // Two workstations change the same company: the second change is refused, nothing is lost.
+    void twoWorkstationsOnOneCompany_data() { test::addInterleavingRows(false); }
+    void twoWorkstationsOnOneCompany()
+    {
+        HALVERN_FRESH_DB(t);
+        const qint64 id = InsuranceStore(t.db()).insert(company("daman"));
+        test::VersionedRecord r;
+        r.version = [&](const QSqlDatabase& db) { return InsuranceStore(db).find(id)->version; };
+        r.write = [&](const QSqlDatabase& db, qint64 version, const QString& mark) {
+            InsuranceCompany c = *InsuranceStore(db).find(id);
+            c.version = version;
+            c.notes = mark;
+            return InsuranceStore(db).update(id, c);
+        };
+        r.stored = [&](const QSqlDatabase& db) -> std::optional<QString> {
+            if (const std::optional<InsuranceCompany> c = InsuranceStore(db).find(id))
+                return c->notes;
+            return std::nullopt;
+        };
+        test::checkInterleaving(t, r);
+    }
+
     void updateLeavesStatusAndDates_data() { test::addEngineRows(); }
     void updateLeavesStatusAndDates()
     {
@@ -135,7 +158,12 @@ private Q_SLOTS:
             {longAgo, longAgo, id});
         InsuranceCompany changed = company("d'amico health", "lee", 9);
         changed.notes.clear();
-        store.update(id, changed);
+        changed.version = store.find(id)->version;
+        QCOMPARE(store.update(id, changed), sql::VersionedWrite::Written);
+        // The same read once more would undo what was just written: refused.
+        InsuranceCompany again = company("daman");
+        again.version = changed.version;
+        QCOMPARE(store.update(id, again), sql::VersionedWrite::ChangedElsewhere);
         const auto c = store.find(id);
         QCOMPARE(c->name, QStringLiteral("D'amico health"));
         QCOMPARE(c->contactPerson, QStringLiteral("Lee"));

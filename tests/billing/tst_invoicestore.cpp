@@ -280,7 +280,7 @@ private Q_SLOTS:
         QCOMPARE(count(t.db(), "SELECT COUNT(*) FROM INVOICES"), 0);
         const SavedInvoice nine = store.insert(c.draft(c.dentistry.mid(0, 9), "10"));
         QVERIFY(!store.storedSlots(nine.id).names[8].isEmpty());
-        QVERIFY_THROWS_EXCEPTION(DbError, store.update(nine.id, c.draft(c.dentistry.mid(0, 10), "10")));
+        QVERIFY_THROWS_EXCEPTION(DbError, store.update(nine.id, c.draft(c.dentistry.mid(0, 10), "10"), 1));
     }
 
     // The appointment is marked invoiced in the save's own transaction; a save that
@@ -369,7 +369,8 @@ private Q_SLOTS:
         InvoiceDraft d = c.draft({c.filling, c.scaling}, "300.65", c.axa);
         d.paid = *Money::parse("350");
         d.date = QDate(2026, 12, 2);
-        store.update(saved.id, d, QDate(2026, 12, 13));
+        QCOMPARE(store.update(saved.id, d, store.find(saved.id)->version, QDate(2026, 12, 13)),
+            sql::VersionedWrite::Written);
         const std::optional<StoredInvoice> s = store.find(saved.id);
         QVERIFY(s);
         QCOMPARE(s->number, QStringLiteral("INV001"));
@@ -388,14 +389,43 @@ private Q_SLOTS:
         QCOMPARE(slots.names[0] + ' ' + slots.prices[0].toString(), QStringLiteral("Filling 180.55"));
         QCOMPARE(slots.names[1] + ' ' + slots.prices[1].toString(), QStringLiteral("Scaling 120.00"));
 
-        store.update(saved.id, c.draft({}, "100"));
+        QCOMPARE(store.update(saved.id, c.draft({}, "100"), s->version), sql::VersionedWrite::Written);
         QCOMPARE(count(t.db(), "SELECT COUNT(*) FROM INV_TREATMENTS"), 0);
         QCOMPARE(store.find(saved.id)->treatments, QStringLiteral("0"));
 
-        QVERIFY_THROWS_EXCEPTION(DbError, store.update(saved.id + 100, d));
+        QVERIFY_THROWS_EXCEPTION(DbError, store.update(saved.id + 100, d, 1));
     }
 
     // Search by range and criteria, newest first, page by page without gaps or repeats.
+    // Two workstations change the same invoice: the second change, made from the version both
+    // read, writes nothing (neither the invoice nor its printed rows); read again, it goes through.
+    void aChangeFromAnOldVersionIsRefused_data() { test::addEngineRows(); }
+    void aChangeFromAnOldVersionIsRefused()
+    {
+        HALVERN_FRESH_DB(t);
+        const Clinic c = Clinic::add(t.db());
+        InvoiceStore here(t.db());
+        const SavedInvoice saved = here.insert(c.draft({c.filling}, "180.55"));
+        const qint64 read = here.find(saved.id)->version;
+        {
+            QSqlDatabase other = Database::open(DatabaseUrl::parse(t.url(), {}), "other_workstation");
+            InvoiceStore there(other);
+            InvoiceDraft paid = c.draft({c.filling}, "180.55");
+            paid.paid = *Money::parse("180.55");
+            QCOMPARE(there.update(saved.id, paid, there.find(saved.id)->version), sql::VersionedWrite::Written);
+        }
+        Database::close("other_workstation");
+        const InvoiceDraft mine = c.draft({c.scaling}, "120");
+        QCOMPARE(here.update(saved.id, mine, read), sql::VersionedWrite::ChangedElsewhere);
+        const StoredInvoice now = *here.find(saved.id);
+        QCOMPARE(now.paid.toString(), QStringLiteral("180.55"));
+        QCOMPARE(now.version, read + 1);
+        QCOMPARE(here.storedSlots(saved.id).names[0], QStringLiteral("Filling"));
+        QCOMPARE(here.update(saved.id, mine, now.version), sql::VersionedWrite::Written);
+        QCOMPARE(here.storedSlots(saved.id).names[0], QStringLiteral("Scaling"));
+        QCOMPARE(here.find(saved.id)->version, read + 2);
+    }
+
     void listFiltersAndPages_data() { test::addEngineRows(); }
     void listFiltersAndPages()
     {

@@ -594,7 +594,8 @@ private Q_SLOTS:
         EXPECT_BUTTONS(s, false, true, true);
     }
 
-    void deleteOfAVanishedRowStillReportsSuccess()
+    // Another workstation deleted it first: the Delete says so instead of claiming it.
+    void deleteOfAVanishedRowSaysSo()
     {
         test::TestDatabase t("sqlite");
         const Tree tree = addTree(t.db());
@@ -606,8 +607,8 @@ private Q_SLOTS:
         f.messenger.answer({true});
         test::child<QPushButton>(&s, "cmd_delete")->click();
         QCOMPARE(f.messenger.texts(),
-            QStringList(
-                {"Are you sure you want to delete Disease ...", "Selected Disease has been Deleted Successfully!!!"}));
+            QStringList({"Are you sure you want to delete Disease ...",
+                "This disease no longer exists; another workstation may have deleted it."}));
         QCOMPARE(rows(t.db()), 5);
         EXPECT_BUTTONS(s, true, false, false);
     }

@@ -1,3 +1,4 @@
+#include "Interleavings.h"
 #include "TestDatabase.h"
 
 #include "clinical/DiseaseStore.h"
@@ -94,6 +95,26 @@ private Q_SLOTS:
         QCOMPARE(rowCount(t.db()), 2);
     }
 
+    // Two workstations change or delete the same disease: the second is refused.
+    void twoWorkstationsOnOneDisease_data() { test::addInterleavingRows(true); }
+    void twoWorkstationsOnOneDisease()
+    {
+        HALVERN_FRESH_DB(t);
+        const qint64 id = DiseaseStore(t.db()).insert("7", "Gout", 0);
+        test::VersionedRecord r;
+        r.version = [&](const QSqlDatabase& db) { return DiseaseStore(db).find(id)->version; };
+        r.write = [&](const QSqlDatabase& db, qint64 version, const QString& mark) {
+            return DiseaseStore(db).update(id, "7", mark, 0, version);
+        };
+        r.remove = [&](const QSqlDatabase& db, qint64 version) { return DiseaseStore(db).remove(id, version); };
+        r.stored = [&](const QSqlDatabase& db) -> std::optional<QString> {
+            if (const std::optional<Disease> d = DiseaseStore(db).find(id))
+                return d->name.toLower();
+            return std::nullopt;
+        };
+        test::checkInterleaving(t, r);
+    }
+
     void codesThatAreNotNumbers_data()
     {
         QTest::addColumn<QString>("code");
@@ -120,7 +141,7 @@ private Q_SLOTS:
         DiseaseStore store(t.db());
         const qint64 id = store.insert("7", "Gout", 0);
         QVERIFY_THROWS_EXCEPTION(DbError, store.insert(code, "Asthma", 0));
-        QVERIFY_THROWS_EXCEPTION(DbError, store.update(id, code, "Asthma", 0));
+        QVERIFY_THROWS_EXCEPTION(DbError, store.update(id, code, "Asthma", 0, store.find(id)->version));
         QCOMPARE(rowCount(t.db()), 1);
         QCOMPARE(store.find(id)->name, QStringLiteral("Gout"));
         QCOMPARE(*store.find(id)->code, 7.0);
@@ -179,7 +200,7 @@ private Q_SLOTS:
             "UPDATE DISEASES SET disease_status = 0, disease_date_created = ?, disease_date_modified = ?"
             " WHERE diseaseId = ?",
             {QDate(2001, 2, 3), QDate(2001, 2, 3), id});
-        store.update(id, "0", "heart murmur", heart);
+        QCOMPARE(store.update(id, "0", "heart murmur", heart, store.find(id)->version), sql::VersionedWrite::Written);
         auto d = store.find(id);
         QVERIFY(!d->code);
         QCOMPARE(d->name, QStringLiteral("Heart murmur"));
@@ -189,17 +210,18 @@ private Q_SLOTS:
             QDate(2001, 2, 3));
         QCOMPARE(sql::scalar(t.db(), "SELECT disease_date_modified FROM DISEASES WHERE diseaseId = ?", {id}).toDate(),
             QDate::currentDate());
-        store.update(id, "21.25", "Murmur", 0);
+        QCOMPARE(store.update(id, "21.25", "Murmur", 0, store.find(id)->version), sql::VersionedWrite::Written);
         QCOMPARE(*store.find(id)->code, 21.25);
         QCOMPARE(store.find(id)->parentId, 0);
 
         // Deleting a category leaves its children pointing at it.
         const qint64 child = store.insert("", "Rash", skin);
-        QVERIFY(store.remove(skin));
+        const qint64 skinVersion = store.find(skin)->version;
+        QCOMPARE(store.remove(skin, skinVersion), sql::VersionedWrite::Written);
         QVERIFY(!store.find(skin));
         QCOMPARE(store.find(child)->parentId, skin);
-        QVERIFY(!store.remove(skin));
-        QVERIFY_THROWS_EXCEPTION(DbError, store.update(skin, "", "Skin", 0));
+        QCOMPARE(store.remove(skin, skinVersion), sql::VersionedWrite::Gone);
+        QVERIFY_THROWS_EXCEPTION(DbError, store.update(skin, "", "Skin", 0, skinVersion));
         QCOMPARE(rowCount(t.db()), 3);
     }
 

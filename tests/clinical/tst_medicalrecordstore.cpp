@@ -1,4 +1,5 @@
 #include "ClinicalFixture.h"
+#include "Interleavings.h"
 #include "TestDatabase.h"
 
 #include "clinical/MedicalRecordStore.h"
@@ -51,14 +52,42 @@ private Q_SLOTS:
         r = *back;
         r.visited = QDateTime(QDate(2025, 12, 31), QTime(23, 59, 1));
         r.treatments = QString();
-        store.update(r);
+        QCOMPARE(store.update(r), sql::VersionedWrite::Written);
         QCOMPARE(store.find(id)->visited, r.visited);
         QCOMPARE(store.find(id)->treatments, QString());
 
-        QVERIFY(store.remove(id));
+        const qint64 version = store.find(id)->version;
+        QCOMPARE(store.remove(id, version), sql::VersionedWrite::Written);
         QVERIFY(!store.find(id));
-        QVERIFY(!store.remove(id));
+        QCOMPARE(store.remove(id, version), sql::VersionedWrite::Gone);
         QVERIFY_THROWS_EXCEPTION(DbError, store.update(r));
+    }
+
+    // Two workstations change or delete the same record: the second is refused, nothing is lost.
+    void twoWorkstationsOnOneRecord_data() { test::addInterleavingRows(true); }
+    void twoWorkstationsOnOneRecord()
+    {
+        HALVERN_FRESH_DB(t);
+        test::addPatient(t.db(), 1, "Ann", "Lee");
+        const qint64 doctor = test::addDoctor(t.db(), "Sara", "Haddad");
+        const qint64 id = MedicalRecordStore(t.db()).insert(visit(1, doctor, QStringLiteral("Flu")));
+        test::VersionedRecord r;
+        r.version = [&](const QSqlDatabase& db) { return MedicalRecordStore(db).find(id)->version; };
+        r.write = [&](const QSqlDatabase& db, qint64 version, const QString& mark) {
+            // As the screen shows it (the record may be gone by now).
+            MedicalRecord m = visit(1, doctor);
+            m.id = id;
+            m.version = version;
+            m.diagnosis = mark;
+            return MedicalRecordStore(db).update(m);
+        };
+        r.remove = [&](const QSqlDatabase& db, qint64 version) { return MedicalRecordStore(db).remove(id, version); };
+        r.stored = [&](const QSqlDatabase& db) -> std::optional<QString> {
+            if (const std::optional<MedicalRecord> m = MedicalRecordStore(db).find(id))
+                return m->diagnosis;
+            return std::nullopt;
+        };
+        test::checkInterleaving(t, r);
     }
 
     void textsStayWithinTheirColumns_data() { test::addEngineRows(); }

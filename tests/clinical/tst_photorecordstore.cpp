@@ -1,4 +1,5 @@
 #include "ClinicalFixture.h"
+#include "Interleavings.h"
 #include "PictureFiles.h"
 #include "TestDatabase.h"
 #include "Workstations.h"
@@ -23,6 +24,29 @@ using namespace halvern;
 class TestPhotoRecordStore : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // Two workstations change or delete the same photo record: the second is refused, nothing is lost.
+    void twoWorkstationsOnOnePhoto_data() { test::addInterleavingRows(true); }
+    void twoWorkstationsOnOnePhoto()
+    {
+        HALVERN_FRESH_DB(t);
+        test::addPatient(t.db(), 1, "Ann", "Lee");
+        PhotoRecordStore(t.db()).insert(1, QDate(2026, 5, 2), "first", "a.jpg");
+        PhotoRecordStore(t.db()).insert(1, QDate(2026, 5, 2), "second", "b.jpg");
+        test::VersionedRecord r;
+        r.version = [&](const QSqlDatabase& db) { return PhotoRecordStore(db).find(1, 2)->version; };
+        r.write = [&](const QSqlDatabase& db, qint64 version, const QString& mark) {
+            return PhotoRecordStore(db).update(1, 2, version, QDate(2026, 5, 3), mark, "b.jpg");
+        };
+        r.remove = [&](const QSqlDatabase& db, qint64 version) { return PhotoRecordStore(db).remove(1, 2, version); };
+        r.stored = [&](const QSqlDatabase& db) -> std::optional<QString> {
+            if (const std::optional<PhotoRecord> p = PhotoRecordStore(db).find(1, 2))
+                return p->notes;
+            return std::nullopt;
+        };
+        test::checkInterleaving(t, r);
+        QCOMPARE(PhotoRecordStore(t.db()).find(1, 1)->notes, QStringLiteral("first")); // its neighbour untouched
+    }
+
     void numbersPhotosPerPatient_data() { test::addEngineRows(); }
     void numbersPhotosPerPatient()
     {
@@ -36,8 +60,8 @@ private Q_SLOTS:
         QCOMPARE(store.insert(2, day, "", ""), 1);
         QCOMPARE(store.insert(1, day, "third", "c.jpg"), 3);
         // Deleting the highest number frees it for the next photo.
-        QVERIFY(store.remove(1, 3));
-        QVERIFY(!store.remove(1, 3));
+        QCOMPARE(store.remove(1, 3, store.find(1, 3)->version), sql::VersionedWrite::Written);
+        QCOMPARE(store.remove(1, 3, 1), sql::VersionedWrite::Gone);
         QCOMPARE(store.insert(1, day, "again", "d.jpg"), 3);
         QCOMPARE(store.countOf(1), 3);
         QCOMPARE(store.countOf(2), 1);
@@ -82,11 +106,11 @@ private Q_SLOTS:
         store.insert(1, QDate(2026, 2, 3), notes, "k.png");
         QCOMPARE(store.find(1, 1)->notes, notes);
         QCOMPARE(store.find(1, 1)->date, QDate(2026, 2, 3));
-        store.update(1, 1, QDate(2026, 2, 4), QString(50, u'n'), "k2.png");
+        QCOMPARE(store.update(1, 1, 1, QDate(2026, 2, 4), QString(50, u'n'), "k2.png"), sql::VersionedWrite::Written);
         QCOMPARE(store.find(1, 1)->path, QStringLiteral("k2.png"));
-        QVERIFY_THROWS_EXCEPTION(DbError, store.update(1, 1, QDate(2026, 2, 4), QString(51, u'n'), ""));
+        QVERIFY_THROWS_EXCEPTION(DbError, store.update(1, 1, 2, QDate(2026, 2, 4), QString(51, u'n'), ""));
         QVERIFY_THROWS_EXCEPTION(DbError, store.insert(1, QDate(2026, 2, 4), QString(51, u'n'), ""));
-        QVERIFY_THROWS_EXCEPTION(DbError, store.update(1, 9, QDate(2026, 2, 4), "", ""));
+        QVERIFY_THROWS_EXCEPTION(DbError, store.update(1, 9, 1, QDate(2026, 2, 4), "", ""));
         QCOMPARE(store.countOf(1), 1);
     }
 

@@ -102,6 +102,8 @@ private Q_SLOTS:
     void verifyFindsTheFirstBrokenEvent();
     void twoWorkstationsNeverForkTheChain_data() { test::addEngineRows(); }
     void twoWorkstationsNeverForkTheChain();
+    void everyClinicTableIsAudited_data() { test::addEngineRows(); }
+    void everyClinicTableIsAudited();
     void sqliteFileHoldsNoTriggerOfTheProgram();
     void sqliteTriggersFollowTheTablesAsTheyAre();
     void sqliteNewClinicIsRecordedOnceMigrated();
@@ -375,6 +377,38 @@ QStringList triggersOf(const QSqlDatabase& db, const QString& schema)
 }
 
 } // namespace
+
+// Every table of the clinic's records has its triggers; only the program's own bookkeeping is left out.
+void TestAuditTrail::everyClinicTableIsAudited()
+{
+    HALVERN_FRESH_DB(t);
+    const QStringList bookkeeping = {QStringLiteral("audit_events"), QStringLiteral("audit_head"),
+        QStringLiteral("schema_version"), QStringLiteral("changes"), QStringLiteral("login_failures")};
+    QStringList tables;
+    for (const QString& name : t.db().tables()) {
+        const QString table = name.toLower();
+        if (!table.startsWith(QLatin1String("sqlite_")) && !bookkeeping.contains(table))
+            tables << table;
+    }
+    QStringList audited;
+    for (const QString& table : AuditTrail::auditedTables())
+        audited << table.toLower();
+    tables.sort();
+    audited.sort();
+    QCOMPARE(tables, audited);
+    const bool sqlite = t.engine() == Engine::SQLite;
+    for (const QString& table : std::as_const(audited)) {
+        const int triggers = sql::scalar(t.db(),
+            sqlite ? QStringLiteral(
+                "SELECT COUNT(*) FROM temp.sqlite_master WHERE type = 'trigger' AND lower(tbl_name) = ?"
+                " AND name LIKE 'audit_row_%'")
+                   : QStringLiteral(
+                       "SELECT COUNT(*) FROM pg_trigger WHERE tgrelid = ?::regclass AND tgname LIKE 'audit_row_%'"),
+            {table})
+                                 .toInt();
+        QVERIFY2(triggers == (sqlite ? 3 : 1), qPrintable(table));
+    }
+}
 
 // The file carries the trail and the guards that refuse a change of it, nothing that calls the
 // program's functions (no other tool could run it, and every backup would carry it); the triggers

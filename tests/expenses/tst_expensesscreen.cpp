@@ -4,6 +4,9 @@
 #include "ScreenFixture.h"
 #include "Widgets.h"
 
+#include "data/ChangeFeed.h"
+#include "data/Database.h"
+#include "expenses/ExpenseStore.h"
 #include "expenses/ExpensesScreen.h"
 #include "ui/widgets/RecordGrid.h"
 
@@ -545,7 +548,8 @@ private Q_SLOTS:
         s.setRange("1", "MAR", "2026", "31", "MAR", "2026");
         QTest::mouseClick(s.search, Qt::LeftButton);
         s.clickDetails("Toys");
-        QVERIFY(ExpenseStore(t.db()).remove(c.toys));
+        QCOMPARE(ExpenseStore(t.db()).remove(c.toys, ExpenseStore(t.db()).find(c.toys)->version),
+            sql::VersionedWrite::Written);
         f.messenger.answer({true});
         QTest::mouseClick(s.del, Qt::LeftButton);
         QCOMPARE(f.messenger.texts(),
@@ -555,6 +559,68 @@ private Q_SLOTS:
         QVERIFY(s.details->text().isEmpty());
         EXPECT_BUTTONS(s, true, false, false);
         QCOMPARE(expenseRows(t.db()), 6);
+    }
+
+    // Another workstation changed the expense shown: Edit and Delete write nothing and ask;
+    // No keeps what was typed, Yes shows the expense as stored. The list meanwhile follows the
+    // other workstation's change and keeps the row chosen.
+    void anExpenseChangedElsewhere_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("showStored");
+        QTest::newRow("edit, keep the input") << "cmd_modify" << false;
+        QTest::newRow("edit, show the stored") << "cmd_modify" << true;
+        QTest::newRow("delete, keep the input") << "cmd_delete" << false;
+        QTest::newRow("delete, show the stored") << "cmd_delete" << true;
+    }
+    void anExpenseChangedElsewhere()
+    {
+        QFETCH(QString, button);
+        QFETCH(bool, showStored);
+        ChangeFeed::setDefaultInterval(50);
+        test::TestDatabase t("sqlite");
+        const test::ExpenseClinic c = test::addExpenseClinic(t.db());
+        test::ScreenFixture f(t);
+        Form s(f);
+        ChangeFeed::setDefaultInterval(300);
+        s.setRange("1", "MAR", "2026", "31", "MAR", "2026");
+        QTest::mouseClick(s.search, Qt::LeftButton);
+        s.clickDetails("Toys");
+        {
+            QSqlDatabase other = Database::open(DatabaseUrl::parse(t.url(), {}), "other_workstation");
+            Expense theirs = *ExpenseStore(other).find(c.toys);
+            theirs.details = "Toys and books";
+            QCOMPARE(ExpenseStore(other).update(c.toys, theirs), sql::VersionedWrite::Written);
+        }
+        Database::close("other_workstation");
+        // The list shows the other workstation's change; the chosen row stays chosen.
+        QTRY_VERIFY_WITH_TIMEOUT(s.gridDetails().contains("Toys and books"), 2000);
+        QCOMPARE(s.grid->currentKey().toLongLong(), c.toys);
+        QCOMPARE(s.details->text(), QStringLiteral("Toys"));
+
+        typeInto(s.supplier, "Mine");
+        f.messenger.clear();
+        if (button == "cmd_delete")
+            f.messenger.answer({true, showStored}); // "Are you sure" first
+        else
+            f.messenger.answer({showStored});
+        QTest::mouseClick(test::child<QPushButton>(&s.screen, qPrintable(button)), Qt::LeftButton);
+        QCOMPARE(f.messenger.lastText(),
+            QStringLiteral(
+                "This expense was changed at another workstation since you opened it. Show the new details?"));
+        QCOMPARE(s.details->text(), showStored ? QStringLiteral("Toys and books") : QStringLiteral("Toys"));
+        QCOMPARE(s.supplier->text() == QStringLiteral("Mine"), !showStored);
+        QCOMPARE(ExpenseStore(t.db()).find(c.toys)->details, QStringLiteral("Toys and books"));
+        QVERIFY(ExpenseStore(t.db()).find(c.toys)->supplier != QStringLiteral("Mine"));
+        QVERIFY(s.edit->isEnabled());
+        QVERIFY(s.del->isEnabled());
+        if (showStored) {
+            // Read again, the change goes through.
+            typeInto(s.supplier, "Mine");
+            QTest::mouseClick(s.edit, Qt::LeftButton);
+            QCOMPARE(f.messenger.lastText(), QStringLiteral("Expense has been modified successfully!!!"));
+            QCOMPARE(ExpenseStore(t.db()).find(c.toys)->supplier, QStringLiteral("Mine"));
+        }
     }
 
     void searchChecks_data()

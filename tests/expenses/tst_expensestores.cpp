@@ -2,6 +2,7 @@
 // (apostrophes too), the search selects what the panel asks for, the list pages
 // without gaps or repeats, and a category never moves under its own subtree.
 #include "ExpenseFixture.h"
+#include "Interleavings.h"
 #include "TestDatabase.h"
 
 #include "data/DbError.h"
@@ -64,7 +65,8 @@ private Q_SLOTS:
         e.quantity = 2.5;
         e.price = Money::parse("4").value();
         e.status = 1;
-        store.update(id, e, QDate(2026, 3, 13));
+        e.version = got->version;
+        QCOMPARE(store.update(id, e, QDate(2026, 3, 13)), sql::VersionedWrite::Written);
         got = store.find(id);
         QCOMPARE(got->details, QStringLiteral("Crayons"));
         QCOMPARE(got->total.raw(), 100000);
@@ -72,10 +74,36 @@ private Q_SLOTS:
         QCOMPARE(sql::scalar(t.db(), "SELECT exp_date_modified FROM EXPENSES WHERE expId = ?", {id}).toDate(),
             QDate(2026, 3, 13));
 
-        QVERIFY(store.remove(id));
+        e.version = got->version;
+        QCOMPARE(store.remove(id, got->version), sql::VersionedWrite::Written);
         QVERIFY(!store.find(id));
-        QVERIFY(!store.remove(id));
+        QCOMPARE(store.remove(id, got->version), sql::VersionedWrite::Gone);
         QVERIFY_THROWS_EXCEPTION(DbError, store.update(id, e));
+    }
+
+    // Two workstations change or delete the same expense: the second is refused, nothing is lost.
+    void twoWorkstationsOnOneExpense_data() { test::addInterleavingRows(true); }
+    void twoWorkstationsOnOneExpense()
+    {
+        HALVERN_FRESH_DB(t);
+        const test::ExpenseClinic c = test::addExpenseClinic(t.db());
+        const qint64 id = c.toys;
+        test::VersionedRecord r;
+        r.version = [&](const QSqlDatabase& db) { return ExpenseStore(db).find(id)->version; };
+        r.write = [&](const QSqlDatabase& db, qint64 version, const QString& mark) {
+            // As the screen shows it (the expense may be gone by now).
+            Expense e = test::expense(c.ward, "Toys", 3, "20", test::ExpenseClinic::card, {2026, 3, 4}, c.admin, 1, "");
+            e.version = version;
+            e.supplier = mark;
+            return ExpenseStore(db).update(id, e);
+        };
+        r.remove = [&](const QSqlDatabase& db, qint64 version) { return ExpenseStore(db).remove(id, version); };
+        r.stored = [&](const QSqlDatabase& db) -> std::optional<QString> {
+            if (const std::optional<Expense> e = ExpenseStore(db).find(id))
+                return e->supplier;
+            return std::nullopt;
+        };
+        test::checkInterleaving(t, r);
     }
 
     void search_data()
@@ -224,14 +252,19 @@ private Q_SLOTS:
         // Under itself or its own descendants: refused, nothing changes.
         for (const qint64 parent : {c.supplies, c.gloves, c.latex}) {
             QVERIFY(store.placesUnderItself(c.supplies, parent));
-            QVERIFY_THROWS_EXCEPTION(DbError, store.update(c.supplies, "Supplies", parent));
+            QVERIFY_THROWS_EXCEPTION(
+                DbError, store.update(c.supplies, "Supplies", parent, store.find(c.supplies)->version));
         }
         QCOMPARE(store.find(c.supplies)->parentId, 0);
         // Moving a branch elsewhere is fine.
-        store.update(c.gloves, "gloves", c.rent);
+        const qint64 read = store.find(c.gloves)->version;
+        QCOMPARE(store.update(c.gloves, "gloves", c.rent, read), sql::VersionedWrite::Written);
         QCOMPARE(store.find(c.gloves)->parentId, c.rent);
         QCOMPARE(store.find(c.gloves)->name, QStringLiteral("Gloves"));
-        QVERIFY_THROWS_EXCEPTION(DbError, store.update(9999, "Nothing", 0));
+        // A second change from the same read would undo the move: refused.
+        QCOMPARE(store.update(c.gloves, "Gloves", 0, read), sql::VersionedWrite::ChangedElsewhere);
+        QCOMPARE(store.find(c.gloves)->parentId, c.rent);
+        QVERIFY_THROWS_EXCEPTION(DbError, store.update(9999, "Nothing", 0, 1));
     }
 };
 

@@ -177,6 +177,17 @@ private Q_SLOTS:
         QTest::newRow("backwards") << QStringList {
             "export", "invoices", "--from", "2026-03-01", "--to", "2026-02-01", "--format", "csv", "-o", "x.csv"};
         QTest::newRow("value missing") << QStringList {"export", "invoices", "--format"};
+        const QStringList days {"--from", "2026-03-01", "--to", "2026-03-31"};
+        QTest::newRow("calendar of invoices")
+            << (QStringList {"export", "invoices", "--format", "ics", "--doctor", "1", "-o", "x.ics"} + days);
+        QTest::newRow("calendar without doctor")
+            << (QStringList {"export", "appointments", "--format", "ics", "-o", "x.ics"} + days);
+        QTest::newRow("calendar without days")
+            << QStringList {"export", "appointments", "--format", "ics", "--doctor", "1", "-o", "x.ics"};
+        QTest::newRow("doctor not a number")
+            << (QStringList {"export", "appointments", "--format", "ics", "--doctor", "Zaid", "-o", "x.ics"} + days);
+        QTest::newRow("names in a list") << QStringList {
+            "export", "appointments", "--with-names", "--format", "csv", "-o", "x.csv"};
     }
     void wrongCommandLinesAreRefused()
     {
@@ -189,6 +200,7 @@ private Q_SLOTS:
         QCOMPARE(runExportCommand(args, t.db(), o, e), 2);
         QVERIFY(err.contains("usage: halvern"));
         QVERIFY(!QFile::exists("x.csv"));
+        QVERIFY(!QFile::exists("x.ics"));
     }
 };
 

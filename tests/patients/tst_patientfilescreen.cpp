@@ -599,6 +599,8 @@ private Q_SLOTS:
         QVariantMap after = storedRow(t.db(), id);
         QCOMPARE(after.take("patient_date_modified").toDate(), QDate::currentDate());
         before.remove("patient_date_modified");
+        // The row was written, so its version rose by one.
+        QCOMPARE(after.take("row_version").toLongLong(), before.take("row_version").toLongLong() + 1);
         for (auto it = before.cbegin(); it != before.cend(); ++it)
             QVERIFY2(after.value(it.key()) == it.value(),
                 qPrintable(it.key() + ": " + it.value().toString() + " became " + after.value(it.key()).toString()));

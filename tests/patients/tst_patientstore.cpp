@@ -1,11 +1,13 @@
 #include "PatientFixture.h"
 #include "TestDatabase.h"
+#include "Workstations.h"
 
 #include "data/Database.h"
 #include "data/DbError.h"
 #include "data/Transaction.h"
 #include "patients/PatientStore.h"
 
+#include <QMutex>
 #include <QSqlRecord>
 #include <QTest>
 
@@ -316,6 +318,56 @@ private Q_SLOTS:
         QCOMPARE(here.find(id)->mobile, QStringLiteral("0559"));
         QCOMPARE(here.find(id)->city, QStringLiteral("Dubai"));
         QCOMPARE(here.find(id)->version, 3LL);
+    }
+
+    // Two workstations edit the same ten patients over and over, each its own field, each
+    // starting again from a fresh read when refused: every change accepted is the one stored
+    // at the end (no lost update). HALVERN_STRESS_ROUNDS sets the rounds (1,000 for the figure).
+    void noLostUpdateUnderTwoWorkstations_data() { addEngineRows(); }
+    void noLostUpdateUnderTwoWorkstations()
+    {
+        HALVERN_FRESH_DB(t);
+        const qint64 doctor = addDoctor(t.db(), "Omar");
+        QList<qint64> ids;
+        for (int i = 0; i < 10; ++i)
+            ids << addPatient(t.db(), patient("Anna", QStringLiteral("P%1").arg(i), doctor, QString()));
+        const int rounds = qEnvironmentVariableIntValue("HALVERN_STRESS_ROUNDS") > 0
+            ? qEnvironmentVariableIntValue("HALVERN_STRESS_ROUNDS")
+            : 100;
+        QHash<qint64, QString> accepted[2]; // per workstation: the last value it saw written
+        int refusals[2] = {0, 0};
+        const QStringList errors = runAsWorkstations(t, 2, [&](const QSqlDatabase& db, int station) {
+            PatientStore store(db);
+            for (int round = 0; round < rounds; ++round) {
+                const qint64 id = ids.at((round * 7 + station * 3) % ids.size());
+                const QString value = QStringLiteral("%1-%2").arg(station).arg(round);
+                for (;;) {
+                    Patient p = *store.find(id);
+                    (station == 0 ? p.phone : p.fax) = value;
+                    const PatientWrite w = store.update(p, FileNumberPlan::AutoNumber);
+                    if (w == PatientWrite::Written)
+                        break;
+                    if (w != PatientWrite::ChangedElsewhere)
+                        throw std::runtime_error("unexpected outcome");
+                    ++refusals[station];
+                }
+                accepted[station][id] = value;
+            }
+        });
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
+        int lost = 0;
+        PatientStore store(t.db());
+        for (const qint64 id : ids) {
+            const Patient p = *store.find(id);
+            lost += p.phone != accepted[0].value(id);
+            lost += p.fax != accepted[1].value(id);
+        }
+        qInfo("%d rounds per workstation, %d and %d refused and read again, lost updates: %d", rounds, refusals[0],
+            refusals[1], lost);
+        QCOMPARE(lost, 0);
+        // Every accepted change raised the version once.
+        QCOMPARE(sql::scalar(t.db(), "SELECT SUM(row_version) FROM PATIENT_DETAILS").toLongLong(),
+            qint64(ids.size()) + 2 * rounds);
     }
 
     void similarPatient_data()

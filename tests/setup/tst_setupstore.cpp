@@ -134,12 +134,21 @@ private Q_SLOTS:
         changed.startTime = QStringLiteral("12");
         changed.endTime = QStringLiteral("12");
         changed.consultationTime = QStringLiteral("30");
-        store.saveChanges(changed);
+        QCOMPARE(changed.version, 1);
+        QCOMPARE(store.saveChanges(changed), sql::VersionedWrite::Written);
         QCOMPARE(setupRows(t.db()), 1);
         QCOMPARE(store.first()->clinic, QStringLiteral("Palm Clinic"));
         QCOMPARE(store.first()->adminName, QStringLiteral("Dr. Rahman"));
+        QCOMPARE(store.first()->version, 2);
         QCOMPARE(store.timings(), QStringList {"12:00"});
         QCOMPARE(sql::scalar(t.db(), "SELECT timeId FROM TIMINGS").toInt(), 1);
+
+        // Saved again from the same read, it would undo the change: refused, the slots included.
+        changed.clinic = QStringLiteral("Old Clinic");
+        changed.endTime = QStringLiteral("13");
+        QCOMPARE(store.saveChanges(changed), sql::VersionedWrite::ChangedElsewhere);
+        QCOMPARE(store.first()->clinic, QStringLiteral("Palm Clinic"));
+        QCOMPARE(store.timings(), QStringList {"12:00"});
     }
 
     void aFailedRebuildLeavesBothAsTheyWere_data() { test::addEngineRows(); }

@@ -1,3 +1,4 @@
+#include "Interleavings.h"
 #include "TestDatabase.h"
 
 #include "data/DbError.h"
@@ -65,13 +66,34 @@ private Q_SLOTS:
         HALVERN_FRESH_DB(t);
         DesignationStore store(t.db());
         const qint64 id = store.insert("N", "Nurse");
-        store.update(id, "", "head nurse");
+        QCOMPARE(store.update(id, "", "head nurse", store.find(id)->version), sql::VersionedWrite::Written);
         QCOMPARE(store.find(id)->code, QStringLiteral("0"));
         QCOMPARE(store.find(id)->name, QStringLiteral("Head nurse"));
-        QVERIFY(store.remove(id));
+        const qint64 version = store.find(id)->version;
+        QCOMPARE(store.remove(id, version), sql::VersionedWrite::Written);
         QVERIFY(!store.find(id));
-        QVERIFY(!store.remove(id));
-        QVERIFY_THROWS_EXCEPTION(DbError, store.update(id, "N", "Nurse"));
+        QCOMPARE(store.remove(id, version), sql::VersionedWrite::Gone);
+        QVERIFY_THROWS_EXCEPTION(DbError, store.update(id, "N", "Nurse", version));
+    }
+
+    // Two workstations change or delete the same designation: the second is refused.
+    void twoWorkstationsOnOneDesignation_data() { test::addInterleavingRows(true); }
+    void twoWorkstationsOnOneDesignation()
+    {
+        HALVERN_FRESH_DB(t);
+        const qint64 id = DesignationStore(t.db()).insert("N", "Nurse");
+        test::VersionedRecord r;
+        r.version = [&](const QSqlDatabase& db) { return DesignationStore(db).find(id)->version; };
+        r.write = [&](const QSqlDatabase& db, qint64 version, const QString& mark) {
+            return DesignationStore(db).update(id, "N", mark, version);
+        };
+        r.remove = [&](const QSqlDatabase& db, qint64 version) { return DesignationStore(db).remove(id, version); };
+        r.stored = [&](const QSqlDatabase& db) -> std::optional<QString> {
+            if (const std::optional<Designation> d = DesignationStore(db).find(id))
+                return d->name.toLower();
+            return std::nullopt;
+        };
+        test::checkInterleaving(t, r);
     }
 
     void listsAreByName_data() { test::addEngineRows(); }

@@ -1,3 +1,4 @@
+#include "Interleavings.h"
 #include "TestDatabase.h"
 
 #include "data/DbError.h"
@@ -121,6 +122,9 @@ private Q_SLOTS:
     {
         HALVERN_FRESH_DB(t);
         EmployeeStore store(t.db());
+        const auto versionOf = [&](qint64 id) {
+            return sql::scalar(t.db(), "SELECT row_version FROM EMPLOYEES WHERE empId = ?", {id}).toLongLong();
+        };
         const qint64 id = store.insert(doctor());
         const QDate old(2020, 1, 2);
         sql::exec(t.db(),
@@ -135,7 +139,7 @@ private Q_SLOTS:
         in.degree = "";
         in.titleId = 0; // no known title chosen: the stored one stays
         in.deptId = 0;
-        store.update(id, in);
+        QCOMPARE(store.update(id, in, versionOf(id)), sql::VersionedWrite::Written);
         const QVariantList r = rowOf(t.db(), id);
         const QDate today = QDate::currentDate();
         QCOMPARE(r[1].toString(), QStringLiteral("x"));
@@ -153,9 +157,34 @@ private Q_SLOTS:
         QCOMPARE(r[26].toDate(), today);
 
         in.titleId = 2;
-        store.update(id, in);
+        QCOMPARE(store.update(id, in, versionOf(id)), sql::VersionedWrite::Written);
         QCOMPARE(rowOf(t.db(), id)[13].toInt(), 2);
-        QVERIFY_THROWS_EXCEPTION(DbError, store.update(id + 100, in));
+        QVERIFY_THROWS_EXCEPTION(DbError, store.update(id + 100, in, 1));
+        // From a version another workstation changed since: refused, nothing written.
+        in.firstName = "Mona";
+        QCOMPARE(store.update(id, in, versionOf(id) - 1), sql::VersionedWrite::ChangedElsewhere);
+        QCOMPARE(rowOf(t.db(), id)[3].toString(), QStringLiteral("Nadia"));
+    }
+
+    // Two workstations change the same employee: the second change is refused, nothing is lost.
+    void twoWorkstationsOnOneEmployee_data() { test::addInterleavingRows(false); }
+    void twoWorkstationsOnOneEmployee()
+    {
+        HALVERN_FRESH_DB(t);
+        const qint64 id = EmployeeStore(t.db()).insert(doctor());
+        test::VersionedRecord r;
+        r.version = [&](const QSqlDatabase& db) { return EmployeeStore(db).find(id)->version; };
+        r.write = [&](const QSqlDatabase& db, qint64 version, const QString& mark) {
+            EmployeeInput in = doctor();
+            in.degree = mark;
+            return EmployeeStore(db).update(id, in, version);
+        };
+        r.stored = [&](const QSqlDatabase& db) -> std::optional<QString> {
+            if (const std::optional<Employee> e = EmployeeStore(db).find(id))
+                return e->degree;
+            return std::nullopt;
+        };
+        test::checkInterleaving(t, r);
     }
 
     void listsJoinTitleDesignationAndSpeciality_data() { test::addEngineRows(); }

@@ -1,3 +1,4 @@
+#include "Interleavings.h"
 #include "TestDatabase.h"
 
 #include "data/DbError.h"
@@ -152,7 +153,10 @@ private Q_SLOTS:
             " treat_date_modified = ? WHERE treatId = ?",
             {longAgo, longAgo, id});
 
-        store.update(id, input("echo", "", cardiology, "Cardiology"));
+        const qint64 read = store.find(id)->version;
+        QCOMPARE(store.update(id, input("echo", "", cardiology, "Cardiology"), read), sql::VersionedWrite::Written);
+        // A second change from the same read would undo the first: refused.
+        QCOMPARE(store.update(id, input("scaling", "150"), read), sql::VersionedWrite::ChangedElsewhere);
         const auto row = store.find(id);
         QCOMPARE(row->name, QStringLiteral("Echo"));
         QCOMPARE(row->price, std::nullopt);
@@ -167,7 +171,26 @@ private Q_SLOTS:
         QCOMPARE(q.value(0).toDate(), longAgo);
         QCOMPARE(q.value(1).toDate(), QDate::currentDate());
 
-        QVERIFY_THROWS_EXCEPTION(DbError, store.update(id + 100, input("ghost", "1")));
+        QVERIFY_THROWS_EXCEPTION(DbError, store.update(id + 100, input("ghost", "1"), 1));
+    }
+
+    // Two workstations change the same treatment: the second change is refused, nothing is lost.
+    void twoWorkstationsOnOneTreatment_data() { test::addInterleavingRows(false); }
+    void twoWorkstationsOnOneTreatment()
+    {
+        HALVERN_FRESH_DB(t);
+        const qint64 id = TreatmentStore(t.db()).insert(input("scaling", "150"));
+        test::VersionedRecord r;
+        r.version = [&](const QSqlDatabase& db) { return TreatmentStore(db).find(id)->version; };
+        r.write = [&](const QSqlDatabase& db, qint64 version, const QString& mark) {
+            return TreatmentStore(db).update(id, input(mark, "150"), version);
+        };
+        r.stored = [&](const QSqlDatabase& db) -> std::optional<QString> {
+            if (const std::optional<Treatment> found = TreatmentStore(db).find(id))
+                return found->name.toLower();
+            return std::nullopt;
+        };
+        test::checkInterleaving(t, r);
     }
 
     void listFiltersNewestFirst_data() { test::addEngineRows(); }

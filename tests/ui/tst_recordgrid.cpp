@@ -54,6 +54,46 @@ private Q_SLOTS:
         QCOMPARE(grid.keyAt(99), QVariant(100));
     }
 
+    // Reloaded after other workstations' changes, the grid reads as many rows as it showed,
+    // shows them as they are now, and keeps the current row (by key) and the scroll position
+    // without choosing a row anew.
+    void aReloadKeepsTheCurrentRowAndTheScroll()
+    {
+        RecordGrid grid(QStringLiteral("LIST"), {QStringLiteral("Name"), QStringLiteral("Index")});
+        grid.resize(400, 300);
+        QString mark = QStringLiteral("row");
+        grid.setPager(
+            [&mark](int offset, int limit) {
+                QList<GridRow> rows;
+                for (int i = offset; i < qMin(500, offset + limit); ++i)
+                    rows.append({i + 1, {QStringLiteral("%1 %2").arg(mark).arg(i + 1), QString::number(i)}});
+                return rows;
+            },
+            50);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QScrollBar* bar = grid.table()->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        QCoreApplication::processEvents();
+        QCOMPARE(grid.rowCount(), 100);
+        grid.chooseKey(60);
+        bar->setValue(bar->maximum() / 2);
+        const int scrolled = bar->value();
+        QVERIFY(scrolled > 0);
+        QSignalSpy chosen(&grid, &RecordGrid::rowChosen);
+        mark = QStringLiteral("changed");
+        QVERIFY(grid.reloadKeepingPlace());
+        QCOMPARE(grid.rowCount(), 100);
+        QCOMPARE(grid.cell(59, 0), QStringLiteral("changed 60"));
+        QCOMPARE(grid.currentKey(), QVariant(60));
+        QCOMPARE(bar->value(), scrolled);
+        QCOMPARE(chosen.count(), 0);
+        // A list set whole has nothing to read again.
+        RecordGrid whole(QStringLiteral("LIST"), {QStringLiteral("Name")});
+        whole.setRows({{1, {QStringLiteral("one")}}});
+        QVERIFY(!whole.reloadKeepingPlace());
+    }
+
     void aShortLastPageEndsTheList()
     {
         RecordGrid grid(QStringLiteral("LIST"), {QStringLiteral("Name"), QStringLiteral("Index")});

@@ -182,6 +182,7 @@ private Q_SLOTS:
         QVERIFY(f.store().loadrights("admin", "s3cret", globals));
         QCOMPARE(globals.rightsString, QStringLiteral("1000101"));
         QCOMPARE(globals.discountLimit, qint16(15));
+        QCOMPARE(globals.employeeId, adminId(t.db())); // who closes a day, for instance
 
         verifyReset(s);
         QCOMPARE(test::child<RecordGrid>(&s, "grd_Rights")->rowCount(), 1);

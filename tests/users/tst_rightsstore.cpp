@@ -1,3 +1,4 @@
+#include "Interleavings.h"
 #include "TestDatabase.h"
 
 #include "core/AppGlobals.h"
@@ -116,9 +117,14 @@ private Q_SLOTS:
         if (found)
             QCOMPARE(account->rightsId, id);
 
-        AppGlobals g {.rightsString = "keep", .discountLimit = 3, .windowTitle = "title", .clinicName = "clinic"};
+        AppGlobals g;
+        g.rightsString = "keep";
+        g.discountLimit = 3;
+        g.windowTitle = "title";
+        g.clinicName = "clinic";
         QCOMPARE(store.loadrights(typedLogin, typedPassword, g), found);
         QCOMPARE(g.rightsString, found ? QStringLiteral("1111001") : QStringLiteral("keep"));
+        QCOMPARE(g.employeeId, found ? qint64(2) : qint64(0)); // the account's employee
         QCOMPARE(g.discountLimit, qint16(found ? 25 : 3));
         QCOMPARE(g.windowTitle, QStringLiteral("title"));
         QCOMPARE(g.clinicName, QStringLiteral("clinic"));
@@ -185,10 +191,39 @@ private Q_SLOTS:
         sql::exec(t.db(),
             "INSERT INTO rights (empid, emp_login, emp_password, emp_discount, emp_rights) VALUES (?, ?, ?, ?, ?)",
             {1, encryptpass("a"), PasswordHash::make("pw", PasswordHash::minimum()), sql::nullReal(), sql::nullText()});
-        AppGlobals g {.rightsString = "x", .discountLimit = 9};
+        AppGlobals g;
+        g.rightsString = "x";
+        g.discountLimit = 9;
         QVERIFY(storeOf(t).loadrights("a", "pw", g));
         QCOMPARE(g.rightsString, QString());
         QCOMPARE(g.discountLimit, qint16(0));
+    }
+
+    // Two workstations change or delete the same account: the second is refused, nothing is lost.
+    void twoWorkstationsOnOneAccount_data() { test::addInterleavingRows(true); }
+    void twoWorkstationsOnOneAccount()
+    {
+        HALVERN_FRESH_DB(t);
+        storeOf(t).insertAccount(1, "anna", "a-pw", 0, "1000000");
+        test::VersionedRecord r;
+        r.version = [&](const QSqlDatabase& db) {
+            return RightsStore(db, PasswordHash::minimum()).accountOfEmployee(1)->version;
+        };
+        r.write = [&](const QSqlDatabase& db, qint64 version, const QString& mark) {
+            return RightsStore(db, PasswordHash::minimum())
+                .updateAccount(
+                    1, "anna", std::nullopt, 0, mark == QLatin1String("mine") ? "1100000" : "1010000", version);
+        };
+        r.remove = [&](const QSqlDatabase& db, qint64 version) {
+            return RightsStore(db, PasswordHash::minimum()).deleteAccount(1, version);
+        };
+        r.stored = [&](const QSqlDatabase& db) -> std::optional<QString> {
+            const std::optional<Account> a = RightsStore(db, PasswordHash::minimum()).accountOfEmployee(1);
+            if (!a)
+                return std::nullopt;
+            return a->rights == QLatin1String("1100000") ? QStringLiteral("mine") : QStringLiteral("theirs");
+        };
+        test::checkInterleaving(t, r);
     }
 
     void maintainAccounts_data() { test::addEngineRows(); }
@@ -211,23 +246,30 @@ private Q_SLOTS:
         QVERIFY(!store.accountOfEmployee(3));
 
         // Changing the name and rights but not the password keeps the hash.
-        QCOMPARE(store.updateAccount(2, "benny", std::nullopt, 20, "0110100"), 1);
+        QCOMPARE(
+            store.updateAccount(2, "benny", std::nullopt, 20, "0110100", ben->version), sql::VersionedWrite::Written);
+        // The same read once more would undo that change: refused, nothing written.
+        QCOMPARE(store.updateAccount(2, "ben", QString("x"), 0, "1111111", ben->version),
+            sql::VersionedWrite::ChangedElsewhere);
         QVERIFY(store.chkuser("benny", "b-pw"));
         QVERIFY(!store.chkuser("ben", "b-pw"));
         QCOMPARE(store.accountOfEmployee(2)->rights, QStringLiteral("0110100"));
         QCOMPARE(store.accountOfEmployee(2)->discount, 20.0);
 
-        QCOMPARE(store.updateAccount(2, "benny", QString("new-pw"), 20, "0110100"), 1);
+        QCOMPARE(store.updateAccount(2, "benny", QString("new-pw"), 20, "0110100", store.accountOfEmployee(2)->version),
+            sql::VersionedWrite::Written);
         QVERIFY(!store.chkuser("benny", "b-pw"));
         QVERIFY(store.chkuser("benny", "new-pw"));
-        QCOMPARE(store.updateAccount(9, "nobody", std::nullopt, 0, "0000000"), 0);
+        QCOMPARE(store.updateAccount(9, "nobody", std::nullopt, 0, "0000000", 1), sql::VersionedWrite::Gone);
 
-        QCOMPARE(store.deleteAccount(1), 1);
+        QCOMPARE(store.deleteAccount(1, store.accountOfEmployee(1)->version), sql::VersionedWrite::Written);
         QVERIFY(!store.chkuser("anna", "a-pw"));
         QCOMPARE(store.firstAccount()->empid, qint64(2));
-        QCOMPARE(store.deleteAccount(2), 1);
+        const qint64 benVersion = store.accountOfEmployee(2)->version;
+        QCOMPARE(store.deleteAccount(2, benVersion - 1), sql::VersionedWrite::ChangedElsewhere);
+        QCOMPARE(store.deleteAccount(2, benVersion), sql::VersionedWrite::Written);
         QVERIFY(!store.hasAnyAccount());
-        QCOMPARE(store.deleteAccount(2), 0);
+        QCOMPARE(store.deleteAccount(2, benVersion), sql::VersionedWrite::Gone);
     }
 };
 

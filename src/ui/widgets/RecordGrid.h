@@ -7,7 +7,9 @@
 #include <functional>
 
 class QLabel;
+class QSqlDatabase;
 class QTableView;
+class QTimer;
 
 namespace halvern {
 
@@ -26,6 +28,12 @@ public:
     void clear();
     void clearSelection();
     void setColumnAlignment(int column, Qt::Alignment alignment);
+    // Reads the paged rows shown again; the current row (by its key) and the scroll position
+    // stay, and nothing is chosen anew. False for a list set whole.
+    bool reloadKeepingPlace();
+    // Reloads so whenever a row of these tables changes at any workstation (the change feed
+    // of `db`), a burst of changes at most once per `gapMs`.
+    void followChanges(const QSqlDatabase& db, const QStringList& tables, int gapMs = 300);
 
     // Rows fetched so far.
     int rowCount() const;
@@ -81,6 +89,7 @@ private:
     QString m_dateFormat;
     bool m_filling = false;
     int m_rowBeforePress = -1;
+    QTimer* m_reloadTimer = nullptr; // gathers the changes followChanges() hears
 };
 
 } // namespace halvern

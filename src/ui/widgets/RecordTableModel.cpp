@@ -82,6 +82,18 @@ void RecordTableModel::setPager(RowPager pager, int pageSize)
     reset(first);
 }
 
+bool RecordTableModel::reloadPages()
+{
+    if (!m_pager)
+        return false;
+    const int wanted = qMax(m_pageSize, int(m_rows.size()));
+    // Read before the old rows go, so a failing query leaves them shown.
+    const QList<GridRow> rows = m_pager(0, wanted);
+    m_atEnd = rows.size() < wanted;
+    reset(rows);
+    return true;
+}
+
 void RecordTableModel::appendRow(const GridRow& row)
 {
     beginInsertRows({}, int(m_rows.size()), int(m_rows.size()));

@@ -38,6 +38,9 @@ public:
     void appendRow(const GridRow& row);
     void clear();
     void setColumnAlignment(int column, Qt::Alignment alignment);
+    // Reads the rows shown so far again from the pager (at least a page), so rows other
+    // workstations changed show as they are now. False for a list set whole.
+    bool reloadPages();
 
     const GridRow& row(int row) const { return m_rows.at(row); }
     QString cell(int row, int column) const;
