@@ -424,7 +424,7 @@ void createPostgresSchema(const QSqlDatabase& db)
             "CREATE OR REPLACE FUNCTION halvern_audit_row() RETURNS trigger LANGUAGE plpgsql AS $$"
             " DECLARE o jsonb; n jsonb; r jsonb; d jsonb; rec text; pat bigint;"
             " BEGIN"
-            "  IF current_setting('%1', true) = 'on' THEN RETURN NULL; END IF;"
+            "  IF current_setting('%1', true) = 'on' OR current_setting('%5', true) = 'on' THEN RETURN NULL; END IF;"
             "  IF TG_OP <> 'INSERT' THEN o := to_jsonb(OLD) - '%2'; END IF;"
             "  IF TG_OP <> 'DELETE' THEN n := to_jsonb(NEW) - '%2'; END IF;"
             "  r := coalesce(n, o);"
@@ -439,7 +439,8 @@ void createPostgresSchema(const QSqlDatabase& db)
             "  PERFORM halvern_audit_append(lower(TG_OP), TG_ARGV[3], rec, pat, d::text);"
             "  RETURN NULL;"
             " END $$")
-            .arg(QLatin1String(AuditTrail::quietSetting), versionColumn, secretColumns.join(u','), notRecorded));
+            .arg(QLatin1String(AuditTrail::quietSetting), versionColumn, secretColumns.join(u','), notRecorded,
+                QLatin1String(AuditTrail::pauseSetting)));
     sql::exec(db,
         QStringLiteral("CREATE OR REPLACE FUNCTION halvern_audit_refuse() RETURNS trigger LANGUAGE plpgsql AS $$"
                        " BEGIN RAISE EXCEPTION 'The audit trail is append-only: its events are never changed or"
@@ -659,6 +660,22 @@ void AuditTrail::attach(const QSqlDatabase& db)
     for (const QString& name : sqliteConnectionTriggers(db))
         script.insert(script.indexOf(u';') + 1, QStringLiteral("DROP TRIGGER temp.%1;").arg(name));
     runScript(db, script);
+}
+
+void AuditTrail::pauseRows(const QSqlDatabase& db)
+{
+    if (Dialect::of(db).isSQLite())
+        detach(db);
+    else
+        sql::exec(db, QStringLiteral("SELECT set_config(?, 'on', true)"), {QString::fromLatin1(pauseSetting)});
+}
+
+void AuditTrail::resumeRows(const QSqlDatabase& db)
+{
+    if (Dialect::of(db).isSQLite())
+        attach(db);
+    else
+        sql::exec(db, QStringLiteral("SELECT set_config(?, 'off', true)"), {QString::fromLatin1(pauseSetting)});
 }
 
 void AuditTrail::detach(const QSqlDatabase& db)

@@ -62,6 +62,8 @@ public:
     // (with the change feed's) while a whole database is copied in.
     static constexpr const char* triggerPrefix = "audit_row_";
     static constexpr const char* quietSetting = "halvern.quiet";
+    // Quiets the trail's row triggers alone (not the other triggers) until the transaction ends.
+    static constexpr const char* pauseSetting = "halvern.audit_paused";
 
     // Registers the SQLite functions the triggers call for every connection opened from now on.
     // Database::open() calls it; a program that opens SQLite otherwise calls it first.
@@ -106,6 +108,10 @@ public:
     static void attach(const QSqlDatabase& db);
     // SQLite: removes them, for a copy that brings its own trail or a change of the tables.
     static void detach(const QSqlDatabase& db);
+    // Inside a transaction: rows the program generates itself (a demo clinic) are not written one
+    // event each; the caller records one event for them. resumeRows() before the commit.
+    static void pauseRows(const QSqlDatabase& db);
+    static void resumeRows(const QSqlDatabase& db);
     // The clinic's tables whose rows the triggers record.
     static QStringList auditedTables();
 };

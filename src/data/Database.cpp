@@ -158,10 +158,10 @@ QSqlDatabase Database::open(const DatabaseUrl& url, const QString& name)
     // Writes are not left unrecorded: a connection whose triggers cannot be made is not opened.
     try {
         AuditTrail::attach(db);
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
         db = QSqlDatabase();
         close(name);
-        throw;
+        throw DbError(QStringLiteral("Cannot open the database %1: %2").arg(url.display(), e.message()));
     }
     return db;
 }

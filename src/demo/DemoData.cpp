@@ -9,6 +9,7 @@
 #include "clinical/PhotoRecordStore.h"
 #include "clinical/PictureFolder.h"
 #include "core/Settings.h"
+#include "data/AuditTrail.h"
 #include "data/DbError.h"
 #include "data/Money.h"
 #include "data/Sql.h"
@@ -584,6 +585,8 @@ void DemoBuilder::run()
     // One transaction for the whole clinic (the stores' own transactions nest in
     // it as savepoints): a failure leaves the database as new.
     Transaction tx(m_db);
+    // Rows the program makes up are no one's work: the trail gets one event for the whole clinic.
+    AuditTrail::pauseRows(m_db);
     writeSetup();
     writeCompanies();
     tx.lockForNewId(QStringLiteral("PATIENT_DETAILS"));
@@ -597,6 +600,8 @@ void DemoBuilder::run()
     writeVisits();
     writeExpenses();
     writePhotos();
+    AuditTrail::resumeRows(m_db);
+    AuditTrail::record(m_db, QStringLiteral("demo data"), {}, {});
     tx.commit();
 }
 

@@ -135,6 +135,9 @@ private Q_SLOTS:
         QCOMPARE(sql::scalar(db, "SELECT setup_clinic FROM setup").toString(), QStringLiteral("Al Noor Family Clinic"));
         QCOMPARE(count(db, "SELECT COUNT(*) FROM setup"), 1);
         QCOMPARE(count(db, "SELECT COUNT(*) FROM TIMINGS"), 33); // 9:00 to 17:00 every 15 minutes
+        // The made-up clinic is one event of the trail, not one per row.
+        QCOMPARE(count(db, "SELECT COUNT(*) FROM audit_events WHERE action = 'demo data'"), 1);
+        QCOMPARE(count(db, "SELECT COUNT(*) FROM audit_events WHERE table_name IS NOT NULL"), 0);
 
         // Doctors of several specialities, each speciality with treatments to invoice.
         QCOMPARE(
