@@ -7,6 +7,7 @@
 #include "data/Transaction.h"
 
 #include <QSqlRecord>
+#include <algorithm>
 #include <functional>
 
 namespace halvern {
@@ -519,10 +520,14 @@ int Schema::currentVersion(const QSqlDatabase& db)
     return v.isNull() ? 0 : v.toInt();
 }
 
-bool Schema::migrate(const QSqlDatabase& db)
+bool Schema::migrate(const QSqlDatabase& db) { return migrateUpTo(db, latestVersion()); }
+
+bool Schema::migrateUpTo(const QSqlDatabase& db, int version)
 {
+    version = std::clamp(version, 1, latestVersion());
     // Up to date already: nothing to lock. Versions only ever grow.
-    if (currentVersion(db) == latestVersion())
+    const int found = currentVersion(db);
+    if (found >= version && found <= latestVersion())
         return false;
     // Everything from the look at the tables to the last step runs under the write lock, so two
     // programs starting on one new database cannot both find it empty and both fill it.
@@ -546,7 +551,7 @@ bool Schema::migrate(const QSqlDatabase& db)
                                      "this program knows schema %2.")
                           .arg(current)
                           .arg(latestVersion()));
-    for (int v = current + 1; v <= latestVersion(); ++v) {
+    for (int v = current + 1; v <= version; ++v) {
         Transaction step(db);
         migrations[v - 1](db);
         sql::exec(db, QStringLiteral("INSERT INTO schema_version (version, applied) VALUES (?, ?)"),
