@@ -167,6 +167,8 @@ private Q_SLOTS:
             store.recordAttempt(recall, versionOf(db, recall), RecallStore::OutcomeBooked, doctor, today);
 
         QTEST(statusOf(db, recall), "status");
+        QCOMPARE(
+            sql::scalar(db, "SELECT recall_made_by FROM RECALLS WHERE recallId = ?", {recall}).toLongLong(), doctor);
         QCOMPARE(statusOf(db, declined), int(RecallStore::Declined)); // a closed recall stays closed
         const QList<RecallRow> rows = store.ofMonth(june.addDays(20));
         QCOMPARE(rows.size(), 2);
@@ -193,6 +195,9 @@ private Q_SLOTS:
         addPatient(db, 1, "Mona", "Saleh");
         RecallStore store(db);
         const qint64 recall = store.add(1, today, 0, {}, 0, today);
+        // Without a reason, and made with nobody logged in: nothing rather than a 0 is stored.
+        QVERIFY(sql::scalar(db, "SELECT recall_reason FROM RECALLS WHERE recallId = ?", {recall}).isNull());
+        QVERIFY(sql::scalar(db, "SELECT recall_made_by FROM RECALLS WHERE recallId = ?", {recall}).isNull());
         const qint64 shown = versionOf(db, recall);
         QCOMPARE(store.setNoContact(recall, shown, true), sql::VersionedWrite::Written);
         QCOMPARE(store.recordAttempt(recall, shown, RecallStore::NoAnswer, 0), sql::VersionedWrite::ChangedElsewhere);

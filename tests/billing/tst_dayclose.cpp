@@ -233,6 +233,10 @@ private Q_SLOTS:
         const auto second = store.close(monday.addDays(2), 0, evening);
         QCOMPARE(second.close.zNumber, 2);
         QCOMPARE(second.close.closedBy, QString());
+        // Who closed: the employee, or nobody when no one is logged in (never an employee 0).
+        QCOMPARE(
+            sql::scalar(t.db(), "SELECT close_by FROM DAY_CLOSES WHERE close_z = 1").toLongLong(), c.doctors.at(1));
+        QVERIFY(sql::scalar(t.db(), "SELECT close_by FROM DAY_CLOSES WHERE close_z = 2").isNull());
         QCOMPARE(store.closes().size(), 2);
         QCOMPARE(store.closes().first().zNumber, 2);
 

@@ -172,6 +172,9 @@ private Q_SLOTS:
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray bytes = file.readAll();
+        // A published calendar (what Outlook adds rather than answers as an invitation).
+        QVERIFY(bytes.startsWith("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Halvern Software//Appointments//EN\r\n"
+                                 "CALSCALE:GREGORIAN\r\nMETHOD:PUBLISH\r\n"));
         // Content lines end in CRLF and are folded at 75 octets.
         for (const QByteArray& line : bytes.split('\n')) {
             QVERIFY(line.isEmpty() || line.endsWith('\r'));
@@ -228,6 +231,27 @@ private Q_SLOTS:
             QVERIFY(content.size() <= 75);
             QVERIFY(QString::fromUtf8(content).toUtf8() == content); // never cut inside a character
         }
+    }
+
+    // A content line of up to 75 octets stays whole; each continuation line holds its leading
+    // blank and 74 octets more.
+    void foldingAtSeventyFiveOctets_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("74") << 74 << 1;
+        QTest::newRow("75") << 75 << 1;
+        QTest::newRow("76") << 76 << 2;
+        QTest::newRow("149") << 149 << 2;
+        QTest::newRow("150") << 150 << 3;
+    }
+    void foldingAtSeventyFiveOctets()
+    {
+        QFETCH(int, length);
+        QFETCH(int, lines);
+        const QByteArray folded = CalendarFeed::folded(QString(length, u'x'));
+        QCOMPARE(folded.count("\r\n"), lines);
+        QCOMPARE(folded.indexOf("\r\n"), std::min(length, 75));
     }
 
     void anUnknownDoctorIsRefused()
