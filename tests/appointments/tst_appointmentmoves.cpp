@@ -217,6 +217,40 @@ private Q_SLOTS:
         QCOMPARE(appointmentCount(db), 3);
     }
 
+    // A placement without a doctor, a day or a slot range is refused before anything is read.
+    void anIncompletePlacementMovesNothing_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<bool>("noDoctor");
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        for (const QString& engine : {QStringLiteral("sqlite"), QStringLiteral("postgresql")}) {
+            auto row = [&](const char* name) -> QTestData& {
+                return QTest::newRow(qPrintable(engine + u':' + QLatin1String(name))) << engine;
+            };
+            row("no doctor") << true << day << 6 << 8;
+            row("no day") << false << QDate() << 6 << 8;
+            row("no first slot") << false << day << 0 << 8;
+            row("end not after start") << false << day << 6 << 6;
+        }
+    }
+    void anIncompletePlacementMovesNothing()
+    {
+        HALVERN_FRESH_DB(t);
+        QFETCH(bool, noDoctor);
+        QFETCH(QDate, date);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        const QSqlDatabase db = t.db();
+        const Clinic c(db);
+        const QVariantList before = row(db, c.mona);
+        const AppointmentMover::Outcome out
+            = AppointmentMover(db).move(c.mona, version(db, c.mona), {noDoctor ? 0 : c.amal, date, from, to});
+        QCOMPARE(out.result, AppointmentMover::Result::Invalid);
+        QCOMPARE(row(db, c.mona), before);
+    }
+
     // Four workstations drop four appointments into one free slot of one doctor at once:
     // the check and the write of each move wait for the others', so exactly one lands.
     void dropsAtOnceIntoOneSlot_data() { addEngineRows(); }

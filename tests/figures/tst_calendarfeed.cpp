@@ -254,6 +254,27 @@ private Q_SLOTS:
         QCOMPARE(folded.indexOf("\r\n"), std::min(length, 75));
     }
 
+    // An appointment whose end slot is not after its start (stored as one slot, from = to)
+    // gets no DTEND, which would have to come later than its start: it is read as ending
+    // when it starts.
+    void anEndNotAfterTheStartIsLeftOut_data() { addEngineRows(); }
+    void anEndNotAfterTheStartIsLeftOut()
+    {
+        HALVERN_FRESH_DB(t);
+        Clinic c(t.db());
+        c.appointment(1, c.amal, 3, 3, day, 1);
+        c.appointment(1, c.amal, 6, 5, day, 1);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("amal.ics");
+        QCOMPARE(exportCalendar(t.db(), c.amal, path, false), 0);
+        const QJsonArray events = readBack(path);
+        QCOMPARE(events.size(), 3);
+        QStringList ends;
+        for (const QJsonValue& e : events)
+            ends << e.toArray().at(3).toString();
+        QCOMPARE(ends, (QStringList {"2026-03-14T09:15:00", "", ""}));
+    }
+
     void anUnknownDoctorIsRefused()
     {
         TestDatabase t("sqlite");
