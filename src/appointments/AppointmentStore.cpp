@@ -141,22 +141,9 @@ QList<ListEntry> AppointmentStore::activeEmployees() const
 
 bool AppointmentStore::anyOnDay(const QList<qint64>& ids, const QDate& date) const
 {
-    constexpr int perStatement = 500;
-    for (int first = 0; first < ids.size(); first += perStatement) {
-        const QList<qint64> part = ids.mid(first, perStatement);
-        QStringList marks;
-        QVariantList params {date, date.addDays(1)};
-        for (const qint64 id : part) {
-            marks << QStringLiteral("?");
-            params << id;
-        }
-        if (sql::exists(m_db,
-                QStringLiteral("SELECT appId FROM APPOINTMENTS WHERE app_date >= ? AND app_date < ? AND appId IN (%1)")
-                    .arg(marks.join(u',')),
-                params))
-            return true;
-    }
-    return false;
+    return sql::existsAmong(m_db,
+        QStringLiteral("SELECT appId FROM APPOINTMENTS WHERE app_date >= ? AND app_date < ? AND appId IN (%1)"),
+        {date, date.addDays(1)}, ids);
 }
 
 std::optional<Appointment> AppointmentStore::find(qint64 id) const

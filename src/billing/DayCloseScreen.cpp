@@ -3,6 +3,7 @@
 #include "core/ReportFormula.h"
 #include "core/ReportRequest.h"
 #include "core/ScreenKeys.h"
+#include "data/ChangeWatch.h"
 #include "ui/widgets/FormKit.h"
 #include "ui/widgets/RecordGrid.h"
 
@@ -113,6 +114,11 @@ DayCloseScreen::DayCloseScreen(AppContext& ctx, QWidget* parent)
     connect(m_closesGrid, &RecordGrid::rowChosen, this,
         [this](const QVariant& key) { guarded([&] { closeChosen(key); }); });
 
+    auto* watch = new ChangeWatch(ctx.db(),
+        {QStringLiteral("INVOICES"), QStringLiteral("APPOINTMENTS"), QStringLiteral("DAY_CLOSES")}, 300, this);
+    watch->setRelevance([this](const QList<RowChange>& changes) { return touchesShownDay(changes); });
+    connect(watch, &ChangeWatch::due, this, &DayCloseScreen::refreshShown);
+
     m_dayEdit->setDate(QDate::currentDate());
     guarded([&] {
         showDay();
@@ -120,7 +126,12 @@ DayCloseScreen::DayCloseScreen(AppContext& ctx, QWidget* parent)
     });
 }
 
-void DayCloseScreen::showLines(const QList<CloseLine>& lines, int invoices, Money charge, Money paid, Money balance)
+// The date box loses the focus while the children go, after this class's part is gone: it must
+// not reach the handlers any more.
+DayCloseScreen::~DayCloseScreen() { disconnect(m_dayEdit, nullptr, this, nullptr); }
+
+void DayCloseScreen::showLines(
+    const QList<CloseLine>& lines, int invoices, Money charge, Money paid, Money balance, bool keepPlace)
 {
     // Each part with its lines and a subtotal, then the day's grand total. Keys: line
     // number (subtotals and the total have none).
@@ -152,28 +163,65 @@ void DayCloseScreen::showLines(const QList<CloseLine>& lines, int invoices, Mone
     rows.append({QVariant(),
         {tr("Grand total"), tr("Invoices of the day"), QString(), QString::number(invoices), charge.toString(),
             paid.toString(), balance.toString()}});
-    m_linesGrid->setRows(rows);
+    if (keepPlace)
+        m_linesGrid->setRowsKeepingPlace(rows);
+    else
+        m_linesGrid->setRows(rows);
 }
 
-void DayCloseScreen::showDay()
+void DayCloseScreen::showDay() { fill(m_dayEdit->date(), false); }
+
+void DayCloseScreen::refreshShown()
 {
-    const QDate day = m_dayEdit->date();
+    if (!m_shownDay.isValid())
+        return;
+    try {
+        fill(m_shownDay, true);
+        showStoredCloses(true);
+    } catch (const std::exception&) {
+        // The figures stay as shown; the next change (or a reconnect) reads them again.
+    }
+}
+
+bool DayCloseScreen::touchesShownDay(const QList<RowChange>& changes) const
+{
+    QList<qint64> unseen;
+    for (const RowChange& c : changes) {
+        if (c.table != QLatin1String("APPOINTMENTS"))
+            return true; // any invoice may be the day's or a correction of a closed one
+        if (m_shownVisits.contains(c.id))
+            return true;
+        if (!c.deleted)
+            unseen.append(c.id);
+    }
+    return !unseen.isEmpty() && m_shownDay.isValid() && m_store.anyVisitOn(unseen, m_shownDay);
+}
+
+void DayCloseScreen::fill(const QDate& day, bool keepPlace)
+{
     m_shownClose = m_store.closeOf(day);
     const DaySummary live = m_store.summary(day);
     QList<GridRow> unbilled;
-    for (const UnbilledVisit& v : live.unbilled)
+    m_shownVisits.clear();
+    for (const UnbilledVisit& v : live.unbilled) {
         unbilled.append({v.appointmentId, {v.doctor, v.time, v.patient}});
-    m_unbilledGrid->setRows(unbilled);
+        m_shownVisits.append(v.appointmentId);
+    }
+    if (keepPlace)
+        m_unbilledGrid->setRowsKeepingPlace(unbilled);
+    else
+        m_unbilledGrid->setRows(unbilled);
+    m_shownDay = day;
     if (m_shownClose) {
         // A closed day shows what was stored, not what its invoices say today.
         const DayClose& c = *m_shownClose;
-        showLines(m_store.linesOf(c.id), c.invoices, c.charge, c.paid, c.balance);
+        showLines(m_store.linesOf(c.id), c.invoices, c.charge, c.paid, c.balance, keepPlace);
         m_stateLabel->setText(tr("Closed: Z %1, %2 by %3")
                                   .arg(c.zNumber)
                                   .arg(QLocale().toString(c.closedAt, QLocale::ShortFormat),
                                       c.closedBy.isEmpty() ? tr("nobody logged in") : c.closedBy));
     } else {
-        showLines(live.lines, live.invoices, live.charge, live.paid, live.balance);
+        showLines(live.lines, live.invoices, live.charge, live.paid, live.balance, keepPlace);
         m_stateLabel->setText(
             day > QDate::currentDate() ? tr("Not closed: the day has not come yet") : tr("Not closed yet"));
     }
@@ -220,7 +268,7 @@ void DayCloseScreen::printClose()
     showReport(request);
 }
 
-void DayCloseScreen::showStoredCloses()
+void DayCloseScreen::showStoredCloses(bool keepPlace)
 {
     QList<GridRow> rows;
     for (const DayClose& c : m_store.closes())
@@ -228,7 +276,10 @@ void DayCloseScreen::showStoredCloses()
             {QString::number(c.zNumber), shortDate(c.day), QLocale().toString(c.closedAt, QLocale::ShortFormat),
                 c.closedBy, QString::number(c.invoices), c.charge.toString(), c.paid.toString(), c.balance.toString(),
                 QString::number(c.corrections)}});
-    m_closesGrid->setRows(rows);
+    if (keepPlace)
+        m_closesGrid->setRowsKeepingPlace(rows);
+    else
+        m_closesGrid->setRows(rows);
 }
 
 void DayCloseScreen::closeChosen(const QVariant& key)

@@ -4,11 +4,11 @@
 #include "ui/widgets/TableExport.h"
 
 #include <QWidget>
+#include <functional>
 
 class QLabel;
 class QSqlDatabase;
 class QTableView;
-class QTimer;
 
 namespace halvern {
 
@@ -30,6 +30,9 @@ public:
     // Reads the paged rows shown again; the current row (by its key) and the scroll position
     // stay, and nothing is chosen anew. False for a list set whole.
     bool reloadKeepingPlace();
+    // Shows these rows instead of a list set whole, keeping the current row (by its key) and
+    // the scroll, and choosing nothing anew: what a list does when it follows changes.
+    void setRowsKeepingPlace(const QList<GridRow>& rows);
     // Reloads so whenever a row of these tables changes at any workstation (the change feed
     // of `db`), a burst of changes at most once per `gapMs`.
     void followChanges(const QSqlDatabase& db, const QStringList& tables, int gapMs = 300);
@@ -71,6 +74,7 @@ protected:
 private:
     int currentRow() const;
     void setCurrentRow(int row);
+    bool keepingPlace(const std::function<bool()>& refill);
 
     QLabel* m_caption;
     RecordTableModel* m_model;
@@ -79,7 +83,6 @@ private:
     QString m_dateFormat;
     bool m_filling = false;
     int m_rowBeforePress = -1;
-    QTimer* m_reloadTimer = nullptr; // gathers the changes followChanges() hears
 };
 
 } // namespace halvern
