@@ -2156,6 +2156,10 @@ Please insert a disk to backup your data<byte value="xd"/>
         <source>EXPENSES CATEGORY</source>
         <translation>فئات المصروفات</translation>
     </message>
+    <message>
+        <source>Add</source>
+        <translation>إضافة</translation>
+    </message>
 </context>
 <context>
     <name>halvern::ExpensesScreen</name>
@@ -2186,10 +2190,6 @@ Please insert a disk to backup your data<byte value="xd"/>
     <message>
         <source>Print</source>
         <translation>طباعة</translation>
-    </message>
-    <message>
-        <source>EXPENSES</source>
-        <translation>المصروفات</translation>
     </message>
     <message>
         <source>Choose the category</source>
@@ -2322,6 +2322,10 @@ Please insert a disk to backup your data<byte value="xd"/>
     <message>
         <source>Selected Expense has been deleted Successfully !!!</source>
         <translation>حُذف المصروف المختار بنجاح !!!</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>إضافة</translation>
     </message>
 </context>
 <context>
@@ -2783,6 +2787,10 @@ Please insert a disk to backup your data<byte value="xd"/>
         <source>Select the Invoice to View</source>
         <translation>اختر الفاتورة لعرضها</translation>
     </message>
+    <message>
+        <source>Add</source>
+        <translation>إضافة</translation>
+    </message>
 </context>
 <context>
     <name>halvern::LoginDialog</name>
@@ -2959,6 +2967,10 @@ Please insert a disk to backup your data<byte value="xd"/>
     <message>
         <source>The selected text has %1 characters; the Diagnosis holds at most 255, so only its first 255 characters were copied.</source>
         <translation>يحوي النص المختار %1 حرفًا؛ والتشخيص يتسع لـ 255 حرفًا على الأكثر، فنُسخت أول 255 حرفًا منه فقط.</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>إضافة</translation>
     </message>
 </context>
 <context>
@@ -3488,6 +3500,10 @@ Please insert a disk to backup your data<byte value="xd"/>
     <message>
         <source>Please select patient</source>
         <translation>الرجاء اختيار المريض</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>إضافة</translation>
     </message>
 </context>
 <context>

@@ -184,7 +184,7 @@ QWidget* InvoicesScreen::createEntryForm()
     m_statusList->setEnabled(false);
     m_madeByList = list("cmb_InvMadeBy", 200);
     m_notesEdit = box("inv_notes");
-    m_addButton = form::button(QStringLiteral("Add"), QStringLiteral("cmd_add"));
+    m_addButton = form::button(tr("Add"), QStringLiteral("cmd_add"));
     m_saveButton = form::button(tr("Save"), QStringLiteral("cmd_save"));
     m_editButton = form::button(tr("Edit"), QStringLiteral("cmd_modify"));
     m_viewButton = form::button(tr("Print Invoice"), QStringLiteral("cmd_view"));

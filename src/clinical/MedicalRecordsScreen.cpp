@@ -117,7 +117,7 @@ void MedicalRecordsScreen::createLayout()
     m_prescriptionEdit = textBox("txt_Prescription");
     m_diagnosisEdit = textBox("txt_Diagnosis");
 
-    m_addButton = form::button(QStringLiteral("Add"), QStringLiteral("cmd_Add"));
+    m_addButton = form::button(tr("Add"), QStringLiteral("cmd_Add"));
     m_editButton = form::button(tr("Edit"), QStringLiteral("cmd_modify"));
     m_saveButton = form::button(tr("Save"), QStringLiteral("cmd_save"));
     m_deleteButton = form::button(tr("Delete"), QStringLiteral("cmd_delete"));

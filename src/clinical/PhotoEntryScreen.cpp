@@ -82,7 +82,7 @@ void PhotoEntryScreen::createLayout()
     m_pictureLabel->setStyleSheet(QStringLiteral("QLabel#img_Photo { background: white; color: #777; }"));
     m_uploadButton = form::button(tr("Upload"), QStringLiteral("cmdupload"));
     m_viewButton = form::button(tr("View Photo"), QStringLiteral("cmdview"));
-    m_addButton = form::button(QStringLiteral("Add"), QStringLiteral("cmdadd"));
+    m_addButton = form::button(tr("Add"), QStringLiteral("cmdadd"));
     m_editButton = form::button(tr("Edit"), QStringLiteral("cmdedit"));
     m_saveButton = form::button(tr("Save"), QStringLiteral("cmdsave"));
     m_deleteButton = form::button(tr("Delete"), QStringLiteral("cmddelete"));

@@ -37,7 +37,7 @@ void ExpenseCategoriesScreen::createLayout()
     m_nameEdit = form::lineEdit(QStringLiteral("txt_exp_name"), 100);
     m_nameEdit->setMinimumWidth(260);
 
-    m_addButton = form::button(QStringLiteral("Add"), QStringLiteral("cmd_Add"));
+    m_addButton = form::button(tr("Add"), QStringLiteral("cmd_Add"));
     m_editButton = form::button(tr("Edit"), QStringLiteral("cmd_modify"));
     m_saveButton = form::button(tr("Save"), QStringLiteral("cmd_save"));
     m_printButton = form::button(tr("Print"), QStringLiteral("cmd_print"));

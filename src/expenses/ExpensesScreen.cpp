@@ -95,7 +95,7 @@ ExpensesScreen::ExpensesScreen(AppContext& ctx, QWidget* parent)
 
 void ExpensesScreen::createLayout()
 {
-    m_addButton = form::button(QStringLiteral("Add"), QStringLiteral("cmd_add"));
+    m_addButton = form::button(tr("Add"), QStringLiteral("cmd_add"));
     m_editButton = form::button(tr("Edit"), QStringLiteral("cmd_modify"));
     m_saveButton = form::button(tr("Save"), QStringLiteral("cmd_save"));
     m_deleteButton = form::button(tr("Delete"), QStringLiteral("cmd_delete"));
