@@ -784,6 +784,21 @@ In the way: %1, %2 to %3.</source>
     </message>
 </context>
 <context>
+    <name>PasswordHash</name>
+    <message>
+        <source>The password library could not be started.</source>
+        <translation>تعذر تشغيل مكتبة كلمات المرور.</translation>
+    </message>
+    <message>
+        <source>The password work factor in the settings is out of range.</source>
+        <translation>معامل عمل كلمة المرور في الإعدادات خارج النطاق المسموح.</translation>
+    </message>
+    <message>
+        <source>The password could not be protected: not enough memory.</source>
+        <translation>تعذرت حماية كلمة المرور: الذاكرة غير كافية.</translation>
+    </message>
+</context>
+<context>
     <name>PatientImport</name>
     <message>
         <source>The file has no column for %1; name the columns in a mapping file (--map).</source>
