@@ -6,6 +6,7 @@
 #include "data/Sql.h"
 #include "data/Transaction.h"
 
+#include <QCoreApplication>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -42,7 +43,9 @@ QSqlQuery& AppointmentStore::dayQuery(DayStatement which, const QString& stateme
         if (!q->prepare(statement)) {
             const QString text = q->lastError().databaseText().trimmed();
             q.reset();
-            throw DbError((text.isEmpty() ? QStringLiteral("The database did not answer.") : text)
+            throw DbError(
+                (text.isEmpty() ? QCoreApplication::translate("AppointmentStore", "The database did not answer.")
+                                : text)
                 + QStringLiteral("\n(") + statement.simplified() + u')');
         }
     }
@@ -226,7 +229,8 @@ AppointmentStore::Outcome AppointmentStore::update(qint64 id, const AppointmentI
     Transaction tx(m_db);
     tx.lockForNewId(appointmentsTable);
     if (!sql::exists(m_db, QStringLiteral("SELECT appId FROM APPOINTMENTS WHERE appId = ?"), {id}))
-        throw DbError(QStringLiteral("The appointment no longer exists; another workstation may have removed it."));
+        throw DbError(QCoreApplication::translate(
+            "AppointmentStore", "The appointment no longer exists; another workstation may have removed it."));
     if (overlaps(in.doctorId, in.date, in.timeFrom, in.timeTo, id))
         return Outcome::Overlaps;
     // An invoiced appointment stays invoiced whatever status is chosen, so it can

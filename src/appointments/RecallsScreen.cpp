@@ -38,8 +38,12 @@ RecallsScreen::RecallsScreen(AppContext& ctx, QWidget* parent)
     m_noContactButton = form::button(tr("Do Not Contact"), QStringLiteral("cmd_no_contact"));
     m_printButton = form::button(tr("Print"), QStringLiteral("cmd_print"));
     m_grid = new RecordGrid(QString(),
-        {tr("Patient"), tr("Mobile #"), tr("Reason"), tr("Month"), tr("Calls"), tr("Last call"), tr("Outcome"),
-            tr("Do not contact"), tr("Status"), tr("Notes")});
+        {QT_TRANSLATE_NOOP("halvern::RecordGrid", "Patient"), QT_TRANSLATE_NOOP("halvern::RecordGrid", "Mobile #"),
+            QT_TRANSLATE_NOOP("halvern::RecordGrid", "Reason"), QT_TRANSLATE_NOOP("halvern::RecordGrid", "Month"),
+            QT_TRANSLATE_NOOP("halvern::RecordGrid", "Calls"), QT_TRANSLATE_NOOP("halvern::RecordGrid", "Last call"),
+            QT_TRANSLATE_NOOP("halvern::RecordGrid", "Outcome"),
+            QT_TRANSLATE_NOOP("halvern::RecordGrid", "Do not contact"),
+            QT_TRANSLATE_NOOP("halvern::RecordGrid", "Status"), QT_TRANSLATE_NOOP("halvern::RecordGrid", "Notes")});
     m_grid->setObjectName(QStringLiteral("grd_recalls"));
     m_grid->setColumnTypes({CellType::Text, CellType::Text, CellType::Text, CellType::Text, CellType::Number,
                                CellType::Date, CellType::Text, CellType::Text, CellType::Text, CellType::Text},

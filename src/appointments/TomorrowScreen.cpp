@@ -33,8 +33,11 @@ TomorrowScreen::TomorrowScreen(AppContext& ctx, QWidget* parent)
     ignoreTypedInput(m_dayEdit); // the day on view
     m_showButton = form::button(tr("Show"), QStringLiteral("cmd_show"));
     m_printButton = form::button(tr("Print"), QStringLiteral("cmd_print"));
-    m_grid = new RecordGrid(
-        QString(), {tr("Doctor"), tr("From"), tr("To"), tr("Patient"), tr("Mobile #"), tr("File #"), tr("Status")});
+    m_grid = new RecordGrid(QString(),
+        {QT_TRANSLATE_NOOP("halvern::RecordGrid", "Doctor"), QT_TRANSLATE_NOOP("halvern::RecordGrid", "From"),
+            QT_TRANSLATE_NOOP("halvern::RecordGrid", "To"), QT_TRANSLATE_NOOP("halvern::RecordGrid", "Patient"),
+            QT_TRANSLATE_NOOP("halvern::RecordGrid", "Mobile #"), QT_TRANSLATE_NOOP("halvern::RecordGrid", "File #"),
+            QT_TRANSLATE_NOOP("halvern::RecordGrid", "Status")});
     m_grid->setObjectName(QStringLiteral("grd_tomorrow"));
 
     auto* bar = new QHBoxLayout;

@@ -61,7 +61,10 @@ DayCloseScreen::DayCloseScreen(AppContext& ctx, QWidget* parent)
     m_stateLabel->setObjectName(QStringLiteral("lbl_close_state"));
 
     m_linesGrid = new RecordGrid(tr("The day's figures"),
-        {tr("Part"), tr("Name"), tr("Day"), tr("Count"), tr("Net Fee"), tr("Paid"), tr("Balance")});
+        {QT_TRANSLATE_NOOP("halvern::RecordGrid", "Part"), QT_TRANSLATE_NOOP("halvern::RecordGrid", "Name"),
+            QT_TRANSLATE_NOOP("halvern::RecordGrid", "Day"), QT_TRANSLATE_NOOP("halvern::RecordGrid", "Count"),
+            QT_TRANSLATE_NOOP("halvern::RecordGrid", "Net Fee"), QT_TRANSLATE_NOOP("halvern::RecordGrid", "Paid"),
+            QT_TRANSLATE_NOOP("halvern::RecordGrid", "Balance")});
     m_linesGrid->setObjectName(QStringLiteral("grd_close_lines"));
     m_linesGrid->setColumnTypes({CellType::Text, CellType::Text, CellType::Date, CellType::Number, CellType::Money,
                                     CellType::Money, CellType::Money},
@@ -71,11 +74,16 @@ DayCloseScreen::DayCloseScreen(AppContext& ctx, QWidget* parent)
     const int widths[] = {210, 220, 90, 60, 100, 100, 100};
     for (int c = 0; c < int(std::size(widths)); ++c)
         m_linesGrid->table()->setColumnWidth(c, widths[c]);
-    m_unbilledGrid = new RecordGrid(tr("Visits without an invoice"), {tr("Doctor"), tr("Time"), tr("Patient")});
+    m_unbilledGrid = new RecordGrid(tr("Visits without an invoice"),
+        {QT_TRANSLATE_NOOP("halvern::RecordGrid", "Doctor"), QT_TRANSLATE_NOOP("halvern::RecordGrid", "Time"),
+            QT_TRANSLATE_NOOP("halvern::RecordGrid", "Patient")});
     m_unbilledGrid->setObjectName(QStringLiteral("grd_unbilled"));
     m_closesGrid = new RecordGrid(tr("Days closed"),
-        {tr("Z #"), tr("Day"), tr("Closed at"), tr("By"), tr("Invoices"), tr("Net Fee"), tr("Paid"), tr("Balance"),
-            tr("Corrections")});
+        {QT_TRANSLATE_NOOP("halvern::RecordGrid", "Z #"), QT_TRANSLATE_NOOP("halvern::RecordGrid", "Day"),
+            QT_TRANSLATE_NOOP("halvern::RecordGrid", "Closed at"), QT_TRANSLATE_NOOP("halvern::RecordGrid", "By"),
+            QT_TRANSLATE_NOOP("halvern::RecordGrid", "Invoices"), QT_TRANSLATE_NOOP("halvern::RecordGrid", "Net Fee"),
+            QT_TRANSLATE_NOOP("halvern::RecordGrid", "Paid"), QT_TRANSLATE_NOOP("halvern::RecordGrid", "Balance"),
+            QT_TRANSLATE_NOOP("halvern::RecordGrid", "Corrections")});
     m_closesGrid->setObjectName(QStringLiteral("grd_closes"));
     m_closesGrid->setColumnTypes({CellType::Number, CellType::Date, CellType::Text, CellType::Text, CellType::Number,
                                      CellType::Money, CellType::Money, CellType::Money, CellType::Number},

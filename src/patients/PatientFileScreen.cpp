@@ -99,8 +99,8 @@ PatientFileScreen::PatientFileScreen(AppContext& ctx, QWidget* parent)
     setWindowTitle(tr("Patient File"));
     m_choosePhoto = [this] {
         return QFileDialog::getOpenFileName(this, tr("Photo Upload"), QString(),
-            QStringLiteral("Picture Format (*.jpg *.jpeg *.gif *.png *.JPG *.JPEG *.GIF *.PNG);;"
-                           "Jpeg (*.jpg *.jpeg *.JPG *.JPEG);;Gif (*.gif *.GIF);;Png (*.png *.PNG)"));
+            tr("Picture Format (*.jpg *.jpeg *.gif *.png *.JPG *.JPEG *.GIF *.PNG);;"
+               "Jpeg (*.jpg *.jpeg *.JPG *.JPEG);;Gif (*.gif *.GIF);;Png (*.png *.PNG)"));
     };
     m_openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     createLayout();
@@ -276,8 +276,10 @@ void PatientFileScreen::createLayout()
     m_printPatientButton = form::button(tr("Print Patient"), QStringLiteral("cmd_view"));
     m_recallButton = form::button(tr("Recall in…"), QStringLiteral("cmd_recall"));
     m_patientList = new RecordGrid(tr("PATIENTS"),
-        {tr("File "), tr("First Name"), tr("Last Name"), tr("Doctor"), tr("Phone "), tr("Mobile "), tr("City"),
-            tr("Insurance")});
+        {QT_TRANSLATE_NOOP("halvern::RecordGrid", "File "), QT_TRANSLATE_NOOP("halvern::RecordGrid", "First Name"),
+            QT_TRANSLATE_NOOP("halvern::RecordGrid", "Last Name"), QT_TRANSLATE_NOOP("halvern::RecordGrid", "Doctor"),
+            QT_TRANSLATE_NOOP("halvern::RecordGrid", "Phone "), QT_TRANSLATE_NOOP("halvern::RecordGrid", "Mobile "),
+            QT_TRANSLATE_NOOP("halvern::RecordGrid", "City"), QT_TRANSLATE_NOOP("halvern::RecordGrid", "Insurance")});
     m_patientList->setObjectName(QStringLiteral("patient_datagrid"));
     // Patients other workstations add or change show as they are, where the user left the list.
     m_patientList->followChanges(m_ctx.db(), {QStringLiteral("PATIENT_DETAILS")});
@@ -599,7 +601,8 @@ void PatientFileScreen::showPatient(qint64 id, ShownFrom from)
 {
     const std::optional<Patient> found = m_store.find(id);
     if (!found)
-        throw std::runtime_error("The patient no longer exists; another workstation may have removed the file.");
+        throw std::runtime_error(
+            tr("The patient no longer exists; another workstation may have removed the file.").toStdString());
     const Patient& p = *found;
     m_saveButton->setEnabled(false);
     m_editButton->setEnabled(true);

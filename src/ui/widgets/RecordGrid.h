@@ -19,6 +19,8 @@ namespace halvern {
 class RecordGrid : public QWidget {
     Q_OBJECT
 public:
+    // The headers are English texts marked QT_TRANSLATE_NOOP("halvern::RecordGrid", ...): the grid
+    // shows their translations and an export writes them as given, so it imports again in any language.
     RecordGrid(const QString& caption, const QStringList& headers, QWidget* parent = nullptr);
 
     void setRows(const QList<GridRow>& rows);
