@@ -37,6 +37,7 @@
 #include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QLabel>
 #include <QSqlError>
@@ -280,12 +281,13 @@ Timing typeEverything(PatientBox* box, const QStringList& texts, Timing* cpu = n
     return all;
 }
 
+// The screen's thread between keystrokes: asleep in its event loop as in the program, not
+// polling (a polling loop would take a core from the copy's reader and the server).
 void spin(int ms)
 {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QEventLoop loop;
+    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 // The screen's thread: a timer that should fire every 5 ms; its longest wait beyond that.

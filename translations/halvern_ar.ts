@@ -41,6 +41,294 @@
     </message>
 </context>
 <context>
+    <name>AppointmentMover</name>
+    <message>
+        <source>The doctor already have an appointment at this time!!!
+In the way: %1, %2 to %3.</source>
+        <translation>لدى الطبيب موعد في هذا الوقت!!!
+الموعد المعترض: %1، من %2 إلى %3.</translation>
+    </message>
+    <message>
+        <source>An invoiced appointment cannot be moved.</source>
+        <translation>لا يمكن نقل موعد مفوتر.</translation>
+    </message>
+    <message>
+        <source>Another workstation changed this appointment since it was shown; nothing was changed here. The planner now shows it as it is.</source>
+        <translation>عدّلت محطة عمل أخرى هذا الموعد بعد عرضه؛ لم يُغيَّر شيء هنا. يعرضه جدول المواعيد الآن كما هو.</translation>
+    </message>
+    <message>
+        <source>The appointment no longer exists; another workstation may have removed it.</source>
+        <translation>لم يعد الموعد موجودًا؛ ربما أزالته محطة عمل أخرى.</translation>
+    </message>
+    <message>
+        <source>The appointment does not fit in the day there.</source>
+        <translation>لا يتسع اليوم هناك لهذا الموعد.</translation>
+    </message>
+</context>
+<context>
+    <name>AppointmentStore</name>
+    <message>
+        <source>The database did not answer.</source>
+        <translation>لم تستجب قاعدة البيانات.</translation>
+    </message>
+    <message>
+        <source>The appointment no longer exists; another workstation may have removed it.</source>
+        <translation>لم يعد الموعد موجودًا؛ ربما أزالته محطة عمل أخرى.</translation>
+    </message>
+</context>
+<context>
+    <name>BackupDigest</name>
+    <message>
+        <source>Cannot open %1: %2</source>
+        <translation>تعذر فتح %1: %2</translation>
+    </message>
+    <message>
+        <source>The backup carries no digest of its content, so it cannot be checked.</source>
+        <translation>لا تحمل النسخة الاحتياطية بصمة لمحتواها، فلا يمكن فحصها.</translation>
+    </message>
+    <message>
+        <source>The backup is damaged: its content does not match its digest.</source>
+        <translation>النسخة الاحتياطية تالفة: محتواها لا يطابق بصمتها.</translation>
+    </message>
+</context>
+<context>
+    <name>BookingRules</name>
+    <message>
+        <source>Booked</source>
+        <translation>محجوز</translation>
+    </message>
+    <message>
+        <source>Waiting</source>
+        <translation>انتظار</translation>
+    </message>
+    <message>
+        <source>Cancelled</source>
+        <translation>ملغى</translation>
+    </message>
+    <message>
+        <source>Invoiced</source>
+        <translation>مفوتر</translation>
+    </message>
+    <message>
+        <source>No-show</source>
+        <translation>لم يحضر</translation>
+    </message>
+    <message>
+        <source>Select the patient!!!</source>
+        <translation>اختر المريض!!!</translation>
+    </message>
+    <message>
+        <source>Select the from time!!!</source>
+        <translation>اختر وقت البداية!!!</translation>
+    </message>
+    <message>
+        <source>Select the to time!!!</source>
+        <translation>اختر وقت النهاية!!!</translation>
+    </message>
+    <message>
+        <source>Time From should be lower than the Time To!!!</source>
+        <translation>يجب أن يكون وقت البداية قبل وقت النهاية!!!</translation>
+    </message>
+    <message>
+        <source>Select the Appointment Status</source>
+        <translation>اختر حالة الموعد</translation>
+    </message>
+    <message>
+        <source>The doctor already have an appointment at this time!!!</source>
+        <translation>لدى الطبيب موعد في هذا الوقت!!!</translation>
+    </message>
+    <message>
+        <source>The Time From should be earlier than Time To!!!</source>
+        <translation>يجب أن يكون وقت البداية أبكر من وقت النهاية!!!</translation>
+    </message>
+    <message>
+        <source>The Time To should be later than Time From!!!</source>
+        <translation>يجب أن يكون وقت النهاية بعد وقت البداية!!!</translation>
+    </message>
+</context>
+<context>
+    <name>ChangedElsewhere</name>
+    <message>
+        <source>This patient was changed at another workstation since you opened it. Show the new details?</source>
+        <translation>تغيّرت بيانات هذا المريض في محطة عمل أخرى منذ أن فتحته. هل تريد عرض البيانات الجديدة؟</translation>
+    </message>
+    <message>
+        <source>This appointment was changed at another workstation since you opened it. Show the new details?</source>
+        <translation>عُدّل هذا الموعد في محطة عمل أخرى منذ فتحته. هل تعرض البيانات الجديدة؟</translation>
+    </message>
+    <message>
+        <source>This invoice was changed at another workstation since you opened it. Show the new details?</source>
+        <translation>عُدّلت هذه الفاتورة في محطة عمل أخرى منذ فتحتها. هل تعرض البيانات الجديدة؟</translation>
+    </message>
+    <message>
+        <source>This expense was changed at another workstation since you opened it. Show the new details?</source>
+        <translation>عُدّل هذا المصروف في محطة عمل أخرى منذ فتحته. هل تعرض البيانات الجديدة؟</translation>
+    </message>
+    <message>
+        <source>This medical record was changed at another workstation since you opened it. Show the new details?</source>
+        <translation>عُدّل هذا السجل الطبي في محطة عمل أخرى منذ فتحته. هل تعرض البيانات الجديدة؟</translation>
+    </message>
+    <message>
+        <source>This photo record was changed at another workstation since you opened it. Show the new details?</source>
+        <translation>عُدّل سجل الصورة هذا في محطة عمل أخرى منذ فتحته. هل تعرض البيانات الجديدة؟</translation>
+    </message>
+    <message>
+        <source>This employee was changed at another workstation since you opened it. Show the new details?</source>
+        <translation>عُدّلت بيانات هذا الموظف في محطة عمل أخرى منذ فتحتها. هل تعرض البيانات الجديدة؟</translation>
+    </message>
+    <message>
+        <source>This designation was changed at another workstation since you opened it. Show the new details?</source>
+        <translation>عُدّلت هذه الوظيفة في محطة عمل أخرى منذ فتحتها. هل تعرض البيانات الجديدة؟</translation>
+    </message>
+    <message>
+        <source>This disease was changed at another workstation since you opened it. Show the new details?</source>
+        <translation>عُدّل هذا المرض في محطة عمل أخرى منذ فتحته. هل تعرض البيانات الجديدة؟</translation>
+    </message>
+    <message>
+        <source>This treatment was changed at another workstation since you opened it. Show the new details?</source>
+        <translation>عُدّل هذا العلاج في محطة عمل أخرى منذ فتحته. هل تعرض البيانات الجديدة؟</translation>
+    </message>
+    <message>
+        <source>This insurance company was changed at another workstation since you opened it. Show the new details?</source>
+        <translation>عُدّلت شركة التأمين هذه في محطة عمل أخرى منذ فتحتها. هل تعرض البيانات الجديدة؟</translation>
+    </message>
+    <message>
+        <source>This price was changed at another workstation since you opened it. Show the new details?</source>
+        <translation>عُدّل هذا السعر في محطة عمل أخرى منذ فتحته. هل تعرض البيانات الجديدة؟</translation>
+    </message>
+    <message>
+        <source>This expense category was changed at another workstation since you opened it. Show the new details?</source>
+        <translation>عُدّلت فئة المصروفات هذه في محطة عمل أخرى منذ فتحتها. هل تعرض البيانات الجديدة؟</translation>
+    </message>
+    <message>
+        <source>The clinic data was changed at another workstation since you opened it. Show the new details?</source>
+        <translation>عُدّلت بيانات العيادة في محطة عمل أخرى منذ فتحتها. هل تعرض البيانات الجديدة؟</translation>
+    </message>
+    <message>
+        <source>This user&apos;s access rights were changed at another workstation since you opened them. Show the new details?</source>
+        <translation>عُدّلت صلاحيات هذا المستخدم في محطة عمل أخرى منذ فتحتها. هل تعرض البيانات الجديدة؟</translation>
+    </message>
+    <message>
+        <source>This patient no longer exists; another workstation may have deleted it.</source>
+        <translation>لم يعد هذا المريض موجودًا؛ ربما حذفته محطة عمل أخرى.</translation>
+    </message>
+    <message>
+        <source>This appointment no longer exists; another workstation may have deleted it.</source>
+        <translation>لم يعد هذا الموعد موجودًا؛ ربما حذفته محطة عمل أخرى.</translation>
+    </message>
+    <message>
+        <source>This invoice no longer exists; another workstation may have deleted it.</source>
+        <translation>لم تعد هذه الفاتورة موجودة؛ ربما حذفتها محطة عمل أخرى.</translation>
+    </message>
+    <message>
+        <source>This expense no longer exists; another workstation may have deleted it.</source>
+        <translation>لم يعد هذا المصروف موجودًا؛ ربما حذفته محطة عمل أخرى.</translation>
+    </message>
+    <message>
+        <source>This medical record no longer exists; another workstation may have deleted it.</source>
+        <translation>لم يعد هذا السجل الطبي موجودًا؛ ربما حذفته محطة عمل أخرى.</translation>
+    </message>
+    <message>
+        <source>This photo record no longer exists; another workstation may have deleted it.</source>
+        <translation>لم يعد سجل الصورة هذا موجودًا؛ ربما حذفته محطة عمل أخرى.</translation>
+    </message>
+    <message>
+        <source>This employee no longer exists; another workstation may have deleted it.</source>
+        <translation>لم يعد هذا الموظف موجودًا؛ ربما حذفته محطة عمل أخرى.</translation>
+    </message>
+    <message>
+        <source>This designation no longer exists; another workstation may have deleted it.</source>
+        <translation>لم تعد هذه الوظيفة موجودة؛ ربما حذفتها محطة عمل أخرى.</translation>
+    </message>
+    <message>
+        <source>This disease no longer exists; another workstation may have deleted it.</source>
+        <translation>لم يعد هذا المرض موجودًا؛ ربما حذفته محطة عمل أخرى.</translation>
+    </message>
+    <message>
+        <source>This treatment no longer exists; another workstation may have deleted it.</source>
+        <translation>لم يعد هذا العلاج موجودًا؛ ربما حذفته محطة عمل أخرى.</translation>
+    </message>
+    <message>
+        <source>This insurance company no longer exists; another workstation may have deleted it.</source>
+        <translation>لم تعد شركة التأمين هذه موجودة؛ ربما حذفتها محطة عمل أخرى.</translation>
+    </message>
+    <message>
+        <source>This price no longer exists; another workstation may have deleted it.</source>
+        <translation>لم يعد هذا السعر موجودًا؛ ربما حذفته محطة عمل أخرى.</translation>
+    </message>
+    <message>
+        <source>This expense category no longer exists; another workstation may have deleted it.</source>
+        <translation>لم تعد فئة المصروفات هذه موجودة؛ ربما حذفتها محطة عمل أخرى.</translation>
+    </message>
+    <message>
+        <source>The clinic data no longer exists; another workstation may have deleted it.</source>
+        <translation>لم تعد بيانات العيادة موجودة؛ ربما حذفتها محطة عمل أخرى.</translation>
+    </message>
+    <message>
+        <source>This user&apos;s access rights no longer exist; another workstation may have deleted them.</source>
+        <translation>لم تعد صلاحيات هذا المستخدم موجودة؛ ربما حذفتها محطة عمل أخرى.</translation>
+    </message>
+</context>
+<context>
+    <name>ClinicDatabase</name>
+    <message>
+        <source>The clinic database %1 cannot be found.</source>
+        <translation>تعذر العثور على قاعدة بيانات العيادة %1.</translation>
+    </message>
+    <message>
+        <source>The clinic database %1 cannot be read.</source>
+        <translation>تعذرت قراءة قاعدة بيانات العيادة %1.</translation>
+    </message>
+    <message>
+        <source>%1 holds no clinic database.</source>
+        <translation>لا يحوي %1 قاعدة بيانات عيادة.</translation>
+    </message>
+    <message>
+        <source>The clinic database %1 cannot be opened: %2</source>
+        <translation>تعذر فتح قاعدة بيانات العيادة %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>ColumnCatalogue</name>
+    <message>
+        <source>%1 is not a table of the clinic&apos;s database.</source>
+        <translation>%1 ليس جدولًا في قاعدة بيانات العيادة.</translation>
+    </message>
+    <message>
+        <source>The table %1 is missing from the database.</source>
+        <translation>الجدول %1 غير موجود في قاعدة البيانات.</translation>
+    </message>
+</context>
+<context>
+    <name>DataFolder</name>
+    <message>
+        <source>Cannot create the folder %1</source>
+        <translation>تعذر إنشاء المجلد %1</translation>
+    </message>
+    <message>
+        <source>Cannot copy %1</source>
+        <translation>تعذر نسخ %1</translation>
+    </message>
+</context>
+<context>
+    <name>Database</name>
+    <message>
+        <source>The connection to the database server was lost, so nothing was saved. The program connects again by itself: try once more in a moment.</source>
+        <translation>انقطع الاتصال بخادم قاعدة البيانات فلم يُحفظ شيء. يعيد البرنامج الاتصال تلقائيًا: حاول مرة أخرى بعد قليل.</translation>
+    </message>
+</context>
+<context>
+    <name>DayCloseStore</name>
+    <message>
+        <source>(moved to another day)</source>
+        <translation>(نُقل إلى يوم آخر)</translation>
+    </message>
+    <message>
+        <source>(removed)</source>
+        <translation>(أُزيل)</translation>
+    </message>
+</context>
+<context>
     <name>DesignationStore</name>
     <message>
         <source>The designation no longer exists; another workstation may have deleted it.</source>
@@ -53,12 +341,97 @@
         <source>The disease no longer exists; another workstation may have deleted it.</source>
         <translation>لم يعد المرض موجودًا؛ ربما حذفته محطة عمل أخرى.</translation>
     </message>
+    <message>
+        <source>The disease code &quot;%1&quot; is not a number.</source>
+        <translation>رمز المرض &quot;%1&quot; ليس رقمًا.</translation>
+    </message>
 </context>
 <context>
     <name>EmployeeStore</name>
     <message>
         <source>The employee no longer exists; another workstation may have removed it.</source>
         <translation>لم يعد الموظف موجودًا؛ ربما أزالته محطة عمل أخرى.</translation>
+    </message>
+</context>
+<context>
+    <name>ExpenseCategoryStore</name>
+    <message>
+        <source>A category cannot be placed under itself or under one of its own sub-categories.</source>
+        <translation>لا يمكن وضع فئة تحت نفسها أو تحت إحدى فئاتها الفرعية.</translation>
+    </message>
+    <message>
+        <source>The category no longer exists; another workstation may have changed it.</source>
+        <translation>لم تعد الفئة موجودة؛ ربما عدّلتها محطة عمل أخرى.</translation>
+    </message>
+</context>
+<context>
+    <name>ExpenseRules</name>
+    <message>
+        <source>Please select Expense Category!!</source>
+        <translation>الرجاء اختيار فئة المصروف!!</translation>
+    </message>
+    <message>
+        <source>Please enter units!!!</source>
+        <translation>الرجاء إدخال الوحدات!!!</translation>
+    </message>
+    <message>
+        <source>Units must be a number, for example 2 or 0.5!!!</source>
+        <translation>يجب أن تكون الوحدات رقمًا، مثل 2 أو 0.5!!!</translation>
+    </message>
+    <message>
+        <source>Units should be 1 and above!!!</source>
+        <translation>يجب أن تكون الوحدات 1 فأكثر!!!</translation>
+    </message>
+    <message>
+        <source>Please enter Unit Price!!!</source>
+        <translation>الرجاء إدخال سعر الوحدة!!!</translation>
+    </message>
+    <message>
+        <source>Unit price must be a number, for example 12.50!!!</source>
+        <translation>يجب أن يكون سعر الوحدة رقمًا، مثل 12.50!!!</translation>
+    </message>
+    <message>
+        <source>Unit price value should be more than 0 !!!</source>
+        <translation>يجب أن يكون سعر الوحدة أكبر من 0 !!!</translation>
+    </message>
+    <message>
+        <source>Units x Unit Price is too large for one expense!!!</source>
+        <translation>الوحدات × سعر الوحدة أكبر مما يسعه مصروف واحد!!!</translation>
+    </message>
+    <message>
+        <source>Please enter expense details!!!</source>
+        <translation>الرجاء إدخال تفاصيل المصروف!!!</translation>
+    </message>
+    <message>
+        <source>Please select payment mode !!!</source>
+        <translation>الرجاء اختيار طريقة الدفع !!!</translation>
+    </message>
+    <message>
+        <source>Please select expense made by !!!</source>
+        <translation>الرجاء اختيار منفذ المصروف !!!</translation>
+    </message>
+    <message>
+        <source>To Year should be greater than or equal to From year</source>
+        <translation>يجب أن تكون سنة النهاية مساوية لسنة البداية أو بعدها</translation>
+    </message>
+    <message>
+        <source>To Month should be greater than or equal to From month</source>
+        <translation>يجب أن يكون شهر النهاية مساويًا لشهر البداية أو بعده</translation>
+    </message>
+    <message>
+        <source>To day should be greater than or equal to From day</source>
+        <translation>يجب أن يكون يوم النهاية مساويًا ليوم البداية أو بعده</translation>
+    </message>
+</context>
+<context>
+    <name>ExpenseStore</name>
+    <message>
+        <source>Units x Unit Price is too large for one expense.</source>
+        <translation>الوحدات × سعر الوحدة أكبر مما يسعه مصروف واحد.</translation>
+    </message>
+    <message>
+        <source>The expense no longer exists; another workstation may have deleted it.</source>
+        <translation>لم يعد المصروف موجودًا؛ ربما حذفته محطة عمل أخرى.</translation>
     </message>
 </context>
 <context>
@@ -81,6 +454,98 @@
     <message>
         <source>The insurance company no longer exists; another workstation may have removed it.</source>
         <translation>لم تعد شركة التأمين موجودة؛ ربما أزالتها محطة عمل أخرى.</translation>
+    </message>
+</context>
+<context>
+    <name>InvoiceFees</name>
+    <message>
+        <source>Paid</source>
+        <translation>المدفوع</translation>
+    </message>
+    <message>
+        <source>Partially Paid</source>
+        <translation>مدفوع جزئيًا</translation>
+    </message>
+    <message>
+        <source>Unpaid</source>
+        <translation>غير مدفوع</translation>
+    </message>
+    <message>
+        <source>Advance Payment</source>
+        <translation>دفعة مقدمة</translation>
+    </message>
+    <message>
+        <source>You are not authorised to enter the discount</source>
+        <translation>لا تملك صلاحية إدخال الخصم</translation>
+    </message>
+    <message>
+        <source>Your discount limit is %1 %</source>
+        <translation>حد الخصم المسموح لك %1 %</translation>
+    </message>
+</context>
+<context>
+    <name>InvoiceSearchDates</name>
+    <message>
+        <source>From</source>
+        <translation>من</translation>
+    </message>
+    <message>
+        <source>To</source>
+        <translation>إلى</translation>
+    </message>
+    <message>
+        <source>Please select %1 Day</source>
+        <translation>الرجاء اختيار يوم %1</translation>
+    </message>
+    <message>
+        <source>Please select %1 Month</source>
+        <translation>الرجاء اختيار شهر %1</translation>
+    </message>
+    <message>
+        <source>%1 Month Days are exceeded the limit</source>
+        <translation>تجاوز اليوم عدد أيام شهر %1</translation>
+    </message>
+    <message>
+        <source>Please select %1 Year</source>
+        <translation>الرجاء اختيار سنة %1</translation>
+    </message>
+    <message>
+        <source>To day should be greater than or equal to From day</source>
+        <translation>يجب أن يكون يوم النهاية مساويًا ليوم البداية أو بعده</translation>
+    </message>
+    <message>
+        <source>To Month should be greater than or equal to From month</source>
+        <translation>يجب أن يكون شهر النهاية مساويًا لشهر البداية أو بعده</translation>
+    </message>
+    <message>
+        <source>To Year should be greater than or equal to From year</source>
+        <translation>يجب أن تكون سنة النهاية مساوية لسنة البداية أو بعدها</translation>
+    </message>
+</context>
+<context>
+    <name>InvoiceStore</name>
+    <message>
+        <source>An invoice holds at most nine treatments.</source>
+        <translation>تتسع الفاتورة لتسعة علاجات على الأكثر.</translation>
+    </message>
+    <message>
+        <source>This appointment has already been invoiced; its invoice can be found in the list and changed with Edit.</source>
+        <translation>فُوتر هذا الموعد من قبل؛ تجد فاتورته في القائمة ويمكن تغييرها بزر تعديل.</translation>
+    </message>
+    <message>
+        <source>The invoice no longer exists.</source>
+        <translation>لم تعد الفاتورة موجودة.</translation>
+    </message>
+</context>
+<context>
+    <name>MedicalRecordStore</name>
+    <message>
+        <source>The %1 text holds %2 characters; at most %3 can be stored.</source>
+        <translation>يحوي نص %1 عدد %2 من الأحرف؛ ولا يُحفظ منها أكثر من %3.</translation>
+    </message>
+    <message>
+        <source>The medical record no longer exists; another workstation may have deleted it.</source>
+        <translation>لم يعد السجل الطبي موجودًا؛ ربما حذفته محطة عمل أخرى.</translation>
     </message>
 </context>
 <context>
@@ -289,6 +754,49 @@
         <source>{IMG:19}&amp;About</source>
         <translation>{IMG:19}&amp;حول البرنامج</translation>
     </message>
+    <message>
+        <source>Patients</source>
+        <translation>المرضى</translation>
+    </message>
+    <message>
+        <source>Appointments</source>
+        <translation>المواعيد</translation>
+    </message>
+    <message>
+        <source>Invoices</source>
+        <translation>الفواتير</translation>
+    </message>
+    <message>
+        <source>Expenses</source>
+        <translation>المصروفات</translation>
+    </message>
+    <message>
+        <source>&amp;Tomorrow</source>
+        <translation>&amp;مواعيد الغد</translation>
+    </message>
+    <message>
+        <source>&amp;Recalls</source>
+        <translation>&amp;الاستدعاءات</translation>
+    </message>
+    <message>
+        <source>&amp;Day Close</source>
+        <translation>&amp;إقفال اليوم</translation>
+    </message>
+</context>
+<context>
+    <name>PasswordHash</name>
+    <message>
+        <source>The password library could not be started.</source>
+        <translation>تعذر تشغيل مكتبة كلمات المرور.</translation>
+    </message>
+    <message>
+        <source>The password work factor in the settings is out of range.</source>
+        <translation>معامل عمل كلمة المرور في الإعدادات خارج النطاق المسموح.</translation>
+    </message>
+    <message>
+        <source>The password could not be protected: not enough memory.</source>
+        <translation>تعذرت حماية كلمة المرور: الذاكرة غير كافية.</translation>
+    </message>
 </context>
 <context>
     <name>PatientImport</name>
@@ -375,6 +883,106 @@
     <message>
         <source>A patient with these details already exists (File # %1).</source>
         <translation>يوجد مريض بهذه البيانات مسبقًا (رقم الملف %1).</translation>
+    </message>
+</context>
+<context>
+    <name>PatientPhotos</name>
+    <message>
+        <source>The photo %1 is too large to copy (at most %2 MB).</source>
+        <translation>الصورة %1 أكبر من أن تُنسخ (الحد %2 ميغابايت).</translation>
+    </message>
+    <message>
+        <source>Cannot create the folder %1.</source>
+        <translation>تعذر إنشاء المجلد %1.</translation>
+    </message>
+    <message>
+        <source>Cannot copy the photo to %1: %2</source>
+        <translation>تعذر نسخ الصورة إلى %1: %2</translation>
+    </message>
+    <message>
+        <source>Cannot find a free name for the photo in %1.</source>
+        <translation>تعذر إيجاد اسم متاح للصورة في %1.</translation>
+    </message>
+</context>
+<context>
+    <name>PatientStore</name>
+    <message>
+        <source>The patient no longer exists; another workstation may have removed the file.</source>
+        <translation>لم يعد المريض موجودًا؛ ربما أزالت محطة عمل أخرى ملفه.</translation>
+    </message>
+</context>
+<context>
+    <name>PhotoRecordStore</name>
+    <message>
+        <source>The notes hold %1 characters; at most %2 can be stored.</source>
+        <translation>تحوي الملاحظات %1 حرفًا؛ ولا يُحفظ منها أكثر من %2.</translation>
+    </message>
+    <message>
+        <source>The photo record no longer exists; another workstation may have deleted it.</source>
+        <translation>لم يعد سجل الصورة موجودًا؛ ربما حذفته محطة عمل أخرى.</translation>
+    </message>
+</context>
+<context>
+    <name>PictureFile</name>
+    <message>
+        <source>not a regular file</source>
+        <translation>ليس ملفًا عاديًا</translation>
+    </message>
+</context>
+<context>
+    <name>PictureFolder</name>
+    <message>
+        <source>Picture Format (*.jpg *.jpeg *.gif *.png *.JPG *.JPEG *.GIF *.PNG);;Jpeg (*.jpg *.jpeg *.JPG *.JPEG);;Gif (*.gif *.GIF);;Png (*.png *.PNG)</source>
+        <translation>صيغ الصور (*.jpg *.jpeg *.gif *.png *.JPG *.JPEG *.GIF *.PNG);;Jpeg (*.jpg *.jpeg *.JPG *.JPEG);;Gif (*.gif *.GIF);;Png (*.png *.PNG)</translation>
+    </message>
+    <message>
+        <source>%1 is not a picture: choose a .jpg, .jpeg, .gif or .png file.</source>
+        <translation>%1 ليس صورة: اختر ملف .jpg أو .jpeg أو .gif أو .png.</translation>
+    </message>
+    <message>
+        <source>%1 is not a readable picture.</source>
+        <translation>%1 صورة لا يمكن قراءتها.</translation>
+    </message>
+    <message>
+        <source>%1 could not be opened: %2</source>
+        <translation>تعذر فتح %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 is too large for a photo record (at most %2 MB).</source>
+        <translation>%1 أكبر مما يسعه سجل صورة (الحد %2 ميغابايت).</translation>
+    </message>
+    <message>
+        <source>%1 is too large for a photo record (%2 x %3 pixels; at most %4 megapixels).</source>
+        <translation>%1 أكبر مما يسعه سجل صورة (%2 × %3 بكسل؛ الحد %4 ميغابكسل).</translation>
+    </message>
+    <message>
+        <source>%1 is not a readable picture: %2</source>
+        <translation>%1 صورة لا يمكن قراءتها: %2</translation>
+    </message>
+    <message>
+        <source>No picture was chosen.</source>
+        <translation>لم تُختر أي صورة.</translation>
+    </message>
+    <message>
+        <source>The picture folder %1 could not be made.</source>
+        <translation>تعذر إنشاء مجلد الصور %1.</translation>
+    </message>
+    <message>
+        <source>The picture could not be copied into %1: %2</source>
+        <translation>تعذر نسخ الصورة إلى %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>PlannerLayout</name>
+    <message>
+        <source>
+ Mob:</source>
+        <translation>
+ جوال:</translation>
+    </message>
+    <message>
+        <source>Timing</source>
+        <translation>التوقيت</translation>
     </message>
 </context>
 <context>
@@ -497,6 +1105,59 @@
     </message>
 </context>
 <context>
+    <name>RecallStore</name>
+    <message>
+        <source>Open</source>
+        <translation>مفتوح</translation>
+    </message>
+    <message>
+        <source>Booked</source>
+        <translation>محجوز</translation>
+    </message>
+    <message>
+        <source>Declined</source>
+        <translation>رفض</translation>
+    </message>
+    <message>
+        <source>No answer</source>
+        <translation>لا رد</translation>
+    </message>
+</context>
+<context>
+    <name>ReportEngine</name>
+    <message>
+        <source>%1 cannot be written: %2</source>
+        <translation>تعذرت كتابة %1: %2</translation>
+    </message>
+    <message>
+        <source>The database is not open.</source>
+        <translation>قاعدة البيانات غير مفتوحة.</translation>
+    </message>
+</context>
+<context>
+    <name>ReportRenderer</name>
+    <message>
+        <source>No record matches this selection.</source>
+        <translation>لا يوجد سجل يطابق هذا الاختيار.</translation>
+    </message>
+    <message>
+        <source>(continued)</source>
+        <translation>(تابع)</translation>
+    </message>
+    <message>
+        <source>Printed %1  ·  Page %2 of %3</source>
+        <translation>طُبع %1  ·  صفحة %2 من %3</translation>
+    </message>
+    <message>
+        <source>The report cannot be printed on this device.</source>
+        <translation>لا يمكن طباعة التقرير على هذا الجهاز.</translation>
+    </message>
+    <message>
+        <source>The printer refused a new page.</source>
+        <translation>رفضت الطابعة صفحة جديدة.</translation>
+    </message>
+</context>
+<context>
     <name>Rights</name>
     <message>
         <source>You are not authorised to open this module</source>
@@ -508,6 +1169,72 @@
     <message>
         <source>The clinic data no longer exists; another workstation may have removed it.</source>
         <translation>لم تعد بيانات العيادة موجودة؛ ربما أزالتها محطة عمل أخرى.</translation>
+    </message>
+</context>
+<context>
+    <name>SqlitePages</name>
+    <message>
+        <source>The database %1 is not an SQLite database.</source>
+        <translation>قاعدة البيانات %1 ليست قاعدة بيانات SQLite.</translation>
+    </message>
+    <message>
+        <source>The database %1 is not open.</source>
+        <translation>قاعدة البيانات %1 غير مفتوحة.</translation>
+    </message>
+    <message>
+        <source>Cannot open %1: %2</source>
+        <translation>تعذر فتح %1: %2</translation>
+    </message>
+    <message>
+        <source>Cannot copy %1: %2</source>
+        <translation>تعذر نسخ %1: %2</translation>
+    </message>
+    <message>
+        <source>Cannot create %1.</source>
+        <translation>تعذر إنشاء %1.</translation>
+    </message>
+    <message>
+        <source>the database into %1</source>
+        <translation>قاعدة البيانات إلى %1</translation>
+    </message>
+    <message>
+        <source>%1 into the database</source>
+        <translation>%1 إلى قاعدة البيانات</translation>
+    </message>
+    <message>
+        <source>Cannot set the journal mode of %1: %2</source>
+        <translation>تعذر ضبط وضع السجل لـ %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>TableCopier</name>
+    <message>
+        <source>The column name &quot;%1&quot; is not valid.</source>
+        <translation>اسم العمود &quot;%1&quot; غير صالح.</translation>
+    </message>
+    <message>
+        <source>The table %1 is missing from the database being copied.</source>
+        <translation>الجدول %1 غير موجود في قاعدة البيانات المنسوخة.</translation>
+    </message>
+    <message>
+        <source>The table %1 is missing from the target database.</source>
+        <translation>الجدول %1 غير موجود في قاعدة البيانات الهدف.</translation>
+    </message>
+    <message>
+        <source>The column %1.%2 has no place in the target database.</source>
+        <translation>لا مكان للعمود %1.%2 في قاعدة البيانات الهدف.</translation>
+    </message>
+    <message>
+        <source>Cannot read the table %1: %2</source>
+        <translation>تعذرت قراءة الجدول %1: %2</translation>
+    </message>
+    <message>
+        <source>Cannot write the table %1: %2</source>
+        <translation>تعذرت كتابة الجدول %1: %2</translation>
+    </message>
+    <message>
+        <source>Cannot copy a row of the table %1: %2</source>
+        <translation>تعذر نسخ صف من الجدول %1: %2</translation>
     </message>
 </context>
 <context>
@@ -531,6 +1258,18 @@
     <message>
         <source>The Start Time should be earlier than the Close Time!!!</source>
         <translation>يجب أن يكون وقت البدء قبل وقت الإغلاق!!!</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a number.</source>
+        <translation>&quot;%1&quot; ليس رقمًا.</translation>
+    </message>
+    <message>
+        <source>A consultation of &quot;%1&quot; minutes does not divide the hour.</source>
+        <translation>استشارة مدتها &quot;%1&quot; دقيقة لا تقسم الساعة.</translation>
+    </message>
+    <message>
+        <source>These hours give %1 time slots; a day has room for %2.</source>
+        <translation>هذه الساعات تعطي %1 فترة؛ واليوم يتسع لـ %2.</translation>
     </message>
 </context>
 <context>
@@ -626,22 +1365,6 @@
         <translation>الصلاحيات</translation>
     </message>
     <message>
-        <source>Sl</source>
-        <translation>م</translation>
-    </message>
-    <message>
-        <source>Rights Id</source>
-        <translation>رقم الصلاحية</translation>
-    </message>
-    <message>
-        <source>Designation</source>
-        <translation>الوظيفة</translation>
-    </message>
-    <message>
-        <source>Login</source>
-        <translation>الدخول</translation>
-    </message>
-    <message>
         <source>Select</source>
         <translation>اختر</translation>
     </message>
@@ -695,6 +1418,105 @@
     </message>
 </context>
 <context>
+    <name>halvern::AppointmentDialog</name>
+    <message>
+        <source>Appointments</source>
+        <translation>المواعيد</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>م</translation>
+    </message>
+    <message>
+        <source>Patient Id</source>
+        <translation>رقم المريض</translation>
+    </message>
+    <message>
+        <source>First Name</source>
+        <translation>الاسم الأول</translation>
+    </message>
+    <message>
+        <source>Last name</source>
+        <translation>اسم العائلة</translation>
+    </message>
+    <message>
+        <source>Mobile No</source>
+        <translation>رقم الجوال</translation>
+    </message>
+    <message>
+        <source>Type the patient&apos;s name</source>
+        <translation>اكتب اسم المريض</translation>
+    </message>
+    <message>
+        <source>Select</source>
+        <translation>اختر</translation>
+    </message>
+    <message>
+        <source>Booked</source>
+        <translation>محجوز</translation>
+    </message>
+    <message>
+        <source>Waiting</source>
+        <translation>انتظار</translation>
+    </message>
+    <message>
+        <source>Cancelled</source>
+        <translation>ملغى</translation>
+    </message>
+    <message>
+        <source>No-show</source>
+        <translation>لم يحضر</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>حفظ</translation>
+    </message>
+    <message>
+        <source>Follow Up</source>
+        <translation>متابعة</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>تعديل</translation>
+    </message>
+    <message>
+        <source>Invoice</source>
+        <translation>فاتورة</translation>
+    </message>
+    <message>
+        <source>Recall in…</source>
+        <translation>استدعاء بعد…</translation>
+    </message>
+    <message>
+        <source>Patient name</source>
+        <translation>اسم المريض</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>التاريخ</translation>
+    </message>
+    <message>
+        <source>Doctors</source>
+        <translation>الأطباء</translation>
+    </message>
+    <message>
+        <source>Time From</source>
+        <translation>من الساعة</translation>
+    </message>
+    <message>
+        <source>Time To</source>
+        <translation>إلى الساعة</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>الحالة</translation>
+    </message>
+    <message>
+        <source>No-shows: %1</source>
+        <translation>مرات عدم الحضور: %1</translation>
+    </message>
+</context>
+<context>
     <name>halvern::BackupFileCodec</name>
     <message>
         <source>Path/File access error</source>
@@ -730,6 +1552,10 @@ Remember to Back your database everyday</source>
 Please insert a disk to backup your data<byte value="xd"/>
 </source>
         <translation>لا يوجد قرص مرن في المحرك A:</translation>
+    </message>
+    <message>
+        <source>Path/File access error (</source>
+        <translation>خطأ في الوصول إلى المسار/الملف (</translation>
     </message>
 </context>
 <context>
@@ -769,6 +1595,13 @@ Please insert a disk to backup your data<byte value="xd"/>
     <message>
         <source>Saving Compressed File ...</source>
         <translation>جارٍ حفظ الملف المضغوط ...</translation>
+    </message>
+</context>
+<context>
+    <name>halvern::ClinicRun</name>
+    <message>
+        <source>The data folder %1 can be read by other accounts of this computer, and it holds patient data. Make it private to the clinic&apos;s account (for example: chmod 700 &quot;%1&quot;).</source>
+        <translation>يمكن لحسابات أخرى على هذا الحاسوب قراءة مجلد البيانات %1، وهو يحوي بيانات المرضى. اجعله خاصًا بحساب العيادة (مثلًا: chmod 700 &quot;%1&quot;).</translation>
     </message>
 </context>
 <context>
@@ -880,6 +1713,183 @@ Please insert a disk to backup your data<byte value="xd"/>
     <message>
         <source>Setup information has been Modified Successfully!!!</source>
         <translation>تم تعديل بيانات الإعداد بنجاح!!!</translation>
+    </message>
+</context>
+<context>
+    <name>halvern::ConnectionStatus</name>
+    <message>
+        <source>Database: %1 (this computer)</source>
+        <translation>قاعدة البيانات: %1 (هذا الحاسوب)</translation>
+    </message>
+    <message>
+        <source>Server: %1 · connected</source>
+        <translation>الخادم: %1 · متصل</translation>
+    </message>
+    <message>
+        <source>Server: %1 · connection lost, connecting again…</source>
+        <translation>الخادم: %1 · انقطع الاتصال، جارٍ إعادة الاتصال…</translation>
+    </message>
+    <message>
+        <source>The connection to the database server %1 was lost. The program connects again by itself; what is typed on the screens stays, and a save waits until the server is back.</source>
+        <translation>انقطع الاتصال بخادم قاعدة البيانات %1. يعيد البرنامج الاتصال تلقائيًا؛ يبقى ما كُتب على الشاشات، وينتظر الحفظ حتى يعود الخادم.</translation>
+    </message>
+</context>
+<context>
+    <name>halvern::DatabaseBackup</name>
+    <message>
+        <source>Cannot create a working folder: %1</source>
+        <translation>تعذر إنشاء مجلد عمل: %1</translation>
+    </message>
+    <message>
+        <source>it defines %1 otherwise</source>
+        <translation>تعرّف %1 بشكل مختلف</translation>
+    </message>
+    <message>
+        <source>it has %1</source>
+        <translation>تحوي %1</translation>
+    </message>
+    <message>
+        <source>it lacks %1</source>
+        <translation>ينقصها %1</translation>
+    </message>
+    <message>
+        <source>The backup&apos;s tables do not match this program&apos;s (%1); nothing was restored.</source>
+        <translation>جداول النسخة الاحتياطية لا تطابق جداول هذا البرنامج (%1)؛ لم يُستعد شيء.</translation>
+    </message>
+    <message>
+        <source>Cannot create the folder %1.</source>
+        <translation>تعذر إنشاء المجلد %1.</translation>
+    </message>
+    <message>
+        <source>There is no database at %1.</source>
+        <translation>لا توجد قاعدة بيانات في %1.</translation>
+    </message>
+    <message>
+        <source>The backup file does not hold a sound database (%1).</source>
+        <translation>لا يحوي ملف النسخة الاحتياطية قاعدة بيانات سليمة (%1).</translation>
+    </message>
+    <message>
+        <source>The backup cannot be restored: %1</source>
+        <translation>تعذرت استعادة النسخة الاحتياطية: %1</translation>
+    </message>
+    <message>
+        <source>The backup file does not hold a clinic database.</source>
+        <translation>لا يحوي ملف النسخة الاحتياطية قاعدة بيانات عيادة.</translation>
+    </message>
+    <message>
+        <source>The backup was made by a newer version of Halvern (schema %1); this program knows schema %2.</source>
+        <translation>أُنشئت النسخة الاحتياطية بإصدار أحدث من Halvern (المخطط %1)؛ وهذا البرنامج يعرف المخطط %2.</translation>
+    </message>
+    <message>
+        <source>Cannot keep the previous database as %1.</source>
+        <translation>تعذر الاحتفاظ بقاعدة البيانات السابقة باسم %1.</translation>
+    </message>
+    <message>
+        <source>%1 is the clinic&apos;s own database; choose another target.</source>
+        <translation>%1 هي قاعدة بيانات العيادة نفسها؛ اختر هدفًا آخر.</translation>
+    </message>
+    <message>
+        <source>%1 holds no clinic database.</source>
+        <translation>لا يحوي %1 قاعدة بيانات عيادة.</translation>
+    </message>
+    <message>
+        <source>%1 already holds clinic data; nothing was copied.</source>
+        <translation>يحوي %1 بيانات عيادة من قبل؛ لم يُنسخ شيء.</translation>
+    </message>
+</context>
+<context>
+    <name>halvern::DayCloseScreen</name>
+    <message>
+        <source>Visits without an invoice</source>
+        <translation>زيارات بلا فاتورة</translation>
+    </message>
+    <message>
+        <source>By payment mode</source>
+        <translation>حسب طريقة الدفع</translation>
+    </message>
+    <message>
+        <source>By doctor</source>
+        <translation>حسب الطبيب</translation>
+    </message>
+    <message>
+        <source>By insurance company</source>
+        <translation>حسب شركة التأمين</translation>
+    </message>
+    <message>
+        <source>Corrections of days closed before</source>
+        <translation>تصحيحات لأيام أُقفلت من قبل</translation>
+    </message>
+    <message>
+        <source>Day Close</source>
+        <translation>إقفال اليوم</translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation>عرض</translation>
+    </message>
+    <message>
+        <source>Close the day</source>
+        <translation>إقفال اليوم</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>طباعة</translation>
+    </message>
+    <message>
+        <source>The day&apos;s figures</source>
+        <translation>أرقام اليوم</translation>
+    </message>
+    <message>
+        <source>Days closed</source>
+        <translation>الأيام المقفلة</translation>
+    </message>
+    <message>
+        <source>Day</source>
+        <translation>اليوم</translation>
+    </message>
+    <message>
+        <source>Subtotal</source>
+        <translation>المجموع الفرعي</translation>
+    </message>
+    <message>
+        <source>Grand total</source>
+        <translation>المجموع الكلي</translation>
+    </message>
+    <message>
+        <source>Invoices of the day</source>
+        <translation>فواتير اليوم</translation>
+    </message>
+    <message>
+        <source>Closed: Z %1, %2 by %3</source>
+        <translation>مقفل: Z %1، %2 بواسطة %3</translation>
+    </message>
+    <message>
+        <source>nobody logged in</source>
+        <translation>لا أحد مسجل الدخول</translation>
+    </message>
+    <message>
+        <source>Not closed: the day has not come yet</source>
+        <translation>غير مقفل: لم يأتِ اليوم بعد</translation>
+    </message>
+    <message>
+        <source>Not closed yet</source>
+        <translation>لم يُقفل بعد</translation>
+    </message>
+    <message>
+        <source>Close the day %1? Its figures are stored under the next Z number and can be printed again, but never changed.</source>
+        <translation>إقفال يوم %1؟ تُحفظ أرقامه تحت رقم Z التالي ويمكن طباعتها مجددًا، لكن لا يمكن تغييرها أبدًا.</translation>
+    </message>
+    <message>
+        <source>The day is closed: Z %1.</source>
+        <translation>أُقفل اليوم: Z %1.</translation>
+    </message>
+    <message>
+        <source>This day was closed already (Z %1).</source>
+        <translation>أُقفل هذا اليوم من قبل (Z %1).</translation>
+    </message>
+    <message>
+        <source>A day can be closed only once it has come.</source>
+        <translation>لا يُقفل اليوم إلا بعد أن يأتي.</translation>
     </message>
 </context>
 <context>
@@ -1011,6 +2021,10 @@ Please insert a disk to backup your data<byte value="xd"/>
         <source>ROOT LEVEL</source>
         <translation>المستوى الأعلى</translation>
     </message>
+    <message>
+        <source>DISEASES</source>
+        <translation>الأمراض</translation>
+    </message>
 </context>
 <context>
     <name>halvern::EmployeesScreen</name>
@@ -1063,10 +2077,6 @@ Please insert a disk to backup your data<byte value="xd"/>
         <translation>الموظفون</translation>
     </message>
     <message>
-        <source>Specialty</source>
-        <translation>التخصص</translation>
-    </message>
-    <message>
         <source>Please select employee Title!!!</source>
         <translation>الرجاء اختيار لقب الموظف!!!</translation>
     </message>
@@ -1105,6 +2115,232 @@ Please insert a disk to backup your data<byte value="xd"/>
     <message>
         <source>Selected Employee information has been Updated Successfully!!!</source>
         <translation>تم تعديل بيانات الموظف المختار بنجاح!!!</translation>
+    </message>
+    <message>
+        <source>Select</source>
+        <translation>اختر</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>لا شيء</translation>
+    </message>
+</context>
+<context>
+    <name>halvern::ExpenseCategoriesScreen</name>
+    <message>
+        <source>Expense Category</source>
+        <translation>فئة المصروف</translation>
+    </message>
+    <message>
+        <source>Choose the category above</source>
+        <translation>اختر الفئة أعلاه</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>تعديل</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>حفظ</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>طباعة</translation>
+    </message>
+    <message>
+        <source>Category</source>
+        <translation>الفئة</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>الاسم</translation>
+    </message>
+    <message>
+        <source>Please select the Expense Category</source>
+        <translation>الرجاء اختيار فئة المصروف</translation>
+    </message>
+    <message>
+        <source>Please type the Expense Name</source>
+        <translation>الرجاء كتابة اسم المصروف</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; cannot be placed under itself or under one of its own sub-categories. Please choose another Category.</source>
+        <translation>لا يمكن وضع &quot;%1&quot; تحت نفسها أو تحت إحدى فئاتها الفرعية. الرجاء اختيار فئة أخرى.</translation>
+    </message>
+    <message>
+        <source>EXPENSES CATEGORY</source>
+        <translation>فئات المصروفات</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>إضافة</translation>
+    </message>
+</context>
+<context>
+    <name>halvern::ExpensesScreen</name>
+    <message>
+        <source>All</source>
+        <translation>الكل</translation>
+    </message>
+    <message>
+        <source>Select</source>
+        <translation>اختر</translation>
+    </message>
+    <message>
+        <source>Expenses</source>
+        <translation>المصروفات</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>تعديل</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>حفظ</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>حذف</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>طباعة</translation>
+    </message>
+    <message>
+        <source>Choose the category</source>
+        <translation>اختر الفئة</translation>
+    </message>
+    <message>
+        <source>Paid</source>
+        <translation>المدفوع</translation>
+    </message>
+    <message>
+        <source>Unpaid</source>
+        <translation>غير مدفوع</translation>
+    </message>
+    <message>
+        <source>Category</source>
+        <translation>الفئة</translation>
+    </message>
+    <message>
+        <source>Units</source>
+        <translation>الوحدات</translation>
+    </message>
+    <message>
+        <source>Unit Price</source>
+        <translation>سعر الوحدة</translation>
+    </message>
+    <message>
+        <source>Total</source>
+        <translation>المجموع</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>الوصف</translation>
+    </message>
+    <message>
+        <source>Supplier</source>
+        <translation>المورد</translation>
+    </message>
+    <message>
+        <source>Payment Mode</source>
+        <translation>طريقة الدفع</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>التاريخ</translation>
+    </message>
+    <message>
+        <source>Made by</source>
+        <translation>بواسطة</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>الحالة</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>بحث</translation>
+    </message>
+    <message>
+        <source>Date from</source>
+        <translation>من تاريخ</translation>
+    </message>
+    <message>
+        <source>Date to</source>
+        <translation>إلى تاريخ</translation>
+    </message>
+    <message>
+        <source>Search by Description or Supplier</source>
+        <translation>ابحث بالوصف أو المورد</translation>
+    </message>
+    <message>
+        <source>%1 %2 %3 is not a date of the calendar. Please correct the Date %4.</source>
+        <translation>%1 %2 %3 ليس تاريخًا صحيحًا. الرجاء تصحيح تاريخ %4.</translation>
+    </message>
+    <message>
+        <source>There is no %1 &quot;%2&quot;. Please choose one from the list.</source>
+        <translation>لا يوجد %1 باسم &quot;%2&quot;. الرجاء الاختيار من القائمة.</translation>
+    </message>
+    <message>
+        <source>from</source>
+        <translation>البداية</translation>
+    </message>
+    <message>
+        <source>to</source>
+        <translation>النهاية</translation>
+    </message>
+    <message>
+        <source>category</source>
+        <translation>فئة</translation>
+    </message>
+    <message>
+        <source>payment mode</source>
+        <translation>طريقة دفع</translation>
+    </message>
+    <message>
+        <source>employee</source>
+        <translation>موظف</translation>
+    </message>
+    <message>
+        <source>There is no status &quot;%1&quot;. Please choose Paid or Unpaid.</source>
+        <translation>لا توجد حالة &quot;%1&quot;. الرجاء اختيار مدفوع أو غير مدفوع.</translation>
+    </message>
+    <message>
+        <source>No Search Results Found</source>
+        <translation>لا توجد نتائج بحث</translation>
+    </message>
+    <message>
+        <source>This expense no longer exists; another workstation may have deleted it.</source>
+        <translation>لم يعد هذا المصروف موجودًا؛ ربما حذفته محطة عمل أخرى.</translation>
+    </message>
+    <message>
+        <source>New Expense has been added successfully!!!</source>
+        <translation>أُضيف المصروف الجديد بنجاح!!!</translation>
+    </message>
+    <message>
+        <source>Expense has been modified successfully!!!</source>
+        <translation>عُدّل المصروف بنجاح!!!</translation>
+    </message>
+    <message>
+        <source>Please select the Expense record that you wish to delete !!</source>
+        <translation>الرجاء اختيار سجل المصروف الذي تريد حذفه !!</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete Expense!!!</source>
+        <translation>هل أنت متأكد من حذف المصروف!!!</translation>
+    </message>
+    <message>
+        <source>Are you sure ?</source>
+        <translation>هل أنت متأكد؟</translation>
+    </message>
+    <message>
+        <source>Selected Expense has been deleted Successfully !!!</source>
+        <translation>حُذف المصروف المختار بنجاح !!!</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>إضافة</translation>
     </message>
 </context>
 <context>
@@ -1209,22 +2445,6 @@ Please insert a disk to backup your data<byte value="xd"/>
         <translation>شركات التأمين</translation>
     </message>
     <message>
-        <source>Contact Name</source>
-        <translation>اسم جهة الاتصال</translation>
-    </message>
-    <message>
-        <source>Mobile </source>
-        <translation>الجوال </translation>
-    </message>
-    <message>
-        <source>Phone </source>
-        <translation>الهاتف </translation>
-    </message>
-    <message>
-        <source>Fax </source>
-        <translation>الفاكس </translation>
-    </message>
-    <message>
         <source>Please Enter Insurance Company Name!!!</source>
         <translation>الرجاء إدخال اسم شركة التأمين!!!</translation>
     </message>
@@ -1300,14 +2520,6 @@ Please insert a disk to backup your data<byte value="xd"/>
         <translation>شركة التأمين</translation>
     </message>
     <message>
-        <source>No</source>
-        <translation>م</translation>
-    </message>
-    <message>
-        <source>Treatment Name</source>
-        <translation>اسم العلاج</translation>
-    </message>
-    <message>
         <source>The Price is too large; enter a smaller amount</source>
         <translation>السعر كبير جدًا؛ أدخل مبلغًا أصغر</translation>
     </message>
@@ -1354,6 +2566,245 @@ Please insert a disk to backup your data<byte value="xd"/>
     <message>
         <source>Insurance Price has been Deleted</source>
         <translation>تم حذف سعر التأمين</translation>
+    </message>
+    <message>
+        <source>INSURANCE PRICES</source>
+        <translation>أسعار التأمين</translation>
+    </message>
+</context>
+<context>
+    <name>halvern::InvoicesScreen</name>
+    <message>
+        <source>Select</source>
+        <translation>اختر</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>الكل</translation>
+    </message>
+    <message>
+        <source>Invoices</source>
+        <translation>الفواتير</translation>
+    </message>
+    <message>
+        <source>INVOICES</source>
+        <translation>الفواتير</translation>
+    </message>
+    <message>
+        <source>Firstname</source>
+        <translation>الاسم الأول</translation>
+    </message>
+    <message>
+        <source>Lastname</source>
+        <translation>اسم العائلة</translation>
+    </message>
+    <message>
+        <source>Mobile #</source>
+        <translation>رقم الجوال</translation>
+    </message>
+    <message>
+        <source>File#</source>
+        <translation>رقم الملف</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>حفظ</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>تعديل</translation>
+    </message>
+    <message>
+        <source>Print Invoice</source>
+        <translation>طباعة الفاتورة</translation>
+    </message>
+    <message>
+        <source>Patient Name</source>
+        <translation>اسم المريض</translation>
+    </message>
+    <message>
+        <source>Doctor</source>
+        <translation>الطبيب</translation>
+    </message>
+    <message>
+        <source>Insurance </source>
+        <translation>التأمين </translation>
+    </message>
+    <message>
+        <source>Insurance #</source>
+        <translation>رقم التأمين</translation>
+    </message>
+    <message>
+        <source>Treatments</source>
+        <translation>العلاجات</translation>
+    </message>
+    <message>
+        <source> Payment </source>
+        <translation> الدفع </translation>
+    </message>
+    <message>
+        <source>Fees</source>
+        <translation>الرسوم</translation>
+    </message>
+    <message>
+        <source>Discount %</source>
+        <translation>الخصم %</translation>
+    </message>
+    <message>
+        <source>Net Fees</source>
+        <translation>صافي الرسوم</translation>
+    </message>
+    <message>
+        <source>Paid</source>
+        <translation>المدفوع</translation>
+    </message>
+    <message>
+        <source>Balance</source>
+        <translation>المتبقي</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>التاريخ</translation>
+    </message>
+    <message>
+        <source>Payment Mode</source>
+        <translation>طريقة الدفع</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>الحالة</translation>
+    </message>
+    <message>
+        <source>Made by</source>
+        <translation>بواسطة</translation>
+    </message>
+    <message>
+        <source>Notes</source>
+        <translation>ملاحظات</translation>
+    </message>
+    <message>
+        <source>File #</source>
+        <translation>رقم الملف</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>بحث</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>طباعة</translation>
+    </message>
+    <message>
+        <source>Print Balance</source>
+        <translation>طباعة المتبقي</translation>
+    </message>
+    <message>
+        <source> Search </source>
+        <translation> بحث </translation>
+    </message>
+    <message>
+        <source>Insurances</source>
+        <translation>شركات التأمين</translation>
+    </message>
+    <message>
+        <source>Date from</source>
+        <translation>من تاريخ</translation>
+    </message>
+    <message>
+        <source>Date to</source>
+        <translation>إلى تاريخ</translation>
+    </message>
+    <message>
+        <source>Thank You!</source>
+        <translation>شكرًا لك!</translation>
+    </message>
+    <message>
+        <source>Please Create Treatment for this Doctor</source>
+        <translation>الرجاء إنشاء علاج لهذا الطبيب</translation>
+    </message>
+    <message>
+        <source>An invoice holds at most nine treatments; deselect one to choose another.</source>
+        <translation>تتسع الفاتورة لتسعة علاجات على الأكثر؛ ألغِ اختيار أحدها لتختار غيره.</translation>
+    </message>
+    <message>
+        <source>No Treatments were selected</source>
+        <translation>لم يُختر أي علاج</translation>
+    </message>
+    <message>
+        <source>Selected Treatments</source>
+        <translation>العلاجات المختارة</translation>
+    </message>
+    <message>
+        <source>Please check the balance</source>
+        <translation>الرجاء التحقق من المتبقي</translation>
+    </message>
+    <message>
+        <source>Please select Patient!</source>
+        <translation>الرجاء اختيار المريض!</translation>
+    </message>
+    <message>
+        <source>Please Select Doctor!</source>
+        <translation>الرجاء اختيار الطبيب!</translation>
+    </message>
+    <message>
+        <source>Please enter Fees!</source>
+        <translation>الرجاء إدخال الرسوم!</translation>
+    </message>
+    <message>
+        <source>Please enter fees!</source>
+        <translation>الرجاء إدخال الرسوم!</translation>
+    </message>
+    <message>
+        <source>Press check the balance</source>
+        <translation>اضغط للتحقق من المتبقي</translation>
+    </message>
+    <message>
+        <source>Please Click on Net Fees!</source>
+        <translation>الرجاء النقر على صافي الرسوم!</translation>
+    </message>
+    <message>
+        <source>Please enter Paid amount or enter value 0 </source>
+        <translation>الرجاء إدخال المبلغ المدفوع أو إدخال القيمة 0 </translation>
+    </message>
+    <message>
+        <source>Please enter Paid Amount or enter value 0 </source>
+        <translation>الرجاء إدخال المبلغ المدفوع أو إدخال القيمة 0 </translation>
+    </message>
+    <message>
+        <source>Please select Payment Mode!</source>
+        <translation>الرجاء اختيار طريقة الدفع!</translation>
+    </message>
+    <message>
+        <source>Please check the balance!</source>
+        <translation>الرجاء التحقق من المتبقي!</translation>
+    </message>
+    <message>
+        <source>Please select made by!</source>
+        <translation>الرجاء اختيار منفذ الفاتورة!</translation>
+    </message>
+    <message>
+        <source>The amount is too large; enter a smaller one.</source>
+        <translation>المبلغ كبير جدًا؛ أدخل مبلغًا أصغر.</translation>
+    </message>
+    <message>
+        <source>New Invoice has been generated successfully!!!</source>
+        <translation>أُنشئت الفاتورة الجديدة بنجاح!!!</translation>
+    </message>
+    <message>
+        <source>Invoice has been Updated Successfully!!!</source>
+        <translation>عُدّلت الفاتورة بنجاح!!!</translation>
+    </message>
+    <message>
+        <source>No search results found</source>
+        <translation>لا توجد نتائج بحث</translation>
+    </message>
+    <message>
+        <source>Select the Invoice to View</source>
+        <translation>اختر الفاتورة لعرضها</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>إضافة</translation>
     </message>
 </context>
 <context>
@@ -1404,6 +2855,137 @@ Please insert a disk to backup your data<byte value="xd"/>
     <message>
         <source>Do you want to exit the program?</source>
         <translation>هل تريد الخروج من البرنامج؟</translation>
+    </message>
+</context>
+<context>
+    <name>halvern::MedicalRecordsScreen</name>
+    <message>
+        <source>No</source>
+        <translation>م</translation>
+    </message>
+    <message>
+        <source>Patient Name</source>
+        <translation>اسم المريض</translation>
+    </message>
+    <message>
+        <source>Mobile#</source>
+        <translation>رقم الجوال</translation>
+    </message>
+    <message>
+        <source>File#</source>
+        <translation>رقم الملف</translation>
+    </message>
+    <message>
+        <source>Patient Medical Records</source>
+        <translation>السجلات الطبية للمرضى</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>تعديل</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>حفظ</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>حذف</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>طباعة</translation>
+    </message>
+    <message>
+        <source>Doctor</source>
+        <translation>الطبيب</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>التاريخ</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>الوقت</translation>
+    </message>
+    <message>
+        <source>Complaints</source>
+        <translation>الشكوى</translation>
+    </message>
+    <message>
+        <source>Tests Conducted</source>
+        <translation>الفحوص المجراة</translation>
+    </message>
+    <message>
+        <source>Results</source>
+        <translation>النتائج</translation>
+    </message>
+    <message>
+        <source>Treatments</source>
+        <translation>العلاجات</translation>
+    </message>
+    <message>
+        <source>Prescription</source>
+        <translation>الوصفة</translation>
+    </message>
+    <message>
+        <source>Diagnosis</source>
+        <translation>التشخيص</translation>
+    </message>
+    <message>
+        <source>(Max 255 Characters)</source>
+        <translation>(255 حرفًا كحد أقصى)</translation>
+    </message>
+    <message>
+        <source>Show All Disease Classification ICD-9-CM</source>
+        <translation>عرض تصنيف الأمراض ICD-9-CM كاملًا</translation>
+    </message>
+    <message>
+        <source>Find</source>
+        <translation>بحث</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>نسخ</translation>
+    </message>
+    <message>
+        <source>Top</source>
+        <translation>الأعلى</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>بحث</translation>
+    </message>
+    <message>
+        <source>Medical Records</source>
+        <translation>السجلات الطبية</translation>
+    </message>
+    <message>
+        <source>Select</source>
+        <translation>اختر</translation>
+    </message>
+    <message>
+        <source>Select the Patient Name</source>
+        <translation>اختر اسم المريض</translation>
+    </message>
+    <message>
+        <source>Select the Doctor</source>
+        <translation>اختر الطبيب</translation>
+    </message>
+    <message>
+        <source>PATIENT MEDICAL RECORD</source>
+        <translation>السجل الطبي للمريض</translation>
+    </message>
+    <message>
+        <source>Search not found</source>
+        <translation>لم يُعثر على نتيجة</translation>
+    </message>
+    <message>
+        <source>The selected text has %1 characters; the Diagnosis holds at most 255, so only its first 255 characters were copied.</source>
+        <translation>يحوي النص المختار %1 حرفًا؛ والتشخيص يتسع لـ 255 حرفًا على الأكثر، فنُسخت أول 255 حرفًا منه فقط.</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>إضافة</translation>
     </message>
 </context>
 <context>
@@ -1579,18 +3161,6 @@ Please insert a disk to backup your data<byte value="xd"/>
         <translation>المرضى</translation>
     </message>
     <message>
-        <source>File </source>
-        <translation>الملف </translation>
-    </message>
-    <message>
-        <source>Phone </source>
-        <translation>الهاتف </translation>
-    </message>
-    <message>
-        <source>Mobile </source>
-        <translation>الجوال </translation>
-    </message>
-    <message>
         <source>Insurance</source>
         <translation>التأمين</translation>
     </message>
@@ -1685,6 +3255,34 @@ Please insert a disk to backup your data<byte value="xd"/>
     <message>
         <source>This patient was changed at another workstation since you opened it. Show the new details?</source>
         <translation>تغيّرت بيانات هذا المريض في محطة عمل أخرى منذ أن فتحته. هل تريد عرض البيانات الجديدة؟</translation>
+    </message>
+    <message>
+        <source>Select</source>
+        <translation>اختر</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>الكل</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>لا شيء</translation>
+    </message>
+    <message>
+        <source>This File No Already Exists Please Enter Different File No</source>
+        <translation>رقم الملف هذا موجود مسبقًا، الرجاء إدخال رقم ملف آخر</translation>
+    </message>
+    <message>
+        <source>Picture Format (*.jpg *.jpeg *.gif *.png *.JPG *.JPEG *.GIF *.PNG);;Jpeg (*.jpg *.jpeg *.JPG *.JPEG);;Gif (*.gif *.GIF);;Png (*.png *.PNG)</source>
+        <translation>صيغ الصور (*.jpg *.jpeg *.gif *.png *.JPG *.JPEG *.GIF *.PNG);;Jpeg (*.jpg *.jpeg *.JPG *.JPEG);;Gif (*.gif *.GIF);;Png (*.png *.PNG)</translation>
+    </message>
+    <message>
+        <source>Recall in…</source>
+        <translation>استدعاء بعد…</translation>
+    </message>
+    <message>
+        <source>The patient no longer exists; another workstation may have removed the file.</source>
+        <translation>لم يعد المريض موجودًا؛ ربما أزالت محطة عمل أخرى ملفه.</translation>
     </message>
 </context>
 <context>
@@ -1805,6 +3403,185 @@ Please insert a disk to backup your data<byte value="xd"/>
     </message>
 </context>
 <context>
+    <name>halvern::PhotoEntryScreen</name>
+    <message>
+        <source>Photos</source>
+        <translation>الصور</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>مفتوح</translation>
+    </message>
+    <message>
+        <source>Firstname</source>
+        <translation>الاسم الأول</translation>
+    </message>
+    <message>
+        <source>Lastname</source>
+        <translation>اسم العائلة</translation>
+    </message>
+    <message>
+        <source>Mobile </source>
+        <translation>الجوال </translation>
+    </message>
+    <message>
+        <source>File#</source>
+        <translation>رقم الملف</translation>
+    </message>
+    <message>
+        <source>Upload</source>
+        <translation>تحميل</translation>
+    </message>
+    <message>
+        <source>View Photo</source>
+        <translation>عرض الصورة</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>تعديل</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>حفظ</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>حذف</translation>
+    </message>
+    <message>
+        <source>Patient</source>
+        <translation>المريض</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>التاريخ</translation>
+    </message>
+    <message>
+        <source>Notes</source>
+        <translation>ملاحظات</translation>
+    </message>
+    <message>
+        <source>Image</source>
+        <translation>الصورة</translation>
+    </message>
+    <message>
+        <source>First Name</source>
+        <translation>الاسم الأول</translation>
+    </message>
+    <message>
+        <source>Last Name</source>
+        <translation>اسم العائلة</translation>
+    </message>
+    <message>
+        <source>reg no</source>
+        <translation>رقم الملف</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>بحث</translation>
+    </message>
+    <message>
+        <source>PATIENT PHOTOS</source>
+        <translation>صور المرضى</translation>
+    </message>
+    <message>
+        <source>Picture not found</source>
+        <translation>الصورة غير موجودة</translation>
+    </message>
+    <message>
+        <source>Select Patient</source>
+        <translation>اختر المريض</translation>
+    </message>
+    <message>
+        <source>Please upload then photo selected</source>
+        <translation>الرجاء تحميل الصورة المختارة</translation>
+    </message>
+    <message>
+        <source>Photo saved</source>
+        <translation>حُفظت الصورة</translation>
+    </message>
+    <message>
+        <source>Photo Updated</source>
+        <translation>عُدّلت الصورة</translation>
+    </message>
+    <message>
+        <source>Are You Sure You want to delete the Record?</source>
+        <translation>هل أنت متأكد من حذف السجل؟</translation>
+    </message>
+    <message>
+        <source>Photo Deleted</source>
+        <translation>حُذفت الصورة</translation>
+    </message>
+    <message>
+        <source>Please select patient</source>
+        <translation>الرجاء اختيار المريض</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>إضافة</translation>
+    </message>
+</context>
+<context>
+    <name>halvern::PhotoPreviewDialog</name>
+    <message>
+        <source>Preview</source>
+        <translation>معاينة</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>إغلاق</translation>
+    </message>
+</context>
+<context>
+    <name>halvern::PhotoViewerScreen</name>
+    <message>
+        <source>Treatment Photos</source>
+        <translation>صور العلاج</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>طباعة</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>إغلاق</translation>
+    </message>
+    <message>
+        <source>&lt; Prev</source>
+        <translation>&lt; السابق</translation>
+    </message>
+    <message>
+        <source>Next &gt;</source>
+        <translation>التالي &gt;</translation>
+    </message>
+    <message>
+        <source>No Photos to View</source>
+        <translation>لا توجد صور للعرض</translation>
+    </message>
+    <message>
+        <source>Photos Preview</source>
+        <translation>معاينة الصور</translation>
+    </message>
+    <message>
+        <source>Picture
+not found</source>
+        <translation>الصورة
+غير موجودة</translation>
+    </message>
+    <message>
+        <source>The picture %1 is missing from the picture folder or cannot be read.</source>
+        <translation>الصورة %1 غير موجودة في مجلد الصور أو لا يمكن قراءتها.</translation>
+    </message>
+    <message>
+        <source>No printer is set up on this computer.</source>
+        <translation>لا توجد طابعة معدّة على هذا الحاسوب.</translation>
+    </message>
+    <message>
+        <source>The printer could not be started.</source>
+        <translation>تعذر تشغيل الطابعة.</translation>
+    </message>
+</context>
+<context>
     <name>halvern::PlannerScreen</name>
     <message>
         <source>Appointments</source>
@@ -1826,12 +3603,165 @@ Please insert a disk to backup your data<byte value="xd"/>
         <source>Date</source>
         <translation>التاريخ</translation>
     </message>
+    <message>
+        <source>Undo Move</source>
+        <translation>تراجع عن النقل</translation>
+    </message>
+    <message>
+        <source>Puts the appointment moved last back where it was (Ctrl+Z)</source>
+        <translation>يعيد آخر موعد نُقل إلى مكانه (Ctrl+Z)</translation>
+    </message>
+    <message>
+        <source>The doctor already have an appointment at this time!!!</source>
+        <translation>لدى الطبيب موعد في هذا الوقت!!!</translation>
+    </message>
+    <message>
+        <source>No-show</source>
+        <translation>لم يحضر</translation>
+    </message>
+    <message>
+        <source>Booked</source>
+        <translation>محجوز</translation>
+    </message>
 </context>
 <context>
     <name>halvern::PlannerView</name>
     <message>
         <source>Timing</source>
         <translation>التوقيت</translation>
+    </message>
+</context>
+<context>
+    <name>halvern::RecallDialog</name>
+    <message>
+        <source>Recall in…</source>
+        <translation>استدعاء بعد…</translation>
+    </message>
+    <message>
+        <source> month(s)</source>
+        <translation> شهر</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>حفظ</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>إلغاء</translation>
+    </message>
+    <message>
+        <source>Patient</source>
+        <translation>المريض</translation>
+    </message>
+    <message>
+        <source>Recall in</source>
+        <translation>استدعاء بعد</translation>
+    </message>
+    <message>
+        <source>Reason</source>
+        <translation>السبب</translation>
+    </message>
+    <message>
+        <source>Notes</source>
+        <translation>ملاحظات</translation>
+    </message>
+    <message>
+        <source>Select</source>
+        <translation>اختر</translation>
+    </message>
+    <message>
+        <source>Select the reason of the recall.</source>
+        <translation>اختر سبب الاستدعاء.</translation>
+    </message>
+</context>
+<context>
+    <name>halvern::RecallsScreen</name>
+    <message>
+        <source>Recalls</source>
+        <translation>الاستدعاءات</translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation>عرض</translation>
+    </message>
+    <message>
+        <source>No Answer</source>
+        <translation>لا رد</translation>
+    </message>
+    <message>
+        <source>Declined</source>
+        <translation>رفض</translation>
+    </message>
+    <message>
+        <source>Booked</source>
+        <translation>محجوز</translation>
+    </message>
+    <message>
+        <source>Do Not Contact</source>
+        <translation>عدم الاتصال</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>طباعة</translation>
+    </message>
+    <message>
+        <source>Add Reason</source>
+        <translation>إضافة سبب</translation>
+    </message>
+    <message>
+        <source>Remove Reason</source>
+        <translation>إزالة سبب</translation>
+    </message>
+    <message>
+        <source>Month</source>
+        <translation>الشهر</translation>
+    </message>
+    <message>
+        <source>Call:</source>
+        <translation>الاتصال:</translation>
+    </message>
+    <message>
+        <source>Reasons</source>
+        <translation>الأسباب</translation>
+    </message>
+    <message>
+        <source>New reason</source>
+        <translation>سبب جديد</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>نعم</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n recall(s) due in %1</source>
+        <translation>
+            <numerusform>لا استدعاءات مستحقة في %1</numerusform>
+            <numerusform>استدعاء واحد مستحق في %1</numerusform>
+            <numerusform>استدعاءان مستحقان في %1</numerusform>
+            <numerusform>%n استدعاءات مستحقة في %1</numerusform>
+            <numerusform>%n استدعاءً مستحقًا في %1</numerusform>
+            <numerusform>%n استدعاء مستحق في %1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>May Contact</source>
+        <translation>يمكن الاتصال</translation>
+    </message>
+    <message>
+        <source>Another workstation changed this recall since it was shown; the list now shows it as it is.</source>
+        <translation>عدّلت محطة عمل أخرى هذا الاستدعاء بعد عرضه؛ تعرضه القائمة الآن كما هو.</translation>
+    </message>
+    <message>
+        <source>Type the new reason first.</source>
+        <translation>اكتب السبب الجديد أولًا.</translation>
+    </message>
+    <message>
+        <source>The list has this reason already.</source>
+        <translation>هذا السبب موجود في القائمة من قبل.</translation>
+    </message>
+    <message>
+        <source>Take &quot;%1&quot; off the list? Recalls made with it keep it.</source>
+        <translation>إزالة &quot;%1&quot; من القائمة؟ تحتفظ به الاستدعاءات التي سُجلت به.</translation>
     </message>
 </context>
 <context>
@@ -1858,6 +3788,310 @@ Please insert a disk to backup your data<byte value="xd"/>
             <numerusform>كُتب %n صف إلى %1.</numerusform>
             <numerusform>كُتب %n صف إلى %1.</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Patient</source>
+        <translation>المريض</translation>
+    </message>
+    <message>
+        <source>Mobile #</source>
+        <translation>رقم الجوال</translation>
+    </message>
+    <message>
+        <source>Reason</source>
+        <translation>السبب</translation>
+    </message>
+    <message>
+        <source>Month</source>
+        <translation>الشهر</translation>
+    </message>
+    <message>
+        <source>Calls</source>
+        <translation>المكالمات</translation>
+    </message>
+    <message>
+        <source>Last call</source>
+        <translation>آخر اتصال</translation>
+    </message>
+    <message>
+        <source>Outcome</source>
+        <translation>النتيجة</translation>
+    </message>
+    <message>
+        <source>Do not contact</source>
+        <translation>عدم الاتصال</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>الحالة</translation>
+    </message>
+    <message>
+        <source>Notes</source>
+        <translation>ملاحظات</translation>
+    </message>
+    <message>
+        <source>Doctor</source>
+        <translation>الطبيب</translation>
+    </message>
+    <message>
+        <source>From</source>
+        <translation>من</translation>
+    </message>
+    <message>
+        <source>To</source>
+        <translation>إلى</translation>
+    </message>
+    <message>
+        <source>File #</source>
+        <translation>رقم الملف</translation>
+    </message>
+    <message>
+        <source>Part</source>
+        <translation>القسم</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>الاسم</translation>
+    </message>
+    <message>
+        <source>Day</source>
+        <translation>اليوم</translation>
+    </message>
+    <message>
+        <source>Count</source>
+        <translation>العدد</translation>
+    </message>
+    <message>
+        <source>Net Fee</source>
+        <translation>صافي الرسوم</translation>
+    </message>
+    <message>
+        <source>Paid</source>
+        <translation>المدفوع</translation>
+    </message>
+    <message>
+        <source>Balance</source>
+        <translation>المتبقي</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>الوقت</translation>
+    </message>
+    <message>
+        <source>Z #</source>
+        <translation>رقم Z</translation>
+    </message>
+    <message>
+        <source>Closed at</source>
+        <translation>وقت الإقفال</translation>
+    </message>
+    <message>
+        <source>By</source>
+        <translation>بواسطة</translation>
+    </message>
+    <message>
+        <source>Invoices</source>
+        <translation>الفواتير</translation>
+    </message>
+    <message>
+        <source>Corrections</source>
+        <translation>التصحيحات</translation>
+    </message>
+    <message>
+        <source>Company Name</source>
+        <translation>اسم الشركة</translation>
+    </message>
+    <message>
+        <source>Contact Name</source>
+        <translation>اسم جهة الاتصال</translation>
+    </message>
+    <message>
+        <source>Mobile </source>
+        <translation>الجوال </translation>
+    </message>
+    <message>
+        <source>Phone </source>
+        <translation>الهاتف </translation>
+    </message>
+    <message>
+        <source>Fax </source>
+        <translation>الفاكس </translation>
+    </message>
+    <message>
+        <source>Email</source>
+        <translation>البريد الإلكتروني</translation>
+    </message>
+    <message>
+        <source>State/Province</source>
+        <translation>الولاية/المقاطعة</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>م</translation>
+    </message>
+    <message>
+        <source>Speciality</source>
+        <translation>التخصص</translation>
+    </message>
+    <message>
+        <source>Treatment Name</source>
+        <translation>اسم العلاج</translation>
+    </message>
+    <message>
+        <source>Insurance</source>
+        <translation>التأمين</translation>
+    </message>
+    <message>
+        <source>Price</source>
+        <translation>السعر</translation>
+    </message>
+    <message>
+        <source>Invoice #</source>
+        <translation>رقم الفاتورة</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>التاريخ</translation>
+    </message>
+    <message>
+        <source>First Name</source>
+        <translation>الاسم الأول</translation>
+    </message>
+    <message>
+        <source>Last Name</source>
+        <translation>اسم العائلة</translation>
+    </message>
+    <message>
+        <source>Fees</source>
+        <translation>الرسوم</translation>
+    </message>
+    <message>
+        <source>Discount %</source>
+        <translation>الخصم %</translation>
+    </message>
+    <message>
+        <source>Net Fees</source>
+        <translation>صافي الرسوم</translation>
+    </message>
+    <message>
+        <source>Deductable</source>
+        <translation>المقتطع</translation>
+    </message>
+    <message>
+        <source>Mode</source>
+        <translation>الطريقة</translation>
+    </message>
+    <message>
+        <source>Code</source>
+        <translation>الرمز</translation>
+    </message>
+    <message>
+        <source>Patient Name</source>
+        <translation>اسم المريض</translation>
+    </message>
+    <message>
+        <source>Doctor Name</source>
+        <translation>اسم الطبيب</translation>
+    </message>
+    <message>
+        <source>Complaints</source>
+        <translation>الشكوى</translation>
+    </message>
+    <message>
+        <source>Tests</source>
+        <translation>الفحوص</translation>
+    </message>
+    <message>
+        <source>Results</source>
+        <translation>النتائج</translation>
+    </message>
+    <message>
+        <source>Treatments</source>
+        <translation>العلاجات</translation>
+    </message>
+    <message>
+        <source>Prescription</source>
+        <translation>الوصفة</translation>
+    </message>
+    <message>
+        <source>Diagnosis</source>
+        <translation>التشخيص</translation>
+    </message>
+    <message>
+        <source>Disease Name</source>
+        <translation>اسم المرض</translation>
+    </message>
+    <message>
+        <source>Photo Number</source>
+        <translation>رقم الصورة</translation>
+    </message>
+    <message>
+        <source>Category</source>
+        <translation>الفئة</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>الوصف</translation>
+    </message>
+    <message>
+        <source>Units</source>
+        <translation>الوحدات</translation>
+    </message>
+    <message>
+        <source>Unit Price</source>
+        <translation>سعر الوحدة</translation>
+    </message>
+    <message>
+        <source>Total</source>
+        <translation>المجموع</translation>
+    </message>
+    <message>
+        <source>Supplier</source>
+        <translation>المورد</translation>
+    </message>
+    <message>
+        <source>Made by</source>
+        <translation>بواسطة</translation>
+    </message>
+    <message>
+        <source>File </source>
+        <translation>الملف </translation>
+    </message>
+    <message>
+        <source>City</source>
+        <translation>المدينة</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>اللقب</translation>
+    </message>
+    <message>
+        <source>Designation</source>
+        <translation>الوظيفة</translation>
+    </message>
+    <message>
+        <source>Specialty</source>
+        <translation>التخصص</translation>
+    </message>
+    <message>
+        <source>Degree</source>
+        <translation>المؤهل</translation>
+    </message>
+    <message>
+        <source>Sl</source>
+        <translation>م</translation>
+    </message>
+    <message>
+        <source>Rights Id</source>
+        <translation>رقم الصلاحية</translation>
+    </message>
+    <message>
+        <source>Employee Name</source>
+        <translation>اسم الموظف</translation>
+    </message>
+    <message>
+        <source>Login</source>
+        <translation>الدخول</translation>
     </message>
 </context>
 <context>
@@ -1948,6 +4182,36 @@ Close it and lose that input?</source>
     <message>
         <source>Continue...</source>
         <translation>متابعة...</translation>
+    </message>
+</context>
+<context>
+    <name>halvern::TomorrowScreen</name>
+    <message>
+        <source>Tomorrow&apos;s Appointments</source>
+        <translation>مواعيد الغد</translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation>عرض</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>طباعة</translation>
+    </message>
+    <message>
+        <source>Day</source>
+        <translation>اليوم</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n appointment(s) on %1</source>
+        <translation>
+            <numerusform>لا مواعيد في %1</numerusform>
+            <numerusform>موعد واحد في %1</numerusform>
+            <numerusform>موعدان في %1</numerusform>
+            <numerusform>%n مواعيد في %1</numerusform>
+            <numerusform>%n موعدًا في %1</numerusform>
+            <numerusform>%n موعد في %1</numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -74,9 +74,9 @@ bool ClinicRun::prepare()
         return false;
     }
     if (m_folder.openToOthers()) {
-        m_messenger->warning(QStringLiteral("The data folder %1 can be read by other accounts of this computer, "
-                                            "and it holds patient data. Make it private to the clinic's account "
-                                            "(for example: chmod 700 \"%1\").")
+        m_messenger->warning(tr("The data folder %1 can be read by other accounts of this computer, "
+                                "and it holds patient data. Make it private to the clinic's account "
+                                "(for example: chmod 700 \"%1\").")
                                  .arg(m_folder.root()),
             {});
     }

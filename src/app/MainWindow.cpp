@@ -66,8 +66,10 @@ struct ToolbarButton {
     const QString& screen;
     int icon;
 };
-const ToolbarButton toolbarButtons[] = {{"Patients", keys::patients, 1}, {"Appointments", keys::planner, 4},
-    {"Invoices", keys::invoices, 5}, {"Expenses", keys::expenses, 29}};
+const ToolbarButton toolbarButtons[] = {{QT_TRANSLATE_NOOP("MenuTable", "Patients"), keys::patients, 1},
+    {QT_TRANSLATE_NOOP("MenuTable", "Appointments"), keys::planner, 4},
+    {QT_TRANSLATE_NOOP("MenuTable", "Invoices"), keys::invoices, 5},
+    {QT_TRANSLATE_NOOP("MenuTable", "Expenses"), keys::expenses, 29}};
 
 // The silver frame behind the screens, with the clinic's picture in its middle.
 class BackdropArea : public QMdiArea {

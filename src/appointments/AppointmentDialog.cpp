@@ -57,7 +57,7 @@ AppointmentDialog::AppointmentDialog(AppContext& ctx, AppointmentHandover& hando
     , m_store(ctx.db())
 {
     setObjectName(QStringLiteral("frm_appointments"));
-    setWindowTitle(QStringLiteral("Appointments"));
+    setWindowTitle(tr("Appointments"));
     setModal(true);
     createLayout();
     connectSignals();
@@ -82,18 +82,17 @@ void AppointmentDialog::createLayout()
     const int listColumn = listColumnTwips * logicalDpiX() / 1440;
     m_nameEdit = new PatientBox(PatientDirectory::of(m_ctx.db()), QStringLiteral("app_patient_name"),
         QStringLiteral("patient_grid"),
-        {{PatientBox::Column::Number, QStringLiteral("No"), 40},
-            {PatientBox::Column::Id, QStringLiteral("Patient Id"), 0, true},
-            {PatientBox::Column::FirstName, QStringLiteral("First Name"), listColumn},
-            {PatientBox::Column::LastName, QStringLiteral("Last name"), listColumn},
-            {PatientBox::Column::Mobile, QStringLiteral("Mobile No"), listColumn},
+        {{PatientBox::Column::Number, tr("No"), 40}, {PatientBox::Column::Id, tr("Patient Id"), 0, true},
+            {PatientBox::Column::FirstName, tr("First Name"), listColumn},
+            {PatientBox::Column::LastName, tr("Last name"), listColumn},
+            {PatientBox::Column::Mobile, tr("Mobile No"), listColumn},
             {PatientBox::Column::FileNumber, QStringLiteral("RegNo"), listColumn}},
         {.match = PatientTextMatch::FullName,
             .activeOnly = true,
             .pickExactName = true,
             .listWidth = 40 + 4 * listColumn + 24});
     m_nameEdit->setMinimumWidth(320);
-    m_nameEdit->setPlaceholderText(QStringLiteral("Type the patient's name"));
+    m_nameEdit->setPlaceholderText(tr("Type the patient's name"));
 
     m_dateEdit = new QDateEdit;
     m_dateEdit->setObjectName(QStringLiteral("app_date"));
@@ -104,18 +103,18 @@ void AppointmentDialog::createLayout()
     m_doctor = form::comboBox(QStringLiteral("cmb_Doctor"), 180);
     m_status = form::comboBox(QStringLiteral("cmb_Status"), 180);
     // Each item carries its status code; "No-show" has the next free one.
-    m_status->addItem(QStringLiteral("Select"), int(BookingRules::NoStatus));
-    m_status->addItem(QStringLiteral("Booked"), int(BookingRules::Booked));
-    m_status->addItem(QStringLiteral("Waiting"), int(BookingRules::Waiting));
-    m_status->addItem(QStringLiteral("Cancelled"), int(BookingRules::Cancelled));
+    m_status->addItem(tr("Select"), int(BookingRules::NoStatus));
+    m_status->addItem(tr("Booked"), int(BookingRules::Booked));
+    m_status->addItem(tr("Waiting"), int(BookingRules::Waiting));
+    m_status->addItem(tr("Cancelled"), int(BookingRules::Cancelled));
     m_status->addItem(tr("No-show"), int(BookingRules::NoShow));
     m_noShowLabel = new QLabel;
     m_noShowLabel->setObjectName(QStringLiteral("lbl_noshows"));
 
-    m_saveButton = form::button(QStringLiteral("Save"), QStringLiteral("cmd_save"));
-    m_followUpButton = form::button(QStringLiteral("Follow Up"), QStringLiteral("cmd_followup"));
-    m_editButton = form::button(QStringLiteral("Edit"), QStringLiteral("cmd_modify"));
-    m_invoiceButton = form::button(QStringLiteral("Invoice"), QStringLiteral("cmd_invoice"));
+    m_saveButton = form::button(tr("Save"), QStringLiteral("cmd_save"));
+    m_followUpButton = form::button(tr("Follow Up"), QStringLiteral("cmd_followup"));
+    m_editButton = form::button(tr("Edit"), QStringLiteral("cmd_modify"));
+    m_invoiceButton = form::button(tr("Invoice"), QStringLiteral("cmd_invoice"));
     m_recallButton = form::button(tr("Recall in…"), QStringLiteral("cmd_recall"));
     for (QPushButton* b : {m_saveButton, m_followUpButton, m_editButton, m_invoiceButton, m_recallButton}) {
         b->setEnabled(false);
@@ -125,17 +124,17 @@ void AppointmentDialog::createLayout()
     auto* panel = form::panel();
     auto* fields = form::fieldGrid(panel);
     fields->setVerticalSpacing(8);
-    fields->addWidget(form::label(QStringLiteral("Patient name"), m_nameEdit, true), 0, 0);
+    fields->addWidget(form::label(tr("Patient name"), m_nameEdit, true), 0, 0);
     fields->addWidget(m_nameEdit, 0, 1, 1, 3);
-    fields->addWidget(form::label(QStringLiteral("Date"), m_dateEdit), 2, 0);
+    fields->addWidget(form::label(tr("Date"), m_dateEdit), 2, 0);
     fields->addWidget(m_dateEdit, 2, 1);
-    fields->addWidget(form::label(QStringLiteral("Doctors"), m_doctor), 2, 2);
+    fields->addWidget(form::label(tr("Doctors"), m_doctor), 2, 2);
     fields->addWidget(m_doctor, 2, 3);
-    fields->addWidget(form::label(QStringLiteral("Time From"), m_timeFrom), 3, 0);
+    fields->addWidget(form::label(tr("Time From"), m_timeFrom), 3, 0);
     fields->addWidget(m_timeFrom, 3, 1);
-    fields->addWidget(form::label(QStringLiteral("Time To"), m_timeTo), 3, 2);
+    fields->addWidget(form::label(tr("Time To"), m_timeTo), 3, 2);
     fields->addWidget(m_timeTo, 3, 3);
-    fields->addWidget(form::label(QStringLiteral("Status"), m_status), 4, 0);
+    fields->addWidget(form::label(tr("Status"), m_status), 4, 0);
     fields->addWidget(m_status, 4, 1);
     fields->addWidget(m_noShowLabel, 4, 2, 1, 2);
 

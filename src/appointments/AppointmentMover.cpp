@@ -59,7 +59,6 @@ AppointmentMover::Outcome AppointmentMover::move(qint64 id, qint64 version, cons
             way.value(3).toString().trimmed(), way.value(4).toString(), way.value(5).toString()};
         return out;
     }
-    way.finish();
     const sql::VersionedWrite written = sql::updateVersioned(m_db, QStringLiteral("APPOINTMENTS"),
         QStringLiteral("app_doctor = ?, app_date = ?, app_time_from = ?, app_time_to = ?, app_date_modified = ?"),
         {to.doctorId, to.date, to.timeFrom, to.timeTo, QDate::currentDate()}, QStringLiteral("appId"), id, version);

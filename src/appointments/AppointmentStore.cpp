@@ -6,6 +6,7 @@
 #include "data/Sql.h"
 #include "data/Transaction.h"
 
+#include <QCoreApplication>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -42,7 +43,9 @@ QSqlQuery& AppointmentStore::dayQuery(DayStatement which, const QString& stateme
         if (!q->prepare(statement)) {
             const QString text = q->lastError().databaseText().trimmed();
             q.reset();
-            throw DbError((text.isEmpty() ? QStringLiteral("The database did not answer.") : text)
+            throw DbError(
+                (text.isEmpty() ? QCoreApplication::translate("AppointmentStore", "The database did not answer.")
+                                : text)
                 + QStringLiteral("\n(") + statement.simplified() + u')');
         }
     }
@@ -141,22 +144,9 @@ QList<ListEntry> AppointmentStore::activeEmployees() const
 
 bool AppointmentStore::anyOnDay(const QList<qint64>& ids, const QDate& date) const
 {
-    constexpr int perStatement = 500;
-    for (int first = 0; first < ids.size(); first += perStatement) {
-        const QList<qint64> part = ids.mid(first, perStatement);
-        QStringList marks;
-        QVariantList params {date, date.addDays(1)};
-        for (const qint64 id : part) {
-            marks << QStringLiteral("?");
-            params << id;
-        }
-        if (sql::exists(m_db,
-                QStringLiteral("SELECT appId FROM APPOINTMENTS WHERE app_date >= ? AND app_date < ? AND appId IN (%1)")
-                    .arg(marks.join(u',')),
-                params))
-            return true;
-    }
-    return false;
+    return sql::existsAmong(m_db,
+        QStringLiteral("SELECT appId FROM APPOINTMENTS WHERE app_date >= ? AND app_date < ? AND appId IN (%1)"),
+        {date, date.addDays(1)}, ids);
 }
 
 std::optional<Appointment> AppointmentStore::find(qint64 id) const
@@ -239,7 +229,8 @@ AppointmentStore::Outcome AppointmentStore::update(qint64 id, const AppointmentI
     Transaction tx(m_db);
     tx.lockForNewId(appointmentsTable);
     if (!sql::exists(m_db, QStringLiteral("SELECT appId FROM APPOINTMENTS WHERE appId = ?"), {id}))
-        throw DbError(QStringLiteral("The appointment no longer exists; another workstation may have removed it."));
+        throw DbError(QCoreApplication::translate(
+            "AppointmentStore", "The appointment no longer exists; another workstation may have removed it."));
     if (overlaps(in.doctorId, in.date, in.timeFrom, in.timeTo, id))
         return Outcome::Overlaps;
     // An invoiced appointment stays invoiced whatever status is chosen, so it can

@@ -1,28 +1,37 @@
 #include "appointments/BookingRules.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 
 namespace halvern::BookingRules {
 
 qint64 effectiveEnd(qint64 timeFrom, qint64 timeTo) { return std::max(timeTo, timeFrom + 1); }
 
-QString statusName(int status)
+namespace {
+
+const char* statusSource(int status)
 {
     switch (status) {
     case Booked:
-        return QStringLiteral("Booked");
+        return QT_TRANSLATE_NOOP("BookingRules", "Booked");
     case Waiting:
-        return QStringLiteral("Waiting");
+        return QT_TRANSLATE_NOOP("BookingRules", "Waiting");
     case Cancelled:
-        return QStringLiteral("Cancelled");
+        return QT_TRANSLATE_NOOP("BookingRules", "Cancelled");
     case Invoiced:
-        return QStringLiteral("Invoiced");
+        return QT_TRANSLATE_NOOP("BookingRules", "Invoiced");
     case NoShow:
-        return QStringLiteral("No-show");
+        return QT_TRANSLATE_NOOP("BookingRules", "No-show");
     default:
-        return {};
+        return "";
     }
 }
+
+} // namespace
+
+QString statusName(int status) { return QCoreApplication::translate("BookingRules", statusSource(status)); }
+
+QString fileStatusName(int status) { return QString::fromLatin1(statusSource(status)); }
 
 bool overlap(qint64 from1, qint64 to1, qint64 from2, qint64 to2)
 {
@@ -32,21 +41,27 @@ bool overlap(qint64 from1, qint64 to1, qint64 from2, qint64 to2)
 std::optional<CheckFailure> check(const CheckInput& in)
 {
     if (in.patientId <= 0)
-        return CheckFailure {QStringLiteral("Select the patient!!!"), true, Field::PatientName};
+        return CheckFailure {
+            QCoreApplication::translate("BookingRules", "Select the patient!!!"), true, Field::PatientName};
     if (in.timeFromIndex < 0)
-        return CheckFailure {QStringLiteral("Select the from time!!!"), true, Field::TimeFrom};
+        return CheckFailure {
+            QCoreApplication::translate("BookingRules", "Select the from time!!!"), true, Field::TimeFrom};
     if (in.timeToIndex < 0)
-        return CheckFailure {QStringLiteral("Select the to time!!!"), true, Field::TimeTo};
+        return CheckFailure {QCoreApplication::translate("BookingRules", "Select the to time!!!"), true, Field::TimeTo};
     if (in.timeToIndex < in.timeFromIndex)
-        return CheckFailure {QStringLiteral("Time From should be lower than the Time To!!!"), false, Field::TimeTo};
+        return CheckFailure {
+            QCoreApplication::translate("BookingRules", "Time From should be lower than the Time To!!!"), false,
+            Field::TimeTo};
     if (in.statusIndex <= 0)
-        return CheckFailure {QStringLiteral("Select the Appointment Status"), false, Field::Status};
+        return CheckFailure {
+            QCoreApplication::translate("BookingRules", "Select the Appointment Status"), false, Field::Status};
     return std::nullopt;
 }
 
 CheckFailure overlapFailure()
 {
-    return {QStringLiteral("The doctor already have an appointment at this time!!!"), true, Field::TimeFrom};
+    return {QCoreApplication::translate("BookingRules", "The doctor already have an appointment at this time!!!"), true,
+        Field::TimeFrom};
 }
 
 Range proposedRange(int fromIndex, int toIndex, int count)
@@ -65,7 +80,8 @@ std::optional<Correction> afterTimeFromChosen(int from, int to, int count)
 {
     if (from < to)
         return std::nullopt;
-    Correction c {QStringLiteral("The Time From should be earlier than Time To!!!"), {from, to}};
+    Correction c {
+        QCoreApplication::translate("BookingRules", "The Time From should be earlier than Time To!!!"), {from, to}};
     if (count < 2)
         return c;
     if (to <= 0)
@@ -78,7 +94,8 @@ std::optional<Correction> afterTimeToChosen(int from, int to, int count)
 {
     if (from < to)
         return std::nullopt;
-    Correction c {QStringLiteral("The Time To should be later than Time From!!!"), {from, to}};
+    Correction c {
+        QCoreApplication::translate("BookingRules", "The Time To should be later than Time From!!!"), {from, to}};
     if (count < 2)
         return c;
     if (from >= count - 1)

@@ -18,8 +18,10 @@ enum Status { NoStatus = 0, Booked = 1, Waiting = 2, Cancelled = 3, Invoiced = 4
 // the slots the planner draws. One that ends where it starts still holds its
 // start slot.
 qint64 effectiveEnd(qint64 timeFrom, qint64 timeTo);
-// The status as lists and the calendar name it ("Booked" ... "No-show"; empty for none).
+// The status as lists show it ("Booked" ... "No-show"; empty for none), in the user's language.
 QString statusName(int status);
+// The same name in English, as files (the calendar feed) carry it whatever the language.
+QString fileStatusName(int status);
 // Whether two appointments of one doctor on one day share a slot. Touching ones
 // (one starts where the other ends) do not.
 bool overlap(qint64 from1, qint64 to1, qint64 from2, qint64 to2);

@@ -123,8 +123,8 @@ QByteArray CalendarFeed::calendar(const Request& request, int* events) const
                 summary = name;
         }
         line(QStringLiteral("SUMMARY:") + escaped(summary));
-        if (!BookingRules::statusName(status).isEmpty())
-            line(QStringLiteral("DESCRIPTION:") + escaped(BookingRules::statusName(status)));
+        if (!BookingRules::fileStatusName(status).isEmpty())
+            line(QStringLiteral("DESCRIPTION:") + escaped(BookingRules::fileStatusName(status)));
         line(QStringLiteral("STATUS:")
             + (status == BookingRules::Cancelled ? QStringLiteral("CANCELLED") : QStringLiteral("CONFIRMED")));
         line(QStringLiteral("TRANSP:OPAQUE"));

@@ -24,7 +24,7 @@ QList<DayListRow> DayListStore::appointmentsOf(const QDate& day) const
         QStringLiteral("SELECT A.appId, COALESCE(E.emp_firstname, '') || ' ' || COALESCE(E.emp_lastname, '') AS doctor,"
                        " F.time_value, T.time_value,"
                        " COALESCE(P.patient_firstname, '') || ' ' || COALESCE(P.patient_lastname, ''),"
-                       " P.patient_mobileno, P.patient_regno, A.app_status"
+                       " P.patient_mobileno, P.patient_regno, A.app_status, A.app_patientId"
                        " FROM APPOINTMENTS A LEFT JOIN EMPLOYEES E ON E.empId = A.app_doctor"
                        " LEFT JOIN PATIENT_DETAILS P ON P.patientId = A.app_patientId"
                        " LEFT JOIN TIMINGS F ON F.timeId = A.app_time_from"
@@ -43,6 +43,7 @@ QList<DayListRow> DayListStore::appointmentsOf(const QDate& day) const
         r.mobile = q.value(5).toString();
         r.fileNumber = q.value(6).toString();
         r.status = q.value(7).toInt();
+        r.patientId = q.value(8).toLongLong();
         rows.append(r);
     }
     return rows;

@@ -11,6 +11,7 @@ namespace halvern {
 // mobile number to call.
 struct DayListRow {
     qint64 id = 0;
+    qint64 patientId = 0;
     QString doctor;
     QString from;
     QString to;

@@ -2,6 +2,7 @@
 
 #include "appointments/BookingRules.h"
 
+#include <QCoreApplication>
 #include <cmath>
 
 namespace halvern {
@@ -43,7 +44,8 @@ QString PlannerLayout::doctorHeader(const PlannerDoctor& d)
 
 QString PlannerLayout::appointmentText(const PlannerAppointment& a)
 {
-    return a.patientFirstName + u' ' + a.patientLastName + QStringLiteral("\n Mob:") + a.patientMobile;
+    return a.patientFirstName + u' ' + a.patientLastName + QCoreApplication::translate("PlannerLayout", "\n Mob:")
+        + a.patientMobile;
 }
 
 PlannerLayout::PlannerLayout(const PlannerDayData& day)
@@ -99,7 +101,7 @@ QString PlannerLayout::text(int row, int column) const
     if (row < 0 || column < 0 || row >= m_rows || column >= m_columns)
         return {};
     if (row == 0 && column == 0)
-        return QStringLiteral("Timing");
+        return QCoreApplication::translate("PlannerLayout", "Timing");
     if (row == 0)
         return column <= m_day.doctors.size() ? doctorHeader(m_day.doctors.at(column - 1)) : QString();
     if (column == 0)

@@ -271,8 +271,8 @@ void PlannerScreen::grd_Apps_released(int anchorRow, int anchorColumn, int endRo
         if (click.kind == PlannerLayout::Click::Nothing)
             return;
         if (click.kind == PlannerLayout::Click::Overlap) {
-            m_ctx.messenger().warning(QStringLiteral("The doctor already have an appointment at this time!!!"),
-                Messenger::applicationTitle());
+            m_ctx.messenger().warning(
+                tr("The doctor already have an appointment at this time!!!"), Messenger::applicationTitle());
             return;
         }
         m_handover.appointmentId = click.appointmentId;

@@ -3,6 +3,7 @@
 #include "core/ReportFormula.h"
 #include "core/ReportRequest.h"
 #include "core/ScreenKeys.h"
+#include "data/ChangeWatch.h"
 #include "ui/widgets/FormKit.h"
 #include "ui/widgets/RecordGrid.h"
 
@@ -37,8 +38,12 @@ RecallsScreen::RecallsScreen(AppContext& ctx, QWidget* parent)
     m_noContactButton = form::button(tr("Do Not Contact"), QStringLiteral("cmd_no_contact"));
     m_printButton = form::button(tr("Print"), QStringLiteral("cmd_print"));
     m_grid = new RecordGrid(QString(),
-        {tr("Patient"), tr("Mobile #"), tr("Reason"), tr("Month"), tr("Calls"), tr("Last call"), tr("Outcome"),
-            tr("Do not contact"), tr("Status"), tr("Notes")});
+        {QT_TRANSLATE_NOOP("halvern::RecordGrid", "Patient"), QT_TRANSLATE_NOOP("halvern::RecordGrid", "Mobile #"),
+            QT_TRANSLATE_NOOP("halvern::RecordGrid", "Reason"), QT_TRANSLATE_NOOP("halvern::RecordGrid", "Month"),
+            QT_TRANSLATE_NOOP("halvern::RecordGrid", "Calls"), QT_TRANSLATE_NOOP("halvern::RecordGrid", "Last call"),
+            QT_TRANSLATE_NOOP("halvern::RecordGrid", "Outcome"),
+            QT_TRANSLATE_NOOP("halvern::RecordGrid", "Do not contact"),
+            QT_TRANSLATE_NOOP("halvern::RecordGrid", "Status"), QT_TRANSLATE_NOOP("halvern::RecordGrid", "Notes")});
     m_grid->setObjectName(QStringLiteral("grd_recalls"));
     m_grid->setColumnTypes({CellType::Text, CellType::Text, CellType::Text, CellType::Text, CellType::Number,
                                CellType::Date, CellType::Text, CellType::Text, CellType::Text, CellType::Text},
@@ -86,6 +91,13 @@ RecallsScreen::RecallsScreen(AppContext& ctx, QWidget* parent)
     connect(m_grid, &RecordGrid::rowChosen, this, [this](const QVariant&) { updateButtons(); });
     connect(m_reasonEdit, &QLineEdit::returnPressed, this, [this] { guarded([&] { addReason(); }); });
 
+    auto* watch = new ChangeWatch(ctx.db(),
+        {QStringLiteral("RECALLS"), QStringLiteral("RECALL_ATTEMPTS"), QStringLiteral("RECALL_REASONS"),
+            QStringLiteral("PATIENT_DETAILS")},
+        300, this);
+    watch->setRelevance([this](const QList<RowChange>& changes) { return touchesShownMonth(changes); });
+    connect(watch, &ChangeWatch::due, this, &RecallsScreen::refreshShown);
+
     m_monthEdit->setDate(QDate::currentDate());
     guarded([&] {
         showMonth();
@@ -93,10 +105,49 @@ RecallsScreen::RecallsScreen(AppContext& ctx, QWidget* parent)
     });
 }
 
+// The date box loses the focus while the children go, after this class's part is gone: it must
+// not reach the handlers any more.
+RecallsScreen::~RecallsScreen() { disconnect(m_monthEdit, nullptr, this, nullptr); }
+
 void RecallsScreen::showMonth()
 {
     const QVariant kept = m_grid->currentKey();
-    m_rows = m_store.ofMonth(m_monthEdit->date());
+    fill(m_monthEdit->date(), false);
+    if (kept.isValid())
+        m_grid->chooseKey(kept);
+    updateButtons();
+}
+
+void RecallsScreen::refreshShown()
+{
+    if (!m_shownMonth.isValid())
+        return;
+    try {
+        fill(m_shownMonth, true);
+        showReasons();
+        updateButtons();
+    } catch (const std::exception&) {
+        // The list stays as shown; the next change (or a reconnect) reads it again.
+    }
+}
+
+bool RecallsScreen::touchesShownMonth(const QList<RowChange>& changes) const
+{
+    for (const RowChange& c : changes) {
+        if (c.table != QLatin1String("PATIENT_DETAILS"))
+            return true; // a month's recalls are few: any recall, call or reason reads them again
+        for (const RecallRow& r : m_rows) {
+            if (r.patientId == c.id)
+                return true;
+        }
+    }
+    return false;
+}
+
+void RecallsScreen::fill(const QDate& month, bool keepPlace)
+{
+    m_rows = m_store.ofMonth(month);
+    m_shownMonth = month;
     QList<GridRow> rows;
     rows.reserve(m_rows.size());
     for (const RecallRow& r : m_rows)
@@ -105,12 +156,12 @@ void RecallsScreen::showMonth()
                 r.lastAttemptDate.isValid() ? r.lastAttemptDate.toString(QStringLiteral("dd/MM/yyyy")) : QString(),
                 RecallStore::outcomeText(r.lastOutcome), r.noContact ? tr("Yes") : QString(),
                 RecallStore::statusText(r.status), r.notes}});
-    m_grid->setRows(rows);
-    if (kept.isValid())
-        m_grid->chooseKey(kept);
-    m_grid->captionLabel()->setText(tr("%n recall(s) due in %1", nullptr, int(m_rows.size()))
-                                        .arg(m_monthEdit->date().toString(QStringLiteral("MMMM yyyy"))));
-    updateButtons();
+    if (keepPlace)
+        m_grid->setRowsKeepingPlace(rows);
+    else
+        m_grid->setRows(rows);
+    m_grid->captionLabel()->setText(
+        tr("%n recall(s) due in %1", nullptr, int(m_rows.size())).arg(month.toString(QStringLiteral("MMMM yyyy"))));
 }
 
 const RecallRow* RecallsScreen::chosen() const
@@ -143,7 +194,8 @@ void RecallsScreen::noteAttempt(int outcome)
         if (m_store.recordAttempt(r->id, r->version, outcome, m_ctx.globals().employeeId)
             != sql::VersionedWrite::Written)
             warning(tr("Another workstation changed this recall since it was shown; the list now shows it as it is."));
-        showMonth();
+        fill(m_shownMonth, true);
+        updateButtons();
     });
 }
 
@@ -154,7 +206,8 @@ void RecallsScreen::toggleNoContact()
         return;
     if (m_store.setNoContact(r->id, r->version, !r->noContact) != sql::VersionedWrite::Written)
         warning(tr("Another workstation changed this recall since it was shown; the list now shows it as it is."));
-    showMonth();
+    fill(m_shownMonth, true);
+    updateButtons();
 }
 
 void RecallsScreen::printList()
@@ -173,9 +226,13 @@ void RecallsScreen::printList()
 
 void RecallsScreen::showReasons()
 {
+    const QList<RecallReason> reasons = m_store.reasons();
+    const QVariant kept = m_reasonList->currentData();
     m_reasonList->clear();
-    for (const RecallReason& r : m_store.reasons())
+    for (const RecallReason& r : reasons)
         m_reasonList->addItem(r.name, r.id);
+    if (kept.isValid())
+        m_reasonList->setCurrentIndex(std::max(0, m_reasonList->findData(kept)));
 }
 
 void RecallsScreen::addReason()

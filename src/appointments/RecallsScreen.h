@@ -1,7 +1,10 @@
 #pragma once
 
 #include "core/Screen.h"
+#include "data/ChangeFeed.h"
 #include "patients/RecallStore.h"
+
+#include <QDate>
 
 class QComboBox;
 class QDateEdit;
@@ -20,9 +23,15 @@ class RecallsScreen : public Screen {
     Q_OBJECT
 public:
     explicit RecallsScreen(AppContext& ctx, QWidget* parent = nullptr);
+    ~RecallsScreen() override;
 
 private:
     void showMonth();
+    // Reads the month shown and the reasons again, keeping the chosen recall, the scroll and
+    // what is typed: another workstation called, booked or changed a patient shown.
+    void refreshShown();
+    void fill(const QDate& month, bool keepPlace);
+    bool touchesShownMonth(const QList<RowChange>& changes) const;
     const RecallRow* chosen() const;
     void noteAttempt(int outcome);
     void toggleNoContact();
@@ -34,6 +43,7 @@ private:
 
     RecallStore m_store;
     QList<RecallRow> m_rows;
+    QDate m_shownMonth;
 
     QDateEdit* m_monthEdit;
     QPushButton* m_showButton;

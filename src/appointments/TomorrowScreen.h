@@ -2,6 +2,9 @@
 
 #include "appointments/DayListStore.h"
 #include "core/Screen.h"
+#include "data/ChangeFeed.h"
+
+#include <QSet>
 
 class QDateEdit;
 class QPushButton;
@@ -17,15 +20,23 @@ class TomorrowScreen : public Screen {
     Q_OBJECT
 public:
     explicit TomorrowScreen(AppContext& ctx, QWidget* parent = nullptr);
+    ~TomorrowScreen() override;
 
     QDate shownDay() const { return m_shown; }
 
 private:
     void showDay();
+    // Reads the day shown again, keeping the chosen row and the scroll (another workstation
+    // booked, moved or cancelled, or changed a patient or doctor shown).
+    void refreshShownDay();
+    void fill(const QDate& day, bool keepPlace);
+    bool touchesShownDay(const QList<RowChange>& changes) const;
     void printList();
 
     DayListStore m_store;
     QDate m_shown;
+    QSet<qint64> m_shownIds;
+    QSet<qint64> m_shownPatients;
     QDateEdit* m_dayEdit;
     QPushButton* m_showButton;
     QPushButton* m_printButton;

@@ -3,6 +3,7 @@
 #include "data/DbError.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QFile>
 #include <QStringList>
 
@@ -24,7 +25,7 @@ public:
             const QString why = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
             sqlite3_close(m_db);
             m_db = nullptr;
-            throw DbError(QStringLiteral("Cannot open %1: %2").arg(file, why));
+            throw DbError(QCoreApplication::translate("BackupDigest", "Cannot open %1: %2").arg(file, why));
         }
     }
     ~Connection() { sqlite3_close(m_db); }
@@ -201,14 +202,16 @@ void BackupDigest::verifyAndRemove(const QString& file)
         Statement exists(c, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?");
         sqlite3_bind_text(exists.get(), 1, table.constData(), int(table.size()), SQLITE_TRANSIENT);
         if (!exists.next() || sqlite3_column_int(exists.get(), 0) != 1)
-            throw DbError(QStringLiteral("The backup carries no digest of its content, so it cannot be checked."));
+            throw DbError(QCoreApplication::translate(
+                "BackupDigest", "The backup carries no digest of its content, so it cannot be checked."));
         Statement s(c, "SELECT sha256 FROM " + table);
         while (s.next())
             stored << QByteArray(
                 reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0)), sqlite3_column_bytes(s.get(), 0));
     }
     if (stored.size() != 1 || stored.first() != contentDigest(c))
-        throw DbError(QStringLiteral("The backup is damaged: its content does not match its digest."));
+        throw DbError(QCoreApplication::translate(
+            "BackupDigest", "The backup is damaged: its content does not match its digest."));
     c.exec(QByteArray("DROP TABLE " + table).constData());
 }
 

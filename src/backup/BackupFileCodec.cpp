@@ -311,8 +311,7 @@ bool BackupFileCodec::streamFile(
     // A device or pipe named as the destination would be replaced by a file holding the result.
     const QString notRegular = halvern::files::outputProblem(destinationFile);
     if (!notRegular.isEmpty())
-        return fail(
-            FileAccessNumber, source, QStringLiteral("Path/File access error (") + notRegular + QLatin1Char(')'));
+        return fail(FileAccessNumber, source, tr("Path/File access error (") + notRegular + QLatin1Char(')'));
     FileBuffer in;
     if (!readWhole(sourceFile, source, in))
         return false;

@@ -90,7 +90,7 @@ public:
         : m_dir(base + u'/' + prefix + QStringLiteral("-XXXXXX"))
     {
         if (!m_dir.isValid())
-            throw DbError(QStringLiteral("Cannot create a working folder: %1").arg(m_dir.errorString()));
+            throw DbError(DatabaseBackup::tr("Cannot create a working folder: %1").arg(m_dir.errorString()));
         m_lock = std::make_unique<QLockFile>(m_dir.filePath(workLockName));
         // Only a dead owner makes a lock stale, however long the work takes.
         m_lock->setStaleLockTime(0);
@@ -217,11 +217,10 @@ void DatabaseBackup::checkStructure(const QSqlDatabase& backup)
         if (!changed.isEmpty())
             break;
     }
-    const QString first = !changed.isEmpty() ? QStringLiteral("it defines %1 otherwise").arg(changed)
-        : !extra.isEmpty()                   ? QStringLiteral("it has %1").arg(telling(extra))
-                                             : QStringLiteral("it lacks %1").arg(telling(missing));
-    throw DbError(
-        QStringLiteral("The backup's tables do not match this program's (%1); nothing was restored.").arg(first));
+    const QString first = !changed.isEmpty() ? tr("it defines %1 otherwise").arg(changed)
+        : !extra.isEmpty()                   ? tr("it has %1").arg(telling(extra))
+                                             : tr("it lacks %1").arg(telling(missing));
+    throw DbError(tr("The backup's tables do not match this program's (%1); nothing was restored.").arg(first));
 }
 
 DatabaseBackup::DatabaseBackup(const DatabaseUrl& live, const DataFolder& folder, QObject* parent)
@@ -299,7 +298,7 @@ QString DatabaseBackup::workFolder() const
 {
     const QString base = m_folder.root().isEmpty() ? QDir::tempPath() : m_folder.databaseFolder();
     if (!files::makePrivateFolder(base))
-        throw DbError(QStringLiteral("Cannot create the folder %1.").arg(base));
+        throw DbError(tr("Cannot create the folder %1.").arg(base));
     return base;
 }
 
@@ -308,7 +307,7 @@ void DatabaseBackup::makeSnapshot(const QString& file) const
     if (m_live.engine == Engine::SQLite) {
         // Opening a missing file would make an empty database and back that up.
         if (!QFileInfo(m_live.sqliteFile).isFile())
-            throw DbError(QStringLiteral("There is no database at %1.").arg(m_live.sqliteFile));
+            throw DbError(tr("There is no database at %1.").arg(m_live.sqliteFile));
         OwnConnection live(m_live);
         recordBackup(live.db());
         SqlitePages::copyToFile(live.db(), file);
@@ -350,20 +349,20 @@ void DatabaseBackup::checkBackup(const QString& file) const
         OwnConnection backup(sqliteFileUrl(file));
         SqlitePages::checkIntegrity(backup.db());
     } catch (const DbError& e) {
-        throw DbError(QStringLiteral("The backup file does not hold a sound database (%1).").arg(e.message()));
+        throw DbError(tr("The backup file does not hold a sound database (%1).").arg(e.message()));
     }
     try {
         BackupDigest::verifyAndRemove(file);
     } catch (const DbError& e) {
-        throw DbError(QStringLiteral("The backup cannot be restored: %1").arg(e.message()));
+        throw DbError(tr("The backup cannot be restored: %1").arg(e.message()));
     }
     OwnConnection backup(sqliteFileUrl(file));
     const int version = Schema::currentVersion(backup.db());
     if (version == 0 || !Schema::looksLikeClinicDatabase(backup.db()))
-        throw DbError(QStringLiteral("The backup file does not hold a clinic database."));
+        throw DbError(tr("The backup file does not hold a clinic database."));
     if (version > Schema::latestVersion())
-        throw DbError(QStringLiteral("The backup was made by a newer version of Halvern (schema %1); "
-                                     "this program knows schema %2.")
+        throw DbError(tr("The backup was made by a newer version of Halvern (schema %1); "
+                         "this program knows schema %2.")
                           .arg(version)
                           .arg(Schema::latestVersion()));
     // An older backup is brought up to date here, on the decoded copy, before it goes live.
@@ -390,7 +389,7 @@ QString DatabaseBackup::keepPrevious(const QString& workCopy) const
     // never replaces a file.
     const QString name = previousDatabaseName(workFolder(), QDateTime::currentDateTime());
     if (!QFile::rename(workCopy, name))
-        throw DbError(QStringLiteral("Cannot keep the previous database as %1.").arg(name));
+        throw DbError(tr("Cannot keep the previous database as %1.").arg(name));
     return name;
 }
 
@@ -482,19 +481,19 @@ DatabaseBackup::Outcome DatabaseBackup::restore(const QString& file)
 void DatabaseBackup::migrate(const DatabaseUrl& from, const DatabaseUrl& to)
 {
     if (sameDatabase(from, to))
-        throw DbError(QStringLiteral("%1 is the clinic's own database; choose another target.").arg(to.display()));
+        throw DbError(tr("%1 is the clinic's own database; choose another target.").arg(to.display()));
     if (from.engine == Engine::SQLite && !QFileInfo(from.sqliteFile).isFile())
-        throw DbError(QStringLiteral("There is no database at %1.").arg(from.sqliteFile));
+        throw DbError(tr("There is no database at %1.").arg(from.sqliteFile));
     OwnConnection source(from);
     if (!Schema::looksLikeClinicDatabase(source.db()))
-        throw DbError(QStringLiteral("%1 holds no clinic database.").arg(from.display()));
+        throw DbError(tr("%1 holds no clinic database.").arg(from.display()));
     Schema::migrate(source.db());
 
     OwnConnection target(to);
     if (Schema::looksLikeClinicDatabase(target.db())) {
         Schema::migrate(target.db());
         if (TableCopier::holdsData(target.db()))
-            throw DbError(QStringLiteral("%1 already holds clinic data; nothing was copied.").arg(to.display()));
+            throw DbError(tr("%1 already holds clinic data; nothing was copied.").arg(to.display()));
     } else {
         // Makes the tables of an empty database; one with tables of another program is refused.
         Schema::migrate(target.db());

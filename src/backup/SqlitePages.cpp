@@ -3,6 +3,7 @@
 #include "data/DbError.h"
 #include "data/PrivateFiles.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSqlDriver>
@@ -23,10 +24,12 @@ sqlite3* handleOf(const QSqlDatabase& db)
 {
     const QVariant v = db.driver() ? db.driver()->handle() : QVariant();
     if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
-        throw DbError(QStringLiteral("The database %1 is not an SQLite database.").arg(db.databaseName()));
+        throw DbError(QCoreApplication::translate("SqlitePages", "The database %1 is not an SQLite database.")
+                          .arg(db.databaseName()));
     sqlite3* handle = *static_cast<sqlite3* const*>(v.constData());
     if (!handle)
-        throw DbError(QStringLiteral("The database %1 is not open.").arg(db.databaseName()));
+        throw DbError(
+            QCoreApplication::translate("SqlitePages", "The database %1 is not open.").arg(db.databaseName()));
     return handle;
 }
 
@@ -42,7 +45,7 @@ public:
             const QString why = m_db ? messageOf(m_db) : QString::fromUtf8(sqlite3_errstr(rc));
             sqlite3_close(m_db);
             m_db = nullptr;
-            throw DbError(QStringLiteral("Cannot open %1: %2").arg(file, why));
+            throw DbError(QCoreApplication::translate("SqlitePages", "Cannot open %1: %2").arg(file, why));
         }
         sqlite3_busy_timeout(m_db, 10000);
     }
@@ -62,7 +65,7 @@ void copyPages(sqlite3* from, sqlite3* to, const QString& what)
 {
     sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");
     if (!backup)
-        throw DbError(QStringLiteral("Cannot copy %1: %2").arg(what, messageOf(to)));
+        throw DbError(QCoreApplication::translate("SqlitePages", "Cannot copy %1: %2").arg(what, messageOf(to)));
     int rc = SQLITE_OK;
     QElapsedTimer waited;
     waited.start();
@@ -76,7 +79,7 @@ void copyPages(sqlite3* from, sqlite3* to, const QString& what)
     sqlite3_backup_finish(backup);
     if (rc != SQLITE_DONE) {
         const QString why = sqlite3_errcode(to) != SQLITE_OK ? messageOf(to) : QString::fromUtf8(sqlite3_errstr(rc));
-        throw DbError(QStringLiteral("Cannot copy %1: %2").arg(what, why));
+        throw DbError(QCoreApplication::translate("SqlitePages", "Cannot copy %1: %2").arg(what, why));
     }
 }
 
@@ -91,16 +94,16 @@ void SqlitePages::copyToFile(const QSqlDatabase& source, const QString& file)
     QFile::remove(file);
     // A copy of the clinic is the owner's alone from its first byte.
     if (!files::createPrivate(file))
-        throw DbError(QStringLiteral("Cannot create %1.").arg(file));
+        throw DbError(QCoreApplication::translate("SqlitePages", "Cannot create %1.").arg(file));
     RawConnection to(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-    copyPages(from, to.get(), QStringLiteral("the database into %1").arg(file));
+    copyPages(from, to.get(), QCoreApplication::translate("SqlitePages", "the database into %1").arg(file));
 }
 
 void SqlitePages::copyFromFile(const QString& file, const QSqlDatabase& target)
 {
     sqlite3* to = handleOf(target);
     RawConnection from(file, SQLITE_OPEN_READONLY);
-    copyPages(from.get(), to, QStringLiteral("%1 into the database").arg(file));
+    copyPages(from.get(), to, QCoreApplication::translate("SqlitePages", "%1 into the database").arg(file));
 }
 
 QString SqlitePages::journalMode(const QSqlDatabase& db)
@@ -120,7 +123,8 @@ void SqlitePages::setJournalMode(const QString& file, const QString& mode)
     RawConnection db(file, SQLITE_OPEN_READWRITE);
     const QByteArray statement = "PRAGMA journal_mode = " + mode.toLatin1();
     if (sqlite3_exec(db.get(), statement.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
-        throw DbError(QStringLiteral("Cannot set the journal mode of %1: %2").arg(file, messageOf(db.get())));
+        throw DbError(QCoreApplication::translate("SqlitePages", "Cannot set the journal mode of %1: %2")
+                          .arg(file, messageOf(db.get())));
 }
 
 void SqlitePages::checkIntegrity(const QSqlDatabase& db)

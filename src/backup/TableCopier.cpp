@@ -6,6 +6,7 @@
 #include "data/Schema.h"
 #include "data/Sql.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSqlError>
@@ -36,7 +37,7 @@ const QString& checkedName(const QString& name)
 {
     static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     if (!identifier.match(name).hasMatch())
-        throw DbError(QStringLiteral("The column name \"%1\" is not valid.").arg(name));
+        throw DbError(QCoreApplication::translate("TableCopier", "The column name \"%1\" is not valid.").arg(name));
     return name;
 }
 
@@ -47,9 +48,12 @@ QVector<Column> columnsOf(const QSqlDatabase& source, const QSqlDatabase& target
     const QSqlRecord from = source.record(table);
     const QSqlRecord to = target.record(table);
     if (from.isEmpty())
-        throw DbError(QStringLiteral("The table %1 is missing from the database being copied.").arg(table));
+        throw DbError(
+            QCoreApplication::translate("TableCopier", "The table %1 is missing from the database being copied.")
+                .arg(table));
     if (to.isEmpty())
-        throw DbError(QStringLiteral("The table %1 is missing from the target database.").arg(table));
+        throw DbError(
+            QCoreApplication::translate("TableCopier", "The table %1 is missing from the target database.").arg(table));
     QVector<Column> columns;
     for (int i = 0; i < from.count(); ++i) {
         const QString name = from.fieldName(i);
@@ -59,7 +63,9 @@ QVector<Column> columnsOf(const QSqlDatabase& source, const QSqlDatabase& target
                 match = to.fieldName(j);
         }
         if (match.isEmpty())
-            throw DbError(QStringLiteral("The column %1.%2 has no place in the target database.").arg(table, name));
+            throw DbError(
+                QCoreApplication::translate("TableCopier", "The column %1.%2 has no place in the target database.")
+                    .arg(table, name));
         columns.append({checkedName(name), checkedName(match)});
     }
     return columns;
@@ -214,13 +220,15 @@ void copyTable(const QSqlDatabase& source, const QSqlDatabase& target, const QSt
     QSqlQuery read(source);
     read.setForwardOnly(true);
     if (!read.exec(QStringLiteral("SELECT %1 FROM %2").arg(from.join(QStringLiteral(", ")), table)))
-        throw DbError(QStringLiteral("Cannot read the table %1: %2").arg(table, errorText(read)));
+        throw DbError(
+            QCoreApplication::translate("TableCopier", "Cannot read the table %1: %2").arg(table, errorText(read)));
 
     const int n = int(columns.size());
     const int rowsPerStatement = std::max(1, valuesPerStatement(target) / n);
     QSqlQuery full(target);
     if (!full.prepare(insertStatement(table, to, rowsPerStatement)))
-        throw DbError(QStringLiteral("Cannot write the table %1: %2").arg(table, errorText(full)));
+        throw DbError(
+            QCoreApplication::translate("TableCopier", "Cannot write the table %1: %2").arg(table, errorText(full)));
     QVariantList pending;
     pending.reserve(rowsPerStatement * n);
     auto write = [&] {
@@ -230,11 +238,13 @@ void copyTable(const QSqlDatabase& source, const QSqlDatabase& target, const QSt
         QSqlQuery partial(target);
         QSqlQuery& q = rows == rowsPerStatement ? full : partial;
         if (&q == &partial && !partial.prepare(insertStatement(table, to, rows)))
-            throw DbError(QStringLiteral("Cannot write the table %1: %2").arg(table, errorText(partial)));
+            throw DbError(QCoreApplication::translate("TableCopier", "Cannot write the table %1: %2")
+                              .arg(table, errorText(partial)));
         for (int i = 0; i < pending.size(); ++i)
             q.bindValue(i, pending.at(i));
         if (!q.exec())
-            throw DbError(QStringLiteral("Cannot copy a row of the table %1: %2").arg(table, errorText(q)));
+            throw DbError(QCoreApplication::translate("TableCopier", "Cannot copy a row of the table %1: %2")
+                              .arg(table, errorText(q)));
         pending.clear();
     };
     while (read.next()) {
@@ -244,7 +254,8 @@ void copyTable(const QSqlDatabase& source, const QSqlDatabase& target, const QSt
             write();
     }
     if (read.lastError().isValid())
-        throw DbError(QStringLiteral("Cannot read the table %1: %2").arg(table, errorText(read)));
+        throw DbError(
+            QCoreApplication::translate("TableCopier", "Cannot read the table %1: %2").arg(table, errorText(read)));
     write();
 }
 

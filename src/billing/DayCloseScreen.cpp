@@ -3,6 +3,7 @@
 #include "core/ReportFormula.h"
 #include "core/ReportRequest.h"
 #include "core/ScreenKeys.h"
+#include "data/ChangeWatch.h"
 #include "ui/widgets/FormKit.h"
 #include "ui/widgets/RecordGrid.h"
 
@@ -60,7 +61,10 @@ DayCloseScreen::DayCloseScreen(AppContext& ctx, QWidget* parent)
     m_stateLabel->setObjectName(QStringLiteral("lbl_close_state"));
 
     m_linesGrid = new RecordGrid(tr("The day's figures"),
-        {tr("Part"), tr("Name"), tr("Day"), tr("Count"), tr("Net Fee"), tr("Paid"), tr("Balance")});
+        {QT_TRANSLATE_NOOP("halvern::RecordGrid", "Part"), QT_TRANSLATE_NOOP("halvern::RecordGrid", "Name"),
+            QT_TRANSLATE_NOOP("halvern::RecordGrid", "Day"), QT_TRANSLATE_NOOP("halvern::RecordGrid", "Count"),
+            QT_TRANSLATE_NOOP("halvern::RecordGrid", "Net Fee"), QT_TRANSLATE_NOOP("halvern::RecordGrid", "Paid"),
+            QT_TRANSLATE_NOOP("halvern::RecordGrid", "Balance")});
     m_linesGrid->setObjectName(QStringLiteral("grd_close_lines"));
     m_linesGrid->setColumnTypes({CellType::Text, CellType::Text, CellType::Date, CellType::Number, CellType::Money,
                                     CellType::Money, CellType::Money},
@@ -70,11 +74,16 @@ DayCloseScreen::DayCloseScreen(AppContext& ctx, QWidget* parent)
     const int widths[] = {210, 220, 90, 60, 100, 100, 100};
     for (int c = 0; c < int(std::size(widths)); ++c)
         m_linesGrid->table()->setColumnWidth(c, widths[c]);
-    m_unbilledGrid = new RecordGrid(tr("Visits without an invoice"), {tr("Doctor"), tr("Time"), tr("Patient")});
+    m_unbilledGrid = new RecordGrid(tr("Visits without an invoice"),
+        {QT_TRANSLATE_NOOP("halvern::RecordGrid", "Doctor"), QT_TRANSLATE_NOOP("halvern::RecordGrid", "Time"),
+            QT_TRANSLATE_NOOP("halvern::RecordGrid", "Patient")});
     m_unbilledGrid->setObjectName(QStringLiteral("grd_unbilled"));
     m_closesGrid = new RecordGrid(tr("Days closed"),
-        {tr("Z #"), tr("Day"), tr("Closed at"), tr("By"), tr("Invoices"), tr("Net Fee"), tr("Paid"), tr("Balance"),
-            tr("Corrections")});
+        {QT_TRANSLATE_NOOP("halvern::RecordGrid", "Z #"), QT_TRANSLATE_NOOP("halvern::RecordGrid", "Day"),
+            QT_TRANSLATE_NOOP("halvern::RecordGrid", "Closed at"), QT_TRANSLATE_NOOP("halvern::RecordGrid", "By"),
+            QT_TRANSLATE_NOOP("halvern::RecordGrid", "Invoices"), QT_TRANSLATE_NOOP("halvern::RecordGrid", "Net Fee"),
+            QT_TRANSLATE_NOOP("halvern::RecordGrid", "Paid"), QT_TRANSLATE_NOOP("halvern::RecordGrid", "Balance"),
+            QT_TRANSLATE_NOOP("halvern::RecordGrid", "Corrections")});
     m_closesGrid->setObjectName(QStringLiteral("grd_closes"));
     m_closesGrid->setColumnTypes({CellType::Number, CellType::Date, CellType::Text, CellType::Text, CellType::Number,
                                      CellType::Money, CellType::Money, CellType::Money, CellType::Number},
@@ -113,6 +122,11 @@ DayCloseScreen::DayCloseScreen(AppContext& ctx, QWidget* parent)
     connect(m_closesGrid, &RecordGrid::rowChosen, this,
         [this](const QVariant& key) { guarded([&] { closeChosen(key); }); });
 
+    auto* watch = new ChangeWatch(ctx.db(),
+        {QStringLiteral("INVOICES"), QStringLiteral("APPOINTMENTS"), QStringLiteral("DAY_CLOSES")}, 300, this);
+    watch->setRelevance([this](const QList<RowChange>& changes) { return touchesShownDay(changes); });
+    connect(watch, &ChangeWatch::due, this, &DayCloseScreen::refreshShown);
+
     m_dayEdit->setDate(QDate::currentDate());
     guarded([&] {
         showDay();
@@ -120,7 +134,12 @@ DayCloseScreen::DayCloseScreen(AppContext& ctx, QWidget* parent)
     });
 }
 
-void DayCloseScreen::showLines(const QList<CloseLine>& lines, int invoices, Money charge, Money paid, Money balance)
+// The date box loses the focus while the children go, after this class's part is gone: it must
+// not reach the handlers any more.
+DayCloseScreen::~DayCloseScreen() { disconnect(m_dayEdit, nullptr, this, nullptr); }
+
+void DayCloseScreen::showLines(
+    const QList<CloseLine>& lines, int invoices, Money charge, Money paid, Money balance, bool keepPlace)
 {
     // Each part with its lines and a subtotal, then the day's grand total. Keys: line
     // number (subtotals and the total have none).
@@ -152,28 +171,65 @@ void DayCloseScreen::showLines(const QList<CloseLine>& lines, int invoices, Mone
     rows.append({QVariant(),
         {tr("Grand total"), tr("Invoices of the day"), QString(), QString::number(invoices), charge.toString(),
             paid.toString(), balance.toString()}});
-    m_linesGrid->setRows(rows);
+    if (keepPlace)
+        m_linesGrid->setRowsKeepingPlace(rows);
+    else
+        m_linesGrid->setRows(rows);
 }
 
-void DayCloseScreen::showDay()
+void DayCloseScreen::showDay() { fill(m_dayEdit->date(), false); }
+
+void DayCloseScreen::refreshShown()
 {
-    const QDate day = m_dayEdit->date();
+    if (!m_shownDay.isValid())
+        return;
+    try {
+        fill(m_shownDay, true);
+        showStoredCloses(true);
+    } catch (const std::exception&) {
+        // The figures stay as shown; the next change (or a reconnect) reads them again.
+    }
+}
+
+bool DayCloseScreen::touchesShownDay(const QList<RowChange>& changes) const
+{
+    QList<qint64> unseen;
+    for (const RowChange& c : changes) {
+        if (c.table != QLatin1String("APPOINTMENTS"))
+            return true; // any invoice may be the day's or a correction of a closed one
+        if (m_shownVisits.contains(c.id))
+            return true;
+        if (!c.deleted)
+            unseen.append(c.id);
+    }
+    return !unseen.isEmpty() && m_shownDay.isValid() && m_store.anyVisitOn(unseen, m_shownDay);
+}
+
+void DayCloseScreen::fill(const QDate& day, bool keepPlace)
+{
     m_shownClose = m_store.closeOf(day);
     const DaySummary live = m_store.summary(day);
     QList<GridRow> unbilled;
-    for (const UnbilledVisit& v : live.unbilled)
+    m_shownVisits.clear();
+    for (const UnbilledVisit& v : live.unbilled) {
         unbilled.append({v.appointmentId, {v.doctor, v.time, v.patient}});
-    m_unbilledGrid->setRows(unbilled);
+        m_shownVisits.append(v.appointmentId);
+    }
+    if (keepPlace)
+        m_unbilledGrid->setRowsKeepingPlace(unbilled);
+    else
+        m_unbilledGrid->setRows(unbilled);
+    m_shownDay = day;
     if (m_shownClose) {
         // A closed day shows what was stored, not what its invoices say today.
         const DayClose& c = *m_shownClose;
-        showLines(m_store.linesOf(c.id), c.invoices, c.charge, c.paid, c.balance);
+        showLines(m_store.linesOf(c.id), c.invoices, c.charge, c.paid, c.balance, keepPlace);
         m_stateLabel->setText(tr("Closed: Z %1, %2 by %3")
                                   .arg(c.zNumber)
                                   .arg(QLocale().toString(c.closedAt, QLocale::ShortFormat),
                                       c.closedBy.isEmpty() ? tr("nobody logged in") : c.closedBy));
     } else {
-        showLines(live.lines, live.invoices, live.charge, live.paid, live.balance);
+        showLines(live.lines, live.invoices, live.charge, live.paid, live.balance, keepPlace);
         m_stateLabel->setText(
             day > QDate::currentDate() ? tr("Not closed: the day has not come yet") : tr("Not closed yet"));
     }
@@ -220,7 +276,7 @@ void DayCloseScreen::printClose()
     showReport(request);
 }
 
-void DayCloseScreen::showStoredCloses()
+void DayCloseScreen::showStoredCloses(bool keepPlace)
 {
     QList<GridRow> rows;
     for (const DayClose& c : m_store.closes())
@@ -228,7 +284,10 @@ void DayCloseScreen::showStoredCloses()
             {QString::number(c.zNumber), shortDate(c.day), QLocale().toString(c.closedAt, QLocale::ShortFormat),
                 c.closedBy, QString::number(c.invoices), c.charge.toString(), c.paid.toString(), c.balance.toString(),
                 QString::number(c.corrections)}});
-    m_closesGrid->setRows(rows);
+    if (keepPlace)
+        m_closesGrid->setRowsKeepingPlace(rows);
+    else
+        m_closesGrid->setRows(rows);
 }
 
 void DayCloseScreen::closeChosen(const QVariant& key)

@@ -2,6 +2,7 @@
 
 #include "billing/DayCloseStore.h"
 #include "core/Screen.h"
+#include "data/ChangeFeed.h"
 
 #include <optional>
 
@@ -22,17 +23,26 @@ class DayCloseScreen : public Screen {
     Q_OBJECT
 public:
     explicit DayCloseScreen(AppContext& ctx, QWidget* parent = nullptr);
+    ~DayCloseScreen() override;
 
 private:
     void showDay();
-    void showLines(const QList<CloseLine>& lines, int invoices, Money charge, Money paid, Money balance);
+    // Reads the day shown and the closes again, keeping each list's chosen row and scroll:
+    // another workstation invoiced, booked or closed a day.
+    void refreshShown();
+    void fill(const QDate& day, bool keepPlace);
+    bool touchesShownDay(const QList<RowChange>& changes) const;
+    void showLines(
+        const QList<CloseLine>& lines, int invoices, Money charge, Money paid, Money balance, bool keepPlace);
     void closeTheDay();
     void printClose();
-    void showStoredCloses();
+    void showStoredCloses(bool keepPlace = false);
     void closeChosen(const QVariant& key);
 
     DayCloseStore m_store;
     std::optional<DayClose> m_shownClose; // the stored close of the day shown
+    QDate m_shownDay;
+    QList<qint64> m_shownVisits; // the unbilled appointments listed
 
     QDateEdit* m_dayEdit;
     QPushButton* m_showButton;

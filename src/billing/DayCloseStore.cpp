@@ -248,6 +248,13 @@ std::optional<DayClose> DayCloseStore::closeOf(const QDate& day) const
     return rows.first();
 }
 
+bool DayCloseStore::anyVisitOn(const QList<qint64>& appointmentIds, const QDate& day) const
+{
+    return sql::existsAmong(m_db,
+        QStringLiteral("SELECT appId FROM APPOINTMENTS WHERE app_date >= ? AND app_date < ? AND appId IN (%1)"),
+        {day, day.addDays(1)}, appointmentIds);
+}
+
 QList<CloseLine> DayCloseStore::linesOf(qint64 closeId) const
 {
     QSqlQuery q = sql::exec(m_db,

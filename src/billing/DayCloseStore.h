@@ -92,6 +92,9 @@ public:
     // The stored closes, newest first.
     QList<DayClose> closes(int limit = 500) const;
     std::optional<DayClose> closeOf(const QDate& day) const;
+    // Whether any of these appointments is a visit of `day` (the screen asks about rows
+    // another workstation changed).
+    bool anyVisitOn(const QList<qint64>& appointmentIds, const QDate& day) const;
     // The lines of a stored close as they were when it was made.
     QList<CloseLine> linesOf(qint64 closeId) const;
 

@@ -106,8 +106,11 @@ void InsuranceCompaniesScreen::createLayout()
     fields->addLayout(form::buttonRow({m_addButton, m_editButton, m_saveButton, m_printButton}), 6, 0, 1, 5);
 
     m_companyGrid = new RecordGrid(tr("INSURANCE COMPANIES"),
-        {tr("Company Name"), tr("Contact Name"), tr("Mobile "), tr("Phone "), tr("Fax "), tr("Email"),
-            tr("State/Province")});
+        {QT_TRANSLATE_NOOP("halvern::RecordGrid", "Company Name"),
+            QT_TRANSLATE_NOOP("halvern::RecordGrid", "Contact Name"),
+            QT_TRANSLATE_NOOP("halvern::RecordGrid", "Mobile "), QT_TRANSLATE_NOOP("halvern::RecordGrid", "Phone "),
+            QT_TRANSLATE_NOOP("halvern::RecordGrid", "Fax "), QT_TRANSLATE_NOOP("halvern::RecordGrid", "Email"),
+            QT_TRANSLATE_NOOP("halvern::RecordGrid", "State/Province")});
     m_companyGrid->setObjectName(QStringLiteral("Ins_datagrid"));
     const int widths[] = {200, 150, 100, 100, 100, 170};
     for (int c = 0; c < int(std::size(widths)); ++c)

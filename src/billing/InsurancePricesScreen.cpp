@@ -88,8 +88,10 @@ void InsurancePricesScreen::createLayout()
     searchFields->setColumnStretch(1, 1);
     searchFields->setRowStretch(4, 1);
 
-    m_priceGrid
-        = new RecordGrid(QString(), {tr("No"), tr("Speciality"), tr("Treatment Name"), tr("Insurance"), tr("Price")});
+    m_priceGrid = new RecordGrid(QString(),
+        {QT_TRANSLATE_NOOP("halvern::RecordGrid", "No"), QT_TRANSLATE_NOOP("halvern::RecordGrid", "Speciality"),
+            QT_TRANSLATE_NOOP("halvern::RecordGrid", "Treatment Name"),
+            QT_TRANSLATE_NOOP("halvern::RecordGrid", "Insurance"), QT_TRANSLATE_NOOP("halvern::RecordGrid", "Price")});
     m_priceGrid->setObjectName(QStringLiteral("MSHFlexGrid1"));
     m_priceGrid->setColumnTypes({CellType::Number, CellType::Text, CellType::Text, CellType::Text, CellType::Money});
     m_priceGrid->captionLabel()->hide();
@@ -378,7 +380,7 @@ void InsurancePricesScreen::printPrices()
             selection.equals(QStringLiteral("patient_insurances.insid"), codeOf(m_searchCompanyCombo));
         ReportRequest request;
         request.templateName = QStringLiteral("CRT_INS_PRICE.rpt");
-        request.title = QStringLiteral("INSURANCE PRICES");
+        request.title = tr("INSURANCE PRICES");
         request.formulas = {formula::assignText(QStringLiteral("clinic_name"), m_ctx.globals().clinicName)};
         request.selection = selection.toString();
         request.maximised = true;

@@ -1,5 +1,6 @@
 #include "billing/InvoiceFees.h"
 
+#include <QCoreApplication>
 #include <cmath>
 
 namespace halvern {
@@ -35,13 +36,13 @@ QString paymentStatusText(PaymentStatus status)
 {
     switch (status) {
     case PaymentStatus::Paid:
-        return QStringLiteral("Paid");
+        return QCoreApplication::translate("InvoiceFees", "Paid");
     case PaymentStatus::PartiallyPaid:
-        return QStringLiteral("Partially Paid");
+        return QCoreApplication::translate("InvoiceFees", "Partially Paid");
     case PaymentStatus::Unpaid:
-        return QStringLiteral("Unpaid");
+        return QCoreApplication::translate("InvoiceFees", "Unpaid");
     case PaymentStatus::AdvancePayment:
-        return QStringLiteral("Advance Payment");
+        return QCoreApplication::translate("InvoiceFees", "Advance Payment");
     case PaymentStatus::None:
         break;
     }
@@ -109,10 +110,12 @@ std::optional<Money> leadingAmount(const QString& text)
 std::optional<DiscountRefusal> refuseDiscount(Percent typed, int discountLimit)
 {
     if (discountLimit <= 0)
-        return DiscountRefusal {QStringLiteral("You are not authorised to enter the discount"), Percent()};
+        return DiscountRefusal {
+            QCoreApplication::translate("InvoiceFees", "You are not authorised to enter the discount"), Percent()};
     if (typed > Percent::fromWhole(discountLimit))
         return DiscountRefusal {
-            QStringLiteral("Your discount limit is %1 %").arg(discountLimit), Percent::fromWhole(discountLimit)};
+            QCoreApplication::translate("InvoiceFees", "Your discount limit is %1 %").arg(discountLimit),
+            Percent::fromWhole(discountLimit)};
     return std::nullopt;
 }
 

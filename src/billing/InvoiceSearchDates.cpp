@@ -1,5 +1,7 @@
 #include "billing/InvoiceSearchDates.h"
 
+#include <QCoreApplication>
+
 namespace halvern {
 
 namespace {
@@ -23,18 +25,19 @@ int daysIn(int month, const QString& yearText)
 // Empty when the boxes hold a day of the calendar; else the message.
 QString checkDate(const DateBoxes& b, const QString& side, QDate& date)
 {
-    const QString Side = side == QLatin1String("From") ? QStringLiteral("From") : QStringLiteral("To");
+    const QString Side = side == QLatin1String("From") ? QCoreApplication::translate("InvoiceSearchDates", "From")
+                                                       : QCoreApplication::translate("InvoiceSearchDates", "To");
     if (b.day.trimmed().isEmpty())
-        return QStringLiteral("Please select %1 Day").arg(Side);
+        return QCoreApplication::translate("InvoiceSearchDates", "Please select %1 Day").arg(Side);
     if (b.month.trimmed().isEmpty())
-        return QStringLiteral("Please select %1 Month").arg(Side);
+        return QCoreApplication::translate("InvoiceSearchDates", "Please select %1 Month").arg(Side);
     const int month = monthNumber(b.month);
     const std::optional<int> day = number(b.day);
     if (month == 0 || !day || *day < 1 || *day > daysIn(month, b.year))
-        return QStringLiteral("%1 Month Days are exceeded the limit").arg(Side);
+        return QCoreApplication::translate("InvoiceSearchDates", "%1 Month Days are exceeded the limit").arg(Side);
     const std::optional<int> year = number(b.year);
     if (b.year.trimmed().isEmpty() || !year || *year < 1 || *year > 9999)
-        return QStringLiteral("Please select %1 Year").arg(Side);
+        return QCoreApplication::translate("InvoiceSearchDates", "Please select %1 Year").arg(Side);
     date = QDate(*year, month, *day);
     return {};
 }
@@ -50,16 +53,20 @@ SearchRange checkSearchRange(const DateBoxes& from, const DateBoxes& to)
 {
     SearchRange r;
     // Every box of the from-date is checked before the to-date, as the panel reads.
-    if (QString m = checkDate(from, QStringLiteral("From"), r.from); !m.isEmpty())
+    if (QString m = checkDate(from, QCoreApplication::translate("InvoiceSearchDates", "From"), r.from); !m.isEmpty())
         return {{}, {}, m};
-    if (QString m = checkDate(to, QStringLiteral("To"), r.to); !m.isEmpty())
+    if (QString m = checkDate(to, QCoreApplication::translate("InvoiceSearchDates", "To"), r.to); !m.isEmpty())
         return {{}, {}, m};
     if (r.to.year() == r.from.year() && r.to.month() == r.from.month() && r.to.day() < r.from.day())
-        return {{}, {}, QStringLiteral("To day should be greater than or equal to From day")};
+        return {{}, {},
+            QCoreApplication::translate("InvoiceSearchDates", "To day should be greater than or equal to From day")};
     if (r.to.year() == r.from.year() && r.to.month() < r.from.month())
-        return {{}, {}, QStringLiteral("To Month should be greater than or equal to From month")};
+        return {{}, {},
+            QCoreApplication::translate(
+                "InvoiceSearchDates", "To Month should be greater than or equal to From month")};
     if (r.to.year() < r.from.year())
-        return {{}, {}, QStringLiteral("To Year should be greater than or equal to From year")};
+        return {{}, {},
+            QCoreApplication::translate("InvoiceSearchDates", "To Year should be greater than or equal to From year")};
     return r;
 }
 

@@ -5,6 +5,7 @@
 #include "data/Sql.h"
 #include "data/Transaction.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QSqlQuery>
 
@@ -40,7 +41,7 @@ QString insuranceNoOf(const QString& typed) { return typed.trimmed().isEmpty() ?
 void requireAtMostNine(const InvoiceDraft& d)
 {
     if (d.treatmentIds.size() > InvoiceStore::maxTreatments)
-        throw DbError(QStringLiteral("An invoice holds at most nine treatments."));
+        throw DbError(QCoreApplication::translate("InvoiceStore", "An invoice holds at most nine treatments."));
 }
 
 } // namespace
@@ -209,8 +210,9 @@ void InvoiceStore::markInvoiced(qint64 appointmentId)
         {appointmentId});
     if (q.numRowsAffected() == 0
         && sql::exists(m_db, QStringLiteral("SELECT appId FROM APPOINTMENTS WHERE appId = ?"), {appointmentId}))
-        throw DbError(QStringLiteral("This appointment has already been invoiced; its invoice can be found"
-                                     " in the list and changed with Edit."));
+        throw DbError(QCoreApplication::translate("InvoiceStore",
+            "This appointment has already been invoiced; its invoice can be found"
+            " in the list and changed with Edit."));
 }
 
 SavedInvoice InvoiceStore::insert(const InvoiceDraft& d, const QDate& today)
@@ -318,7 +320,7 @@ sql::VersionedWrite InvoiceStore::update(qint64 invoiceId, const InvoiceDraft& d
             int(f.status), d.madeById, d.date, d.notes, today},
         QStringLiteral("invId"), invoiceId, version);
     if (written == sql::VersionedWrite::Gone)
-        throw DbError(QStringLiteral("The invoice no longer exists."));
+        throw DbError(QCoreApplication::translate("InvoiceStore", "The invoice no longer exists."));
     if (written == sql::VersionedWrite::ChangedElsewhere)
         return written;
     // The printed invoice shows the treatments as they now stand.

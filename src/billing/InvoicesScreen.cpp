@@ -97,7 +97,7 @@ InvoicesScreen::InvoicesScreen(AppContext& ctx, QWidget* parent)
     , m_companies(ctx.db())
 {
     setObjectName(QStringLiteral("frm_invoice"));
-    setWindowTitle(QStringLiteral("Invoices"));
+    setWindowTitle(tr("Invoices"));
     createLayout();
     connectSignals();
     guarded([&] { loadScreen(); });
@@ -113,11 +113,15 @@ void InvoicesScreen::createLayout()
     layout->addWidget(createEntryForm());
     layout->addWidget(createSearchPanel());
 
-    m_invoiceGrid = new RecordGrid(QStringLiteral("INVOICES"),
-        {QStringLiteral("Invoice #"), QStringLiteral("Date"), QStringLiteral("Doctor"), QStringLiteral("First Name"),
-            QStringLiteral("Last Name"), QStringLiteral("Fees"), QStringLiteral("Discount %"),
-            QStringLiteral("Net Fees"), QStringLiteral("Deductable"), QStringLiteral("Paid"), QStringLiteral("Balance"),
-            QStringLiteral("Mode"), QStringLiteral("Status"), QStringLiteral("Insurance")});
+    m_invoiceGrid = new RecordGrid(tr("INVOICES"),
+        {QT_TRANSLATE_NOOP("halvern::RecordGrid", "Invoice #"), QT_TRANSLATE_NOOP("halvern::RecordGrid", "Date"),
+            QT_TRANSLATE_NOOP("halvern::RecordGrid", "Doctor"), QT_TRANSLATE_NOOP("halvern::RecordGrid", "First Name"),
+            QT_TRANSLATE_NOOP("halvern::RecordGrid", "Last Name"), QT_TRANSLATE_NOOP("halvern::RecordGrid", "Fees"),
+            QT_TRANSLATE_NOOP("halvern::RecordGrid", "Discount %"),
+            QT_TRANSLATE_NOOP("halvern::RecordGrid", "Net Fees"),
+            QT_TRANSLATE_NOOP("halvern::RecordGrid", "Deductable"), QT_TRANSLATE_NOOP("halvern::RecordGrid", "Paid"),
+            QT_TRANSLATE_NOOP("halvern::RecordGrid", "Balance"), QT_TRANSLATE_NOOP("halvern::RecordGrid", "Mode"),
+            QT_TRANSLATE_NOOP("halvern::RecordGrid", "Status"), QT_TRANSLATE_NOOP("halvern::RecordGrid", "Insurance")});
     m_invoiceGrid->setObjectName(QStringLiteral("inv_datagrid"));
     // Invoices other workstations save or change show as they are, where the user left the list.
     m_invoiceGrid->followChanges(m_ctx.db(), {QStringLiteral("INVOICES")});
@@ -143,9 +147,9 @@ namespace {
 PatientBox* patientBox(AppContext& ctx, const char* name, const char* listName, const QString& fileHeader)
 {
     auto* b = new PatientBox(PatientDirectory::of(ctx.db()), QLatin1String(name), QLatin1String(listName),
-        {{PatientBox::Column::FirstName, QStringLiteral("Firstname"), 120},
-            {PatientBox::Column::LastName, QStringLiteral("Lastname"), 130},
-            {PatientBox::Column::Mobile, QStringLiteral("Mobile #"), 110},
+        {{PatientBox::Column::FirstName, InvoicesScreen::tr("Firstname"), 120},
+            {PatientBox::Column::LastName, InvoicesScreen::tr("Lastname"), 130},
+            {PatientBox::Column::Mobile, InvoicesScreen::tr("Mobile #"), 110},
             {PatientBox::Column::FileNumber, fileHeader, 80}},
         {.match = PatientTextMatch::EachText, .knownInsurance = true, .listWidth = 460});
     b->setMaxLength(255);
@@ -156,7 +160,7 @@ PatientBox* patientBox(AppContext& ctx, const char* name, const char* listName, 
 
 QWidget* InvoicesScreen::createEntryForm()
 {
-    m_patientNameEdit = patientBox(m_ctx, "inv_patient_name", "inv_patients_grid", QStringLiteral("File#"));
+    m_patientNameEdit = patientBox(m_ctx, "inv_patient_name", "inv_patients_grid", tr("File#"));
     m_doctorList = list("cmb_Inv_Doctor", 220);
     m_insuranceList = list("inv_insurance", 220);
     m_insuranceNoEdit = box("inv_insurance_no", true);
@@ -181,53 +185,52 @@ QWidget* InvoicesScreen::createEntryForm()
     m_statusList->setEnabled(false);
     m_madeByList = list("cmb_InvMadeBy", 200);
     m_notesEdit = box("inv_notes");
-    m_addButton = form::button(QStringLiteral("Add"), QStringLiteral("cmd_add"));
-    m_saveButton = form::button(QStringLiteral("Save"), QStringLiteral("cmd_save"));
-    m_editButton = form::button(QStringLiteral("Edit"), QStringLiteral("cmd_modify"));
-    m_viewButton = form::button(QStringLiteral("Print Invoice"), QStringLiteral("cmd_view"));
+    m_addButton = form::button(tr("Add"), QStringLiteral("cmd_add"));
+    m_saveButton = form::button(tr("Save"), QStringLiteral("cmd_save"));
+    m_editButton = form::button(tr("Edit"), QStringLiteral("cmd_modify"));
+    m_viewButton = form::button(tr("Print Invoice"), QStringLiteral("cmd_view"));
 
     auto* panel = form::panel();
     auto* grid = new QGridLayout(panel);
     grid->setContentsMargins(14, 10, 14, 10);
     grid->setHorizontalSpacing(10);
     grid->setVerticalSpacing(6);
-    grid->addWidget(form::label(QStringLiteral("Patient Name"), m_patientNameEdit, true), 0, 0);
+    grid->addWidget(form::label(tr("Patient Name"), m_patientNameEdit, true), 0, 0);
     grid->addWidget(m_patientNameEdit, 0, 1);
-    grid->addWidget(form::label(QStringLiteral("Doctor"), m_doctorList, true), 1, 0);
+    grid->addWidget(form::label(tr("Doctor"), m_doctorList, true), 1, 0);
     grid->addWidget(m_doctorList, 1, 1);
-    grid->addWidget(form::label(QStringLiteral("Insurance "), m_insuranceList, true), 2, 0);
+    grid->addWidget(form::label(tr("Insurance "), m_insuranceList, true), 2, 0);
     grid->addWidget(m_insuranceList, 2, 1);
-    grid->addWidget(form::label(QStringLiteral("Insurance #"), m_insuranceNoEdit, true), 3, 0);
+    grid->addWidget(form::label(tr("Insurance #"), m_insuranceNoEdit, true), 3, 0);
     grid->addWidget(m_insuranceNoEdit, 3, 1);
-    grid->addWidget(
-        form::label(QStringLiteral("Treatments"), m_treatmentList, true), 4, 0, Qt::AlignTop | Qt::AlignRight);
+    grid->addWidget(form::label(tr("Treatments"), m_treatmentList, true), 4, 0, Qt::AlignTop | Qt::AlignRight);
     grid->addWidget(m_treatmentList, 4, 1, 3, 1);
 
-    auto* payment = new QGroupBox(QStringLiteral(" Payment "));
+    auto* payment = new QGroupBox(tr(" Payment "));
     auto* pay = new QGridLayout(payment);
     pay->setVerticalSpacing(5);
-    pay->addWidget(form::label(QStringLiteral("Fees"), m_feeEdit, true), 0, 0);
+    pay->addWidget(form::label(tr("Fees"), m_feeEdit, true), 0, 0);
     pay->addWidget(m_feeEdit, 0, 1);
-    pay->addWidget(form::label(QStringLiteral("Discount %"), m_discountEdit), 1, 0);
+    pay->addWidget(form::label(tr("Discount %"), m_discountEdit), 1, 0);
     pay->addWidget(m_discountEdit, 1, 1);
-    pay->addWidget(form::label(QStringLiteral("Net Fees"), m_netFeeEdit, true), 2, 0);
+    pay->addWidget(form::label(tr("Net Fees"), m_netFeeEdit, true), 2, 0);
     pay->addWidget(m_netFeeEdit, 2, 1);
-    pay->addWidget(form::label(QStringLiteral("Paid"), m_paidEdit, true), 3, 0);
+    pay->addWidget(form::label(tr("Paid"), m_paidEdit, true), 3, 0);
     pay->addWidget(m_paidEdit, 3, 1);
-    pay->addWidget(form::label(QStringLiteral("Balance"), m_balanceEdit, true), 4, 0);
+    pay->addWidget(form::label(tr("Balance"), m_balanceEdit, true), 4, 0);
     pay->addWidget(m_balanceEdit, 4, 1);
     grid->addWidget(payment, 0, 2, 6, 2);
 
-    grid->addWidget(form::label(QStringLiteral("Date"), m_dateEdit), 0, 4);
+    grid->addWidget(form::label(tr("Date"), m_dateEdit), 0, 4);
     grid->addWidget(m_dateEdit, 0, 5);
-    grid->addWidget(form::label(QStringLiteral("Payment Mode"), m_paymentList, true), 1, 4);
+    grid->addWidget(form::label(tr("Payment Mode"), m_paymentList, true), 1, 4);
     grid->addWidget(m_paymentList, 1, 5);
-    grid->addWidget(form::label(QStringLiteral("Status"), m_statusEdit, true), 2, 4);
+    grid->addWidget(form::label(tr("Status"), m_statusEdit, true), 2, 4);
     grid->addWidget(m_statusEdit, 2, 5);
     grid->addWidget(m_statusList, 2, 6);
-    grid->addWidget(form::label(QStringLiteral("Made by"), m_madeByList, true), 3, 4);
+    grid->addWidget(form::label(tr("Made by"), m_madeByList, true), 3, 4);
     grid->addWidget(m_madeByList, 3, 5);
-    grid->addWidget(form::label(QStringLiteral("Notes"), m_notesEdit), 4, 4);
+    grid->addWidget(form::label(tr("Notes"), m_notesEdit), 4, 4);
     grid->addWidget(m_notesEdit, 4, 5);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -241,7 +244,7 @@ QWidget* InvoicesScreen::createEntryForm()
 
 QWidget* InvoicesScreen::createSearchPanel()
 {
-    m_searchPatientEdit = patientBox(m_ctx, "s_inv_patient", "s_inv_patient_grid", QStringLiteral("File #"));
+    m_searchPatientEdit = patientBox(m_ctx, "s_inv_patient", "s_inv_patient_grid", tr("File #"));
     // Picked names, kept out of view.
     m_searchFirstNameEdit = box("s_inv_patient_firstname");
     m_searchLastNameEdit = box("s_inv_patient_lastname");
@@ -260,11 +263,11 @@ QWidget* InvoicesScreen::createSearchPanel()
     m_toDayList = list("s_inv_day_to", 58, true);
     m_toMonthList = list("s_inv_month_to", 70, true);
     m_toYearList = list("s_inv_year_to", 76, true);
-    m_searchButton = form::button(QStringLiteral("Search"), QStringLiteral("cmd_Search"));
-    m_printButton = form::button(QStringLiteral("Print"), QStringLiteral("cmd_print"));
-    m_balanceButton = form::button(QStringLiteral("Print Balance"), QStringLiteral("cmd_balance"));
+    m_searchButton = form::button(tr("Search"), QStringLiteral("cmd_Search"));
+    m_printButton = form::button(tr("Print"), QStringLiteral("cmd_print"));
+    m_balanceButton = form::button(tr("Print Balance"), QStringLiteral("cmd_balance"));
 
-    auto* frame = new QGroupBox(QStringLiteral(" Search "));
+    auto* frame = new QGroupBox(tr(" Search "));
     // Search criteria are not input that asks before the screen closes.
     ignoreTypedInput(frame);
     // The picked names' boxes belong to the frame, out of its layout, so they go with the screen.
@@ -273,15 +276,15 @@ QWidget* InvoicesScreen::createSearchPanel()
     auto* grid = new QGridLayout(frame);
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(5);
-    grid->addWidget(form::label(QStringLiteral("Patient Name"), m_searchPatientEdit), 0, 0);
+    grid->addWidget(form::label(tr("Patient Name"), m_searchPatientEdit), 0, 0);
     grid->addWidget(m_searchPatientEdit, 0, 1);
-    grid->addWidget(form::label(QStringLiteral("Doctor"), m_searchDoctorList), 0, 2);
+    grid->addWidget(form::label(tr("Doctor"), m_searchDoctorList), 0, 2);
     grid->addWidget(m_searchDoctorList, 0, 3);
-    grid->addWidget(form::label(QStringLiteral("Insurances"), m_searchInsuranceList), 0, 4);
+    grid->addWidget(form::label(tr("Insurances"), m_searchInsuranceList), 0, 4);
     grid->addWidget(m_searchInsuranceList, 0, 5);
-    grid->addWidget(form::label(QStringLiteral("Payment Mode"), m_searchPaymentList), 1, 0);
+    grid->addWidget(form::label(tr("Payment Mode"), m_searchPaymentList), 1, 0);
     grid->addWidget(m_searchPaymentList, 1, 1);
-    grid->addWidget(form::label(QStringLiteral("Status"), m_searchStatusList), 1, 2);
+    grid->addWidget(form::label(tr("Status"), m_searchStatusList), 1, 2);
     grid->addWidget(m_searchStatusList, 1, 3);
     auto dateRow = [](QComboBox* d, QComboBox* m, QComboBox* y) {
         auto* row = new QHBoxLayout;
@@ -292,9 +295,9 @@ QWidget* InvoicesScreen::createSearchPanel()
         row->addStretch();
         return row;
     };
-    grid->addWidget(form::label(QStringLiteral("Date from"), m_fromDayList), 0, 6);
+    grid->addWidget(form::label(tr("Date from"), m_fromDayList), 0, 6);
     grid->addLayout(dateRow(m_fromDayList, m_fromMonthList, m_fromYearList), 0, 7);
-    grid->addWidget(form::label(QStringLiteral("Date to"), m_toDayList), 1, 6);
+    grid->addWidget(form::label(tr("Date to"), m_toDayList), 1, 6);
     grid->addLayout(dateRow(m_toDayList, m_toMonthList, m_toYearList), 1, 7);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -416,7 +419,7 @@ void InvoicesScreen::loadScreen()
 
     clearForm(false);
     m_paidEdit->clear();
-    m_notesEdit->setText(QStringLiteral("Thank You!"));
+    m_notesEdit->setText(tr("Thank You!"));
     m_saveButton->setEnabled(true);
     m_editButton->setEnabled(false);
     showTodaysInvoices();
@@ -505,7 +508,7 @@ void InvoicesScreen::doctorChosen()
     m_doctorId = idOf(m_doctorList);
     m_deptId = m_doctorList->currentData(priceRole).toLongLong();
     if (m_doctorId > 0 && !m_loading && !m_store.specialityHasTreatments(m_deptId))
-        tell(Messenger::Icon::Information, QStringLiteral("Please Create Treatment for this Doctor"));
+        tell(Messenger::Icon::Information, tr("Please Create Treatment for this Doctor"));
     fillTreatments();
 }
 
@@ -567,8 +570,7 @@ void InvoicesScreen::treatmentsChanged()
             clicked->setSelected(false);
         }
         tell(Messenger::Icon::Information,
-            QStringLiteral("An invoice holds at most nine treatments; deselect one to choose another."),
-            m_treatmentList);
+            tr("An invoice holds at most nine treatments; deselect one to choose another."), m_treatmentList);
         return;
     }
     calculateFee();
@@ -588,8 +590,7 @@ void InvoicesScreen::calculateFee()
             fee += Money::fromRaw(price.toLongLong());
     }
     if (!any)
-        m_ctx.messenger().show(Messenger::Icon::None, QStringLiteral("No Treatments were selected"),
-            QStringLiteral("Selected Treatments"));
+        m_ctx.messenger().show(Messenger::Icon::None, tr("No Treatments were selected"), tr("Selected Treatments"));
     if (m_discountEdit->text().isEmpty())
         m_discountEdit->setText(QStringLiteral("0"));
     m_feeEdit->setText(any ? amountText(fee) : QStringLiteral("0"));
@@ -627,7 +628,7 @@ void InvoicesScreen::discountEdited()
 void InvoicesScreen::netFeeClicked()
 {
     if (m_feeEdit->text().isEmpty()) {
-        tell(Messenger::Icon::Information, QStringLiteral("Please check the balance"));
+        tell(Messenger::Icon::Information, tr("Please check the balance"));
         return;
     }
     recalculate();
@@ -679,35 +680,35 @@ std::optional<InvoiceDraft> InvoicesScreen::checkedDraft(bool forChange)
     };
     // A name typed but never picked from the list names no patient.
     if (m_patientNameEdit->text().isEmpty() || m_patientId <= 0)
-        return warn(QStringLiteral("Please select Patient!"), m_patientNameEdit);
+        return warn(tr("Please select Patient!"), m_patientNameEdit);
     if (m_doctorList->currentIndex() <= 0)
-        return warn(QStringLiteral("Please Select Doctor!"), m_doctorList);
+        return warn(tr("Please Select Doctor!"), m_doctorList);
     if (m_feeEdit->text().isEmpty()) {
         m_feeEdit->setText(QStringLiteral("0"));
-        return warn(forChange ? QStringLiteral("Please enter Fees!") : QStringLiteral("Please enter fees!"), m_feeEdit);
+        return warn(forChange ? tr("Please enter Fees!") : tr("Please enter fees!"), m_feeEdit);
     }
     const std::optional<Money> fee = leadingAmount(m_feeEdit->text());
     if (!forChange && fee.value_or(Money()) == Money()) {
-        tell(Messenger::Icon::Information, QStringLiteral("Press check the balance"), m_feeEdit);
+        tell(Messenger::Icon::Information, tr("Press check the balance"), m_feeEdit);
         return std::nullopt;
     }
     if (m_netFeeEdit->text().isEmpty()) {
         m_netFeeEdit->setText(QStringLiteral("0"));
-        return warn(QStringLiteral("Please Click on Net Fees!"), m_netFeeEdit);
+        return warn(tr("Please Click on Net Fees!"), m_netFeeEdit);
     }
     if (m_paidEdit->text().isEmpty())
-        return warn(forChange ? QStringLiteral("Please enter Paid amount or enter value 0 ")
-                              : QStringLiteral("Please enter Paid Amount or enter value 0 "),
+        return warn(forChange ? tr("Please enter Paid amount or enter value 0 ")
+                              : tr("Please enter Paid Amount or enter value 0 "),
             m_paidEdit);
     if (m_paymentList->currentIndex() <= 0)
-        return warn(QStringLiteral("Please select Payment Mode!"), m_paymentList);
+        return warn(tr("Please select Payment Mode!"), m_paymentList);
     if (m_statusEdit->text().isEmpty())
-        return warn(QStringLiteral("Please check the balance!"), nullptr);
+        return warn(tr("Please check the balance!"), nullptr);
     if (m_madeByList->currentIndex() <= 0)
-        return warn(QStringLiteral("Please select made by!"), m_madeByList);
+        return warn(tr("Please select made by!"), m_madeByList);
     const std::optional<Money> paid = leadingAmount(m_paidEdit->text());
     if (!fee || !paid)
-        return warn(QStringLiteral("The amount is too large; enter a smaller one."), fee ? m_paidEdit : m_feeEdit);
+        return warn(tr("The amount is too large; enter a smaller one."), fee ? m_paidEdit : m_feeEdit);
 
     InvoiceDraft d;
     d.patientId = m_patientId;
@@ -736,7 +737,7 @@ void InvoicesScreen::saveInvoice()
         m_store.insert(*draft);
         clearForm(false);
         refreshAfterWrite();
-        tell(Messenger::Icon::Information, QStringLiteral("New Invoice has been generated successfully!!!"));
+        tell(Messenger::Icon::Information, tr("New Invoice has been generated successfully!!!"));
     });
     m_saving = false;
 }
@@ -757,7 +758,7 @@ void InvoicesScreen::changeInvoice()
         m_editButton->setEnabled(false);
         clearForm(true);
         refreshAfterWrite();
-        tell(Messenger::Icon::Information, QStringLiteral("Invoice has been Updated Successfully!!!"));
+        tell(Messenger::Icon::Information, tr("Invoice has been Updated Successfully!!!"));
     });
     m_saving = false;
 }
@@ -946,7 +947,7 @@ void InvoicesScreen::searchInvoices()
         const InvoiceFilter filter = panelFilter(range.from, range.to);
         QList<InvoiceRow> first = m_store.list(filter, std::nullopt, pageSize);
         if (first.isEmpty()) {
-            tell(Messenger::Icon::Information, QStringLiteral("No search results found"));
+            tell(Messenger::Icon::Information, tr("No search results found"));
             return;
         }
         m_lastSearch = filter;
@@ -988,7 +989,7 @@ void InvoicesScreen::printInvoice()
             return;
         }
         if (m_invoiceId <= 0) {
-            tell(Messenger::Icon::Information, QStringLiteral("Select the Invoice to View"));
+            tell(Messenger::Icon::Information, tr("Select the Invoice to View"));
             return;
         }
         ReportRequest request;

@@ -52,7 +52,8 @@ QVariant codeParameter(const QString& typed)
     bool valid = false;
     parsedCode(typed, &valid);
     if (!valid)
-        throw DbError(QStringLiteral("The disease code \"%1\" is not a number.").arg(typed));
+        throw DbError(
+            QCoreApplication::translate("DiseaseStore", "The disease code \"%1\" is not a number.").arg(typed));
     const std::optional<double> code = DiseaseStore::storedCode(typed);
     return code ? QVariant(*code) : sql::nullReal();
 }

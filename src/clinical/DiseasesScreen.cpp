@@ -63,7 +63,8 @@ void DiseasesScreen::createLayout()
     fields->addLayout(form::buttonRow({m_saveButton, m_editButton, m_deleteButton, m_printButton}), 3, 0, 1, 2);
     fields->setColumnStretch(1, 1);
 
-    m_diseaseGrid = new RecordGrid(tr("Diseases"), {tr("Code"), tr("Name")});
+    m_diseaseGrid = new RecordGrid(tr("Diseases"),
+        {QT_TRANSLATE_NOOP("halvern::RecordGrid", "Code"), QT_TRANSLATE_NOOP("halvern::RecordGrid", "Name")});
     m_diseaseGrid->setObjectName(QStringLiteral("disease_datagrid"));
 
     auto* top = new QHBoxLayout;
@@ -293,7 +294,7 @@ void DiseasesScreen::printList()
         // centred window rather than maximised.
         ReportRequest request;
         request.templateName = QStringLiteral("DISEASES");
-        request.title = QStringLiteral("DISEASES");
+        request.title = tr("DISEASES");
         request.maximised = false;
         showReport(request);
     });

@@ -4,6 +4,7 @@
 #include "data/Dialect.h"
 #include "data/Sql.h"
 
+#include <QCoreApplication>
 #include <QSqlQuery>
 
 namespace halvern {
@@ -131,7 +132,8 @@ QVariantList MedicalRecordStore::textParameters(const MedicalRecord& record) con
     for (const Field& f : fields) {
         const QString text = f.text.trimmed();
         if (text.size() > textLimit)
-            throw DbError(QStringLiteral("The %1 text holds %2 characters; at most %3 can be stored.")
+            throw DbError(QCoreApplication::translate(
+                "MedicalRecordStore", "The %1 text holds %2 characters; at most %3 can be stored.")
                               .arg(QLatin1String(f.label))
                               .arg(text.size())
                               .arg(textLimit));
@@ -162,7 +164,8 @@ sql::VersionedWrite MedicalRecordStore::update(const MedicalRecord& record)
                        " rx_date_modified = ?"),
         params, QStringLiteral("rxid"), record.id, record.version);
     if (written == sql::VersionedWrite::Gone)
-        throw DbError(QStringLiteral("The medical record no longer exists; another workstation may have deleted it."));
+        throw DbError(QCoreApplication::translate(
+            "MedicalRecordStore", "The medical record no longer exists; another workstation may have deleted it."));
     return written;
 }
 

@@ -62,10 +62,10 @@ LimitedTextEdit* textBox(const char* name)
 PatientBox* patientBox(AppContext& ctx, const char* name, const char* listName)
 {
     return new PatientBox(PatientDirectory::of(ctx.db()), QLatin1String(name), QLatin1String(listName),
-        {{PatientBox::Column::Number, QStringLiteral("No"), 34},
-            {PatientBox::Column::FullName, QStringLiteral("Patient Name"), 134},
-            {PatientBox::Column::Mobile, QStringLiteral("Mobile#"), 100},
-            {PatientBox::Column::FileNumber, QStringLiteral("File#"), 100}},
+        {{PatientBox::Column::Number, MedicalRecordsScreen::tr("No"), 34},
+            {PatientBox::Column::FullName, MedicalRecordsScreen::tr("Patient Name"), 134},
+            {PatientBox::Column::Mobile, MedicalRecordsScreen::tr("Mobile#"), 100},
+            {PatientBox::Column::FileNumber, MedicalRecordsScreen::tr("File#"), 100}},
         {.match = PatientTextMatch::FullNameOrNumbers, .trimmed = true, .escapeEmpties = true, .listWidth = 380});
 }
 
@@ -83,7 +83,7 @@ MedicalRecordsScreen::MedicalRecordsScreen(AppContext& ctx, QWidget* parent)
     , m_store(ctx.db())
 {
     setObjectName(QStringLiteral("frm_rx"));
-    setWindowTitle(QStringLiteral("Patient Medical Records"));
+    setWindowTitle(tr("Patient Medical Records"));
     m_referenceLoader = new ReferenceTextLoader(this);
     m_clock = new QTimer(this);
     m_clock->setObjectName(QStringLiteral("Timer1"));
@@ -118,11 +118,11 @@ void MedicalRecordsScreen::createLayout()
     m_prescriptionEdit = textBox("txt_Prescription");
     m_diagnosisEdit = textBox("txt_Diagnosis");
 
-    m_addButton = form::button(QStringLiteral("Add"), QStringLiteral("cmd_Add"));
-    m_editButton = form::button(QStringLiteral("Edit"), QStringLiteral("cmd_modify"));
-    m_saveButton = form::button(QStringLiteral("Save"), QStringLiteral("cmd_save"));
-    m_deleteButton = form::button(QStringLiteral("Delete"), QStringLiteral("cmd_delete"));
-    m_printButton = form::button(QStringLiteral("Print"), QStringLiteral("cmd_view"));
+    m_addButton = form::button(tr("Add"), QStringLiteral("cmd_Add"));
+    m_editButton = form::button(tr("Edit"), QStringLiteral("cmd_modify"));
+    m_saveButton = form::button(tr("Save"), QStringLiteral("cmd_save"));
+    m_deleteButton = form::button(tr("Delete"), QStringLiteral("cmd_delete"));
+    m_printButton = form::button(tr("Print"), QStringLiteral("cmd_view"));
     m_editButton->setEnabled(false);
     m_saveButton->setEnabled(false);
     m_deleteButton->setEnabled(false);
@@ -130,13 +130,13 @@ void MedicalRecordsScreen::createLayout()
     // The visit.
     auto* entry = form::panel();
     auto* grid = form::fieldGrid(entry);
-    grid->addWidget(form::label(QStringLiteral("Patient Name"), m_patientNameEdit, true), 0, 0);
+    grid->addWidget(form::label(tr("Patient Name"), m_patientNameEdit, true), 0, 0);
     grid->addWidget(m_patientNameEdit, 0, 1);
-    grid->addWidget(form::label(QStringLiteral("Doctor"), m_doctorCombo, true), 0, 2);
+    grid->addWidget(form::label(tr("Doctor"), m_doctorCombo, true), 0, 2);
     grid->addWidget(m_doctorCombo, 0, 3);
-    grid->addWidget(form::label(QStringLiteral("Date"), m_visitDateEdit), 1, 0);
+    grid->addWidget(form::label(tr("Date"), m_visitDateEdit), 1, 0);
     grid->addWidget(m_visitDateEdit, 1, 1, Qt::AlignLeft);
-    grid->addWidget(form::label(QStringLiteral("Time"), m_visitTimeEdit), 1, 2);
+    grid->addWidget(form::label(tr("Time"), m_visitTimeEdit), 1, 2);
     grid->addWidget(m_visitTimeEdit, 1, 3, Qt::AlignLeft);
     auto addText = [&](const QString& caption, LimitedTextEdit* box, int row, int column, const QString& note = {}) {
         auto* l = new QLabel(caption);
@@ -152,12 +152,12 @@ void MedicalRecordsScreen::createLayout()
         grid->addLayout(caps, row, column, 1, 2);
         grid->addWidget(box, row + 1, column, 1, 2);
     };
-    addText(QStringLiteral("Complaints"), m_complaintsEdit, 2, 0);
-    addText(QStringLiteral("Tests Conducted"), m_testsEdit, 2, 2);
-    addText(QStringLiteral("Results"), m_resultsEdit, 4, 0);
-    addText(QStringLiteral("Treatments"), m_treatmentsEdit, 4, 2);
-    addText(QStringLiteral("Prescription"), m_prescriptionEdit, 6, 0);
-    addText(QStringLiteral("Diagnosis"), m_diagnosisEdit, 6, 2, QStringLiteral("(Max 255 Characters)"));
+    addText(tr("Complaints"), m_complaintsEdit, 2, 0);
+    addText(tr("Tests Conducted"), m_testsEdit, 2, 2);
+    addText(tr("Results"), m_resultsEdit, 4, 0);
+    addText(tr("Treatments"), m_treatmentsEdit, 4, 2);
+    addText(tr("Prescription"), m_prescriptionEdit, 6, 0);
+    addText(tr("Diagnosis"), m_diagnosisEdit, 6, 2, tr("(Max 255 Characters)"));
     grid->addLayout(
         form::buttonRow({m_addButton, m_editButton, m_saveButton, m_deleteButton, m_printButton}), 8, 0, 1, 4);
     grid->setColumnStretch(1, 1);
@@ -168,14 +168,14 @@ void MedicalRecordsScreen::createLayout()
     m_loadReferenceButton->setObjectName(QStringLiteral("cmd_Diseases"));
     m_loadReferenceButton->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     m_loadReferenceButton->setIconSize(QSize(22, 22));
-    m_loadReferenceButton->setToolTip(QStringLiteral("Show All Disease Classification ICD-9-CM"));
-    m_loadReferenceButton->setAccessibleName(QStringLiteral("Show All Disease Classification ICD-9-CM"));
+    m_loadReferenceButton->setToolTip(tr("Show All Disease Classification ICD-9-CM"));
+    m_loadReferenceButton->setAccessibleName(tr("Show All Disease Classification ICD-9-CM"));
     m_loadReferenceButton->setAutoDefault(false);
     m_findEdit = form::lineEdit(QStringLiteral("txtFindRTB"), 100);
     ignoreTypedInput(m_findEdit); // a text to find, not input to keep
-    m_findButton = form::button(QStringLiteral("Find"), QStringLiteral("cmdFind"));
-    m_copyButton = form::button(QStringLiteral("Copy"), QStringLiteral("cmd_Select"));
-    m_topButton = form::button(QStringLiteral("Top"), QStringLiteral("cmd_Top"));
+    m_findButton = form::button(tr("Find"), QStringLiteral("cmdFind"));
+    m_copyButton = form::button(tr("Copy"), QStringLiteral("cmd_Select"));
+    m_topButton = form::button(tr("Top"), QStringLiteral("cmd_Top"));
     for (QPushButton* b : {m_findButton, m_copyButton, m_topButton})
         b->setMinimumWidth(60);
     m_waitingLabel = new QLabel(waitingText());
@@ -206,19 +206,22 @@ void MedicalRecordsScreen::createLayout()
     m_searchNameEdit = patientBox(m_ctx, "txt_S_PatientName", "grd_S_Search");
     ignoreTypedInput(m_searchNameEdit); // a search, not input to keep
     m_searchNameEdit->setMinimumWidth(220);
-    m_searchButton = form::button(QStringLiteral("Search"), QStringLiteral("cmd_search"));
-    auto* search = new QGroupBox(QStringLiteral("Search"));
+    m_searchButton = form::button(tr("Search"), QStringLiteral("cmd_search"));
+    auto* search = new QGroupBox(tr("Search"));
     auto* searchLayout = new QHBoxLayout(search);
-    searchLayout->addWidget(form::label(QStringLiteral("Patient Name"), m_searchNameEdit));
+    searchLayout->addWidget(form::label(tr("Patient Name"), m_searchNameEdit));
     searchLayout->addWidget(m_searchNameEdit);
     searchLayout->addWidget(m_searchButton);
     searchLayout->addStretch();
 
-    m_recordGrid = new RecordGrid(QStringLiteral("Medical Records"),
-        {QStringLiteral("No"), QStringLiteral("Patient Name"), QStringLiteral("Doctor Name"),
-            QStringLiteral("Complaints"), QStringLiteral("Tests"), QStringLiteral("Results"),
-            QStringLiteral("Treatments"), QStringLiteral("Prescription"), QStringLiteral("Diagnosis"),
-            QStringLiteral("Disease Name")});
+    m_recordGrid = new RecordGrid(tr("Medical Records"),
+        {QT_TRANSLATE_NOOP("halvern::RecordGrid", "No"), QT_TRANSLATE_NOOP("halvern::RecordGrid", "Patient Name"),
+            QT_TRANSLATE_NOOP("halvern::RecordGrid", "Doctor Name"),
+            QT_TRANSLATE_NOOP("halvern::RecordGrid", "Complaints"), QT_TRANSLATE_NOOP("halvern::RecordGrid", "Tests"),
+            QT_TRANSLATE_NOOP("halvern::RecordGrid", "Results"), QT_TRANSLATE_NOOP("halvern::RecordGrid", "Treatments"),
+            QT_TRANSLATE_NOOP("halvern::RecordGrid", "Prescription"),
+            QT_TRANSLATE_NOOP("halvern::RecordGrid", "Diagnosis"),
+            QT_TRANSLATE_NOOP("halvern::RecordGrid", "Disease Name")});
     m_recordGrid->setObjectName(QStringLiteral("grd_Rx"));
     m_recordGrid->setColumnTypes({CellType::Number});
     // Four rows at least: the screen fits a 1366x768 laptop; taller frames give the list the rest.
@@ -315,7 +318,7 @@ bool MedicalRecordsScreen::eventFilter(QObject* watched, QEvent* event)
 void MedicalRecordsScreen::loadDoctors()
 {
     m_doctorCombo->clear();
-    m_doctorCombo->addItem(QStringLiteral("Select"), 0);
+    m_doctorCombo->addItem(tr("Select"), 0);
     for (const DoctorChoice& d : m_store.doctors())
         m_doctorCombo->addItem(d.name, d.id);
     m_doctorCombo->setCurrentIndex(0);
@@ -436,12 +439,12 @@ void MedicalRecordsScreen::loadGridRow(const QVariant& key)
 bool MedicalRecordsScreen::checksPass()
 {
     if (m_entryPatientId <= 0) {
-        information(QStringLiteral("Select the Patient Name"));
+        information(tr("Select the Patient Name"));
         m_patientNameEdit->setFocus();
         return false;
     }
     if (m_doctorCombo->currentIndex() <= 0) {
-        information(QStringLiteral("Select the Doctor"));
+        information(tr("Select the Doctor"));
         m_doctorCombo->setFocus();
         return false;
     }
@@ -546,7 +549,7 @@ void MedicalRecordsScreen::printRecords()
             request.selection = formula::Selection()
                                     .equals(QStringLiteral("PATIENT_DETAILS.patientid"), m_searchPatientId)
                                     .toString();
-        request.title = QStringLiteral("PATIENT MEDICAL RECORD");
+        request.title = tr("PATIENT MEDICAL RECORD");
         request.maximised = true;
         request.zoom = 100;
         showReport(request);
@@ -600,7 +603,7 @@ void MedicalRecordsScreen::findInReferenceText()
         const QString wanted = m_findEdit->text().trimmed();
         const qsizetype at = findIgnoringCase(*m_referenceView->document(), wanted, m_findStart);
         if (at < 0) {
-            information(QStringLiteral("Search not found"));
+            information(tr("Search not found"));
             if (m_findStart > 0)
                 m_referenceView->setFocus();
             else
@@ -623,8 +626,8 @@ void MedicalRecordsScreen::copyToDiagnosis()
         const QString selected = plainFromSelection(m_referenceView->textCursor().selectedText());
         if (selected.size() > MedicalRecordStore::textLimit) {
             m_diagnosisEdit->setPlainText(MedicalRecordStore::cut(selected));
-            information(QStringLiteral("The selected text has %1 characters; the Diagnosis holds at most 255, "
-                                       "so only its first 255 characters were copied.")
+            information(tr("The selected text has %1 characters; the Diagnosis holds at most 255, "
+                           "so only its first 255 characters were copied.")
                             .arg(selected.size()));
             return;
         }

@@ -42,9 +42,9 @@ PhotoEntryScreen::PhotoEntryScreen(AppContext& ctx, QWidget* parent)
     , m_pictures(ctx.folder().imagesFolder())
 {
     setObjectName(QStringLiteral("frm_photoentry"));
-    setWindowTitle(QStringLiteral("Photos"));
+    setWindowTitle(tr("Photos"));
     m_chooseFile = [](QWidget* parent) {
-        return QFileDialog::getOpenFileName(parent, QStringLiteral("Open"), QString(), PictureFolder::fileFilter());
+        return QFileDialog::getOpenFileName(parent, tr("Open"), QString(), PictureFolder::fileFilter());
     };
     createLayout();
     connectSignals();
@@ -64,10 +64,8 @@ void PhotoEntryScreen::createLayout()
     // first name, last name, mobile or file number.
     PatientDirectory& directory = PatientDirectory::of(m_ctx.db());
     m_patientEdit = new PatientBox(directory, QStringLiteral("txtpat"), QStringLiteral("patidatagrid"),
-        {{PatientBox::Column::FirstName, QStringLiteral("Firstname"), 110},
-            {PatientBox::Column::LastName, QStringLiteral("Lastname"), 110},
-            {PatientBox::Column::Mobile, QStringLiteral("Mobile "), 100},
-            {PatientBox::Column::FileNumber, QStringLiteral("File#"), 70}},
+        {{PatientBox::Column::FirstName, tr("Firstname"), 110}, {PatientBox::Column::LastName, tr("Lastname"), 110},
+            {PatientBox::Column::Mobile, tr("Mobile "), 100}, {PatientBox::Column::FileNumber, tr("File#"), 70}},
         {.match = PatientTextMatch::FullNameOrNumbers, .listWidth = 400});
     m_patientEdit->setMinimumWidth(240);
     m_notesEdit = new LimitedTextEdit(PhotoRecordStore::notesLimit);
@@ -83,27 +81,27 @@ void PhotoEntryScreen::createLayout()
     m_pictureLabel->setFrameShape(QFrame::Box);
     m_pictureLabel->setAlignment(Qt::AlignCenter);
     m_pictureLabel->setStyleSheet(QStringLiteral("QLabel#img_Photo { background: white; color: #777; }"));
-    m_uploadButton = form::button(QStringLiteral("Upload"), QStringLiteral("cmdupload"));
-    m_viewButton = form::button(QStringLiteral("View Photo"), QStringLiteral("cmdview"));
-    m_addButton = form::button(QStringLiteral("Add"), QStringLiteral("cmdadd"));
-    m_editButton = form::button(QStringLiteral("Edit"), QStringLiteral("cmdedit"));
-    m_saveButton = form::button(QStringLiteral("Save"), QStringLiteral("cmdsave"));
-    m_deleteButton = form::button(QStringLiteral("Delete"), QStringLiteral("cmddelete"));
+    m_uploadButton = form::button(tr("Upload"), QStringLiteral("cmdupload"));
+    m_viewButton = form::button(tr("View Photo"), QStringLiteral("cmdview"));
+    m_addButton = form::button(tr("Add"), QStringLiteral("cmdadd"));
+    m_editButton = form::button(tr("Edit"), QStringLiteral("cmdedit"));
+    m_saveButton = form::button(tr("Save"), QStringLiteral("cmdsave"));
+    m_deleteButton = form::button(tr("Delete"), QStringLiteral("cmddelete"));
 
     auto* entry = form::panel();
     auto* grid = form::fieldGrid(entry);
-    grid->addWidget(form::label(QStringLiteral("Patient"), m_patientEdit, true), 0, 0);
+    grid->addWidget(form::label(tr("Patient"), m_patientEdit, true), 0, 0);
     grid->addWidget(m_patientEdit, 0, 1);
-    grid->addWidget(form::label(QStringLiteral("Date"), m_dateEdit), 1, 0);
+    grid->addWidget(form::label(tr("Date"), m_dateEdit), 1, 0);
     grid->addWidget(m_dateEdit, 1, 1, Qt::AlignLeft);
-    auto* notesLabel = form::label(QStringLiteral("Notes"), m_notesEdit);
+    auto* notesLabel = form::label(tr("Notes"), m_notesEdit);
     notesLabel->setAlignment(Qt::AlignRight | Qt::AlignTop);
     grid->addWidget(notesLabel, 2, 0);
     grid->addWidget(m_notesEdit, 2, 1);
     grid->setRowStretch(3, 1);
     // The picture on the right, with its two buttons under it.
     auto* pictureColumn = new QVBoxLayout;
-    auto* imageLabel = new QLabel(QStringLiteral("Image"));
+    auto* imageLabel = new QLabel(tr("Image"));
     imageLabel->setBuddy(m_uploadButton);
     pictureColumn->addWidget(imageLabel);
     pictureColumn->addWidget(m_pictureLabel);
@@ -117,24 +115,23 @@ void PhotoEntryScreen::createLayout()
     grid->setHorizontalSpacing(16);
 
     m_searchEdit = new PatientBox(directory, QStringLiteral("txtsearch"), QStringLiteral("Searchdgrid"),
-        {{PatientBox::Column::FirstName, QStringLiteral("First Name"), 110},
-            {PatientBox::Column::LastName, QStringLiteral("Last Name"), 110},
-            {PatientBox::Column::Mobile, QStringLiteral("Mobile "), 100},
-            {PatientBox::Column::FileNumber, QStringLiteral("reg no"), 70}},
+        {{PatientBox::Column::FirstName, tr("First Name"), 110}, {PatientBox::Column::LastName, tr("Last Name"), 110},
+            {PatientBox::Column::Mobile, tr("Mobile "), 100}, {PatientBox::Column::FileNumber, tr("reg no"), 70}},
         {.match = PatientTextMatch::EachText, .listWidth = 400});
     m_searchEdit->setMinimumWidth(240);
     ignoreTypedInput(m_searchEdit); // a search, not input to keep
-    m_searchButton = form::button(QStringLiteral("Search"), QStringLiteral("cmdsearch"));
-    auto* search = new QGroupBox(QStringLiteral("Search"));
+    m_searchButton = form::button(tr("Search"), QStringLiteral("cmdsearch"));
+    auto* search = new QGroupBox(tr("Search"));
     auto* searchLayout = new QHBoxLayout(search);
-    searchLayout->addWidget(form::label(QStringLiteral("Patient"), m_searchEdit));
+    searchLayout->addWidget(form::label(tr("Patient"), m_searchEdit));
     searchLayout->addWidget(m_searchEdit);
     searchLayout->addWidget(m_searchButton);
     searchLayout->addStretch();
 
-    m_photoGrid = new RecordGrid(QStringLiteral("PATIENT PHOTOS"),
-        {QStringLiteral("First Name"), QStringLiteral("Last Name"), QStringLiteral("Date"),
-            QStringLiteral("Photo Number"), QStringLiteral("Notes")});
+    m_photoGrid = new RecordGrid(tr("PATIENT PHOTOS"),
+        {QT_TRANSLATE_NOOP("halvern::RecordGrid", "First Name"), QT_TRANSLATE_NOOP("halvern::RecordGrid", "Last Name"),
+            QT_TRANSLATE_NOOP("halvern::RecordGrid", "Date"), QT_TRANSLATE_NOOP("halvern::RecordGrid", "Photo Number"),
+            QT_TRANSLATE_NOOP("halvern::RecordGrid", "Notes")});
     m_photoGrid->setObjectName(QStringLiteral("datagrid1"));
     m_photoGrid->setColumnTypes({CellType::Text, CellType::Text, CellType::Date, CellType::Number, CellType::Text},
         QStringLiteral("dd MMM yyyy"));
@@ -263,7 +260,7 @@ void PhotoEntryScreen::selectRecord(const QVariant& key)
         } else {
             m_imageText = m_imageName = record->path;
             // A missing picture shows as missing, never as the picture shown before.
-            showPicture(m_pictures.load(record->path), QStringLiteral("Picture not found"));
+            showPicture(m_pictures.load(record->path), tr("Picture not found"));
         }
         // The list stays closed while a record is shown.
         m_patientEdit->showPatient(record->patientId, record->firstName + u' ' + record->lastName);
@@ -277,7 +274,7 @@ void PhotoEntryScreen::selectRecord(const QVariant& key)
 bool PhotoEntryScreen::patientChosen()
 {
     if (m_patientEdit->text().isEmpty() || m_patientEdit->patientId() <= 0) {
-        tell(QStringLiteral("Select Patient"));
+        tell(tr("Select Patient"));
         m_patientEdit->setFocus();
         return false;
     }
@@ -305,7 +302,7 @@ void PhotoEntryScreen::savePhoto()
             return;
         if (m_picked.isNull()) {
             m_imageName.clear();
-            tell(QStringLiteral("Please upload then photo selected"));
+            tell(tr("Please upload then photo selected"));
             return;
         }
         // The patient the entry box shows, whichever list was used last.
@@ -313,7 +310,7 @@ void PhotoEntryScreen::savePhoto()
         m_pictures.storeWithRecord(m_picked, [&](const QString& stored) {
             m_store.insert(patientId, m_dateEdit->date(), m_notesEdit->toPlainText(), stored);
         });
-        tell(QStringLiteral("Photo saved"));
+        tell(tr("Photo saved"));
         resetEntry();
         fillList(0);
         m_addButton->setEnabled(true);
@@ -350,7 +347,7 @@ void PhotoEntryScreen::changePhoto()
             showStoredIfWanted(refused.outcome);
             return;
         }
-        tell(QStringLiteral("Photo Updated"));
+        tell(tr("Photo Updated"));
         resetEntry();
         fillList(0);
         m_addButton->setEnabled(true);
@@ -364,8 +361,8 @@ void PhotoEntryScreen::deletePhoto()
     guardedPhoto([&] {
         if (!patientChosen() || !m_shown)
             return;
-        if (!m_ctx.messenger().ask(Messenger::Icon::None, QStringLiteral("Are You Sure You want to delete the Record?"),
-                QStringLiteral("Delete")))
+        if (!m_ctx.messenger().ask(
+                Messenger::Icon::None, tr("Are You Sure You want to delete the Record?"), tr("Delete")))
             return;
         // Only the record shown; its picture file stays in the folder.
         const sql::VersionedWrite removed = m_store.remove(m_shown->patientId, m_shown->photoNum, m_shown->version);
@@ -375,8 +372,8 @@ void PhotoEntryScreen::deletePhoto()
         }
         resetEntry();
         fillList(0);
-        tell(removed == sql::VersionedWrite::Gone ? goneElsewhereMessage(RecordKind::PhotoRecord)
-                                                  : QStringLiteral("Photo Deleted"));
+        tell(
+            removed == sql::VersionedWrite::Gone ? goneElsewhereMessage(RecordKind::PhotoRecord) : tr("Photo Deleted"));
         m_addButton->setEnabled(true);
         m_editButton->setEnabled(false);
         m_deleteButton->setEnabled(false);
@@ -418,7 +415,7 @@ void PhotoEntryScreen::viewPhotos()
 {
     guardedPhoto([&] {
         if ((m_patientEdit->text().isEmpty() && m_searchEdit->text().isEmpty()) || m_currentPatientId <= 0) {
-            tell(QStringLiteral("Please select patient"));
+            tell(tr("Please select patient"));
             return;
         }
         if (Navigator* navigator = m_ctx.navigator())

@@ -16,14 +16,14 @@ PhotoPreviewDialog::PhotoPreviewDialog(const QImage& picture, const QString& dat
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmpreview"));
-    setWindowTitle(QStringLiteral("Preview"));
+    setWindowTitle(tr("Preview"));
     m_pictureLabel = new QLabel;
     m_pictureLabel->setObjectName(QStringLiteral("Picture1"));
     m_pictureLabel->setPixmap(QPixmap::fromImage(picture));
     m_pictureLabel->setFixedSize(picture.size());
     m_notesLabel = new QLabel(dateText);
     m_notesLabel->setObjectName(QStringLiteral("lblnotes"));
-    auto* close = form::button(QStringLiteral("Close"), QStringLiteral("cmdclose"));
+    auto* close = form::button(tr("Close"), QStringLiteral("cmdclose"));
     connect(close, &QPushButton::clicked, this, &QDialog::close);
 
     // The picture at its own size; a picture larger than the screen scrolls.

@@ -4,6 +4,7 @@
 #include "data/Sql.h"
 #include "data/Transaction.h"
 
+#include <QCoreApplication>
 #include <QSqlQuery>
 
 namespace halvern {
@@ -33,9 +34,10 @@ PhotoRecord photoOf(const QSqlQuery& q)
 void checkNotes(const QString& notes)
 {
     if (notes.size() > PhotoRecordStore::notesLimit)
-        throw DbError(QStringLiteral("The notes hold %1 characters; at most %2 can be stored.")
-                          .arg(notes.size())
-                          .arg(PhotoRecordStore::notesLimit));
+        throw DbError(
+            QCoreApplication::translate("PhotoRecordStore", "The notes hold %1 characters; at most %2 can be stored.")
+                .arg(notes.size())
+                .arg(PhotoRecordStore::notesLimit));
 }
 
 } // namespace
@@ -104,7 +106,8 @@ sql::VersionedWrite PhotoRecordStore::update(
         QStringLiteral("photo_dt = ?, notes = ?, photopath = ?"), {date, notes, path}, recordKey, {patientId, photoNum},
         version);
     if (written == sql::VersionedWrite::Gone)
-        throw DbError(QStringLiteral("The photo record no longer exists; another workstation may have deleted it."));
+        throw DbError(QCoreApplication::translate(
+            "PhotoRecordStore", "The photo record no longer exists; another workstation may have deleted it."));
     return written;
 }
 

@@ -28,7 +28,7 @@ PhotoViewerScreen::PhotoViewerScreen(AppContext& ctx, QWidget* parent)
     , m_pictures(ctx.folder().imagesFolder())
 {
     setObjectName(QStringLiteral("frmphotos"));
-    setWindowTitle(QStringLiteral("Treatment Photos"));
+    setWindowTitle(tr("Treatment Photos"));
     createLayout();
 }
 
@@ -44,9 +44,9 @@ QSize PhotoViewerScreen::thumbnailSize(const QSize& picture)
 void PhotoViewerScreen::createLayout()
 {
     auto* menu = new QMenuBar(this);
-    QAction* print = menu->addAction(QStringLiteral("Print"));
+    QAction* print = menu->addAction(tr("Print"));
     print->setObjectName(QStringLiteral("mnuprint"));
-    QAction* close = menu->addAction(QStringLiteral("Close"));
+    QAction* close = menu->addAction(tr("Close"));
     close->setObjectName(QStringLiteral("mnuclose"));
     connect(print, &QAction::triggered, this, &PhotoViewerScreen::printPage);
     connect(close, &QAction::triggered, this, &QWidget::close);
@@ -72,8 +72,8 @@ void PhotoViewerScreen::createLayout()
         cell->addWidget(p.date);
         places->addLayout(cell, i / 3, i % 3);
     }
-    m_previousButton = form::button(QStringLiteral("< Prev"), QStringLiteral("cmdprev"));
-    m_nextButton = form::button(QStringLiteral("Next >"), QStringLiteral("cmdnext"));
+    m_previousButton = form::button(tr("< Prev"), QStringLiteral("cmdprev"));
+    m_nextButton = form::button(tr("Next >"), QStringLiteral("cmdnext"));
     m_previousButton->hide();
     m_nextButton->hide();
     connect(m_previousButton, &QPushButton::clicked, this, &PhotoViewerScreen::previousPage);
@@ -111,7 +111,7 @@ void PhotoViewerScreen::loadPictures()
         p.date->clear();
     m_photoCount = m_store.countOf(m_patientId);
     if (m_photoCount == 0) {
-        m_ctx.messenger().information(QStringLiteral("No Photos to View"), QStringLiteral("Photos Preview"));
+        m_ctx.messenger().information(tr("No Photos to View"), tr("Photos Preview"));
         close();
         return;
     }
@@ -148,7 +148,7 @@ void PhotoViewerScreen::showPage(int page)
         if (!thumbnail.isNull()) {
             p.picture->setPixmap(QPixmap::fromImage(thumbnail));
         } else if (!photo.path.isEmpty()) {
-            p.picture->setText(QStringLiteral("Picture\nnot found"));
+            p.picture->setText(tr("Picture\nnot found"));
         }
     }
 }
@@ -187,8 +187,7 @@ void PhotoViewerScreen::preview(int place)
     const QImage image = m_pictures.load(p.fileName);
     if (image.isNull()) {
         m_ctx.messenger().information(
-            QStringLiteral("The picture %1 is missing from the picture folder or cannot be read.").arg(p.fileName),
-            QString());
+            tr("The picture %1 is missing from the picture folder or cannot be read.").arg(p.fileName), QString());
         return;
     }
     auto* dialog = new PhotoPreviewDialog(image, p.dateText, this);
@@ -210,12 +209,12 @@ void PhotoViewerScreen::printPage()
         own.setColor(QPalette::Window, background);
         setPalette(own);
         if (QPrinterInfo::defaultPrinter().isNull())
-            throw std::runtime_error("No printer is set up on this computer.");
+            throw std::runtime_error(tr("No printer is set up on this computer.").toStdString());
         QPrinter printer(QPrinterInfo::defaultPrinter());
         const QPixmap image = grab();
         QPainter painter;
         if (!painter.begin(&printer))
-            throw std::runtime_error("The printer could not be started.");
+            throw std::runtime_error(tr("The printer could not be started.").toStdString());
         const QRect page = painter.viewport();
         const QSize size = image.size().scaled(page.size(), Qt::KeepAspectRatio);
         painter.setViewport(page.x(), page.y(), size.width(), size.height());

@@ -4,6 +4,7 @@
 #include "ui/widgets/PictureFile.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -44,7 +45,7 @@ bool PictureFolder::hasPictureExtension(const QString& fileName)
 
 QString PictureFolder::fileFilter()
 {
-    return QStringLiteral(
+    return QCoreApplication::translate("PictureFolder",
         "Picture Format (*.jpg *.jpeg *.gif *.png *.JPG *.JPEG *.GIF *.PNG);;Jpeg (*.jpg *.jpeg *.JPG *.JPEG);;"
         "Gif (*.gif *.GIF);;Png (*.png *.PNG)");
 }
@@ -53,16 +54,20 @@ PickedPicture PictureFolder::pick(const QString& path)
 {
     const QString name = QFileInfo(path).fileName();
     if (!hasPictureExtension(path))
-        throw userError(QStringLiteral("%1 is not a picture: choose a .jpg, .jpeg, .gif or .png file.").arg(name));
+        throw userError(QCoreApplication::translate(
+            "PictureFolder", "%1 is not a picture: choose a .jpg, .jpeg, .gif or .png file.")
+                            .arg(name));
     if (!picture::isRegularFile(path))
-        throw userError(QStringLiteral("%1 is not a readable picture.").arg(name));
+        throw userError(QCoreApplication::translate("PictureFolder", "%1 is not a readable picture.").arg(name));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw userError(QStringLiteral("%1 could not be opened: %2").arg(name, file.errorString()));
+        throw userError(
+            QCoreApplication::translate("PictureFolder", "%1 could not be opened: %2").arg(name, file.errorString()));
     if (file.size() > largestFile)
-        throw userError(QStringLiteral("%1 is too large for a photo record (at most %2 MB).")
-                            .arg(name)
-                            .arg(largestFile / (1024 * 1024)));
+        throw userError(
+            QCoreApplication::translate("PictureFolder", "%1 is too large for a photo record (at most %2 MB).")
+                .arg(name)
+                .arg(largestFile / (1024 * 1024)));
     PickedPicture picked;
     picked.sourcePath = path;
     picked.bytes = file.readAll();
@@ -70,17 +75,19 @@ PickedPicture PictureFolder::pick(const QString& path)
     buffer.open(QIODevice::ReadOnly);
     const QByteArray format = QImageReader::imageFormat(&buffer).toLower();
     if (format != "jpeg" && format != "jpg" && format != "gif" && format != "png")
-        throw userError(QStringLiteral("%1 is not a readable picture.").arg(name));
+        throw userError(QCoreApplication::translate("PictureFolder", "%1 is not a readable picture.").arg(name));
     buffer.seek(0);
     const picture::Picture decoded = picture::read(&buffer, picture::fitIn(shownSize));
     if (decoded.outcome == picture::Outcome::TooLarge)
-        throw userError(QStringLiteral("%1 is too large for a photo record (%2 x %3 pixels; at most %4 megapixels).")
+        throw userError(QCoreApplication::translate(
+            "PictureFolder", "%1 is too large for a photo record (%2 x %3 pixels; at most %4 megapixels).")
                             .arg(name)
                             .arg(decoded.fullSize.width())
                             .arg(decoded.fullSize.height())
                             .arg(picture::maxPixels / 1'000'000));
     if (!decoded.isRead())
-        throw userError(QStringLiteral("%1 is not a readable picture: %2").arg(name, decoded.why));
+        throw userError(
+            QCoreApplication::translate("PictureFolder", "%1 is not a readable picture: %2").arg(name, decoded.why));
     picked.image = decoded.image;
     return picked;
 }
@@ -110,14 +117,15 @@ QString PictureFolder::storeWithRecord(
 QString PictureFolder::storeFile(const PickedPicture& picture, bool* written) const
 {
     if (picture.isNull())
-        throw userError(QStringLiteral("No picture was chosen."));
+        throw userError(QCoreApplication::translate("PictureFolder", "No picture was chosen."));
     QString suffix = QFileInfo(picture.sourcePath).suffix().toLower();
     if (suffix == u"jpeg")
         suffix = QStringLiteral("jpg");
     const QString hash
         = QString::fromLatin1(QCryptographicHash::hash(picture.bytes, QCryptographicHash::Sha256).toHex().left(20));
     if (!files::makePrivateFolder(m_folder))
-        throw userError(QStringLiteral("The picture folder %1 could not be made.").arg(m_folder));
+        throw userError(
+            QCoreApplication::translate("PictureFolder", "The picture folder %1 could not be made.").arg(m_folder));
     const QString stem = baseOf(picture.sourcePath) + u'_' + hash;
     for (int n = 1;; ++n) {
         const QString fileName
@@ -139,7 +147,8 @@ QString PictureFolder::storeFile(const PickedPicture& picture, bool* written) co
         case files::NewFile::Failed:
             break;
         }
-        throw userError(QStringLiteral("The picture could not be copied into %1: %2").arg(m_folder, why));
+        throw userError(QCoreApplication::translate("PictureFolder", "The picture could not be copied into %1: %2")
+                            .arg(m_folder, why));
     }
 }
 

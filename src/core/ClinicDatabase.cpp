@@ -5,6 +5,7 @@
 #include "data/DbError.h"
 #include "data/Schema.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 namespace halvern {
@@ -18,14 +19,17 @@ QSqlDatabase openClinicDatabase(const DataFolder& folder, const Settings& settin
         // Opening a missing file would make a new, empty one in its place.
         const QFileInfo file(url.sqliteFile);
         if (!file.exists())
-            throw DbError(QStringLiteral("The clinic database %1 cannot be found.").arg(url.sqliteFile));
+            throw DbError(QCoreApplication::translate("ClinicDatabase", "The clinic database %1 cannot be found.")
+                              .arg(url.sqliteFile));
         if (!file.isFile() || !file.isReadable())
-            throw DbError(QStringLiteral("The clinic database %1 cannot be read.").arg(url.sqliteFile));
+            throw DbError(QCoreApplication::translate("ClinicDatabase", "The clinic database %1 cannot be read.")
+                              .arg(url.sqliteFile));
     }
     QSqlDatabase db = Database::open(url, connectionName);
     try {
         if (refuse && Schema::currentVersion(db) == 0 && !Schema::looksLikeClinicDatabase(db))
-            throw DbError(QStringLiteral("%1 holds no clinic database.").arg(url.display()));
+            throw DbError(
+                QCoreApplication::translate("ClinicDatabase", "%1 holds no clinic database.").arg(url.display()));
         const bool isNew = Schema::migrate(db);
         if (created)
             *created = isNew;
@@ -34,7 +38,8 @@ QSqlDatabase openClinicDatabase(const DataFolder& folder, const Settings& settin
         Database::close(connectionName);
         if (e.message().contains(url.display()))
             throw;
-        throw DbError(QStringLiteral("The clinic database %1 cannot be opened: %2").arg(url.display(), e.message()));
+        throw DbError(QCoreApplication::translate("ClinicDatabase", "The clinic database %1 cannot be opened: %2")
+                          .arg(url.display(), e.message()));
     }
     return db;
 }

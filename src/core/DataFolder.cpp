@@ -2,6 +2,7 @@
 
 #include "data/PrivateFiles.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -52,7 +53,8 @@ void DataFolder::ensureLayout() const
     // Folders made here are the owner's alone; one that exists keeps the access it was given.
     for (const QString& dir : {m_root, databaseFolder(), reportsFolder(), imagesFolder()}) {
         if (!files::makePrivateFolder(dir))
-            throw std::runtime_error(QStringLiteral("Cannot create the folder %1").arg(dir).toStdString());
+            throw std::runtime_error(
+                QCoreApplication::translate("DataFolder", "Cannot create the folder %1").arg(dir).toStdString());
     }
     QDirIterator it(shippedRoot, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
@@ -62,7 +64,8 @@ void DataFolder::ensureLayout() const
             continue;
         files::makePrivateFolder(QFileInfo(target).absolutePath());
         if (!QFile::copy(source, target))
-            throw std::runtime_error(QStringLiteral("Cannot copy %1").arg(target).toStdString());
+            throw std::runtime_error(
+                QCoreApplication::translate("DataFolder", "Cannot copy %1").arg(target).toStdString());
         // Resource files come read-only; the clinic may adapt its copies.
         QFile::setPermissions(target, files::ownerOnly);
     }

@@ -8,6 +8,7 @@
 #include "data/Transaction.h"
 
 #include <QSqlRecord>
+#include <algorithm>
 #include <functional>
 
 namespace halvern {
@@ -197,6 +198,80 @@ void migratePatientSearch(const QSqlDatabase& db)
         sql::exec(db, QLatin1String(index));
 }
 
+// A table whose changes the feed tells: its key (the id a change names) and whether its rows
+// carry a row_version that every update raises.
+struct Watched {
+    const char* table;
+    const char* key;
+    bool versioned;
+};
+
+// SQLite: the triggers that append each insert, update and delete of `w` to `changes` (pruned
+// to the newest rows as it grows), and raise the row's version on an update.
+void addFeedTriggersSqlite(const QSqlDatabase& db, const Watched& w)
+{
+    const QString keep = QString::number(ChangeFeed::keptChanges);
+    const QString table = QLatin1String(w.table);
+    const QString key = QLatin1String(w.key);
+    const QString name = QLatin1String(ChangeFeed::triggerPrefix) + table.toLower();
+    const QString prune = QStringLiteral(" DELETE FROM changes WHERE seq <= last_insert_rowid() - %1;").arg(keep);
+    const QString newVersion = w.versioned ? QStringLiteral("NEW.row_version") : QStringLiteral("0");
+    sql::exec(db,
+        QStringLiteral("CREATE TRIGGER %1_insert AFTER INSERT ON %2 BEGIN"
+                       " INSERT INTO changes (table_name, row_id, version) VALUES ('%2', NEW.%3, %4);%5 END")
+            .arg(name, table, key, newVersion, prune));
+    QString update = QStringLiteral("CREATE TRIGGER %1_update AFTER UPDATE ON %2 BEGIN").arg(name, table);
+    if (w.versioned)
+        update
+            += QStringLiteral(" UPDATE %1 SET row_version = OLD.row_version + 1 WHERE rowid = NEW.rowid;").arg(table);
+    update += QStringLiteral(" INSERT INTO changes (table_name, row_id, version)"
+                             " SELECT '%1', OLD.%2, NULL WHERE OLD.%2 IS NOT NEW.%2;"
+                             " INSERT INTO changes (table_name, row_id, version) VALUES ('%1', NEW.%2, %3);")
+                  .arg(table, key, w.versioned ? QStringLiteral("OLD.row_version + 1") : QStringLiteral("0"));
+    sql::exec(db, update + prune + QStringLiteral(" END"));
+    sql::exec(db,
+        QStringLiteral("CREATE TRIGGER %1_delete AFTER DELETE ON %2 BEGIN"
+                       " INSERT INTO changes (table_name, row_id, version) VALUES ('%2', OLD.%3, NULL);%4 END")
+            .arg(name, table, key, prune));
+}
+
+// PostgreSQL: the trigger that raises NOTIFY for each changed row of `w` (quiet while a whole
+// database is copied), and the one that raises the row's version on an update.
+void addFeedTriggersPostgres(const QSqlDatabase& db, const Watched& w)
+{
+    const QString quiet = QLatin1String(ChangeFeed::quietSetting);
+    const QString channel = QLatin1String(ChangeFeed::channel);
+    const QString table = QLatin1String(w.table);
+    const QString key = QLatin1String(w.key);
+    const QString name = QLatin1String(ChangeFeed::triggerPrefix) + table.toLower();
+    if (w.versioned)
+        sql::exec(db,
+            QStringLiteral("CREATE TRIGGER version_%1 BEFORE UPDATE ON %2 FOR EACH ROW"
+                           " EXECUTE PROCEDURE halvern_bump_version()")
+                .arg(table.toLower(), table));
+    const QString newVersion = w.versioned ? QStringLiteral("NEW.row_version::text") : QStringLiteral("'0'");
+    sql::exec(db,
+        QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN"
+                       " IF current_setting('%2', true) = 'on' THEN RETURN NULL; END IF;"
+                       " IF TG_OP = 'DELETE' OR (TG_OP = 'UPDATE' AND OLD.%3 IS DISTINCT FROM NEW.%3) THEN"
+                       "  PERFORM pg_notify('%4', '%5:' || OLD.%3 || ':-');"
+                       " END IF;"
+                       " IF TG_OP <> 'DELETE' THEN PERFORM pg_notify('%4', '%5:' || NEW.%3 || ':' || %6); END IF;"
+                       " RETURN NULL; END $$")
+            .arg(name, quiet, key, channel, table, newVersion));
+    sql::exec(db,
+        QStringLiteral("CREATE TRIGGER %1 AFTER INSERT OR UPDATE OR DELETE ON %2 FOR EACH ROW EXECUTE PROCEDURE %1()")
+            .arg(name, table));
+}
+
+void addFeedTriggers(const QSqlDatabase& db, const Watched& w)
+{
+    if (Dialect::of(db).isSQLite())
+        addFeedTriggersSqlite(db, w);
+    else
+        addFeedTriggersPostgres(db, w);
+}
+
 // Several workstations on one database. Each row two of them may edit carries a version that
 // every update raises (by trigger, so no writer can forget it: a store's update names the version
 // it read and changes nothing when another workstation got there first). Every insert, update
@@ -204,11 +279,6 @@ void migratePatientSearch(const QSqlDatabase& db)
 // appends it to `changes` (pruned to the newest rows as it grows), PostgreSQL raises NOTIFY.
 void migrateRowVersionsAndFeed(const QSqlDatabase& db)
 {
-    struct Watched {
-        const char* table;
-        const char* key;
-        bool versioned;
-    };
     const Watched watched[] = {
         {"setup", "setupId", true},
         {"TIMINGS", "timeId", false},
@@ -228,74 +298,22 @@ void migrateRowVersionsAndFeed(const QSqlDatabase& db)
         {"EXPENSE_CATEGORY", "exp_catId", true},
         {"EXPENSES", "expId", true},
     };
-    const bool sqlite = Dialect::of(db).isSQLite();
     for (const Watched& w : watched) {
         if (w.versioned)
             sql::exec(db,
                 QStringLiteral("ALTER TABLE %1 ADD COLUMN row_version INTEGER NOT NULL DEFAULT 1")
                     .arg(QLatin1String(w.table)));
     }
-    const QString keep = QString::number(ChangeFeed::keptChanges);
-    if (sqlite) {
+    if (Dialect::of(db).isSQLite())
         sql::exec(db,
             QStringLiteral("CREATE TABLE changes (seq INTEGER PRIMARY KEY AUTOINCREMENT, table_name TEXT NOT NULL,"
                            " row_id INTEGER NOT NULL, version INTEGER)"));
-        for (const Watched& w : watched) {
-            const QString table = QLatin1String(w.table);
-            const QString key = QLatin1String(w.key);
-            const QString name = QLatin1String(ChangeFeed::triggerPrefix) + table.toLower();
-            const QString prune
-                = QStringLiteral(" DELETE FROM changes WHERE seq <= last_insert_rowid() - %1;").arg(keep);
-            const QString newVersion = w.versioned ? QStringLiteral("NEW.row_version") : QStringLiteral("0");
-            sql::exec(db,
-                QStringLiteral("CREATE TRIGGER %1_insert AFTER INSERT ON %2 BEGIN"
-                               " INSERT INTO changes (table_name, row_id, version) VALUES ('%2', NEW.%3, %4);%5 END")
-                    .arg(name, table, key, newVersion, prune));
-            QString update = QStringLiteral("CREATE TRIGGER %1_update AFTER UPDATE ON %2 BEGIN").arg(name, table);
-            if (w.versioned)
-                update += QStringLiteral(" UPDATE %1 SET row_version = OLD.row_version + 1 WHERE rowid = NEW.rowid;")
-                              .arg(table);
-            update += QStringLiteral(" INSERT INTO changes (table_name, row_id, version)"
-                                     " SELECT '%1', OLD.%2, NULL WHERE OLD.%2 IS NOT NEW.%2;"
-                                     " INSERT INTO changes (table_name, row_id, version) VALUES ('%1', NEW.%2, %3);")
-                          .arg(table, key, w.versioned ? QStringLiteral("OLD.row_version + 1") : QStringLiteral("0"));
-            sql::exec(db, update + prune + QStringLiteral(" END"));
-            sql::exec(db,
-                QStringLiteral("CREATE TRIGGER %1_delete AFTER DELETE ON %2 BEGIN"
-                               " INSERT INTO changes (table_name, row_id, version) VALUES ('%2', OLD.%3, NULL);%4 END")
-                    .arg(name, table, key, prune));
-        }
-        return;
-    }
-    sql::exec(db,
-        QStringLiteral("CREATE OR REPLACE FUNCTION halvern_bump_version() RETURNS trigger LANGUAGE plpgsql AS"
-                       " $$ BEGIN NEW.row_version := OLD.row_version + 1; RETURN NEW; END $$"));
-    const QString quiet = QLatin1String(ChangeFeed::quietSetting);
-    const QString channel = QLatin1String(ChangeFeed::channel);
-    for (const Watched& w : watched) {
-        const QString table = QLatin1String(w.table);
-        const QString key = QLatin1String(w.key);
-        const QString name = QLatin1String(ChangeFeed::triggerPrefix) + table.toLower();
-        if (w.versioned)
-            sql::exec(db,
-                QStringLiteral("CREATE TRIGGER version_%1 BEFORE UPDATE ON %2 FOR EACH ROW"
-                               " EXECUTE PROCEDURE halvern_bump_version()")
-                    .arg(table.toLower(), table));
-        const QString newVersion = w.versioned ? QStringLiteral("NEW.row_version::text") : QStringLiteral("'0'");
+    else
         sql::exec(db,
-            QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN"
-                           " IF current_setting('%2', true) = 'on' THEN RETURN NULL; END IF;"
-                           " IF TG_OP = 'DELETE' OR (TG_OP = 'UPDATE' AND OLD.%3 IS DISTINCT FROM NEW.%3) THEN"
-                           "  PERFORM pg_notify('%4', '%5:' || OLD.%3 || ':-');"
-                           " END IF;"
-                           " IF TG_OP <> 'DELETE' THEN PERFORM pg_notify('%4', '%5:' || NEW.%3 || ':' || %6); END IF;"
-                           " RETURN NULL; END $$")
-                .arg(name, quiet, key, channel, table, newVersion));
-        sql::exec(db,
-            QStringLiteral(
-                "CREATE TRIGGER %1 AFTER INSERT OR UPDATE OR DELETE ON %2 FOR EACH ROW EXECUTE PROCEDURE %1()")
-                .arg(name, table));
-    }
+            QStringLiteral("CREATE OR REPLACE FUNCTION halvern_bump_version() RETURNS trigger LANGUAGE plpgsql AS"
+                           " $$ BEGIN NEW.row_version := OLD.row_version + 1; RETURN NEW; END $$"));
+    for (const Watched& w : watched)
+        addFeedTriggers(db, w);
 }
 
 // A patient's appointments by status: the no-shows the booking dialog counts, and
@@ -457,6 +475,26 @@ void migrateRecalls(const QSqlDatabase& db)
                        " EXECUTE PROCEDURE halvern_bump_version()"));
 }
 
+// The front desk's lists follow other workstations too: recalls with their calls and reasons,
+// and the day closes, are told to the change feed. A call names its recall. The recalls' own
+// version trigger gives way to the feed's, which raises the version as every watched table's does.
+void migrateFrontDeskFeed(const QSqlDatabase& db)
+{
+    const QString prefix = QLatin1String(ChangeFeed::triggerPrefix);
+    if (Dialect::of(db).isSQLite())
+        sql::exec(db, QStringLiteral("DROP TRIGGER %1recalls_version").arg(prefix));
+    else
+        sql::exec(db, QStringLiteral("DROP TRIGGER version_recalls ON RECALLS"));
+    const Watched watched[] = {
+        {"RECALLS", "recallId", true},
+        {"RECALL_ATTEMPTS", "attempt_recall", false},
+        {"RECALL_REASONS", "reasonId", false},
+        {"DAY_CLOSES", "closeId", false},
+    };
+    for (const Watched& w : watched)
+        addFeedTriggers(db, w);
+}
+
 // Who did what: the append-only, chained trail of events that the tables' triggers write, and
 // the failed logins of each account, kept across restarts.
 void migrateAuditTrail(const QSqlDatabase& db)
@@ -478,6 +516,7 @@ const std::function<void(const QSqlDatabase&)> migrations[] = {
     migrateAppointmentsByPatient,
     migrateDayClose,
     migrateRecalls,
+    migrateFrontDeskFeed,
     migrateAuditTrail,
 };
 
@@ -493,10 +532,14 @@ int Schema::currentVersion(const QSqlDatabase& db)
     return v.isNull() ? 0 : v.toInt();
 }
 
-bool Schema::migrate(const QSqlDatabase& db)
+bool Schema::migrate(const QSqlDatabase& db) { return migrateUpTo(db, latestVersion()); }
+
+bool Schema::migrateUpTo(const QSqlDatabase& db, int version)
 {
+    version = std::clamp(version, 1, latestVersion());
     // Up to date already: nothing to lock. Versions only ever grow.
-    if (currentVersion(db) == latestVersion())
+    const int found = currentVersion(db);
+    if (found >= version && found <= latestVersion())
         return false;
     // Everything from the look at the tables to the last step runs under the write lock, so two
     // programs starting on one new database cannot both find it empty and both fill it.
@@ -523,7 +566,7 @@ bool Schema::migrate(const QSqlDatabase& db)
     // The connection's trail triggers name the columns of the tables: they are made again after
     // the tables changed (a rolled-back migration brings them back as they were).
     AuditTrail::detach(db);
-    for (int v = current + 1; v <= latestVersion(); ++v) {
+    for (int v = current + 1; v <= version; ++v) {
         Transaction step(db);
         migrations[v - 1](db);
         sql::exec(db, QStringLiteral("INSERT INTO schema_version (version, applied) VALUES (?, ?)"),

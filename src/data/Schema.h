@@ -18,6 +18,9 @@ public:
     // clinic's tables in an empty database. Throws DbError; a database newer than this program
     // or one with tables of another program is refused.
     static bool migrate(const QSqlDatabase& db);
+    // The same, stopping at `version`: a database as an older program left it (tests of what
+    // becomes of older files and backups).
+    static bool migrateUpTo(const QSqlDatabase& db, int version);
     // Every table of the system, in creation order (lower case).
     static QStringList tableNames();
     // Tables later migrations added (lower case): a copy of a whole database takes them along

@@ -96,6 +96,23 @@ bool exists(const QSqlDatabase& db, const QString& statement, const QVariantList
     return q.next();
 }
 
+bool existsAmong(const QSqlDatabase& db, const QString& statement, const QVariantList& params, const QList<qint64>& ids)
+{
+    constexpr int perStatement = 500;
+    for (int first = 0; first < ids.size(); first += perStatement) {
+        const QList<qint64> part = ids.mid(first, perStatement);
+        QStringList marks;
+        QVariantList bound = params;
+        for (const qint64 id : part) {
+            marks << QStringLiteral("?");
+            bound << id;
+        }
+        if (exists(db, statement.arg(marks.join(u',')), bound))
+            return true;
+    }
+    return false;
+}
+
 qint64 insert(const QSqlDatabase& db, const QString& statement, const QVariantList& params, const QString& idColumn)
 {
     // Both engines return the new counter with RETURNING (SQLite since 3.35).

@@ -19,6 +19,11 @@ QVariant scalar(const QSqlDatabase& db, const QString& statement, const QVariant
 // True when the statement returns at least one row.
 bool exists(const QSqlDatabase& db, const QString& statement, const QVariantList& params = {});
 
+// True when `statement` returns a row for any of `ids`: its `%1` stands for the ids' place
+// holders (a few hundred per statement), bound after `params`.
+bool existsAmong(
+    const QSqlDatabase& db, const QString& statement, const QVariantList& params, const QList<qint64>& ids);
+
 // Runs an INSERT and gives the counter the database assigned to `idColumn`.
 qint64 insert(const QSqlDatabase& db, const QString& statement, const QVariantList& params, const QString& idColumn);
 

@@ -19,7 +19,7 @@ ExpenseCategoriesScreen::ExpenseCategoriesScreen(AppContext& ctx, QWidget* paren
     , m_store(ctx.db())
 {
     setObjectName(QStringLiteral("frm_expense_category"));
-    setWindowTitle(QStringLiteral("Expense Category"));
+    setWindowTitle(tr("Expense Category"));
     createLayout();
     connectSignals();
     guarded([&] { resetScreen(); });
@@ -33,14 +33,14 @@ void ExpenseCategoriesScreen::createLayout()
     m_dropdownButton = new QToolButton;
     m_dropdownButton->setObjectName(QStringLiteral("cmd_down"));
     m_dropdownButton->setArrowType(Qt::DownArrow);
-    m_dropdownButton->setToolTip(QStringLiteral("Choose the category above"));
+    m_dropdownButton->setToolTip(tr("Choose the category above"));
     m_nameEdit = form::lineEdit(QStringLiteral("txt_exp_name"), 100);
     m_nameEdit->setMinimumWidth(260);
 
-    m_addButton = form::button(QStringLiteral("Add"), QStringLiteral("cmd_Add"));
-    m_editButton = form::button(QStringLiteral("Edit"), QStringLiteral("cmd_modify"));
-    m_saveButton = form::button(QStringLiteral("Save"), QStringLiteral("cmd_save"));
-    m_printButton = form::button(QStringLiteral("Print"), QStringLiteral("cmd_print"));
+    m_addButton = form::button(tr("Add"), QStringLiteral("cmd_Add"));
+    m_editButton = form::button(tr("Edit"), QStringLiteral("cmd_modify"));
+    m_saveButton = form::button(tr("Save"), QStringLiteral("cmd_save"));
+    m_printButton = form::button(tr("Print"), QStringLiteral("cmd_print"));
 
     auto* panel = form::panel();
     auto* fields = form::fieldGrid(panel);
@@ -48,9 +48,9 @@ void ExpenseCategoriesScreen::createLayout()
     parentRow->setSpacing(2);
     parentRow->addWidget(m_parentEdit, 1);
     parentRow->addWidget(m_dropdownButton);
-    fields->addWidget(form::label(QStringLiteral("Category"), m_parentEdit), 0, 0);
+    fields->addWidget(form::label(tr("Category"), m_parentEdit), 0, 0);
     fields->addLayout(parentRow, 0, 1);
-    fields->addWidget(form::label(QStringLiteral("Name"), m_nameEdit, true), 1, 0);
+    fields->addWidget(form::label(tr("Name"), m_nameEdit, true), 1, 0);
     fields->addWidget(m_nameEdit, 1, 1);
     QHBoxLayout* buttons = form::buttonRow({m_addButton, m_editButton, m_saveButton, m_printButton});
     buttons->setSpacing(8);
@@ -176,12 +176,12 @@ void ExpenseCategoriesScreen::startNewCategory()
 bool ExpenseCategoriesScreen::checksPass()
 {
     if (m_parentEdit->text().trimmed().isEmpty() || m_parentId < 0) {
-        tell(QStringLiteral("Please select the Expense Category"));
+        tell(tr("Please select the Expense Category"));
         m_dropdownButton->setFocus();
         return false;
     }
     if (m_nameEdit->text().trimmed().isEmpty()) {
-        tell(QStringLiteral("Please type the Expense Name"));
+        tell(tr("Please type the Expense Name"));
         m_nameEdit->setFocus();
         return false;
     }
@@ -209,8 +209,8 @@ void ExpenseCategoriesScreen::changeCategory()
         // Under itself or its own descendant the category would form a loop that
         // no longer reaches the root: it and its subtree would leave the tree.
         if (m_store.placesUnderItself(m_categoryId, m_parentId)) {
-            tell(QStringLiteral("\"%1\" cannot be placed under itself or under one of its own sub-categories. "
-                                "Please choose another Category.")
+            tell(tr("\"%1\" cannot be placed under itself or under one of its own sub-categories. "
+                    "Please choose another Category.")
                      .arg(m_nameEdit->text().trimmed()));
             m_dropdownButton->setFocus();
             return;
@@ -234,7 +234,7 @@ void ExpenseCategoriesScreen::printCategories()
     guarded([&] {
         ReportRequest request;
         request.templateName = QStringLiteral("CRT_EXPENSE_CATEGORIES.rpt");
-        request.title = QStringLiteral("EXPENSES CATEGORY");
+        request.title = tr("EXPENSES CATEGORY");
         showReport(request);
     });
 }

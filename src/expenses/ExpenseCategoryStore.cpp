@@ -5,6 +5,7 @@
 #include "data/TextRules.h"
 #include "data/Transaction.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QSet>
 #include <QSqlQuery>
@@ -143,13 +144,15 @@ sql::VersionedWrite ExpenseCategoryStore::update(qint64 id, const QString& name,
     Transaction tx(m_db);
     tx.lockForNewId(QStringLiteral("EXPENSE_CATEGORY"));
     if (placesUnderItself(id, parentId))
-        throw DbError(QStringLiteral("A category cannot be placed under itself or under one of its own"
-                                     " sub-categories."));
+        throw DbError(QCoreApplication::translate("ExpenseCategoryStore",
+            "A category cannot be placed under itself or under one of its own"
+            " sub-categories."));
     const sql::VersionedWrite written = sql::updateVersioned(m_db, QStringLiteral("EXPENSE_CATEGORY"),
         QStringLiteral("exp_name = ?, exp_parentid = ?"), {storedName(name), parentId}, QStringLiteral("exp_catId"), id,
         version);
     if (written == sql::VersionedWrite::Gone)
-        throw DbError(QStringLiteral("The category no longer exists; another workstation may have changed it."));
+        throw DbError(QCoreApplication::translate(
+            "ExpenseCategoryStore", "The category no longer exists; another workstation may have changed it."));
     if (written == sql::VersionedWrite::Written)
         tx.commit();
     return written;

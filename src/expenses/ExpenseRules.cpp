@@ -1,5 +1,7 @@
 #include "expenses/ExpenseRules.h"
 
+#include <QCoreApplication>
+
 namespace halvern {
 
 std::optional<Money> expenseTotal(Money units, Money unitPrice)
@@ -30,31 +32,44 @@ QString unitsText(double units) { return QString::number(units, 'g', 15); }
 std::optional<ExpenseRefusal> checkExpense(const ExpenseEntry& e)
 {
     if (e.categoryId <= 0)
-        return ExpenseRefusal {QStringLiteral("Please select Expense Category!!"), ExpenseField::Category};
+        return ExpenseRefusal {
+            QCoreApplication::translate("ExpenseRules", "Please select Expense Category!!"), ExpenseField::Category};
     if (e.units.trimmed().isEmpty())
-        return ExpenseRefusal {QStringLiteral("Please enter units!!!"), ExpenseField::Units};
+        return ExpenseRefusal {
+            QCoreApplication::translate("ExpenseRules", "Please enter units!!!"), ExpenseField::Units};
     const std::optional<Money> units = Money::parse(e.units);
     if (!units)
-        return ExpenseRefusal {QStringLiteral("Units must be a number, for example 2 or 0.5!!!"), ExpenseField::Units};
+        return ExpenseRefusal {
+            QCoreApplication::translate("ExpenseRules", "Units must be a number, for example 2 or 0.5!!!"),
+            ExpenseField::Units};
     if (units->raw() <= 0)
-        return ExpenseRefusal {QStringLiteral("Units should be 1 and above!!!"), ExpenseField::Units};
+        return ExpenseRefusal {
+            QCoreApplication::translate("ExpenseRules", "Units should be 1 and above!!!"), ExpenseField::Units};
     if (e.unitPrice.trimmed().isEmpty())
-        return ExpenseRefusal {QStringLiteral("Please enter Unit Price!!!"), ExpenseField::UnitPrice};
+        return ExpenseRefusal {
+            QCoreApplication::translate("ExpenseRules", "Please enter Unit Price!!!"), ExpenseField::UnitPrice};
     const std::optional<Money> price = Money::parse(e.unitPrice);
     if (!price)
         return ExpenseRefusal {
-            QStringLiteral("Unit price must be a number, for example 12.50!!!"), ExpenseField::UnitPrice};
+            QCoreApplication::translate("ExpenseRules", "Unit price must be a number, for example 12.50!!!"),
+            ExpenseField::UnitPrice};
     if (price->raw() <= 0)
-        return ExpenseRefusal {QStringLiteral("Unit price value should be more than 0 !!!"), ExpenseField::UnitPrice};
+        return ExpenseRefusal {
+            QCoreApplication::translate("ExpenseRules", "Unit price value should be more than 0 !!!"),
+            ExpenseField::UnitPrice};
     if (!expenseTotal(*units, *price))
         return ExpenseRefusal {
-            QStringLiteral("Units x Unit Price is too large for one expense!!!"), ExpenseField::UnitPrice};
+            QCoreApplication::translate("ExpenseRules", "Units x Unit Price is too large for one expense!!!"),
+            ExpenseField::UnitPrice};
     if (e.details.trimmed().isEmpty())
-        return ExpenseRefusal {QStringLiteral("Please enter expense details!!!"), ExpenseField::Details};
+        return ExpenseRefusal {
+            QCoreApplication::translate("ExpenseRules", "Please enter expense details!!!"), ExpenseField::Details};
     if (e.paymentModeId <= 0)
-        return ExpenseRefusal {QStringLiteral("Please select payment mode !!!"), ExpenseField::PaymentMode};
+        return ExpenseRefusal {
+            QCoreApplication::translate("ExpenseRules", "Please select payment mode !!!"), ExpenseField::PaymentMode};
     if (e.madeById <= 0)
-        return ExpenseRefusal {QStringLiteral("Please select expense made by !!!"), ExpenseField::MadeBy};
+        return ExpenseRefusal {
+            QCoreApplication::translate("ExpenseRules", "Please select expense made by !!!"), ExpenseField::MadeBy};
     return std::nullopt;
 }
 
@@ -88,11 +103,11 @@ std::optional<QDate> dateOfBoxes(const QString& day, const QString& month, const
 std::optional<QString> rangeRefusal(const QDate& from, const QDate& to)
 {
     if (to.year() < from.year())
-        return QStringLiteral("To Year should be greater than or equal to From year");
+        return QCoreApplication::translate("ExpenseRules", "To Year should be greater than or equal to From year");
     if (to.year() == from.year() && to.month() < from.month())
-        return QStringLiteral("To Month should be greater than or equal to From month");
+        return QCoreApplication::translate("ExpenseRules", "To Month should be greater than or equal to From month");
     if (to.year() == from.year() && to.month() == from.month() && to.day() < from.day())
-        return QStringLiteral("To day should be greater than or equal to From day");
+        return QCoreApplication::translate("ExpenseRules", "To day should be greater than or equal to From day");
     return std::nullopt;
 }
 

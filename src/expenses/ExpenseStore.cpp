@@ -5,6 +5,7 @@
 #include "data/Sql.h"
 #include "expenses/ExpenseRules.h"
 
+#include <QCoreApplication>
 #include <QSqlQuery>
 #include <algorithm>
 
@@ -43,7 +44,7 @@ Money totalOf(const Expense& e)
 {
     const std::optional<Money> total = expenseTotal(Money::fromDouble(e.quantity), e.price);
     if (!total)
-        throw DbError(QStringLiteral("Units x Unit Price is too large for one expense."));
+        throw DbError(QCoreApplication::translate("ExpenseStore", "Units x Unit Price is too large for one expense."));
     return *total;
 }
 
@@ -155,7 +156,8 @@ sql::VersionedWrite ExpenseStore::update(qint64 id, const Expense& e, const QDat
                        " exp_date_created = ?, exp_date_modified = ?"),
         writtenColumns(e, today), QStringLiteral("expId"), id, e.version);
     if (written == sql::VersionedWrite::Gone)
-        throw DbError(QStringLiteral("The expense no longer exists; another workstation may have deleted it."));
+        throw DbError(QCoreApplication::translate(
+            "ExpenseStore", "The expense no longer exists; another workstation may have deleted it."));
     return written;
 }
 

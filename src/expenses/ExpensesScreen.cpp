@@ -69,7 +69,7 @@ ExpensesScreen::ExpensesScreen(AppContext& ctx, QWidget* parent)
     , m_categories(ctx.db())
 {
     setObjectName(QStringLiteral("frm_expenses"));
-    setWindowTitle(QStringLiteral("Expenses"));
+    setWindowTitle(tr("Expenses"));
     createLayout();
     connectSignals();
     m_editButton->setEnabled(false);
@@ -95,16 +95,18 @@ ExpensesScreen::ExpensesScreen(AppContext& ctx, QWidget* parent)
 
 void ExpensesScreen::createLayout()
 {
-    m_addButton = form::button(QStringLiteral("Add"), QStringLiteral("cmd_add"));
-    m_editButton = form::button(QStringLiteral("Edit"), QStringLiteral("cmd_modify"));
-    m_saveButton = form::button(QStringLiteral("Save"), QStringLiteral("cmd_save"));
-    m_deleteButton = form::button(QStringLiteral("Delete"), QStringLiteral("cmd_delete"));
-    m_printButton = form::button(QStringLiteral("Print"), QStringLiteral("cmd_print"));
+    m_addButton = form::button(tr("Add"), QStringLiteral("cmd_add"));
+    m_editButton = form::button(tr("Edit"), QStringLiteral("cmd_modify"));
+    m_saveButton = form::button(tr("Save"), QStringLiteral("cmd_save"));
+    m_deleteButton = form::button(tr("Delete"), QStringLiteral("cmd_delete"));
+    m_printButton = form::button(tr("Print"), QStringLiteral("cmd_print"));
 
-    m_grid = new RecordGrid(QStringLiteral("Expenses"),
-        {QStringLiteral("Date"), QStringLiteral("Category"), QStringLiteral("Description"), QStringLiteral("Units"),
-            QStringLiteral("Unit Price"), QStringLiteral("Total"), QStringLiteral("Mode"), QStringLiteral("Supplier"),
-            QStringLiteral("Made by")});
+    m_grid = new RecordGrid(tr("Expenses"),
+        {QT_TRANSLATE_NOOP("halvern::RecordGrid", "Date"), QT_TRANSLATE_NOOP("halvern::RecordGrid", "Category"),
+            QT_TRANSLATE_NOOP("halvern::RecordGrid", "Description"), QT_TRANSLATE_NOOP("halvern::RecordGrid", "Units"),
+            QT_TRANSLATE_NOOP("halvern::RecordGrid", "Unit Price"), QT_TRANSLATE_NOOP("halvern::RecordGrid", "Total"),
+            QT_TRANSLATE_NOOP("halvern::RecordGrid", "Mode"), QT_TRANSLATE_NOOP("halvern::RecordGrid", "Supplier"),
+            QT_TRANSLATE_NOOP("halvern::RecordGrid", "Made by")});
     m_grid->setObjectName(QStringLiteral("exp_grid"));
     // Expenses other workstations add, change or delete show as they are, where the user left the list.
     m_grid->followChanges(m_ctx.db(), {QStringLiteral("EXPENSES"), QStringLiteral("EXPENSE_CATEGORY")});
@@ -162,7 +164,7 @@ QWidget* ExpensesScreen::createEntryPanel()
     m_dropdownButton = new QToolButton;
     m_dropdownButton->setObjectName(QStringLiteral("cmd_down"));
     m_dropdownButton->setArrowType(Qt::DownArrow);
-    m_dropdownButton->setToolTip(QStringLiteral("Choose the category"));
+    m_dropdownButton->setToolTip(tr("Choose the category"));
     m_unitsEdit = form::lineEdit(QStringLiteral("exp_quantity"), 15);
     m_unitsEdit->setText(QStringLiteral("1"));
     m_priceEdit = form::lineEdit(QStringLiteral("exp_price"), 20);
@@ -183,7 +185,7 @@ QWidget* ExpensesScreen::createEntryPanel()
     m_dateEdit->setDisplayFormat(QStringLiteral("dd MMM yyyy"));
     m_madeByList = form::comboBox(QStringLiteral("exp_madeby"), 160);
     m_statusList = form::comboBox(QStringLiteral("cmb_Status"));
-    m_statusList->addItems({QStringLiteral("Paid"), QStringLiteral("Unpaid")});
+    m_statusList->addItems({tr("Paid"), tr("Unpaid")});
 
     auto* panel = form::panel();
     auto* fields = form::fieldGrid(panel);
@@ -191,25 +193,25 @@ QWidget* ExpensesScreen::createEntryPanel()
     categoryRow->setSpacing(2);
     categoryRow->addWidget(m_categoryEdit, 1);
     categoryRow->addWidget(m_dropdownButton);
-    fields->addWidget(form::label(QStringLiteral("Category"), m_categoryEdit, true), 0, 0);
+    fields->addWidget(form::label(tr("Category"), m_categoryEdit, true), 0, 0);
     fields->addLayout(categoryRow, 0, 1, 1, 3);
-    fields->addWidget(form::label(QStringLiteral("Units"), m_unitsEdit, true), 1, 0);
+    fields->addWidget(form::label(tr("Units"), m_unitsEdit, true), 1, 0);
     fields->addWidget(m_unitsEdit, 1, 1);
-    fields->addWidget(form::label(QStringLiteral("Unit Price"), m_priceEdit, true), 1, 2);
+    fields->addWidget(form::label(tr("Unit Price"), m_priceEdit, true), 1, 2);
     fields->addWidget(m_priceEdit, 1, 3);
-    fields->addWidget(form::label(QStringLiteral("Total"), m_totalEdit), 2, 2);
+    fields->addWidget(form::label(tr("Total"), m_totalEdit), 2, 2);
     fields->addWidget(m_totalEdit, 2, 3);
-    fields->addWidget(form::label(QStringLiteral("Description"), m_detailsEdit, true), 3, 0);
+    fields->addWidget(form::label(tr("Description"), m_detailsEdit, true), 3, 0);
     fields->addWidget(m_detailsEdit, 3, 1, 1, 3);
-    fields->addWidget(form::label(QStringLiteral("Supplier"), m_supplierEdit), 4, 0);
+    fields->addWidget(form::label(tr("Supplier"), m_supplierEdit), 4, 0);
     fields->addWidget(m_supplierEdit, 4, 1, 1, 3);
-    fields->addWidget(form::label(QStringLiteral("Payment Mode"), m_paymentModeList, true), 5, 0);
+    fields->addWidget(form::label(tr("Payment Mode"), m_paymentModeList, true), 5, 0);
     fields->addWidget(m_paymentModeList, 5, 1);
-    fields->addWidget(form::label(QStringLiteral("Date"), m_dateEdit), 5, 2);
+    fields->addWidget(form::label(tr("Date"), m_dateEdit), 5, 2);
     fields->addWidget(m_dateEdit, 5, 3);
-    fields->addWidget(form::label(QStringLiteral("Made by"), m_madeByList, true), 6, 0);
+    fields->addWidget(form::label(tr("Made by"), m_madeByList, true), 6, 0);
     fields->addWidget(m_madeByList, 6, 1);
-    fields->addWidget(form::label(QStringLiteral("Status"), m_statusList), 6, 2);
+    fields->addWidget(form::label(tr("Status"), m_statusList), 6, 2);
     fields->addWidget(m_statusList, 6, 3);
     fields->setColumnStretch(1, 1);
     fields->setColumnStretch(3, 1);
@@ -221,7 +223,7 @@ QWidget* ExpensesScreen::createSearchPanel()
     m_searchCategoryList = searchList(QStringLiteral("s_exp_category"), 180);
     m_searchPaymentModeList = searchList(QStringLiteral("s_exp_payment_type"), 180);
     m_searchStatusList = searchList(QStringLiteral("s_exp_status"), 180);
-    m_searchStatusList->addItems({QStringLiteral("Paid"), QStringLiteral("Unpaid")});
+    m_searchStatusList->addItems({tr("Paid"), tr("Unpaid")});
     m_searchTextEdit = form::lineEdit(QStringLiteral("s_exp_name"), 255);
     m_searchMadeByList = searchList(QStringLiteral("s_exp_madeby"), 180);
     auto dateBoxes = [](const QString& suffix, QComboBox*& day, QComboBox*& month, QComboBox*& year) {
@@ -242,25 +244,25 @@ QWidget* ExpensesScreen::createSearchPanel()
     };
     QHBoxLayout* fromRow = dateBoxes(QString(), m_fromDayList, m_fromMonthList, m_fromYearList);
     QHBoxLayout* toRow = dateBoxes(QStringLiteral("_to"), m_toDayList, m_toMonthList, m_toYearList);
-    m_searchButton = form::button(QStringLiteral("Search"), QStringLiteral("cmd_search"));
+    m_searchButton = form::button(tr("Search"), QStringLiteral("cmd_search"));
 
-    auto* frame = new QGroupBox(QStringLiteral("Search"));
+    auto* frame = new QGroupBox(tr("Search"));
     // Search criteria are not input that asks before the screen closes.
     ignoreTypedInput(frame);
     auto* fields = form::fieldGrid(frame);
-    fields->addWidget(form::label(QStringLiteral("Date from"), m_fromDayList), 0, 0);
+    fields->addWidget(form::label(tr("Date from"), m_fromDayList), 0, 0);
     fields->addLayout(fromRow, 0, 1);
-    fields->addWidget(form::label(QStringLiteral("Date to"), m_toDayList), 1, 0);
+    fields->addWidget(form::label(tr("Date to"), m_toDayList), 1, 0);
     fields->addLayout(toRow, 1, 1);
-    fields->addWidget(form::label(QStringLiteral("Category"), m_searchCategoryList), 2, 0);
+    fields->addWidget(form::label(tr("Category"), m_searchCategoryList), 2, 0);
     fields->addWidget(m_searchCategoryList, 2, 1);
-    fields->addWidget(form::label(QStringLiteral("Payment Mode"), m_searchPaymentModeList), 3, 0);
+    fields->addWidget(form::label(tr("Payment Mode"), m_searchPaymentModeList), 3, 0);
     fields->addWidget(m_searchPaymentModeList, 3, 1);
-    fields->addWidget(form::label(QStringLiteral("Made by"), m_searchMadeByList), 4, 0);
+    fields->addWidget(form::label(tr("Made by"), m_searchMadeByList), 4, 0);
     fields->addWidget(m_searchMadeByList, 4, 1);
-    fields->addWidget(form::label(QStringLiteral("Status"), m_searchStatusList), 5, 0);
+    fields->addWidget(form::label(tr("Status"), m_searchStatusList), 5, 0);
     fields->addWidget(m_searchStatusList, 5, 1);
-    fields->addWidget(form::label(QStringLiteral("Search by Description or Supplier"), m_searchTextEdit), 6, 0);
+    fields->addWidget(form::label(tr("Search by Description or Supplier"), m_searchTextEdit), 6, 0);
     fields->addWidget(m_searchTextEdit, 6, 1);
     fields->addLayout(form::buttonRow({m_searchButton}), 7, 0, 1, 2);
     fields->setColumnStretch(1, 1);
@@ -336,7 +338,7 @@ std::optional<QDate> ExpensesScreen::searchDate(QComboBox* day, QComboBox* month
 {
     const std::optional<QDate> date = dateOfBoxes(day->currentText(), month->currentText(), year->currentText());
     if (!date) {
-        tell(QStringLiteral("%1 %2 %3 is not a date of the calendar. Please correct the Date %4.")
+        tell(tr("%1 %2 %3 is not a date of the calendar. Please correct the Date %4.")
                  .arg(day->currentText().trimmed(), month->currentText().trimmed(), year->currentText().trimmed(),
                      which));
         day->setFocus();
@@ -353,7 +355,7 @@ std::optional<qint64> ExpensesScreen::searchListId(QComboBox* list, const QStrin
     if (i < 0)
         i = list->findText(typed, Qt::MatchFixedString);
     if (i < 0) {
-        tell(QStringLiteral("There is no %1 \"%2\". Please choose one from the list.").arg(what, typed));
+        tell(tr("There is no %1 \"%2\". Please choose one from the list.").arg(what, typed));
         list->setFocus();
         return std::nullopt;
     }
@@ -363,11 +365,10 @@ std::optional<qint64> ExpensesScreen::searchListId(QComboBox* list, const QStrin
 std::optional<ExpenseFilter> ExpensesScreen::searchFilter(bool checkRange)
 {
     ExpenseFilter f;
-    const std::optional<QDate> from
-        = searchDate(m_fromDayList, m_fromMonthList, m_fromYearList, QStringLiteral("from"));
+    const std::optional<QDate> from = searchDate(m_fromDayList, m_fromMonthList, m_fromYearList, tr("from"));
     if (!from)
         return std::nullopt;
-    const std::optional<QDate> to = searchDate(m_toDayList, m_toMonthList, m_toYearList, QStringLiteral("to"));
+    const std::optional<QDate> to = searchDate(m_toDayList, m_toMonthList, m_toYearList, tr("to"));
     if (!to)
         return std::nullopt;
     if (checkRange) {
@@ -378,22 +379,22 @@ std::optional<ExpenseFilter> ExpensesScreen::searchFilter(bool checkRange)
     }
     f.from = *from;
     f.to = *to;
-    const std::optional<qint64> category = searchListId(m_searchCategoryList, QStringLiteral("category"));
+    const std::optional<qint64> category = searchListId(m_searchCategoryList, tr("category"));
     if (!category)
         return std::nullopt;
-    const std::optional<qint64> mode = searchListId(m_searchPaymentModeList, QStringLiteral("payment mode"));
+    const std::optional<qint64> mode = searchListId(m_searchPaymentModeList, tr("payment mode"));
     if (!mode)
         return std::nullopt;
-    const std::optional<qint64> maker = searchListId(m_searchMadeByList, QStringLiteral("employee"));
+    const std::optional<qint64> maker = searchListId(m_searchMadeByList, tr("employee"));
     if (!maker)
         return std::nullopt;
     const QString status = m_searchStatusList->currentText().trimmed();
-    if (status.compare(QStringLiteral("Paid"), Qt::CaseInsensitive) == 0) {
+    if (status.compare(tr("Paid"), Qt::CaseInsensitive) == 0) {
         f.status = 1;
-    } else if (status.compare(QStringLiteral("Unpaid"), Qt::CaseInsensitive) == 0) {
+    } else if (status.compare(tr("Unpaid"), Qt::CaseInsensitive) == 0) {
         f.status = 2;
     } else {
-        tell(QStringLiteral("There is no status \"%1\". Please choose Paid or Unpaid.").arg(status));
+        tell(tr("There is no status \"%1\". Please choose Paid or Unpaid.").arg(status));
         m_searchStatusList->setFocus();
         return std::nullopt;
     }
@@ -452,7 +453,7 @@ bool ExpensesScreen::runSearch()
         return false;
     showList(*filter);
     if (m_grid->rowCount() == 0 && !m_saving)
-        information(QStringLiteral("No Search Results Found"));
+        information(tr("No Search Results Found"));
     return true;
 }
 
@@ -552,7 +553,7 @@ void ExpensesScreen::showExpense(const QVariant& key)
             m_saveButton->setEnabled(true);
             m_editButton->setEnabled(false);
             m_deleteButton->setEnabled(false);
-            information(QStringLiteral("This expense no longer exists; another workstation may have deleted it."));
+            information(tr("This expense no longer exists; another workstation may have deleted it."));
             return;
         }
         m_saveButton->setEnabled(false);
@@ -595,7 +596,7 @@ void ExpensesScreen::saveExpense()
         m_store.insert(expenseOfEntry());
         runSearch();
         emptyEntry();
-        information(QStringLiteral("New Expense has been added successfully!!!"));
+        information(tr("New Expense has been added successfully!!!"));
     });
     m_saving = false;
 }
@@ -621,7 +622,7 @@ void ExpensesScreen::changeExpense()
         }
         runSearch();
         emptyEntry();
-        information(QStringLiteral("Expense has been modified successfully!!!"));
+        information(tr("Expense has been modified successfully!!!"));
     });
     m_saving = false;
 }
@@ -630,11 +631,11 @@ void ExpensesScreen::deleteExpense()
 {
     guarded([&] {
         if (m_expenseId <= 0) {
-            m_ctx.messenger().warning(QStringLiteral("Please select the Expense record that you wish to delete !!"),
-                QStringLiteral("HALVERN SOFTWARE"));
+            m_ctx.messenger().warning(
+                tr("Please select the Expense record that you wish to delete !!"), QStringLiteral("HALVERN SOFTWARE"));
             return;
         }
-        if (!question(QStringLiteral("Are you sure you want to delete Expense!!!"), QStringLiteral("Are you sure ?")))
+        if (!question(tr("Are you sure you want to delete Expense!!!"), tr("Are you sure ?")))
             return;
         m_saveButton->setEnabled(true);
         m_deleteButton->setEnabled(false);
@@ -661,7 +662,7 @@ void ExpensesScreen::deleteExpense()
         }
         runSearch();
         emptyEntry();
-        information(QStringLiteral("Selected Expense has been deleted Successfully !!!"));
+        information(tr("Selected Expense has been deleted Successfully !!!"));
     });
 }
 

@@ -103,8 +103,8 @@ PatientFileScreen::PatientFileScreen(AppContext& ctx, QWidget* parent)
     setWindowTitle(tr("Patient File"));
     m_choosePhoto = [this] {
         return QFileDialog::getOpenFileName(this, tr("Photo Upload"), QString(),
-            QStringLiteral("Picture Format (*.jpg *.jpeg *.gif *.png *.JPG *.JPEG *.GIF *.PNG);;"
-                           "Jpeg (*.jpg *.jpeg *.JPG *.JPEG);;Gif (*.gif *.GIF);;Png (*.png *.PNG)"));
+            tr("Picture Format (*.jpg *.jpeg *.gif *.png *.JPG *.JPEG *.GIF *.PNG);;"
+               "Jpeg (*.jpg *.jpeg *.JPG *.JPEG);;Gif (*.gif *.GIF);;Png (*.png *.PNG)"));
     };
     m_openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     createLayout();
@@ -282,8 +282,10 @@ void PatientFileScreen::createLayout()
     m_whoOpenedButton = form::button(tr("Who Opened"), QStringLiteral("cmd_who_opened"));
     m_whoOpenedButton->setToolTip(tr("Who opened this patient's file, from the audit trail"));
     m_patientList = new RecordGrid(tr("PATIENTS"),
-        {tr("File "), tr("First Name"), tr("Last Name"), tr("Doctor"), tr("Phone "), tr("Mobile "), tr("City"),
-            tr("Insurance")});
+        {QT_TRANSLATE_NOOP("halvern::RecordGrid", "File "), QT_TRANSLATE_NOOP("halvern::RecordGrid", "First Name"),
+            QT_TRANSLATE_NOOP("halvern::RecordGrid", "Last Name"), QT_TRANSLATE_NOOP("halvern::RecordGrid", "Doctor"),
+            QT_TRANSLATE_NOOP("halvern::RecordGrid", "Phone "), QT_TRANSLATE_NOOP("halvern::RecordGrid", "Mobile "),
+            QT_TRANSLATE_NOOP("halvern::RecordGrid", "City"), QT_TRANSLATE_NOOP("halvern::RecordGrid", "Insurance")});
     m_patientList->setObjectName(QStringLiteral("patient_datagrid"));
     // Patients other workstations add or change show as they are, where the user left the list.
     m_patientList->followChanges(m_ctx.db(), {QStringLiteral("PATIENT_DETAILS")});
@@ -608,7 +610,8 @@ void PatientFileScreen::showPatient(qint64 id, ShownFrom from)
 {
     const std::optional<Patient> found = m_store.find(id);
     if (!found)
-        throw std::runtime_error("The patient no longer exists; another workstation may have removed the file.");
+        throw std::runtime_error(
+            tr("The patient no longer exists; another workstation may have removed the file.").toStdString());
     const Patient& p = *found;
     // Who opened the file is recorded before anything of it is shown.
     AuditTrail::recordRead(m_ctx.db(), QStringLiteral("PATIENT_DETAILS"), p.id, p.id);

@@ -58,13 +58,16 @@ QString PatientPhotos::store(const QString& imagesFolder, const QString& sourceP
     if (!in.open(QIODevice::ReadOnly))
         return name;
     if (in.size() > largestFile)
-        throw std::runtime_error(QStringLiteral("The photo %1 is too large to copy (at most %2 MB).")
-                                     .arg(source.fileName())
-                                     .arg(largestFile / (1024 * 1024))
-                                     .toStdString());
+        throw std::runtime_error(
+            QCoreApplication::translate("PatientPhotos", "The photo %1 is too large to copy (at most %2 MB).")
+                .arg(source.fileName())
+                .arg(largestFile / (1024 * 1024))
+                .toStdString());
     const QByteArray bytes = in.readAll();
     if (!files::makePrivateFolder(imagesFolder))
-        throw std::runtime_error(QStringLiteral("Cannot create the folder %1.").arg(imagesFolder).toStdString());
+        throw std::runtime_error(QCoreApplication::translate("PatientPhotos", "Cannot create the folder %1.")
+                                     .arg(imagesFolder)
+                                     .toStdString());
     const QString base = QFileInfo(name).completeBaseName();
     const QString suffix = QFileInfo(name).suffix();
     for (int n = 1; n < 10000; ++n) {
@@ -79,11 +82,15 @@ QString PatientPhotos::store(const QString& imagesFolder, const QString& sourceP
         case files::NewFile::Exists:
             continue;
         case files::NewFile::Failed:
-            throw std::runtime_error(QStringLiteral("Cannot copy the photo to %1: %2").arg(target, why).toStdString());
+            throw std::runtime_error(QCoreApplication::translate("PatientPhotos", "Cannot copy the photo to %1: %2")
+                                         .arg(target, why)
+                                         .toStdString());
         }
     }
     throw std::runtime_error(
-        QStringLiteral("Cannot find a free name for the photo in %1.").arg(imagesFolder).toStdString());
+        QCoreApplication::translate("PatientPhotos", "Cannot find a free name for the photo in %1.")
+            .arg(imagesFolder)
+            .toStdString());
 }
 
 } // namespace halvern

@@ -7,6 +7,7 @@
 #include "data/Transaction.h"
 #include "patients/PatientDirectory.h"
 
+#include <QCoreApplication>
 #include <QSqlQuery>
 
 namespace halvern {
@@ -239,7 +240,8 @@ PatientWrite PatientStore::update(const Patient& p, int scheme, const QDate& tod
                        " patient_image = ?, patient_status = ?, patient_date_modified = ?"),
         values, QStringLiteral("patientId"), p.id, p.version);
     if (written == sql::VersionedWrite::Gone)
-        throw DbError(QStringLiteral("The patient no longer exists; another workstation may have removed the file."));
+        throw DbError(QCoreApplication::translate(
+            "PatientStore", "The patient no longer exists; another workstation may have removed the file."));
     if (written == sql::VersionedWrite::ChangedElsewhere)
         return PatientWrite::ChangedElsewhere;
     tx.commit();

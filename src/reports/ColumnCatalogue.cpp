@@ -5,6 +5,7 @@
 #include "data/Schema.h"
 #include "data/Sql.h"
 
+#include <QCoreApplication>
 #include <QSqlQuery>
 
 namespace halvern {
@@ -57,7 +58,8 @@ const QList<ColumnInfo>& ColumnCatalogue::columns(const QString& table) const
 {
     const QString name = tableName(table);
     if (name.isEmpty())
-        throw ReportError(QStringLiteral("%1 is not a table of the clinic's database.").arg(table));
+        throw ReportError(
+            QCoreApplication::translate("ColumnCatalogue", "%1 is not a table of the clinic's database.").arg(table));
     auto it = m_columns.find(name);
     if (it != m_columns.end())
         return it->second;
@@ -79,7 +81,8 @@ const QList<ColumnInfo>& ColumnCatalogue::columns(const QString& table) const
             list.append({q.value(0).toString(), kindOf(q.value(1).toString(), dialect)});
     }
     if (list.isEmpty())
-        throw ReportError(QStringLiteral("The table %1 is missing from the database.").arg(table));
+        throw ReportError(
+            QCoreApplication::translate("ColumnCatalogue", "The table %1 is missing from the database.").arg(table));
     return m_columns.emplace(name, list).first->second;
 }
 

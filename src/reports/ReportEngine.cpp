@@ -10,6 +10,7 @@
 #include "data/Dialect.h"
 #include "data/PrivateFiles.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QPagedPaintDevice>
 #include <QPdfWriter>
@@ -59,7 +60,8 @@ int PrintableReport::writePdf(const QString& path) const
     QSaveFile file(path);
     QString why;
     if (!files::openPrivate(file, &why))
-        throw ReportError(QStringLiteral("%1 cannot be written: %2").arg(QFileInfo(path).absoluteFilePath(), why));
+        throw ReportError(QCoreApplication::translate("ReportEngine", "%1 cannot be written: %2")
+                              .arg(QFileInfo(path).absoluteFilePath(), why));
     int pages = 0;
     {
         QPdfWriter writer(&file);
@@ -70,8 +72,8 @@ int PrintableReport::writePdf(const QString& path) const
         pages = print(&writer);
     }
     if (!file.commit())
-        throw ReportError(
-            QStringLiteral("%1 cannot be written: %2").arg(QFileInfo(path).absoluteFilePath(), file.errorString()));
+        throw ReportError(QCoreApplication::translate("ReportEngine", "%1 cannot be written: %2")
+                              .arg(QFileInfo(path).absoluteFilePath(), file.errorString()));
     return pages;
 }
 
@@ -84,7 +86,7 @@ ReportEngine::ReportEngine(QSqlDatabase db, DataFolder folder)
 std::unique_ptr<PreparedReport> ReportEngine::prepare(const ReportRequest& request) const
 {
     if (!m_db.isOpen())
-        throw ReportError(QStringLiteral("The database is not open."));
+        throw ReportError(QCoreApplication::translate("ReportEngine", "The database is not open."));
     const ReportTemplate layout = ReportTemplate::load(request.templateName, m_folder);
     auto catalogue = std::make_unique<ColumnCatalogue>(m_db);
     auto definition = std::make_unique<ReportDefinition>(layout, *catalogue, Dialect::of(m_db).engine());

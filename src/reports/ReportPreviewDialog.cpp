@@ -134,7 +134,10 @@ bool ReportPreviewDialog::saveAsPdf(const QString& given)
     QString path = given;
     if (path.isEmpty()) {
         QString suggested = m_report->windowTitle();
-        suggested.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9 _-]")), QStringLiteral(" "));
+        // Letters of any language stay, so an Arabic title still names the file.
+        static const QRegularExpression unsafe(
+            QStringLiteral("[^\\w -]"), QRegularExpression::UseUnicodePropertiesOption);
+        suggested.replace(unsafe, QStringLiteral(" "));
         path = QFileDialog::getSaveFileName(this, tr("Save as PDF"),
             QDir::home().filePath(suggested.simplified() + QStringLiteral(".pdf")), tr("PDF files (*.pdf)"));
         if (path.isEmpty())

@@ -3,6 +3,7 @@
 #include "reports/ReportScope.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -399,8 +400,9 @@ public:
             doc->setDefaultFont(m_font);
             doc->setDefaultStyleSheet(m_styleSheet);
             doc->setDocumentMargin(0);
-            doc->setHtml(QStringLiteral("<p class=\"muted\" style=\"margin-top: 6px; margin-bottom: 6px;\">"
-                                        "No record matches this selection.</p>"));
+            doc->setHtml(QStringLiteral("<p class=\"muted\" style=\"margin-top: 6px; margin-bottom: 6px;\">")
+                + QCoreApplication::translate("ReportRenderer", "No record matches this selection.").toHtmlEscaped()
+                + QStringLiteral("</p>"));
             doc->setTextWidth(m_width);
             Block b;
             b.type = Block::Type::Html;
@@ -636,8 +638,8 @@ public:
             const QString left
                 = clinicName.isEmpty() ? m_data.title : clinicName + QStringLiteral("  ·  ") + m_data.title;
             p.drawText(QRectF(0, 0, m_width, m_line * 1.3), Qt::AlignLeft | Qt::AlignTop, left);
-            p.drawText(
-                QRectF(0, 0, m_width, m_line * 1.3), Qt::AlignRight | Qt::AlignTop, QStringLiteral("(continued)"));
+            p.drawText(QRectF(0, 0, m_width, m_line * 1.3), Qt::AlignRight | Qt::AlignTop,
+                QCoreApplication::translate("ReportRenderer", "(continued)"));
         }
         const double top = m_height - footerHeight();
         if (!bands.pageFooter.isEmpty()) {
@@ -653,7 +655,7 @@ public:
             p.setFont(m_small);
             p.setPen(muted);
             const QRectF r(0, lineY + mm(0.8), m_width, m_line * 1.4);
-            const QString right = QStringLiteral("Printed %1  ·  Page %2 of %3")
+            const QString right = QCoreApplication::translate("ReportRenderer", "Printed %1  ·  Page %2 of %3")
                                       .arg(m_data.printed.toString(m_def.layout().dateTimeFormat))
                                       .arg(page + 1)
                                       .arg(pages);
@@ -673,7 +675,8 @@ public:
     {
         QPainter p;
         if (!p.begin(m_device))
-            throw ReportError(QStringLiteral("The report cannot be printed on this device."));
+            throw ReportError(
+                QCoreApplication::translate("ReportRenderer", "The report cannot be printed on this device."));
         p.setRenderHint(QPainter::Antialiasing, false);
         // Ready glyphs pay off where they are written out at once (PDF, and the
         // printers, which print through PDF); the preview records its pages and
@@ -684,7 +687,7 @@ public:
         const int pages = int(m_pages.size());
         for (int page = 0; page < pages; ++page) {
             if (page > 0 && !m_device->newPage())
-                throw ReportError(QStringLiteral("The printer refused a new page."));
+                throw ReportError(QCoreApplication::translate("ReportRenderer", "The printer refused a new page."));
             paintFrame(p, page, pages);
             for (const Placed& at : m_pages[size_t(page)]) {
                 if (at.block < 0) {

@@ -45,7 +45,8 @@ double TimeSlots::valueOf(const QString& text)
     bool ok = false;
     const double v = t.toDouble(&ok);
     if (!ok || !std::isfinite(v))
-        throw std::invalid_argument(QStringLiteral("\"%1\" is not a number.").arg(text).toStdString());
+        throw std::invalid_argument(
+            QCoreApplication::translate("TimeSlots", "\"%1\" is not a number.").arg(text).toStdString());
     return v;
 }
 
@@ -57,17 +58,19 @@ QStringList TimeSlots::make(const QString& startHour, const QString& closingHour
     const int c = int(minutes);
     const int k = double(c) == minutes ? perHour(c) : 0;
     if (k == 0)
-        throw std::invalid_argument(QStringLiteral("A consultation of \"%1\" minutes does not divide the hour.")
-                                        .arg(consultation)
-                                        .toStdString());
+        throw std::invalid_argument(
+            QCoreApplication::translate("TimeSlots", "A consultation of \"%1\" minutes does not divide the hour.")
+                .arg(consultation)
+                .toStdString());
     const qint64 n = qint64(e - h) * k;
     if (n < 0)
         return {};
     if (n + 1 > maxSlots)
-        throw TimeSlotOverflow(QStringLiteral("These hours give %1 time slots; a day has room for %2.")
-                                   .arg(n + 1)
-                                   .arg(maxSlots)
-                                   .toStdString());
+        throw TimeSlotOverflow(
+            QCoreApplication::translate("TimeSlots", "These hours give %1 time slots; a day has room for %2.")
+                .arg(n + 1)
+                .arg(maxSlots)
+                .toStdString());
 
     QStringList list;
     list.reserve(int(n) + 1);

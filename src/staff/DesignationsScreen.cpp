@@ -45,7 +45,8 @@ void DesignationsScreen::createLayout()
     fields->addLayout(form::buttonRow({m_saveButton, m_editButton, m_deleteButton}), 2, 0, 1, 2);
     fields->setColumnStretch(1, 1);
 
-    m_designationGrid = new RecordGrid(tr("DESIGNATIONS"), {tr("Code"), tr("Name")});
+    m_designationGrid = new RecordGrid(tr("DESIGNATIONS"),
+        {QT_TRANSLATE_NOOP("halvern::RecordGrid", "Code"), QT_TRANSLATE_NOOP("halvern::RecordGrid", "Name")});
     m_designationGrid->setObjectName(QStringLiteral("desig_datagrid"));
 
     auto* top = new QHBoxLayout;

@@ -112,7 +112,10 @@ void EmployeesScreen::createLayout()
     fields->setColumnStretch(4, 1);
 
     m_employeeGrid = new RecordGrid(tr("EMPLOYEES"),
-        {tr("Title"), tr("First Name"), tr("Last Name"), tr("Designation"), tr("Specialty"), tr("Degree")});
+        {QT_TRANSLATE_NOOP("halvern::RecordGrid", "Title"), QT_TRANSLATE_NOOP("halvern::RecordGrid", "First Name"),
+            QT_TRANSLATE_NOOP("halvern::RecordGrid", "Last Name"),
+            QT_TRANSLATE_NOOP("halvern::RecordGrid", "Designation"),
+            QT_TRANSLATE_NOOP("halvern::RecordGrid", "Specialty"), QT_TRANSLATE_NOOP("halvern::RecordGrid", "Degree")});
     m_employeeGrid->setObjectName(QStringLiteral("emp_datagrid"));
     m_employeeGrid->setMinimumSize(780, 320);
     QTableView* t = m_employeeGrid->table();

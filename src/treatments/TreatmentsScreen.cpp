@@ -81,7 +81,9 @@ void TreatmentsScreen::createLayout()
     searchFields->addLayout(form::buttonRow({m_searchButton, m_printButton}), 2, 0, 1, 2);
     searchFields->setColumnStretch(1, 1);
 
-    m_treatmentGrid = new RecordGrid(tr("TREATMENTS"), {tr("Name"), tr("Specialty"), tr("Price")});
+    m_treatmentGrid = new RecordGrid(tr("TREATMENTS"),
+        {QT_TRANSLATE_NOOP("halvern::RecordGrid", "Name"), QT_TRANSLATE_NOOP("halvern::RecordGrid", "Specialty"),
+            QT_TRANSLATE_NOOP("halvern::RecordGrid", "Price")});
     m_treatmentGrid->setObjectName(QStringLiteral("treat_datagrid"));
     m_treatmentGrid->setColumnTypes({CellType::Text, CellType::Text, CellType::Money});
     m_treatmentGrid->table()->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);

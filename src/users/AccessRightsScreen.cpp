@@ -136,8 +136,11 @@ void AccessRightsScreen::createLayout()
     fields->setColumnStretch(1, 1);
     fields->setColumnStretch(2, 1);
 
-    m_accountGrid
-        = new RecordGrid(QString(), {tr("Sl"), tr("Rights Id"), tr("Employee Name"), tr("Designation"), tr("Login")});
+    m_accountGrid = new RecordGrid(QString(),
+        {QT_TRANSLATE_NOOP("halvern::RecordGrid", "Sl"), QT_TRANSLATE_NOOP("halvern::RecordGrid", "Rights Id"),
+            QT_TRANSLATE_NOOP("halvern::RecordGrid", "Employee Name"),
+            QT_TRANSLATE_NOOP("halvern::RecordGrid", "Designation"),
+            QT_TRANSLATE_NOOP("halvern::RecordGrid", "Login")});
     m_accountGrid->setObjectName(QStringLiteral("grd_Rights"));
     m_accountGrid->setColumnTypes({CellType::Number, CellType::Number});
     m_accountGrid->captionLabel()->hide();

@@ -3,6 +3,7 @@
 #include "core/Settings.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <algorithm>
 #include <array>
 #include <mutex>
@@ -19,7 +20,8 @@ void ensureSodium()
     static bool ready = false;
     std::call_once(once, [] { ready = sodium_init() >= 0; });
     if (!ready)
-        throw std::runtime_error("The password library could not be started.");
+        throw std::runtime_error(
+            QCoreApplication::translate("PasswordHash", "The password library could not be started.").toStdString());
 }
 
 // The password's bytes, wiped again when they go.
@@ -62,11 +64,15 @@ QString PasswordHash::make(const QString& password, WorkFactor work)
     ensureSodium();
     if (work.opsLimit < crypto_pwhash_OPSLIMIT_MIN || work.opsLimit > crypto_pwhash_OPSLIMIT_MAX
         || work.memLimit < crypto_pwhash_MEMLIMIT_MIN || work.memLimit > crypto_pwhash_MEMLIMIT_MAX)
-        throw std::runtime_error("The password work factor in the settings is out of range.");
+        throw std::runtime_error(
+            QCoreApplication::translate("PasswordHash", "The password work factor in the settings is out of range.")
+                .toStdString());
     const SecretBytes secret(password);
     std::array<char, crypto_pwhash_STRBYTES> out {};
     if (crypto_pwhash_str(out.data(), secret.data(), secret.size(), work.opsLimit, size_t(work.memLimit)) != 0)
-        throw std::runtime_error("The password could not be protected: not enough memory.");
+        throw std::runtime_error(
+            QCoreApplication::translate("PasswordHash", "The password could not be protected: not enough memory.")
+                .toStdString());
     return QString::fromLatin1(out.data());
 }
 

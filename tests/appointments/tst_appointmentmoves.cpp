@@ -1,5 +1,6 @@
 #include "AppointmentFixture.h"
 #include "TestDatabase.h"
+#include "Workstations.h"
 
 #include "appointments/AppointmentMover.h"
 #include "appointments/BookingRules.h"
@@ -9,6 +10,7 @@
 
 #include <QSqlQuery>
 #include <QTest>
+#include <atomic>
 
 using namespace halvern;
 using namespace halvern::test;
@@ -213,6 +215,73 @@ private Q_SLOTS:
         sql::exec(db, "DELETE FROM APPOINTMENTS WHERE appId = ?", {c.mona});
         QCOMPARE(mover.move(c.mona, drawn, {c.zaid, day, 6, 8}).result, AppointmentMover::Result::Gone);
         QCOMPARE(appointmentCount(db), 3);
+    }
+
+    // A placement without a doctor, a day or a slot range is refused before anything is read.
+    void anIncompletePlacementMovesNothing_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<bool>("noDoctor");
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        for (const QString& engine : {QStringLiteral("sqlite"), QStringLiteral("postgresql")}) {
+            auto row = [&](const char* name) -> QTestData& {
+                return QTest::newRow(qPrintable(engine + u':' + QLatin1String(name))) << engine;
+            };
+            row("no doctor") << true << day << 6 << 8;
+            row("no day") << false << QDate() << 6 << 8;
+            row("no first slot") << false << day << 0 << 8;
+            row("end not after start") << false << day << 6 << 6;
+        }
+    }
+    void anIncompletePlacementMovesNothing()
+    {
+        HALVERN_FRESH_DB(t);
+        QFETCH(bool, noDoctor);
+        QFETCH(QDate, date);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        const QSqlDatabase db = t.db();
+        const Clinic c(db);
+        const QVariantList before = row(db, c.mona);
+        const AppointmentMover::Outcome out
+            = AppointmentMover(db).move(c.mona, version(db, c.mona), {noDoctor ? 0 : c.amal, date, from, to});
+        QCOMPARE(out.result, AppointmentMover::Result::Invalid);
+        QCOMPARE(row(db, c.mona), before);
+    }
+
+    // Four workstations drop four appointments into one free slot of one doctor at once:
+    // the check and the write of each move wait for the others', so exactly one lands.
+    void dropsAtOnceIntoOneSlot_data() { addEngineRows(); }
+    void dropsAtOnceIntoOneSlot()
+    {
+        HALVERN_FRESH_DB(t);
+        const QSqlDatabase db = t.db();
+        const Clinic c(db);
+        const QList<qint64> doctors {
+            c.zaid, c.amal, addEmployee(db, "Omar", "Nasser"), addEmployee(db, "Lina", "Aziz")};
+        for (int round = 0; round < 8; ++round) {
+            const QDate date = day.addDays(10 + round);
+            QList<qint64> moving;
+            for (qint64 doctor : doctors)
+                moving << addAppointment(db, 1, doctor, 1, 2, date);
+            std::atomic<int> landed {0};
+            const QStringList errors = runAsWorkstations(t, 4, [&](const QSqlDatabase& station, int s) {
+                const AppointmentMover::Outcome out
+                    = AppointmentMover(station).move(moving.at(s), 1, {c.zaid, date, 5, 6});
+                if (out.result == AppointmentMover::Result::Moved)
+                    ++landed;
+            });
+            QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
+            QCOMPARE(landed.load(), 1);
+            QCOMPARE(
+                sql::scalar(db,
+                    "SELECT COUNT(*) FROM APPOINTMENTS WHERE app_doctor = ? AND app_date = ? AND app_time_from = 5",
+                    {c.zaid, date})
+                    .toInt(),
+                1);
+        }
     }
 
     // Where a drop puts an appointment in a day of 8 slots and doctors 10 and 20;

@@ -5,6 +5,8 @@
 #include "appointments/AppointmentDialog.h"
 #include "appointments/AppointmentStore.h"
 #include "appointments/RecallsScreen.h"
+#include "data/ChangeFeed.h"
+#include "data/Database.h"
 #include "patients/RecallDialog.h"
 #include "patients/RecallStore.h"
 #include "ui/widgets/RecordGrid.h"
@@ -53,6 +55,53 @@ template <class Dialog> void onModal(std::function<void(Dialog*)> fill)
 class TestRecalls : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase() { ChangeFeed::setDefaultInterval(50); }
+
+    // Another workstation notes a call, books a recalled patient (which closes his recall) and
+    // adds a reason: the month's list and the reasons follow within 2 s, the chosen recall stays
+    // chosen with its buttons as it now stands, and a reason half typed stays.
+    void anotherWorkstationsChangesShowLive_data() { addEngineRows(); }
+    void anotherWorkstationsChangesShowLive()
+    {
+        HALVERN_FRESH_DB(t);
+        ScreenFixture f(t);
+        addSlots(t.db(), 8);
+        const qint64 doctor = addEmployee(t.db(), "Zaid", "Karim");
+        addPatient(t.db(), 1, "Mona", "Saleh", "0501111111");
+        addPatient(t.db(), 2, "Ravi", "Menon", "0502222222");
+        RecallStore store(t.db());
+        const QDate month = RecallStore::monthIn(QDate::currentDate(), 0);
+        const qint64 mona = store.add(1, month, store.reasons().first().id, {}, 0);
+        const qint64 ravi = store.add(2, month, store.reasons().first().id, {}, 0);
+        RecallsScreen screen(f.ctx);
+        screen.show();
+        auto* grid = child<RecordGrid>(&screen, "grd_recalls");
+        auto* noAnswer = child<QPushButton>(&screen, "cmd_no_answer");
+        auto* reasons = child<QComboBox>(&screen, "cmb_reasons");
+        grid->chooseKey(ravi);
+        QVERIFY(noAnswer->isEnabled());
+        reasons->setCurrentIndex(reasons->findText("Test results"));
+        auto* reasonEdit = child<QLineEdit>(&screen, "txt_reason");
+        QTest::keyClicks(reasonEdit, "Glas");
+        {
+            QSqlDatabase other = Database::open(DatabaseUrl::parse(t.url(), {}), "other_workstation");
+            RecallStore there(other);
+            QCOMPARE(there.recordAttempt(mona, versionOf(other, mona), RecallStore::NoAnswer, 0),
+                sql::VersionedWrite::Written);
+            addAppointment(other, 2, doctor, 1, 2, QDate::currentDate().addDays(3), 1);
+            there.addReason("Vitamins");
+        }
+        Database::close("other_workstation");
+        QTRY_COMPARE_WITH_TIMEOUT(grid->cell(grid->rowOfKey(mona), 4), QStringLiteral("1"), 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(grid->cell(grid->rowOfKey(ravi), 8), QStringLiteral("Booked"), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(reasons->findText("Vitamins") >= 0, 2000);
+        QCOMPARE(grid->currentKey().toLongLong(), ravi);
+        QVERIFY(!noAnswer->isEnabled()); // his recall is closed now
+        QCOMPARE(reasons->currentText(), QStringLiteral("Test results"));
+        QCOMPARE(reasonEdit->text(), QStringLiteral("Glas"));
+        QVERIFY(f.messenger.texts().isEmpty());
+    }
+
     // What becomes of an open recall of Mona (due in June) after each event.
     void lifecycle_data()
     {
@@ -118,6 +167,8 @@ private Q_SLOTS:
             store.recordAttempt(recall, versionOf(db, recall), RecallStore::OutcomeBooked, doctor, today);
 
         QTEST(statusOf(db, recall), "status");
+        QCOMPARE(
+            sql::scalar(db, "SELECT recall_made_by FROM RECALLS WHERE recallId = ?", {recall}).toLongLong(), doctor);
         QCOMPARE(statusOf(db, declined), int(RecallStore::Declined)); // a closed recall stays closed
         const QList<RecallRow> rows = store.ofMonth(june.addDays(20));
         QCOMPARE(rows.size(), 2);
@@ -144,6 +195,9 @@ private Q_SLOTS:
         addPatient(db, 1, "Mona", "Saleh");
         RecallStore store(db);
         const qint64 recall = store.add(1, today, 0, {}, 0, today);
+        // Without a reason, and made with nobody logged in: nothing rather than a 0 is stored.
+        QVERIFY(sql::scalar(db, "SELECT recall_reason FROM RECALLS WHERE recallId = ?", {recall}).isNull());
+        QVERIFY(sql::scalar(db, "SELECT recall_made_by FROM RECALLS WHERE recallId = ?", {recall}).isNull());
         const qint64 shown = versionOf(db, recall);
         QCOMPARE(store.setNoContact(recall, shown, true), sql::VersionedWrite::Written);
         QCOMPARE(store.recordAttempt(recall, shown, RecallStore::NoAnswer, 0), sql::VersionedWrite::ChangedElsewhere);

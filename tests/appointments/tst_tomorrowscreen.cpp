@@ -4,11 +4,15 @@
 
 #include "appointments/DayListStore.h"
 #include "appointments/TomorrowScreen.h"
+#include "data/ChangeFeed.h"
+#include "data/Database.h"
 #include "ui/widgets/RecordGrid.h"
 
 #include <QDateEdit>
 #include <QFile>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -24,6 +28,59 @@ const QDate thursday(2026, 3, 12);
 class TestTomorrowScreen : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase() { ChangeFeed::setDefaultInterval(50); }
+
+    // Another workstation books onto the day shown, cancels one of its visits and renames a
+    // patient listed: the list follows within 2 s, the chosen row and the scroll stay, and a
+    // booking of another day reads nothing again.
+    void anotherWorkstationsChangesShowLive_data() { addEngineRows(); }
+    void anotherWorkstationsChangesShowLive()
+    {
+        HALVERN_FRESH_DB(t);
+        ScreenFixture f(t);
+        const QSqlDatabase db = t.db();
+        addSlots(db, 40);
+        const qint64 zaid = addEmployee(db, "Zaid", "Karim");
+        addPatient(db, 1, "Mona", "Saleh", "0501111111");
+        addPatient(db, 2, "Ravi", "Menon", "0502222222");
+        const QDate day = QDate::currentDate().addDays(2);
+        QList<qint64> ids;
+        for (int slot = 1; slot <= 36; slot += 2)
+            ids << addAppointment(db, slot == 1 ? 2 : 1, zaid, slot, slot + 1, day, 1);
+        TomorrowScreen screen(f.ctx);
+        screen.resize(900, 400);
+        screen.show();
+        QCOMPARE(screen.shownDay(), day);
+        auto* grid = child<RecordGrid>(&screen, "grd_tomorrow");
+        QCOMPARE(grid->rowCount(), ids.size());
+        grid->chooseKey(ids.at(10));
+        auto* bar = grid->table()->verticalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        bar->setValue(bar->maximum());
+        const int scrolled = bar->value();
+        int resets = 0;
+        connect(grid->model(), &QAbstractItemModel::modelReset, this, [&] { ++resets; });
+        qint64 late = 0;
+        {
+            QSqlDatabase other = Database::open(DatabaseUrl::parse(t.url(), {}), "other_workstation");
+            addAppointment(other, 2, zaid, 39, 40, day.addDays(1), 1); // another day
+            QTest::qWait(500);
+            QCOMPARE(resets, 0);
+            late = addAppointment(other, 2, zaid, 38, 39, day, 1);
+            sql::exec(other, "UPDATE APPOINTMENTS SET app_status = 3 WHERE appId = ?", {ids.at(3)});
+            sql::exec(other, "UPDATE PATIENT_DETAILS SET patient_lastname = 'Menon-Rao' WHERE patientId = 2");
+        }
+        Database::close("other_workstation");
+        QTRY_VERIFY_WITH_TIMEOUT(grid->rowOfKey(late) >= 0, 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(grid->rowOfKey(ids.at(3)) < 0, 2000);
+        QCOMPARE(grid->rowCount(), ids.size()); // one more, one cancelled
+        QTRY_COMPARE_WITH_TIMEOUT(grid->cell(grid->rowOfKey(ids.at(0)), 3), QStringLiteral("Ravi Menon-Rao"), 2000);
+        QCOMPARE(grid->currentKey().toLongLong(), ids.at(10));
+        QCOMPARE(bar->value(), scrolled);
+        QCOMPARE(screen.shownDay(), day);
+        QVERIFY(f.messenger.texts().isEmpty());
+    }
+
     // The next working day is the first of the next seven with an appointment that
     // is not cancelled; without any, the day after.
     void nextWorkingDay_data()

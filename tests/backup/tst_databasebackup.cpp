@@ -5,7 +5,9 @@
 #include "backup/DatabaseBackup.h"
 #include "data/AuditTrail.h"
 #include "data/Database.h"
+#include "data/DbError.h"
 #include "data/Schema.h"
+#include "data/Sql.h"
 
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -73,6 +75,27 @@ QString encodedSqlite(const QString& dir, const std::function<void(QSqlDatabase&
     const QString bk = dir + "/made.bk";
     codec.encodeFile(file, bk);
     return bk;
+}
+
+// The newest schema version without the front desk's tables (recalls, day closes): what a
+// clinic's backups were made at before them.
+int versionBeforeFrontDesk()
+{
+    int before = 0;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "versions");
+        db.setDatabaseName(":memory:");
+        db.open();
+        for (int v = 1; v <= Schema::latestVersion() && before == 0; ++v) {
+            Schema::migrateUpTo(db, v);
+            if (db.tables().contains("DAY_CLOSES", Qt::CaseInsensitive)
+                || db.tables().contains("RECALLS", Qt::CaseInsensitive))
+                before = v - 1;
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("versions");
+    return before;
 }
 
 } // namespace
@@ -161,6 +184,104 @@ private Q_SLOTS:
         sql::exec(t.db(), "UPDATE SEX SET sex_name = 'x' WHERE sexId = 1");
         QCOMPARE(sql::scalar(t.db(), "SELECT MAX(seq) FROM audit_events").toLongLong(), expectedSeq + 1);
         QVERIFY(AuditTrail::verify(t.db()).ok());
+    }
+
+    // A backup made before the clinic had recalls and day closes gives back exactly what it
+    // held: the recalls, calls and closes made since are gone with everything else of the
+    // time after the backup, the reasons are the list a new clinic starts with, numbering
+    // starts again, and closes stay frozen and every table told to the other workstations.
+    void restoreOfABackupOlderThanTheFrontDesk_data() { addEngineRows(); }
+    void restoreOfABackupOlderThanTheFrontDesk()
+    {
+        HALVERN_FRESH_DB(t);
+        Place p(t);
+        const int older = versionBeforeFrontDesk();
+        QVERIFY(older > 0);
+        // The backup comes from a clinic file an older program kept.
+        QTemporaryDir oldDir;
+        const DatabaseUrl oldUrl = DatabaseUrl::parse("sqlite:" + oldDir.filePath("clinic.db"), {});
+        ClinicDump oldRows;
+        {
+            QSqlDatabase old = QSqlDatabase::addDatabase("QSQLITE", "older");
+            old.setDatabaseName(oldUrl.sqliteFile);
+            QVERIFY(old.open());
+            Schema::migrateUpTo(old, older);
+            QCOMPARE(Schema::currentVersion(old), older);
+            QVERIFY(!old.tables().contains("RECALLS", Qt::CaseInsensitive));
+            fillSample(old, "old");
+            oldRows = dumpClinic(old);
+            old.close();
+        }
+        QSqlDatabase::removeDatabase("older");
+        const DataFolder oldFolder(oldDir.path() + "/home");
+        QDir().mkpath(oldFolder.databaseFolder());
+        const DatabaseBackup::Outcome made = DatabaseBackup(oldUrl, oldFolder).backup(p.backups());
+        QVERIFY2(made.ok, qPrintable(made.description));
+
+        // Meanwhile the clinic recalls, calls, adds a reason and closes days.
+        const QSqlDatabase db = t.db();
+        fillSample(db, "now");
+        const QDate day(2024, 3, 1);
+        sql::exec(db, "INSERT INTO RECALL_REASONS (reason_name, reason_status) VALUES ('Glasses', 1)");
+        sql::exec(db, "INSERT INTO RECALLS (recall_patient, recall_month, recall_status) VALUES (1, ?, 1)", {day});
+        sql::exec(
+            db, "INSERT INTO RECALL_ATTEMPTS (attempt_recall, attempt_date, attempt_outcome) VALUES (1, ?, 2)", {day});
+        for (int z = 1; z <= 3; ++z) {
+            const qint64 close = sql::insert(db,
+                "INSERT INTO DAY_CLOSES (close_z, close_day, close_invoices, close_charge) VALUES (?, ?, 1, 1312500)",
+                {z, day.addDays(z)}, "closeId");
+            sql::exec(db,
+                "INSERT INTO DAY_CLOSE_LINES (line_close, line_section, line_order, line_name) VALUES (?, 2, 1, "
+                "'Cash')",
+                {close});
+            sql::exec(db, "INSERT INTO DAY_CLOSE_INVOICES (snap_close, snap_invoice, snap_day) VALUES (?, 1, ?)",
+                {close, day});
+        }
+        sql::exec(db, "INSERT INTO DAY_CLOSE_PENDING (pending_invoice) VALUES (1)");
+        QStringList seedReasons;
+        {
+            QSqlQuery q(db);
+            q.exec("SELECT reason_name FROM RECALL_REASONS WHERE reason_name <> 'Glasses' ORDER BY reasonId");
+            while (q.next())
+                seedReasons << q.value(0).toString();
+        }
+        QVERIFY(!seedReasons.isEmpty());
+
+        const DatabaseBackup::Outcome restored = restoreNow(p, made.file);
+        QVERIFY2(restored.ok, qPrintable(restored.description));
+        QCOMPARE(dumpClinic(db), oldRows);
+        QCOMPARE(Schema::currentVersion(db), Schema::latestVersion());
+        for (const char* table :
+            {"RECALLS", "RECALL_ATTEMPTS", "DAY_CLOSES", "DAY_CLOSE_LINES", "DAY_CLOSE_INVOICES", "DAY_CLOSE_PENDING"})
+            QVERIFY2(rowCount(db, table) == 0, table);
+        QStringList reasons;
+        {
+            QSqlQuery q(db);
+            q.exec("SELECT reason_name FROM RECALL_REASONS ORDER BY reasonId");
+            while (q.next())
+                reasons << q.value(0).toString();
+        }
+        QCOMPARE(reasons, seedReasons);
+        // Numbers start again, and a close is as frozen as before.
+        QCOMPARE(sql::insert(db, "INSERT INTO RECALLS (recall_patient, recall_month) VALUES (2, ?)", {day}, "recallId"),
+            qint64(1));
+        QCOMPARE(
+            sql::insert(db, "INSERT INTO DAY_CLOSES (close_z, close_day) VALUES (1, ?)", {day}, "closeId"), qint64(1));
+        bool refused = false;
+        try {
+            sql::exec(db, "UPDATE DAY_CLOSES SET close_z = 2");
+        } catch (const DbError&) {
+            refused = true;
+        }
+        QVERIFY(refused);
+        // The front desk's tables speak to the feed as in a clinic made new.
+        if (t.engine() == Engine::SQLite) {
+            const qint64 seq = sql::scalar(db, "SELECT COALESCE(MAX(seq), 0) FROM changes").toLongLong();
+            sql::exec(db, "UPDATE RECALLS SET recall_no_contact = 1");
+            QCOMPARE(sql::scalar(db, "SELECT table_name FROM changes WHERE seq > ?", {seq}).toString(),
+                QStringLiteral("RECALLS"));
+            QCOMPARE(sql::scalar(db, "SELECT row_version FROM RECALLS").toInt(), 2);
+        }
     }
 
     // A backup over an existing clinic_backup.bk replaces it; a folder at the root of a path with a

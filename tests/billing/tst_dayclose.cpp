@@ -4,6 +4,8 @@
 
 #include "billing/DayCloseScreen.h"
 #include "billing/DayCloseStore.h"
+#include "data/ChangeFeed.h"
+#include "data/Database.h"
 #include "data/DbError.h"
 #include "data/Sql.h"
 #include "ui/widgets/RecordGrid.h"
@@ -34,9 +36,12 @@ struct Invoice {
 
 // Three doctors, two insurance companies besides "None", patients 1-9.
 struct Clinic {
-    explicit Clinic(const QSqlDatabase& db)
+    // `seed` false: only adds invoices to a clinic made before (another workstation's view).
+    explicit Clinic(const QSqlDatabase& db, bool seed = true)
         : db(db)
     {
+        if (!seed)
+            return;
         for (const char* name : {"Ahmed Karim", "Sara Lewis", "Omar Nasser"}) {
             const QStringList parts = QString::fromLatin1(name).split(u' ');
             doctors << sql::insert(db,
@@ -92,6 +97,14 @@ void fill(Clinic& c)
 QString doctorName(const Clinic& c, qint64 id)
 {
     return QStringList {"Ahmed Karim", "Sara Lewis", "Omar Nasser"}.at(int(c.doctors.indexOf(id)));
+}
+
+qint64 addVisit(const QSqlDatabase& db, qint64 patient, qint64 doctor, const QDate& day)
+{
+    return sql::insert(db,
+        "INSERT INTO APPOINTMENTS (app_patientId, app_doctor, app_time_from, app_time_to, app_date, app_status)"
+        " VALUES (?, ?, 1, 2, ?, 1)",
+        {patient, doctor, day}, "appId");
 }
 
 QList<CloseLine> section(const QList<CloseLine>& lines, CloseSection s)
@@ -220,6 +233,10 @@ private Q_SLOTS:
         const auto second = store.close(monday.addDays(2), 0, evening);
         QCOMPARE(second.close.zNumber, 2);
         QCOMPARE(second.close.closedBy, QString());
+        // Who closed: the employee, or nobody when no one is logged in (never an employee 0).
+        QCOMPARE(
+            sql::scalar(t.db(), "SELECT close_by FROM DAY_CLOSES WHERE close_z = 1").toLongLong(), c.doctors.at(1));
+        QVERIFY(sql::scalar(t.db(), "SELECT close_by FROM DAY_CLOSES WHERE close_z = 2").isNull());
         QCOMPARE(store.closes().size(), 2);
         QCOMPARE(store.closes().first().zNumber, 2);
 
@@ -316,6 +333,56 @@ private Q_SLOTS:
             QCOMPARE(more.size(), 1);
             QCOMPARE(more.first().paid.raw(), qint64(100));
         }
+    }
+
+    // Another workstation invoices, books a visit of the day shown and closes the day: the
+    // figures, the visits without an invoice and the closes follow within 2 s, the chosen visit
+    // stays chosen, and a booking of another day reads nothing again.
+    void anotherWorkstationsChangesShowLive_data() { addEngineRows(); }
+    void anotherWorkstationsChangesShowLive()
+    {
+        HALVERN_FRESH_DB(t);
+        ChangeFeed::setDefaultInterval(50);
+        ScreenFixture f(t);
+        Clinic c(t.db());
+        const QDate today = QDate::currentDate();
+        c.add({c.doctors.at(0), 1, 1, 123400, 100000, today});
+        const qint64 waiting = addVisit(t.db(), 4, c.doctors.at(1), today);
+        DayCloseScreen screen(f.ctx);
+        screen.show();
+        auto* lines = child<RecordGrid>(&screen, "grd_close_lines");
+        auto* unbilled = child<RecordGrid>(&screen, "grd_unbilled");
+        auto* closes = child<RecordGrid>(&screen, "grd_closes");
+        QCOMPARE(lines->cell(lines->rowCount() - 1, 4), QStringLiteral("12.34"));
+        QCOMPARE(unbilled->rowCount(), 1);
+        unbilled->chooseKey(waiting);
+        int resets = 0;
+        connect(lines->model(), &QAbstractItemModel::modelReset, this, [&] { ++resets; });
+        {
+            QSqlDatabase other = Database::open(DatabaseUrl::parse(t.url(), {}), "other_workstation");
+            addVisit(other, 5, c.doctors.at(2), today.addDays(1));
+            QTest::qWait(500);
+            QCOMPARE(resets, 0);
+            Clinic there(other, false);
+            there.add({c.doctors.at(1), 0, 2, 55500, 55500, today});
+            addVisit(other, 6, c.doctors.at(2), today);
+        }
+        Database::close("other_workstation");
+        QTRY_COMPARE_WITH_TIMEOUT(lines->cell(lines->rowCount() - 1, 4), QStringLiteral("17.89"), 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(unbilled->rowCount(), 2, 2000);
+        QCOMPARE(unbilled->currentKey().toLongLong(), waiting);
+        QVERIFY(child<QPushButton>(&screen, "cmd_close_day")->isEnabled());
+        {
+            QSqlDatabase other = Database::open(DatabaseUrl::parse(t.url(), {}), "other_workstation");
+            QCOMPARE(DayCloseStore(other).close(today, 0).result, DayCloseStore::Closing::Closed);
+        }
+        Database::close("other_workstation");
+        QTRY_COMPARE_WITH_TIMEOUT(closes->rowCount(), 1, 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(child<QLabel>(&screen, "lbl_close_state")->text().startsWith("Closed: Z 1"), 2000);
+        QVERIFY(!child<QPushButton>(&screen, "cmd_close_day")->isEnabled());
+        QVERIFY(child<QPushButton>(&screen, "cmd_print")->isEnabled());
+        QVERIFY(f.messenger.texts().isEmpty());
+        ChangeFeed::setDefaultInterval(300);
     }
 
     // The screen shows the day with subtotals and the grand total, closes it after a

@@ -1,6 +1,16 @@
+#include "ScreenFixture.h"
+
+#include "appointments/BookingRules.h"
+#include "clinical/MedicalRecordsScreen.h"
 #include "core/Language.h"
+#include "ui/widgets/RecordGrid.h"
+#include "ui/widgets/TableExport.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace halvern;
@@ -69,6 +79,40 @@ private Q_SLOTS:
                      .arg(QStringLiteral("00042"))
                      .contains(QStringLiteral("00042")),
             true);
+    }
+
+    // Screens, rules and lists read their texts once the translator is in place: nothing stays English.
+    // Files keep English, so that what one language exports, another imports.
+    void arabicScreensRulesAndLists()
+    {
+        QVERIFY(Language::apply(QLocale::Arabic));
+
+        test::TestDatabase t("sqlite");
+        test::ScreenFixture f(t);
+        MedicalRecordsScreen screen(f.ctx);
+        QCOMPARE(screen.windowTitle(), QStringLiteral("السجلات الطبية للمرضى"));
+        QCOMPARE(screen.findChild<QPushButton*>(QStringLiteral("cmd_search"))->text(), QStringLiteral("بحث"));
+
+        const auto refusal = BookingRules::check({});
+        QVERIFY(refusal);
+        QCOMPARE(refusal->text, QStringLiteral("اختر المريض!!!"));
+        QCOMPARE(BookingRules::overlapFailure().text, QStringLiteral("لدى الطبيب موعد في هذا الوقت!!!"));
+        QCOMPARE(BookingRules::statusName(BookingRules::Booked), QStringLiteral("محجوز"));
+        QCOMPARE(BookingRules::fileStatusName(BookingRules::Booked), QStringLiteral("Booked"));
+
+        RecordGrid grid(QString(),
+            {QT_TRANSLATE_NOOP("halvern::RecordGrid", "Patient Name"),
+                QT_TRANSLATE_NOOP("halvern::RecordGrid", "Doctor")});
+        grid.setRows({{1, {QStringLiteral("Mary"), QStringLiteral("Sara")}}});
+        QCOMPARE(grid.table()->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("اسم المريض"));
+        QCOMPARE(grid.table()->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("الطبيب"));
+        QTemporaryDir dir;
+        const QString csv = dir.filePath(QStringLiteral("list.csv"));
+        QCOMPARE(grid.exportTo(csv, ExportFormat::Csv), qint64(1));
+        QFile file(csv);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(
+            QString::fromUtf8(file.readLine()).trimmed().remove(QChar(0xfeff)), QStringLiteral("Patient Name,Doctor"));
     }
 };
 

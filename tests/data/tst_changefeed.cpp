@@ -6,6 +6,7 @@
 #include "data/Sql.h"
 #include "data/Transaction.h"
 
+#include <QDate>
 #include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QTest>
@@ -121,6 +122,38 @@ private Q_SLOTS:
         QTRY_COMPARE(heard.of("rxphotos"), QStringList {"5:1"});
         QTRY_COMPARE(heard.of("DESIGNATIONS").size(), 1);
         QVERIFY(heard.of("DESIGNATIONS").first().endsWith(":-"));
+    }
+
+    // The front desk's tables: a recall (closed by a booking for its patient, in the same
+    // statement), a call, a reason and a day close are told; a call names its recall, and a
+    // recall's version is raised once per update.
+    void frontDeskTablesSpeak_data() { test::addEngineRows(); }
+    void frontDeskTablesSpeak()
+    {
+        HALVERN_FRESH_DB(t);
+        Heard heard(ChangeFeed::of(t.db()));
+        OtherWorkstation other(t);
+        sql::exec(other.db,
+            "INSERT INTO RECALLS (recallId, recall_patient, recall_month, recall_status) VALUES (31, 5, ?, 1)",
+            {QDate(2026, 6, 1)});
+        sql::exec(other.db,
+            "INSERT INTO RECALL_ATTEMPTS (attempt_recall, attempt_date, attempt_outcome) VALUES (31, ?, 2)",
+            {QDate(2026, 6, 2)});
+        sql::exec(other.db,
+            "INSERT INTO APPOINTMENTS (app_patientId, app_doctor, app_time_from, app_time_to, app_date, app_status)"
+            " VALUES (5, 1, 1, 2, ?, 1)",
+            {QDate(2026, 6, 9)});
+        sql::exec(other.db, "UPDATE RECALLS SET recall_no_contact = 1 WHERE recallId = 31");
+        sql::exec(other.db, "INSERT INTO RECALL_REASONS (reasonId, reason_name) VALUES (77, 'Glasses')");
+        sql::exec(
+            other.db, "INSERT INTO DAY_CLOSES (closeId, close_z, close_day) VALUES (12, 1, ?)", {QDate(2026, 6, 9)});
+        QTRY_COMPARE_WITH_TIMEOUT(heard.of("RECALLS"), (QStringList {"31:1", "31:2", "31:3"}), 5000);
+        QCOMPARE(sql::scalar(t.db(), "SELECT recall_status FROM RECALLS WHERE recallId = 31").toInt(), 2);
+        QCOMPARE(sql::scalar(t.db(), "SELECT row_version FROM RECALLS WHERE recallId = 31").toInt(), 3);
+        QTRY_COMPARE(heard.of("RECALL_ATTEMPTS"), QStringList {"31:0"});
+        QTRY_COMPARE(heard.of("RECALL_REASONS"), QStringList {"77:0"});
+        QTRY_COMPARE(heard.of("DAY_CLOSES"), QStringList {"12:0"});
+        QCOMPARE(heard.resets, 0);
     }
 
     // This workstation's own saves are told too (the directory's other boxes learn of them).

@@ -172,6 +172,9 @@ private Q_SLOTS:
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray bytes = file.readAll();
+        // A published calendar (what Outlook adds rather than answers as an invitation).
+        QVERIFY(bytes.startsWith("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Halvern Software//Appointments//EN\r\n"
+                                 "CALSCALE:GREGORIAN\r\nMETHOD:PUBLISH\r\n"));
         // Content lines end in CRLF and are folded at 75 octets.
         for (const QByteArray& line : bytes.split('\n')) {
             QVERIFY(line.isEmpty() || line.endsWith('\r'));
@@ -228,6 +231,48 @@ private Q_SLOTS:
             QVERIFY(content.size() <= 75);
             QVERIFY(QString::fromUtf8(content).toUtf8() == content); // never cut inside a character
         }
+    }
+
+    // A content line of up to 75 octets stays whole; each continuation line holds its leading
+    // blank and 74 octets more.
+    void foldingAtSeventyFiveOctets_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("74") << 74 << 1;
+        QTest::newRow("75") << 75 << 1;
+        QTest::newRow("76") << 76 << 2;
+        QTest::newRow("149") << 149 << 2;
+        QTest::newRow("150") << 150 << 3;
+    }
+    void foldingAtSeventyFiveOctets()
+    {
+        QFETCH(int, length);
+        QFETCH(int, lines);
+        const QByteArray folded = CalendarFeed::folded(QString(length, u'x'));
+        QCOMPARE(folded.count("\r\n"), lines);
+        QCOMPARE(folded.indexOf("\r\n"), std::min(length, 75));
+    }
+
+    // An appointment whose end slot is not after its start (stored as one slot, from = to)
+    // gets no DTEND, which would have to come later than its start: it is read as ending
+    // when it starts.
+    void anEndNotAfterTheStartIsLeftOut_data() { addEngineRows(); }
+    void anEndNotAfterTheStartIsLeftOut()
+    {
+        HALVERN_FRESH_DB(t);
+        Clinic c(t.db());
+        c.appointment(1, c.amal, 3, 3, day, 1);
+        c.appointment(1, c.amal, 6, 5, day, 1);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("amal.ics");
+        QCOMPARE(exportCalendar(t.db(), c.amal, path, false), 0);
+        const QJsonArray events = readBack(path);
+        QCOMPARE(events.size(), 3);
+        QStringList ends;
+        for (const QJsonValue& e : events)
+            ends << e.toArray().at(3).toString();
+        QCOMPARE(ends, (QStringList {"2026-03-14T09:15:00", "", ""}));
     }
 
     void anUnknownDoctorIsRefused()

@@ -1,5 +1,6 @@
 #include "ui/widgets/PictureFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -69,7 +70,7 @@ Picture readFile(const QString& path, const SizeFor& sizeFor)
 {
     Picture p;
     if (!isRegularFile(path)) {
-        p.why = QStringLiteral("not a regular file");
+        p.why = QCoreApplication::translate("PictureFile", "not a regular file");
         return p;
     }
     QFile file(path);

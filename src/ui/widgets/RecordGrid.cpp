@@ -1,6 +1,6 @@
 #include "ui/widgets/RecordGrid.h"
 
-#include "data/ChangeFeed.h"
+#include "data/ChangeWatch.h"
 
 #include <QAction>
 #include <QApplication>
@@ -14,7 +14,6 @@
 #include <QMessageBox>
 #include <QScrollBar>
 #include <QTableView>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace halvern {
@@ -155,58 +154,51 @@ void RecordGrid::setPager(RowPager pager, int pageSize)
     m_filling = false;
 }
 
-bool RecordGrid::reloadKeepingPlace()
+bool RecordGrid::keepingPlace(const std::function<bool()>& refill)
 {
     const QVariant current = currentKey();
     const int down = m_view->verticalScrollBar()->value();
     const int across = m_view->horizontalScrollBar()->value();
     m_filling = true;
-    bool reloaded = false;
+    bool refilled = false;
     try {
-        reloaded = m_model->reloadPages();
+        refilled = refill();
     } catch (...) {
         m_filling = false;
         throw;
     }
-    if (reloaded) {
+    if (refilled) {
         setCurrentRow(current.isValid() ? rowOfKey(current) : -1);
         m_view->verticalScrollBar()->setValue(down);
         m_view->horizontalScrollBar()->setValue(across);
     }
     m_filling = false;
-    return reloaded;
+    return refilled;
+}
+
+bool RecordGrid::reloadKeepingPlace()
+{
+    return keepingPlace([this] { return m_model->reloadPages(); });
+}
+
+void RecordGrid::setRowsKeepingPlace(const QList<GridRow>& rows)
+{
+    keepingPlace([&] {
+        m_model->setRows(rows);
+        return true;
+    });
 }
 
 void RecordGrid::followChanges(const QSqlDatabase& db, const QStringList& tables, int gapMs)
 {
-    if (!m_reloadTimer) {
-        m_reloadTimer = new QTimer(this);
-        m_reloadTimer->setSingleShot(true);
-        connect(m_reloadTimer, &QTimer::timeout, this, [this] {
-            try {
-                reloadKeepingPlace();
-            } catch (const std::exception&) {
-                // The rows stay as shown; the next change (or a reconnect) tries again.
-            }
-        });
-    }
-    m_reloadTimer->setInterval(gapMs);
-    ChangeFeed* feed = nullptr;
-    try {
-        feed = &ChangeFeed::of(db);
-    } catch (const std::exception&) {
-        return; // without a feed the list shows changes on the next search, as before
-    }
-    connect(feed, &ChangeFeed::changed, this, [this, tables](const QList<RowChange>& changes) {
-        for (const RowChange& c : changes) {
-            if (tables.contains(c.table)) {
-                if (!m_reloadTimer->isActive())
-                    m_reloadTimer->start();
-                return;
-            }
+    auto* watch = new ChangeWatch(db, tables, gapMs, this);
+    connect(watch, &ChangeWatch::due, this, [this] {
+        try {
+            reloadKeepingPlace();
+        } catch (const std::exception&) {
+            // The rows stay as shown; the next change (or a reconnect) tries again.
         }
     });
-    connect(feed, &ChangeFeed::everythingChanged, m_reloadTimer, qOverload<>(&QTimer::start));
 }
 
 void RecordGrid::appendRow(const GridRow& row)

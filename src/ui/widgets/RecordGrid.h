@@ -9,7 +9,6 @@
 class QLabel;
 class QSqlDatabase;
 class QTableView;
-class QTimer;
 
 namespace halvern {
 
@@ -20,6 +19,8 @@ namespace halvern {
 class RecordGrid : public QWidget {
     Q_OBJECT
 public:
+    // The headers are English texts marked QT_TRANSLATE_NOOP("halvern::RecordGrid", ...): the grid
+    // shows their translations and an export writes them as given, so it imports again in any language.
     RecordGrid(const QString& caption, const QStringList& headers, QWidget* parent = nullptr);
 
     void setRows(const QList<GridRow>& rows);
@@ -31,6 +32,9 @@ public:
     // Reads the paged rows shown again; the current row (by its key) and the scroll position
     // stay, and nothing is chosen anew. False for a list set whole.
     bool reloadKeepingPlace();
+    // Shows these rows instead of a list set whole, keeping the current row (by its key) and
+    // the scroll, and choosing nothing anew: what a list does when it follows changes.
+    void setRowsKeepingPlace(const QList<GridRow>& rows);
     // Reloads so whenever a row of these tables changes at any workstation (the change feed
     // of `db`), a burst of changes at most once per `gapMs`.
     void followChanges(const QSqlDatabase& db, const QStringList& tables, int gapMs = 300);
@@ -81,6 +85,7 @@ protected:
 private:
     int currentRow() const;
     void setCurrentRow(int row);
+    bool keepingPlace(const std::function<bool()>& refill);
 
     QLabel* m_caption;
     RecordTableModel* m_model;
@@ -89,7 +94,6 @@ private:
     QString m_dateFormat;
     bool m_filling = false;
     int m_rowBeforePress = -1;
-    QTimer* m_reloadTimer = nullptr; // gathers the changes followChanges() hears
 };
 
 } // namespace halvern

@@ -1,11 +1,15 @@
 #include "ui/widgets/RecordTableModel.h"
 
+#include <QCoreApplication>
+
 namespace halvern {
 
 RecordTableModel::RecordTableModel(const QStringList& headers, QObject* parent)
     : QAbstractTableModel(parent)
     , m_headers(headers)
 {
+    for (const QString& h : headers)
+        m_shownHeaders << QCoreApplication::translate("halvern::RecordGrid", h.toUtf8().constData());
 }
 
 int RecordTableModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
@@ -36,7 +40,7 @@ QVariant RecordTableModel::data(const QModelIndex& index, int role) const
 QVariant RecordTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < m_headers.size())
-        return m_headers.at(section);
+        return m_shownHeaders.at(section);
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 

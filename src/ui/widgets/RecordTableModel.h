@@ -46,6 +46,8 @@ public:
     QString cell(int row, int column) const;
     QVariant keyAt(int row) const;
     int rowOfKey(const QVariant& key) const;
+    // The headers as given (English source texts), which an export writes so that it imports again
+    // whatever the language; the view shows their translations.
     const QStringList& headers() const { return m_headers; }
     // Every row of the list, fetched ones and those the pager has not given yet,
     // handed over a page at a time (the model itself keeps only what it showed).
@@ -54,7 +56,8 @@ public:
 private:
     void reset(const QList<GridRow>& rows);
 
-    QStringList m_headers;
+    QStringList m_headers; // as given: an export writes these
+    QStringList m_shownHeaders; // in the user's language
     QList<GridRow> m_rows;
     QHash<int, Qt::Alignment> m_alignments;
     RowPager m_pager;
