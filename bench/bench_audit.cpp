@@ -3,7 +3,8 @@
 //  - what a recorded read costs,
 //  - how fast `audit verify` checks the chain (events per second), and a start-up sample,
 //  - the viewer's first page, unfiltered and by patient, account and days,
-//  - opening a connection, which makes its trail triggers on SQLite.
+//  - opening a connection, which makes its trail triggers on SQLite,
+//  - a long transaction's events (an import), block by block.
 // Each figure: first (cold) run, then warm runs as median, p99 and worst, wall clock beside CPU,
 // with the load average. Usage: bench_audit [--events N] [--pg URL]
 #include "BenchClock.h"
@@ -211,6 +212,39 @@ int main(int argc, char** argv)
         sql::exec(db,
             QStringLiteral("ALTER TABLE PATIENT_DETAILS ENABLE TRIGGER %1patient_details")
                 .arg(QLatin1String(AuditTrail::triggerPrefix)));
+    }
+
+    // A long transaction (an import of many patients): every row is an event, and the cost of an
+    // event must not grow with the events before it in the same transaction.
+    {
+        const int block = 10000, blocks = 10;
+        out << "one transaction of " << block * blocks << " new patients, by blocks of " << block << ":";
+        QElapsedTimer whole;
+        whole.start();
+        const double cpu = bench::cpuMilliseconds();
+        Transaction tx(db);
+        sql::BulkInsert insert(db, QStringLiteral("PATIENT_DETAILS"),
+            {QStringLiteral("patientId"), QStringLiteral("patient_firstname"), QStringLiteral("patient_lastname"),
+                QStringLiteral("patient_mobileno")},
+            200);
+        qint64 id = 100;
+        for (int b = 0; b < blocks; ++b) {
+            QElapsedTimer clock;
+            clock.start();
+            for (int i = 0; i < block; ++i, ++id)
+                insert.add(
+                    {id, QStringLiteral("Import"), QStringLiteral("Patient %1").arg(id), QStringLiteral("0555")});
+            insert.finish();
+            out << " " << clock.elapsed() << " ms";
+            out.flush();
+        }
+        tx.commit();
+        out << QStringLiteral("; whole with commit %1 s (CPU %2 s); load %3\n")
+                   .arg(whole.elapsed() / 1000.0, 0, 'f', 2)
+                   .arg((bench::cpuMilliseconds() - cpu) / 1000, 0, 'f', 2)
+                   .arg(loadAverage());
+        const AuditCheck afterImport = AuditTrail::verify(db, block * blocks + 10);
+        out << "  the chain after it: " << (afterImport.ok() ? QStringLiteral("whole") : afterImport.problem) << "\n";
     }
 
     qint64 read = 0;

@@ -83,8 +83,11 @@ void AuditTrailScreen::createLayout()
     fields->addLayout(form::buttonRow({m_searchButton, m_clearButton}), 0, 6, 2, 1);
 
     m_eventGrid = new RecordGrid(tr("AUDIT TRAIL"),
-        {tr("No."), tr("Time"), tr("Account"), tr("Workstation"), tr("Action"), tr("Table"), tr("Record"),
-            tr("Patient")});
+        {QT_TRANSLATE_NOOP("halvern::RecordGrid", "No."), QT_TRANSLATE_NOOP("halvern::RecordGrid", "Time"),
+            QT_TRANSLATE_NOOP("halvern::RecordGrid", "Account"),
+            QT_TRANSLATE_NOOP("halvern::RecordGrid", "Workstation"), QT_TRANSLATE_NOOP("halvern::RecordGrid", "Action"),
+            QT_TRANSLATE_NOOP("halvern::RecordGrid", "Table"), QT_TRANSLATE_NOOP("halvern::RecordGrid", "Record"),
+            QT_TRANSLATE_NOOP("halvern::RecordGrid", "Patient")});
     m_eventGrid->setObjectName(QStringLiteral("audit_datagrid"));
     m_eventGrid->setColumnTypes({CellType::Number, CellType::Text, CellType::Text, CellType::Text, CellType::Text,
         CellType::Text, CellType::Text, CellType::Number});

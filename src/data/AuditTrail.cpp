@@ -4,6 +4,7 @@
 #include "data/Sql.h"
 #include "data/Transaction.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QHash>
 #include <QJsonArray>
@@ -363,16 +364,19 @@ void runScript(const QSqlDatabase& db, const QString& script)
 {
     sqlite3* handle = sqliteHandle(db);
     if (!handle)
-        throw DbError(QStringLiteral("The audit trail needs a SQLite connection of its own driver."));
+        throw DbError(
+            QCoreApplication::translate("AuditTrail", "The audit trail needs a SQLite connection of its own driver."));
     if (!hasFunctions(handle) && registerFunctions(handle, nullptr, nullptr) != SQLITE_OK)
-        throw DbError(QStringLiteral("The audit trail's functions could not be registered."));
+        throw DbError(
+            QCoreApplication::translate("AuditTrail", "The audit trail's functions could not be registered."));
     char* error = nullptr;
     if (sqlite3_exec(handle, script.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
         const QString message = QString::fromUtf8(error ? error : "unknown error");
         sqlite3_free(error);
         // A script stopped half-way leaves its savepoint open: undo what it did.
         sqlite3_exec(handle, "ROLLBACK TO audit_attach; RELEASE audit_attach;", nullptr, nullptr, nullptr);
-        throw DbError(QStringLiteral("The audit trail's triggers could not be made: %1").arg(message));
+        throw DbError(
+            QCoreApplication::translate("AuditTrail", "The audit trail's triggers could not be made: %1").arg(message));
     }
 }
 
@@ -397,26 +401,60 @@ void createPostgresSchema(const QSqlDatabase& db)
             " || halvern_audit_field(act) || halvern_audit_field(tab) || halvern_audit_field(rec)"
             " || halvern_audit_field(pat::text) || halvern_audit_field(det) || halvern_audit_field(prev), 'UTF8')),"
             " 'hex') $$"));
-    // The head row's lock orders every append: two workstations' events follow one another.
+    // The head row's lock orders every append: two workstations' events follow one another. A
+    // transaction locks the head once, with its first event; from then on its events are chained
+    // in the session's halvern.audit_state ("transaction:number:hash"), and the head is written
+    // once, when the transaction commits. Writing the head with every event would leave a long
+    // transaction (an import of many patients) a chain of row versions to walk on each append.
+    // The state is set like SET, not SET LOCAL: a function with a SET clause undoes SET LOCAL on
+    // exit. It carries its transaction's number, so another transaction never takes it for its own,
+    // and a rolled-back transaction or savepoint takes its changes with it.
     sql::exec(db,
         QStringLiteral(
             "CREATE OR REPLACE FUNCTION halvern_audit_append(p_action text, p_table text, p_record text,"
             " p_patient bigint, p_details text) RETURNS void LANGUAGE plpgsql SECURITY DEFINER"
             " SET search_path FROM CURRENT AS $$"
-            " DECLARE h record; t text; acc text; emp bigint; ws text;"
+            " DECLARE st text; tx text; s bigint; prev text; t text; acc text; emp bigint; ws text;"
             " BEGIN"
-            "  UPDATE audit_head SET seq = seq + 1 WHERE id = 1 RETURNING seq, hash INTO h;"
+            "  st := current_setting('halvern.audit_state', true);"
+            "  tx := txid_current()::text;"
+            "  IF split_part(st, ':', 1) = tx AND split_part(st, ':', 2) <> 'settled' THEN"
+            "   s := split_part(st, ':', 2)::bigint; prev := split_part(st, ':', 3);"
+            "  ELSE"
+            "   UPDATE audit_head SET seq = seq WHERE id = 1 RETURNING seq, hash INTO s, prev;"
+            "  END IF;"
+            "  s := s + 1;"
             "  t := to_char(clock_timestamp() AT TIME ZONE 'UTC', 'YYYY-MM-DD HH24:MI:SS.MS');"
             "  acc := coalesce(nullif(current_setting('halvern.account', true), ''), '(' || session_user || ')');"
             "  emp := nullif(nullif(current_setting('halvern.employee', true), ''), '0')::bigint;"
             "  ws := coalesce(nullif(current_setting('halvern.workstation', true), ''),"
             "   host(inet_client_addr()), 'local');"
             "  INSERT INTO audit_events (%1)"
-            "   VALUES (h.seq, t, acc, emp, ws, p_action, p_table, p_record, p_patient, p_details, h.hash);"
-            "  UPDATE audit_head SET hash = halvern_audit_hash(h.seq, t, acc, emp, ws, p_action, p_table,"
-            "   p_record, p_patient, p_details, h.hash) WHERE id = 1;"
+            "   VALUES (s, t, acc, emp, ws, p_action, p_table, p_record, p_patient, p_details, prev);"
+            "  PERFORM set_config('halvern.audit_state', tx || ':' || s || ':' || halvern_audit_hash(s, t, acc, emp,"
+            "   ws, p_action, p_table, p_record, p_patient, p_details, prev), false);"
             " END $$")
             .arg(eventColumns));
+    // At commit the head takes the transaction's last event. Its own update queues this trigger
+    // once more, which then finds the state settled; an event appended after that (by another
+    // deferred trigger) locks the head again and so comes back here.
+    sql::exec(db,
+        QStringLiteral("CREATE OR REPLACE FUNCTION halvern_audit_settle() RETURNS trigger LANGUAGE plpgsql"
+                       " SECURITY DEFINER SET search_path FROM CURRENT AS $$"
+                       " DECLARE st text; tx text;"
+                       " BEGIN"
+                       "  st := current_setting('halvern.audit_state', true);"
+                       "  tx := txid_current()::text;"
+                       "  IF split_part(st, ':', 1) = tx AND split_part(st, ':', 2) <> 'settled' THEN"
+                       "   PERFORM set_config('halvern.audit_state', tx || ':settled', false);"
+                       "   UPDATE audit_head SET seq = split_part(st, ':', 2)::bigint, hash = split_part(st, ':', 3)"
+                       "    WHERE id = 1;"
+                       "  END IF;"
+                       "  RETURN NULL;"
+                       " END $$"));
+    sql::exec(db,
+        QStringLiteral("CREATE CONSTRAINT TRIGGER audit_settle AFTER UPDATE ON audit_head DEFERRABLE INITIALLY DEFERRED"
+                       " FOR EACH ROW EXECUTE PROCEDURE halvern_audit_settle()"));
     // One trigger function for every table: its arguments name the key columns, the patient
     // column and the table as the schema spells it.
     sql::exec(db,
@@ -560,7 +598,7 @@ AuditCheck AuditTrail::verify(const QSqlDatabase& db, qint64 lastEvents)
     QSqlQuery h = head;
     if (!h.next()) {
         check.brokenAt = 0;
-        check.problem = QStringLiteral("The trail's head row is missing.");
+        check.problem = QCoreApplication::translate("AuditTrail", "The trail's head row is missing.");
         return check;
     }
     const qint64 headSeq = h.value(0).toLongLong();
@@ -579,18 +617,22 @@ AuditCheck AuditTrail::verify(const QSqlDatabase& db, qint64 lastEvents)
         const QVariant prevSeq = q.value(1);
         if (prevSeq.isNull()) {
             check.brokenAt = from + 1;
-            check.problem = seq == from + 1 ? QStringLiteral("Event 1 does not start the chain.")
-                                            : QStringLiteral("Events %1 to %2 are missing.").arg(from + 1).arg(seq - 1);
+            check.problem = seq == from + 1
+                ? QCoreApplication::translate("AuditTrail", "Event 1 does not start the chain.")
+                : QCoreApplication::translate("AuditTrail", "Events %1 to %2 are missing.").arg(from + 1).arg(seq - 1);
         } else if (seq != prevSeq.toLongLong() + 1) {
             check.brokenAt = prevSeq.toLongLong() + 1;
             check.problem = seq > prevSeq.toLongLong() + 1
-                ? QStringLiteral("Events %1 to %2 are missing.").arg(prevSeq.toLongLong() + 1).arg(seq - 1)
-                : QStringLiteral("Event %1 is out of order.").arg(seq);
+                ? QCoreApplication::translate("AuditTrail", "Events %1 to %2 are missing.")
+                      .arg(prevSeq.toLongLong() + 1)
+                      .arg(seq - 1)
+                : QCoreApplication::translate("AuditTrail", "Event %1 is out of order.").arg(seq);
         } else {
             check.brokenAt = prevSeq.toLongLong();
-            check.problem = QStringLiteral("Event %1 was changed, or event %2 no longer names it.")
-                                .arg(prevSeq.toLongLong())
-                                .arg(seq);
+            check.problem
+                = QCoreApplication::translate("AuditTrail", "Event %1 was changed, or event %2 no longer names it.")
+                      .arg(prevSeq.toLongLong())
+                      .arg(seq);
         }
         return check;
     }
@@ -602,13 +644,15 @@ AuditCheck AuditTrail::verify(const QSqlDatabase& db, qint64 lastEvents)
     const QString lastHash = lastSeq > 0 ? last.value(1).toString() : genesisHash();
     if (lastSeq < headSeq) {
         check.brokenAt = lastSeq + 1;
-        check.problem = QStringLiteral("Events %1 to %2 are missing.").arg(lastSeq + 1).arg(headSeq);
+        check.problem
+            = QCoreApplication::translate("AuditTrail", "Events %1 to %2 are missing.").arg(lastSeq + 1).arg(headSeq);
     } else if (lastSeq > headSeq) {
         check.brokenAt = headSeq + 1;
-        check.problem = QStringLiteral("Event %1 was added outside the chain.").arg(headSeq + 1);
+        check.problem
+            = QCoreApplication::translate("AuditTrail", "Event %1 was added outside the chain.").arg(headSeq + 1);
     } else if (lastHash != headHash) {
         check.brokenAt = lastSeq;
-        check.problem = QStringLiteral("Event %1 was changed.").arg(lastSeq);
+        check.problem = QCoreApplication::translate("AuditTrail", "Event %1 was changed.").arg(lastSeq);
     }
     return check;
 }

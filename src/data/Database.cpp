@@ -139,7 +139,8 @@ QSqlDatabase Database::open(const DatabaseUrl& url, const QString& name)
         const QString err = db.lastError().text();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(name);
-        throw DbError(QStringLiteral("Cannot open the database %1: %2").arg(url.display(), err));
+        throw DbError(
+            QCoreApplication::translate("Database", "Cannot open the database %1: %2").arg(url.display(), err));
     }
     QSqlQuery q(db);
     if (url.engine == Engine::SQLite) {
@@ -161,7 +162,8 @@ QSqlDatabase Database::open(const DatabaseUrl& url, const QString& name)
     } catch (const DbError& e) {
         db = QSqlDatabase();
         close(name);
-        throw DbError(QStringLiteral("Cannot open the database %1: %2").arg(url.display(), e.message()));
+        throw DbError(
+            QCoreApplication::translate("Database", "Cannot open the database %1: %2").arg(url.display(), e.message()));
     }
     return db;
 }

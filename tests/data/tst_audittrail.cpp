@@ -92,6 +92,8 @@ private Q_SLOTS:
     void passwordsNeverEnterTheTrail();
     void rolledBackSaveLeavesNoEvent_data() { test::addEngineRows(); }
     void rolledBackSaveLeavesNoEvent();
+    void longTransactionKeepsTheChain_data() { test::addEngineRows(); }
+    void longTransactionKeepsTheChain();
     void programEventsAndIdentity_data() { test::addEngineRows(); }
     void programEventsAndIdentity();
     void chainHashesAreTheProgramsOwn_data() { test::addEngineRows(); }
@@ -249,6 +251,47 @@ void TestAuditTrail::rolledBackSaveLeavesNoEvent()
     addPatient(t.db(), 3, QStringLiteral("Sami"));
     QCOMPARE(lastEvent(t.db()).seq, before + 1);
     QVERIFY(AuditTrail::verify(t.db()).ok());
+}
+
+// A transaction of many changes (an import) chains its events one after another; a savepoint
+// rolled back takes its events away and the chain goes on from before it; the head names the
+// last event once the transaction commits, and the next transaction, from another workstation
+// too, follows on.
+void TestAuditTrail::longTransactionKeepsTheChain()
+{
+    HALVERN_FRESH_DB(t);
+    addPatient(t.db(), 1, QStringLiteral("Omar"));
+    const qint64 before = eventCount(t.db());
+    {
+        Transaction tx(t.db());
+        for (int id = 2; id <= 4; ++id)
+            addPatient(t.db(), id, QStringLiteral("P%1").arg(id));
+        sql::exec(t.db(), QStringLiteral("SAVEPOINT import_row"));
+        addPatient(t.db(), 5, QStringLiteral("Refused"));
+        AuditTrail::recordRead(t.db(), QStringLiteral("PATIENT_DETAILS"), 5, 5);
+        sql::exec(t.db(), QStringLiteral("ROLLBACK TO SAVEPOINT import_row"));
+        sql::exec(t.db(), QStringLiteral("RELEASE SAVEPOINT import_row"));
+        for (int id = 6; id <= 7; ++id)
+            addPatient(t.db(), id, QStringLiteral("P%1").arg(id));
+        tx.commit();
+    }
+    QCOMPARE(eventCount(t.db()), before + 5);
+    const AuditEvent last = lastEvent(t.db());
+    QCOMPARE(last.seq, before + 5);
+    QCOMPARE(last.recordId, QStringLiteral("7"));
+    QCOMPARE(sql::scalar(t.db(), QStringLiteral("SELECT seq FROM audit_head")).toLongLong(), before + 5);
+    QCOMPARE(sql::scalar(t.db(), QStringLiteral("SELECT hash FROM audit_head")).toString(), AuditTrail::hashOf(last));
+    const QString name = QStringLiteral("next_workstation");
+    {
+        QSqlDatabase other = Database::open(DatabaseUrl::parse(t.url(), {}), name);
+        addPatient(other, 8, QStringLiteral("P8"));
+    }
+    Database::close(name);
+    addPatient(t.db(), 9, QStringLiteral("P9"));
+    QCOMPARE(lastEvent(t.db()).seq, before + 7);
+    const AuditCheck check = AuditTrail::verify(t.db());
+    QVERIFY2(check.ok(), qPrintable(check.problem));
+    QCOMPARE(check.checked, before + 7);
 }
 
 void TestAuditTrail::programEventsAndIdentity()
