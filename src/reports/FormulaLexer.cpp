@@ -76,11 +76,16 @@ bool FormulaLexer::parseDate(const QString& text, QDate* date, QString* why)
     }
     const QDate d(year, month, day);
     if (!d.isValid()) {
-        *why = QCoreApplication::translate("FormulaLexer", "%1 is not a day of the calendar").arg(hashed(text));
+        *why = notADay(hashed(text));
         return false;
     }
     *date = d;
     return true;
+}
+
+QString FormulaLexer::notADay(const QString& written)
+{
+    return QCoreApplication::translate("FormulaLexer", "%1 is not a day of the calendar").arg(written);
 }
 
 QString FormulaLexer::positionMessage(const QString& what, const QString& formula, int position, const QString& problem)

@@ -178,8 +178,7 @@ ReportDefinition::ReportDefinition(const ReportTemplate& layout, const ColumnCat
 
 void ReportDefinition::fail(int line, const QString& problem) const
 {
-    throw ReportError(QCoreApplication::translate("ReportDefinition", "%1, line %2: %3")
-                          .arg(m_layout.name, QString::number(line), problem));
+    throw ReportError::atLine(m_layout.name, line, problem);
 }
 
 int ReportDefinition::sourceIndex(const QString& name) const

@@ -104,11 +104,7 @@ public:
         m_t.name = name;
     }
 
-    [[noreturn]] void fail(int line, const QString& problem) const
-    {
-        throw ReportError(QCoreApplication::translate("ReportTemplate", "%1, line %2: %3")
-                              .arg(m_name, QString::number(line), problem));
-    }
+    [[noreturn]] void fail(int line, const QString& problem) const { throw ReportError::atLine(m_name, line, problem); }
 
     QString field(const QString& text, int line, const QString& what) const
     {

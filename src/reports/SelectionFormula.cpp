@@ -275,8 +275,8 @@ private:
                 o.date = QDate(parts[0], parts[1], parts[2]);
                 if (!o.date.isValid() || parts[0] < 1)
                     fail(t.position,
-                        QCoreApplication::translate("SelectionFormula", "%1 is not a day of the calendar")
-                            .arg(QStringLiteral("date(%1,%2,%3)").arg(parts[0]).arg(parts[1]).arg(parts[2])));
+                        FormulaLexer::notADay(
+                            QStringLiteral("date(%1,%2,%3)").arg(parts[0]).arg(parts[1]).arg(parts[2])));
                 o.kind = Operand::Kind::Date;
                 return o;
             }

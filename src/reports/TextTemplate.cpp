@@ -32,11 +32,6 @@ void appendEscaped(QString& out, const QString& s)
     }
 }
 
-QString atLine(const QString& where, int line, const QString& problem)
-{
-    return QCoreApplication::translate("TextTemplate", "%1, line %2: %3").arg(where, QString::number(line), problem);
-}
-
 // The closing tag of a section, {{/name}}.
 QString closing(const QString& name) { return QStringLiteral("{{/%1}}").arg(name); }
 
@@ -67,7 +62,7 @@ TextTemplate TextTemplate::compile(
         countedTo = pos;
         return firstLine + countedLines;
     };
-    auto fail = [&](qsizetype pos, const QString& problem) { throw ReportError(atLine(where, lineAt(pos), problem)); };
+    auto fail = [&](qsizetype pos, const QString& problem) { throw ReportError::atLine(where, lineAt(pos), problem); };
 
     qsizetype pos = 0;
     while (pos < text.size()) {
@@ -118,9 +113,9 @@ TextTemplate TextTemplate::compile(
         current->push_back({Node::Type::Value, {}, bound, sigil != u'&', {}});
     }
     if (!stack.empty())
-        throw ReportError(atLine(where, stack.back().line,
+        throw ReportError::atLine(where, stack.back().line,
             QCoreApplication::translate("TextTemplate", "%1 is never closed with %2")
-                .arg(QStringLiteral("{{#%1}}").arg(stack.back().name), closing(stack.back().name))));
+                .arg(QStringLiteral("{{#%1}}").arg(stack.back().name), closing(stack.back().name)));
     return t;
 }
 
