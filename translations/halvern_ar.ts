@@ -435,6 +435,68 @@ In the way: %1, %2 to %3.</source>
     </message>
 </context>
 <context>
+    <name>FormulaLexer</name>
+    <message>
+        <source>a date is written as %1</source>
+        <translation>يُكتب التاريخ بالشكل %1</translation>
+    </message>
+    <message>
+        <source>the month of %1 is not 1 to 12 or a month&apos;s name</source>
+        <translation>شهر %1 ليس من 1 إلى 12 ولا اسم شهر</translation>
+    </message>
+    <message>
+        <source>the day and year of %1 must be numbers</source>
+        <translation>يجب أن يكون اليوم والسنة في %1 أرقامًا</translation>
+    </message>
+    <message>
+        <source>the year of %1 is not 1 to 9999</source>
+        <translation>سنة %1 ليست من 1 إلى 9999</translation>
+    </message>
+    <message>
+        <source>%1 is not a day of the calendar</source>
+        <translation>%1 ليس يومًا في التقويم</translation>
+    </message>
+    <message>
+        <source>The %1 cannot be used: %2 at position %3</source>
+        <translation>لا يمكن استعمال %1: %2 عند الموضع %3</translation>
+    </message>
+    <message>
+        <source> (near &quot;%1%2&quot;)</source>
+        <translation> (قرب &quot;%1%2&quot;)</translation>
+    </message>
+    <message>
+        <source>the field has no closing %1</source>
+        <translation>لا يوجد %1 يغلق الحقل</translation>
+    </message>
+    <message>
+        <source>%1 is not a field; fields are written %2</source>
+        <translation>%1 ليس حقلًا؛ تُكتب الحقول بالشكل %2</translation>
+    </message>
+    <message>
+        <source>a number runs into the letter &apos;%1&apos;</source>
+        <translation>رقم ملتصق بالحرف &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>the text has no closing %1</source>
+        <translation>لا يوجد %1 يغلق النص</translation>
+    </message>
+    <message>
+        <source>the date has no closing %1</source>
+        <translation>لا يوجد %1 يغلق التاريخ</translation>
+    </message>
+    <message>
+        <source>the character &apos;%1&apos; has no meaning here</source>
+        <translation>الحرف &apos;%1&apos; لا معنى له هنا</translation>
+    </message>
+</context>
+<context>
+    <name>FormulaValues</name>
+    <message>
+        <source>The formula &quot;%1&quot; is not written as %2.</source>
+        <translation>المعادلة &quot;%1&quot; غير مكتوبة بالشكل %2.</translation>
+    </message>
+</context>
+<context>
     <name>InsurancePriceStore</name>
     <message>
         <source>Treatments without insurance are priced by the clinic&apos;s own price list.</source>
@@ -1124,6 +1186,65 @@ In the way: %1, %2 to %3.</source>
     </message>
 </context>
 <context>
+    <name>ReportDefinition</name>
+    <message>
+        <source>%1 is not a table of the clinic&apos;s database</source>
+        <translation>%1 ليس جدولًا في قاعدة بيانات العيادة</translation>
+    </message>
+    <message>
+        <source>%1 has no column %2</source>
+        <translation>لا يحوي %1 العمود %2</translation>
+    </message>
+    <message>
+        <source>%1 is not a field of this report: %2</source>
+        <translation>%1 ليس حقلًا في هذا التقرير: %2</translation>
+    </message>
+    <message>
+        <source>%1 is used twice; give the second one a name with &quot;%2&quot;</source>
+        <translation>%1 مستعمل مرتين؛ أعطِ الثاني اسمًا بـ &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>%1 setting of %2 (line %3)</source>
+        <translation>إعداد %1 في %2 (السطر %3)</translation>
+    </message>
+    <message>
+        <source>a report is either grouped or a tree, not both</source>
+        <translation>يكون التقرير مجمّعًا أو شجرة، لا الاثنين معًا</translation>
+    </message>
+    <message>
+        <source>%1 needs a %2</source>
+        <translation>يحتاج %1 إلى %2</translation>
+    </message>
+    <message>
+        <source>this report reads %1</source>
+        <translation>هذا التقرير يقرأ %1</translation>
+    </message>
+    <message>
+        <source>%1 must be written %2</source>
+        <translation>يجب أن يُكتب %1 بالشكل %2</translation>
+    </message>
+    <message>
+        <source>%1: a total is written %2</source>
+        <translation>%1: يُكتب المجموع بالشكل %2</translation>
+    </message>
+    <message>
+        <source>%1: only numbers and amounts have totals</source>
+        <translation>%1: المجاميع للأرقام والمبالغ فقط</translation>
+    </message>
+    <message>
+        <source>%1 is neither a field (%2), a total (%3), a formula&apos;s name nor one of %4</source>
+        <translation>%1 ليس حقلًا (%2) ولا مجموعًا (%3) ولا اسم معادلة ولا واحدًا من %4</translation>
+    </message>
+    <message>
+        <source>this row has %1 cells but the report has %2 columns</source>
+        <translation>في هذا الصف %1 خلايا لكن في التقرير %2 أعمدة</translation>
+    </message>
+    <message>
+        <source>The selection formula cannot be used: the database refused it (%1).</source>
+        <translation>لا يمكن استعمال معادلة الاختيار: رفضتها قاعدة البيانات (%1).</translation>
+    </message>
+</context>
+<context>
     <name>ReportEngine</name>
     <message>
         <source>%1 cannot be written: %2</source>
@@ -1132,6 +1253,13 @@ In the way: %1, %2 to %3.</source>
     <message>
         <source>The database is not open.</source>
         <translation>قاعدة البيانات غير مفتوحة.</translation>
+    </message>
+</context>
+<context>
+    <name>ReportError</name>
+    <message>
+        <source>%1, line %2: %3</source>
+        <translation>%1، السطر %2: %3</translation>
     </message>
 </context>
 <context>
@@ -1158,10 +1286,370 @@ In the way: %1, %2 to %3.</source>
     </message>
 </context>
 <context>
+    <name>ReportTemplate</name>
+    <message>
+        <source>%1 must be %2 or %3</source>
+        <translation>يجب أن يكون %1 هو %2 أو %3</translation>
+    </message>
+    <message>
+        <source>a %1 is written %2</source>
+        <translation>يُكتب %1 بالشكل %2</translation>
+    </message>
+    <message>
+        <source>%1 is a list of %2, each optionally followed by %3</source>
+        <translation>%1 قائمة من %2، يمكن أن يتبع كلًّا منها %3</translation>
+    </message>
+    <message>
+        <source>%1 are four numbers in millimetres: left top right bottom</source>
+        <translation>%1 أربعة أرقام بالمليمتر: يسار أعلى يمين أسفل</translation>
+    </message>
+    <message>
+        <source>%1 has no setting &quot;%2&quot;</source>
+        <translation>لا يوجد في %1 إعداد باسم &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>%1 must be written %2, not &quot;%3&quot;</source>
+        <translation>يجب أن يُكتب %1 بالشكل %2، لا &quot;%3&quot;</translation>
+    </message>
+    <message>
+        <source>%1 must be a number of points from 4 to 48</source>
+        <translation>يجب أن يكون %1 عدد نقاط من 4 إلى 48</translation>
+    </message>
+    <message>
+        <source>%1 must be &quot;%2&quot; or a size from 20% to 100%</source>
+        <translation>يجب أن يكون %1 &quot;%2&quot; أو حجمًا من 20% إلى 100%</translation>
+    </message>
+    <message>
+        <source>%1 names one table, optionally &quot;%2&quot;</source>
+        <translation>يسمّي %1 جدولًا واحدًا، مع &quot;%2&quot; اختياريًا</translation>
+    </message>
+    <message>
+        <source>a %1 condition is %2</source>
+        <translation>يُكتب شرط %1 بالشكل %2</translation>
+    </message>
+    <message>
+        <source>a %1 field</source>
+        <translation>حقل %1</translation>
+    </message>
+    <message>
+        <source>an %1 field</source>
+        <translation>حقل %1</translation>
+    </message>
+    <message>
+        <source>the %1 field</source>
+        <translation>حقل %1</translation>
+    </message>
+    <message>
+        <source>%1 is written %2</source>
+        <translation>يُكتب %1 بالشكل %2</translation>
+    </message>
+    <message>
+        <source>the %1&apos;s id field</source>
+        <translation>حقل المعرّف في %1</translation>
+    </message>
+    <message>
+        <source>the %1&apos;s parent field</source>
+        <translation>حقل الأصل في %1</translation>
+    </message>
+    <message>
+        <source>a %1&apos;s key must be a column of the looked-up table %2</source>
+        <translation>يجب أن يكون مفتاح %1 عمودًا في الجدول المبحوث فيه %2</translation>
+    </message>
+    <message>
+        <source>a %1 line is written %2</source>
+        <translation>يُكتب سطر %1 بالشكل %2</translation>
+    </message>
+    <message>
+        <source>the labelled field</source>
+        <translation>الحقل الموسوم</translation>
+    </message>
+    <message>
+        <source>each %1 is written %2</source>
+        <translation>يُكتب كل %1 بالشكل %2</translation>
+    </message>
+    <message>
+        <source>a column is written %1</source>
+        <translation>يُكتب العمود بالشكل %1</translation>
+    </message>
+    <message>
+        <source>a column&apos;s width is a number above 0 and up to %1</source>
+        <translation>عرض العمود رقم أكبر من 0 وحتى %1</translation>
+    </message>
+    <message>
+        <source>a column is aligned %1, %2 or %3</source>
+        <translation>يُحاذى العمود %1 أو %2 أو %3</translation>
+    </message>
+    <message>
+        <source>unknown section [%1]</source>
+        <translation>قسم غير معروف [%1]</translation>
+    </message>
+    <message>
+        <source>the section [%1] appears twice</source>
+        <translation>يظهر القسم [%1] مرتين</translation>
+    </message>
+    <message>
+        <source>text before the first [section]</source>
+        <translation>نص قبل أول [قسم]</translation>
+    </message>
+    <message>
+        <source>a setting is written %1</source>
+        <translation>يُكتب الإعداد بالشكل %1</translation>
+    </message>
+    <message>
+        <source>the %1 section must name the table the rows come from (%2)</source>
+        <translation>يجب أن يسمّي القسم %1 الجدول الذي تأتي منه الصفوف (%2)</translation>
+    </message>
+    <message>
+        <source>a report needs %1 or a %2 band</source>
+        <translation>يحتاج التقرير إلى %1 أو شريط %2</translation>
+    </message>
+    <message>
+        <source>the band&apos;s HTML is nested more than %1 elements deep</source>
+        <translation>عناصر HTML في الشريط متداخلة أعمق من %1 مستوى</translation>
+    </message>
+    <message>
+        <source>The report template %1 is larger than %2 KB.</source>
+        <translation>قالب التقرير %1 أكبر من %2 كيلوبايت.</translation>
+    </message>
+    <message>
+        <source>The report template %1 lies outside the Reports folder.</source>
+        <translation>قالب التقرير %1 يقع خارج مجلد Reports.</translation>
+    </message>
+    <message>
+        <source>The report template %1 is not a regular file.</source>
+        <translation>قالب التقرير %1 ليس ملفًا عاديًا.</translation>
+    </message>
+    <message>
+        <source>The report template %1 cannot be read: %2</source>
+        <translation>تعذرت قراءة قالب التقرير %1: %2</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a report: give a template of the Reports folder (%2) or one of the built-in reports %3.</source>
+        <translation>&quot;%1&quot; ليس تقريرًا: اذكر قالبًا من مجلد Reports (%2) أو أحد التقارير المضمّنة %3.</translation>
+    </message>
+    <message>
+        <source>The report template %1 was not found in %2.</source>
+        <translation>لم يُعثر على قالب التقرير %1 في %2.</translation>
+    </message>
+</context>
+<context>
     <name>Rights</name>
     <message>
         <source>You are not authorised to open this module</source>
         <translation>غير مصرح لك بفتح هذه الوحدة</translation>
+    </message>
+</context>
+<context>
+    <name>RtfReader</name>
+    <message>
+        <source>The rich text is damaged: %1 (at byte %2).</source>
+        <translation>النص المنسق تالف: %1 (عند البايت %2).</translation>
+    </message>
+    <message>
+        <source>The file is not rich text: it does not begin with %1.</source>
+        <translation>الملف ليس نصًا منسقًا: لا يبدأ بـ %1.</translation>
+    </message>
+    <message>
+        <source>groups are nested more than %1 deep</source>
+        <translation>المجموعات متداخلة أعمق من %1 مستوى</translation>
+    </message>
+    <message>
+        <source>a group is closed that was never opened</source>
+        <translation>أُغلقت مجموعة لم تُفتح</translation>
+    </message>
+    <message>
+        <source>the text ends inside a control word</source>
+        <translation>ينتهي النص داخل كلمة تحكم</translation>
+    </message>
+    <message>
+        <source>a control word is longer than 32 letters</source>
+        <translation>كلمة تحكم أطول من 32 حرفًا</translation>
+    </message>
+    <message>
+        <source>a control word&apos;s number has more than 10 digits</source>
+        <translation>في رقم كلمة تحكم أكثر من 10 خانات</translation>
+    </message>
+    <message>
+        <source>a control word has a minus sign without a number</source>
+        <translation>في كلمة تحكم إشارة سالب بلا رقم</translation>
+    </message>
+    <message>
+        <source>a control word&apos;s number is out of range</source>
+        <translation>رقم كلمة تحكم خارج النطاق</translation>
+    </message>
+    <message>
+        <source>binary data runs past the end</source>
+        <translation>بيانات ثنائية تتجاوز نهاية النص</translation>
+    </message>
+    <message>
+        <source>%1 without a character number</source>
+        <translation>%1 بلا رقم حرف</translation>
+    </message>
+    <message>
+        <source>%1 needs a number from 0 to 10</source>
+        <translation>يحتاج %1 إلى رقم من 0 إلى 10</translation>
+    </message>
+    <message>
+        <source>%1 stands elsewhere than at the start of a group</source>
+        <translation>يقع %1 في غير بداية مجموعة</translation>
+    </message>
+    <message>
+        <source>the text ends inside a %1 escape</source>
+        <translation>ينتهي النص داخل تهريب %1</translation>
+    </message>
+    <message>
+        <source>a %1 escape is not followed by two hexadecimal digits</source>
+        <translation>لا يتبع التهريبَ %1 رقمان ست عشريان</translation>
+    </message>
+    <message>
+        <source>the text ends before its groups are closed</source>
+        <translation>ينتهي النص قبل إغلاق مجموعاته</translation>
+    </message>
+    <message>
+        <source>The rich text file is too large (%1 MB; at most %2 MB are read).</source>
+        <translation>ملف النص المنسق كبير جدًا (%1 ميغابايت؛ يُقرأ %2 ميغابايت على الأكثر).</translation>
+    </message>
+    <message>
+        <source>The reference text %1 was not found.</source>
+        <translation>لم يُعثر على النص المرجعي %1.</translation>
+    </message>
+    <message>
+        <source>The reference text %1 is not a regular file.</source>
+        <translation>النص المرجعي %1 ليس ملفًا عاديًا.</translation>
+    </message>
+    <message>
+        <source>The reference text %1 is too large (%2 MB; at most %3 MB are read).</source>
+        <translation>النص المرجعي %1 كبير جدًا (%2 ميغابايت؛ يُقرأ %3 ميغابايت على الأكثر).</translation>
+    </message>
+    <message>
+        <source>The reference text %1 could not be read: %2</source>
+        <translation>تعذرت قراءة النص المرجعي %1: %2</translation>
+    </message>
+    <message>
+        <source>The reading of %1 was stopped.</source>
+        <translation>أُوقفت قراءة %1.</translation>
+    </message>
+</context>
+<context>
+    <name>Scrambler</name>
+    <message>
+        <source>The stored login name is damaged and cannot be shown: &quot;%1&quot; is not a number.</source>
+        <translation>اسم الدخول المحفوظ تالف ولا يمكن عرضه: &quot;%1&quot; ليس رقمًا.</translation>
+    </message>
+</context>
+<context>
+    <name>SelectionFormula</name>
+    <message>
+        <source>a number field</source>
+        <translation>حقل رقمي</translation>
+    </message>
+    <message>
+        <source>an amount field</source>
+        <translation>حقل مبلغ</translation>
+    </message>
+    <message>
+        <source>a text field</source>
+        <translation>حقل نصي</translation>
+    </message>
+    <message>
+        <source>a date field</source>
+        <translation>حقل تاريخ</translation>
+    </message>
+    <message>
+        <source>a number</source>
+        <translation>رقم</translation>
+    </message>
+    <message>
+        <source>a text</source>
+        <translation>نص</translation>
+    </message>
+    <message>
+        <source>a date</source>
+        <translation>تاريخ</translation>
+    </message>
+    <message>
+        <source>%1 or %2</source>
+        <translation>%1 أو %2</translation>
+    </message>
+    <message>
+        <source>%1 cannot be compared with %2</source>
+        <translation>لا يمكن مقارنة %1 بـ %2</translation>
+    </message>
+    <message>
+        <source>this %1 closes no %2</source>
+        <translation>هذا القوس %1 لا يغلق أي %2</translation>
+    </message>
+    <message>
+        <source>expected %1, %2 or the end of the formula, found %3</source>
+        <translation>كان المتوقع %1 أو %2 أو نهاية المعادلة، ووُجد %3</translation>
+    </message>
+    <message>
+        <source>the end of the formula</source>
+        <translation>نهاية المعادلة</translation>
+    </message>
+    <message>
+        <source>the brackets are nested too deeply</source>
+        <translation>الأقواس متداخلة بعمق زائد</translation>
+    </message>
+    <message>
+        <source>this %1 is never closed</source>
+        <translation>هذا القوس %1 لا يُغلق أبدًا</translation>
+    </message>
+    <message>
+        <source>expected %1, found %2</source>
+        <translation>كان المتوقع %1، ووُجد %2</translation>
+    </message>
+    <message>
+        <source>a formula may hold at most %1 comparisons</source>
+        <translation>تحوي المعادلة %1 مقارنة على الأكثر</translation>
+    </message>
+    <message>
+        <source>expected %1 or %2, found %3</source>
+        <translation>كان المتوقع %1 أو %2، ووُجد %3</translation>
+    </message>
+    <message>
+        <source>%1 is not a field of this report%2</source>
+        <translation>%1 ليس حقلًا في هذا التقرير%2</translation>
+    </message>
+    <message>
+        <source>a minus sign must stand before a number</source>
+        <translation>يجب أن تسبق إشارة السالب رقمًا</translation>
+    </message>
+    <message>
+        <source>%1 needs year, month and day separated by commas</source>
+        <translation>يحتاج %1 إلى السنة والشهر واليوم مفصولة بفواصل</translation>
+    </message>
+    <message>
+        <source>%1 needs whole numbers for year, month and day</source>
+        <translation>يحتاج %1 إلى أعداد صحيحة للسنة والشهر واليوم</translation>
+    </message>
+    <message>
+        <source>%1 takes three numbers and a closing %2</source>
+        <translation>يأخذ %1 ثلاثة أرقام و%2 للإغلاق</translation>
+    </message>
+    <message>
+        <source>the word &apos;%1&apos; has no meaning here</source>
+        <translation>الكلمة &apos;%1&apos; لا معنى لها هنا</translation>
+    </message>
+    <message>
+        <source>expected a field or a value, found %1</source>
+        <translation>كان المتوقع حقلًا أو قيمة، ووُجد %1</translation>
+    </message>
+    <message>
+        <source>%1 is too large</source>
+        <translation>%1 كبير جدًا</translation>
+    </message>
+    <message>
+        <source>a comparison needs a field on one side</source>
+        <translation>تحتاج المقارنة إلى حقل في أحد طرفيها</translation>
+    </message>
+    <message>
+        <source>selection formula</source>
+        <translation>معادلة الاختيار</translation>
+    </message>
+    <message>
+        <source>The %1 is too long (%2 characters).</source>
+        <translation>نص %1 طويل جدًا (%2 حرف).</translation>
     </message>
 </context>
 <context>
@@ -1235,6 +1723,29 @@ In the way: %1, %2 to %3.</source>
     <message>
         <source>Cannot copy a row of the table %1: %2</source>
         <translation>تعذر نسخ صف من الجدول %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>TextTemplate</name>
+    <message>
+        <source>%1 is never closed</source>
+        <translation>لا يُغلق %1 أبدًا</translation>
+    </message>
+    <message>
+        <source>an empty %1</source>
+        <translation>%1 فارغ</translation>
+    </message>
+    <message>
+        <source>%1 closes no section</source>
+        <translation>%1 لا يغلق أي قسم</translation>
+    </message>
+    <message>
+        <source>%1 found where %2 was expected</source>
+        <translation>وُجد %1 حيث كان المتوقع %2</translation>
+    </message>
+    <message>
+        <source>%1 is never closed with %2</source>
+        <translation>لا يُغلق %1 أبدًا بـ %2</translation>
     </message>
 </context>
 <context>

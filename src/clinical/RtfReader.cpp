@@ -1,5 +1,6 @@
 #include "clinical/RtfReader.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -328,7 +329,8 @@ public:
 private:
     qsizetype fail(const QString& why, qsizetype at)
     {
-        m_error = QStringLiteral("The rich text is damaged: %1 (at byte %2).").arg(why).arg(at);
+        m_error = QCoreApplication::translate("RtfReader", "The rich text is damaged: %1 (at byte %2).")
+                      .arg(why, QString::number(at));
         return -1;
     }
     void put(char16_t c);
@@ -406,7 +408,8 @@ qsizetype Parser::feed(const char* const begin, qsizetype size, qsizetype offset
         if (size < 5 && !last)
             return 0;
         if (size < 5 || std::memcmp(begin, "{\\rtf", 5) != 0) {
-            m_error = QStringLiteral("The file is not rich text: it does not begin with {\\rtf.");
+            m_error = QCoreApplication::translate("RtfReader", "The file is not rich text: it does not begin with %1.")
+                          .arg(QStringLiteral("{\\rtf"));
             return -1;
         }
         m_started = true;
@@ -424,7 +427,9 @@ qsizetype Parser::feed(const char* const begin, qsizetype size, qsizetype offset
         const char c = *p;
         if (c == '{') {
             if (int(m_stack.size()) >= m_limits.maxDepth)
-                return fail(QStringLiteral("groups are nested more than %1 deep").arg(m_limits.maxDepth), at(p));
+                return fail(QCoreApplication::translate("RtfReader", "groups are nested more than %1 deep")
+                                .arg(m_limits.maxDepth),
+                    at(p));
             m_stack.push_back(m_state);
             m_pendingSkip = 0;
             m_groupStart = true;
@@ -433,7 +438,7 @@ qsizetype Parser::feed(const char* const begin, qsizetype size, qsizetype offset
         }
         if (c == '}') {
             if (m_stack.empty())
-                return fail(QStringLiteral("a group is closed that was never opened"), at(p));
+                return fail(QCoreApplication::translate("RtfReader", "a group is closed that was never opened"), at(p));
             m_state = m_stack.back();
             m_stack.pop_back();
             m_pendingSkip = 0;
@@ -449,14 +454,15 @@ qsizetype Parser::feed(const char* const begin, qsizetype size, qsizetype offset
             const char* const word0 = p;
             ++p;
             if (p >= end)
-                return fail(QStringLiteral("the text ends inside a control word"), at(word0));
+                return fail(QCoreApplication::translate("RtfReader", "the text ends inside a control word"), at(word0));
             const char n = *p;
             if (isLetter(n)) {
                 const char* const wordBegin = p;
                 while (p < end && isLetter(*p))
                     ++p;
                 if (p - wordBegin > 32)
-                    return fail(QStringLiteral("a control word is longer than 32 letters"), at(word0));
+                    return fail(QCoreApplication::translate("RtfReader", "a control word is longer than 32 letters"),
+                        at(word0));
                 const QByteArrayView word(wordBegin, p - wordBegin);
                 bool hasParam = false;
                 bool negative = false;
@@ -468,25 +474,31 @@ qsizetype Parser::feed(const char* const begin, qsizetype size, qsizetype offset
                 const char* const digitsBegin = p;
                 while (p < end && isDigit(*p)) {
                     if (p - digitsBegin >= 10)
-                        return fail(QStringLiteral("a control word's number has more than 10 digits"), at(word0));
+                        return fail(
+                            QCoreApplication::translate("RtfReader", "a control word's number has more than 10 digits"),
+                            at(word0));
                     param = param * 10 + (*p - '0');
                     ++p;
                 }
                 hasParam = p > digitsBegin;
                 if (negative && !hasParam)
-                    return fail(QStringLiteral("a control word has a minus sign without a number"), at(word0));
+                    return fail(
+                        QCoreApplication::translate("RtfReader", "a control word has a minus sign without a number"),
+                        at(word0));
                 if (negative)
                     param = -param;
                 if (p < end && *p == ' ')
                     ++p;
                 if (param > INT_MAX || param < INT_MIN)
-                    return fail(QStringLiteral("a control word's number is out of range"), at(word0));
+                    return fail(
+                        QCoreApplication::translate("RtfReader", "a control word's number is out of range"), at(word0));
                 const int value = int(param);
 
                 if (word == "bin") {
                     // Raw bytes follow; they are never text. They may run on into the next piece.
                     if (!hasParam || value < 0 || (last && value > end - p))
-                        return fail(QStringLiteral("binary data runs past the end"), at(word0));
+                        return fail(
+                            QCoreApplication::translate("RtfReader", "binary data runs past the end"), at(word0));
                     if (value > end - p) {
                         m_binaryLeft = value - (end - p);
                         p = end;
@@ -497,7 +509,9 @@ qsizetype Parser::feed(const char* const begin, qsizetype size, qsizetype offset
                 }
                 if (word == "u") {
                     if (!hasParam)
-                        return fail(QStringLiteral("\\u without a character number"), at(word0));
+                        return fail(QCoreApplication::translate("RtfReader", "%1 without a character number")
+                                        .arg(QStringLiteral("\\u")),
+                            at(word0));
                     if (m_pendingSkip > 0) {
                         --m_pendingSkip;
                         continue;
@@ -529,7 +543,9 @@ qsizetype Parser::feed(const char* const begin, qsizetype size, qsizetype offset
                     m_state.bold = m_state.italic = m_state.underline = false;
                 } else if (word == "uc") {
                     if (!hasParam || value < 0 || value > 10)
-                        return fail(QStringLiteral("\\uc needs a number from 0 to 10"), at(word0));
+                        return fail(QCoreApplication::translate("RtfReader", "%1 needs a number from 0 to 10")
+                                        .arg(QStringLiteral("\\uc")),
+                            at(word0));
                     m_state.ucSkip = value;
                 } else if (word == "ansicpg") {
                     m_page = codePage(value);
@@ -575,16 +591,24 @@ qsizetype Parser::feed(const char* const begin, qsizetype size, qsizetype offset
                 break;
             case '*':
                 if (!atGroupStart)
-                    return fail(QStringLiteral("\\* stands elsewhere than at the start of a group"), at(word0));
+                    return fail(
+                        QCoreApplication::translate("RtfReader", "%1 stands elsewhere than at the start of a group")
+                            .arg(QStringLiteral("\\*")),
+                        at(word0));
                 m_state.skip = true;
                 break;
             case '\'': {
                 if (end - p < 2)
-                    return fail(QStringLiteral("the text ends inside a \\' escape"), at(word0));
+                    return fail(QCoreApplication::translate("RtfReader", "the text ends inside a %1 escape")
+                                    .arg(QStringLiteral("\\'")),
+                        at(word0));
                 const int hi = hexValue(p[0]);
                 const int lo = hexValue(p[1]);
                 if (hi < 0 || lo < 0)
-                    return fail(QStringLiteral("a \\' escape is not followed by two hexadecimal digits"), at(word0));
+                    return fail(QCoreApplication::translate(
+                                    "RtfReader", "a %1 escape is not followed by two hexadecimal digits")
+                                    .arg(QStringLiteral("\\'")),
+                        at(word0));
                 p += 2;
                 put(m_page[size_t(hi * 16 + lo)]);
                 break;
@@ -621,7 +645,7 @@ qsizetype Parser::feed(const char* const begin, qsizetype size, qsizetype offset
 bool Parser::finish(qsizetype total)
 {
     if (!m_closed) {
-        fail(QStringLiteral("the text ends before its groups are closed"), total);
+        fail(QCoreApplication::translate("RtfReader", "the text ends before its groups are closed"), total);
         return false;
     }
     m_out->flush();
@@ -632,7 +656,8 @@ bool Parser::finish(qsizetype total)
 bool parseWhole(const QByteArray& rtf, const RtfReader::Limits& limits, TextSink* sink, QString* error, int* runs)
 {
     if (rtf.size() > limits.maxBytes) {
-        *error = QStringLiteral("The rich text file is too large (%1 MB; at most %2 MB are read).")
+        *error = QCoreApplication::translate(
+            "RtfReader", "The rich text file is too large (%1 MB; at most %2 MB are read).")
                      .arg(rtf.size() / (1024 * 1024))
                      .arg(limits.maxBytes / (1024 * 1024));
         return false;
@@ -686,22 +711,24 @@ std::unique_ptr<QTextDocument> RtfReader::readFile(const QString& path, const st
     const QString name = QFileInfo(path).fileName();
     QFile file(path);
     if (!file.exists()) {
-        m_error = QStringLiteral("The reference text %1 was not found.").arg(name);
+        m_error = QCoreApplication::translate("RtfReader", "The reference text %1 was not found.").arg(name);
         return nullptr;
     }
     if (!QFileInfo(path).isFile()) {
-        m_error = QStringLiteral("The reference text %1 is not a regular file.").arg(name);
+        m_error = QCoreApplication::translate("RtfReader", "The reference text %1 is not a regular file.").arg(name);
         return nullptr;
     }
     if (file.size() > m_limits.maxBytes) {
-        m_error = QStringLiteral("The reference text %1 is too large (%2 MB; at most %3 MB are read).")
+        m_error = QCoreApplication::translate(
+            "RtfReader", "The reference text %1 is too large (%2 MB; at most %3 MB are read).")
                       .arg(name)
                       .arg(file.size() / (1024 * 1024))
                       .arg(m_limits.maxBytes / (1024 * 1024));
         return nullptr;
     }
     if (!file.open(QIODevice::ReadOnly)) {
-        m_error = QStringLiteral("The reference text %1 could not be read: %2").arg(name, file.errorString());
+        m_error = QCoreApplication::translate("RtfReader", "The reference text %1 could not be read: %2")
+                      .arg(name, file.errorString());
         return nullptr;
     }
     auto document = std::make_unique<QTextDocument>();
@@ -716,14 +743,15 @@ std::unique_ptr<QTextDocument> RtfReader::readFile(const QString& path, const st
     bool last = false;
     while (!last) {
         if (cancelled && cancelled->load()) {
-            m_error = QStringLiteral("The reading of %1 was stopped.").arg(name);
+            m_error = QCoreApplication::translate("RtfReader", "The reading of %1 was stopped.").arg(name);
             return nullptr;
         }
         const qsizetype kept = buffer.size();
         buffer.resize(kept + pieceBytes);
         const qint64 got = file.read(buffer.data() + kept, pieceBytes);
         if (got < 0) {
-            m_error = QStringLiteral("The reference text %1 could not be read: %2").arg(name, file.errorString());
+            m_error = QCoreApplication::translate("RtfReader", "The reference text %1 could not be read: %2")
+                          .arg(name, file.errorString());
             return nullptr;
         }
         buffer.resize(kept + got);

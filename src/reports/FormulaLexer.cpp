@@ -1,6 +1,7 @@
 #include "reports/FormulaLexer.h"
 #include "reports/ReportError.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 namespace halvern {
@@ -26,6 +27,9 @@ int monthNumber(const QString& text)
     return 0;
 }
 
+// A date as a formula writes it: #text#.
+QString hashed(const QString& text) { return u'#' + text + u'#'; }
+
 bool readInt(const QString& text, int* value)
 {
     const QString t = text.trimmed();
@@ -45,7 +49,8 @@ bool FormulaLexer::parseDate(const QString& text, QDate* date, QString* why)
 {
     const QStringList parts = text.split(u'/');
     if (parts.size() != 3) {
-        *why = QStringLiteral("a date is written as #month/day/year#");
+        *why = QCoreApplication::translate("FormulaLexer", "a date is written as %1")
+                   .arg(QStringLiteral("#month/day/year#"));
         return false;
     }
     int month = 0;
@@ -54,35 +59,42 @@ bool FormulaLexer::parseDate(const QString& text, QDate* date, QString* why)
     int day = 0;
     int year = 0;
     if (month < 1 || month > 12) {
-        *why = QStringLiteral("the month of #%1# is not 1 to 12 or a month's name").arg(text);
+        *why = QCoreApplication::translate("FormulaLexer", "the month of %1 is not 1 to 12 or a month's name")
+                   .arg(hashed(text));
         return false;
     }
     if (!readInt(parts[1], &day) || !readInt(parts[2], &year)) {
-        *why = QStringLiteral("the day and year of #%1# must be numbers").arg(text);
+        *why = QCoreApplication::translate("FormulaLexer", "the day and year of %1 must be numbers").arg(hashed(text));
         return false;
     }
     if (parts[2].trimmed().size() <= 2)
         year += year < 30 ? 2000 : 1900;
     // The database's dates end with the year 9999: a later one would silently select nothing.
     if (year < 1 || year > 9999) {
-        *why = QStringLiteral("the year of #%1# is not 1 to 9999").arg(text);
+        *why = QCoreApplication::translate("FormulaLexer", "the year of %1 is not 1 to 9999").arg(hashed(text));
         return false;
     }
     const QDate d(year, month, day);
     if (!d.isValid()) {
-        *why = QStringLiteral("#%1# is not a day of the calendar").arg(text);
+        *why = notADay(hashed(text));
         return false;
     }
     *date = d;
     return true;
 }
 
+QString FormulaLexer::notADay(const QString& written)
+{
+    return QCoreApplication::translate("FormulaLexer", "%1 is not a day of the calendar").arg(written);
+}
+
 QString FormulaLexer::positionMessage(const QString& what, const QString& formula, int position, const QString& problem)
 {
-    QString message = QStringLiteral("The %1 cannot be used: %2 at position %3").arg(what, problem).arg(position);
+    QString message = QCoreApplication::translate("FormulaLexer", "The %1 cannot be used: %2 at position %3")
+                          .arg(what, problem, QString::number(position));
     const QString near = formula.mid(std::max(0, position - 1), 24).trimmed();
     if (!near.isEmpty())
-        message += QStringLiteral(" (near \"%1%2\")")
+        message += QCoreApplication::translate("FormulaLexer", " (near \"%1%2\")")
                        .arg(near, position - 1 + 24 < formula.size() ? QStringLiteral("…") : QString());
     return message + u'.';
 }
@@ -105,7 +117,9 @@ QList<FormulaToken> FormulaLexer::tokenize(const QString& f, const QString& what
         if (c == u'{') {
             const int close = int(f.indexOf(u'}', i + 1));
             if (close < 0)
-                fail(pos, QStringLiteral("the field has no closing }"));
+                fail(pos,
+                    QCoreApplication::translate("FormulaLexer", "the field has no closing %1")
+                        .arg(QStringLiteral("}")));
             const QString name = f.mid(i + 1, close - i - 1).trimmed();
             const QStringList parts = name.split(u'.');
             bool ok = parts.size() == 2;
@@ -115,7 +129,9 @@ QList<FormulaToken> FormulaLexer::tokenize(const QString& f, const QString& what
                     ok = ok && isWordChar(ch);
             }
             if (!ok)
-                fail(pos, QStringLiteral("{%1} is not a field; fields are written {TABLE.column}").arg(name));
+                fail(pos,
+                    QCoreApplication::translate("FormulaLexer", "%1 is not a field; fields are written %2")
+                        .arg(u'{' + name + u'}', QStringLiteral("{TABLE.column}")));
             tokens.append({T::Field, name, pos});
             i = close + 1;
         } else if (isAsciiDigit(c) || (c == u'.' && i + 1 < n && isAsciiDigit(f[i + 1]))) {
@@ -126,7 +142,8 @@ QList<FormulaToken> FormulaLexer::tokenize(const QString& f, const QString& what
                 ++j;
             }
             if (j < n && isWordChar(f[j]))
-                fail(j + 1, QStringLiteral("a number runs into the letter '%1'").arg(f[j]));
+                fail(
+                    j + 1, QCoreApplication::translate("FormulaLexer", "a number runs into the letter '%1'").arg(f[j]));
             tokens.append({T::Number, f.mid(i, j - i), pos});
             i = j;
         } else if (c == u'\'' || c == u'"') {
@@ -146,13 +163,14 @@ QList<FormulaToken> FormulaLexer::tokenize(const QString& f, const QString& what
                 text += f[j++];
             }
             if (!closed)
-                fail(pos, QStringLiteral("the text has no closing %1").arg(c));
+                fail(pos, QCoreApplication::translate("FormulaLexer", "the text has no closing %1").arg(c));
             tokens.append({T::Text, text, pos});
             i = j + 1;
         } else if (c == u'#') {
             const int close = int(f.indexOf(u'#', i + 1));
             if (close < 0)
-                fail(pos, QStringLiteral("the date has no closing #"));
+                fail(pos,
+                    QCoreApplication::translate("FormulaLexer", "the date has no closing %1").arg(QStringLiteral("#")));
             tokens.append({T::Date, f.mid(i + 1, close - i - 1), pos});
             i = close + 1;
         } else if (isWordStart(c)) {
@@ -180,7 +198,7 @@ QList<FormulaToken> FormulaLexer::tokenize(const QString& f, const QString& what
             tokens.append({T::Minus, QStringLiteral("-"), pos});
             ++i;
         } else {
-            fail(pos, QStringLiteral("the character '%1' has no meaning here").arg(c));
+            fail(pos, QCoreApplication::translate("FormulaLexer", "the character '%1' has no meaning here").arg(c));
         }
     }
     tokens.append({T::End, QString(), n + 1});

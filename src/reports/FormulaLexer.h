@@ -25,6 +25,9 @@ public:
     // two-digit years fall in 1930-2029. Empty optional with `why` set when it is no date.
     static bool parseDate(const QString& text, QDate* date, QString* why);
 
+    // "date(2026,2,30) is not a day of the calendar", the date as the formula wrote it.
+    static QString notADay(const QString& written);
+
     // "The selection formula ... at position N: problem" with a short excerpt.
     static QString positionMessage(const QString& what, const QString& formula, int position, const QString& problem);
 };

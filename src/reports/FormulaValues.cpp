@@ -2,6 +2,7 @@
 #include "reports/FormulaLexer.h"
 #include "reports/ReportError.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 namespace halvern {
@@ -99,7 +100,8 @@ FormulaValues FormulaValues::parse(const QStringList& formulas)
         const qsizetype eq = f.indexOf(u'=');
         const QString key = eq < 0 ? f.trimmed() : f.left(eq).trimmed();
         if (eq < 0 || !name.match(key).hasMatch())
-            throw ReportError(QStringLiteral("The formula \"%1\" is not written as name=value.").arg(f));
+            throw ReportError(QCoreApplication::translate("FormulaValues", "The formula \"%1\" is not written as %2.")
+                                  .arg(f, QStringLiteral("name=value")));
         values.set(key, parseValue(f.mid(eq + 1)));
     }
     return values;

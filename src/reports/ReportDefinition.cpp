@@ -6,6 +6,7 @@
 
 #include "data/Sql.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <QSqlQuery>
 
@@ -38,6 +39,24 @@ const QList<QPair<QString, QString>> clinicFormulas = {
     {QStringLiteral("clinic_email"), QStringLiteral("setup_email")},
 };
 
+QString notATable(const QString& table)
+{
+    return QCoreApplication::translate("ReportDefinition", "%1 is not a table of the clinic's database").arg(table);
+}
+
+QString noColumn(const QString& table, const QString& column)
+{
+    return QCoreApplication::translate("ReportDefinition", "%1 has no column %2").arg(table, column);
+}
+
+QString notAField(const QString& field, const QString& why)
+{
+    return QCoreApplication::translate("ReportDefinition", "%1 is not a field of this report: %2").arg(field, why);
+}
+
+// A name as a band writes it: {{name}}.
+QString tag(const QString& name) { return QStringLiteral("{{%1}}").arg(name); }
+
 } // namespace
 
 ReportDefinition::ReportDefinition(const ReportTemplate& layout, const ColumnCatalogue& catalogue, Engine engine)
@@ -48,11 +67,14 @@ ReportDefinition::ReportDefinition(const ReportTemplate& layout, const ColumnCat
     auto addSource = [&](const QString& table, const QString& alias, int line) {
         const QString schemaName = m_catalogue.tableName(table);
         if (schemaName.isEmpty())
-            fail(line, QStringLiteral("%1 is not a table of the clinic's database").arg(table));
+            fail(line, notATable(table));
         const QString name = alias.isEmpty() ? table : alias;
         for (const Source& s : m_sources) {
             if (s.name.compare(name, Qt::CaseInsensitive) == 0)
-                fail(line, QStringLiteral("%1 is used twice; give the second one a name with \"as\"").arg(name));
+                fail(line,
+                    QCoreApplication::translate(
+                        "ReportDefinition", "%1 is used twice; give the second one a name with \"%2\"")
+                        .arg(name, QStringLiteral("as")));
         }
         m_sources.push_back({schemaName, name, QStringLiteral("s%1").arg(m_sources.size())});
     };
@@ -73,11 +95,9 @@ ReportDefinition::ReportDefinition(const ReportTemplate& layout, const ColumnCat
     }
     for (const ReportTemplate::Lookup& l : m_layout.lookups) {
         if (m_catalogue.tableName(l.table).isEmpty())
-            fail(l.line, QStringLiteral("%1 is not a table of the clinic's database").arg(l.table));
+            fail(l.line, notATable(l.table));
         if (!m_catalogue.column(l.table, l.column) || !m_catalogue.column(l.table, l.keyColumn))
-            fail(l.line,
-                QStringLiteral("%1 has no column %2")
-                    .arg(l.table, m_catalogue.column(l.table, l.column) ? l.keyColumn : l.column));
+            fail(l.line, noColumn(l.table, m_catalogue.column(l.table, l.column) ? l.keyColumn : l.column));
         fieldFor(l.matchField, l.line); // the rows' side must exist
         m_lookups.push_back(l);
     }
@@ -86,14 +106,16 @@ ReportDefinition::ReportDefinition(const ReportTemplate& layout, const ColumnCat
         m_where = SelectionFormula::compile(
             m_layout.where.text,
             [this](const QString& t, const QString& c, QString* why) { return selectionField(t, c, why); }, engine,
-            QStringLiteral("where setting of %1 (line %2)").arg(m_layout.name).arg(m_layout.where.line));
+            QCoreApplication::translate("ReportDefinition", "%1 setting of %2 (line %3)")
+                .arg(QStringLiteral("where"), m_layout.name, QString::number(m_layout.where.line)));
     }
 
     if (!m_layout.group.text.isEmpty())
         m_group = fieldFor(m_layout.group.text, m_layout.group.line);
     if (!m_layout.treeId.text.isEmpty()) {
         if (m_group >= 0)
-            fail(m_layout.treeId.line, QStringLiteral("a report is either grouped or a tree, not both"));
+            fail(m_layout.treeId.line,
+                QCoreApplication::translate("ReportDefinition", "a report is either grouped or a tree, not both"));
         m_treeId = fieldFor(m_layout.treeId.text, m_layout.treeId.line);
         m_treeParent = fieldFor(m_layout.treeParent.text, m_layout.treeParent.line);
     }
@@ -109,18 +131,20 @@ ReportDefinition::ReportDefinition(const ReportTemplate& layout, const ColumnCat
             orderBy(o);
         m_orderBy << m_fields[m_group].sql;
     } else if (!m_layout.groupSort.isEmpty()) {
-        fail(m_layout.groupSort.front().line, QStringLiteral("group sort needs a group"));
+        fail(m_layout.groupSort.front().line,
+            QCoreApplication::translate("ReportDefinition", "%1 needs a %2")
+                .arg(QStringLiteral("group sort"), QStringLiteral("group")));
     }
     for (const ReportTemplate::Line& o : m_layout.order)
         orderBy(o);
     for (const ReportTemplate::Names& n : m_layout.names) {
         const QString table = m_catalogue.tableName(n.table);
         if (table.isEmpty())
-            fail(n.line, QStringLiteral("%1 is not a table of the clinic's database").arg(n.table));
+            fail(n.line, notATable(n.table));
         const ColumnInfo* name = m_catalogue.column(table, n.nameColumn);
         const ColumnInfo* id = m_catalogue.column(table, n.idColumn);
         if (!name || !id)
-            fail(n.line, QStringLiteral("%1 has no column %2").arg(n.table, name ? n.idColumn : n.nameColumn));
+            fail(n.line, noColumn(n.table, name ? n.idColumn : n.nameColumn));
         m_nameLists.push_back(
             {fieldFor(n.field, n.line), QStringLiteral("SELECT %1, %2 FROM %3").arg(id->name, name->name, table)});
     }
@@ -154,7 +178,7 @@ ReportDefinition::ReportDefinition(const ReportTemplate& layout, const ColumnCat
 
 void ReportDefinition::fail(int line, const QString& problem) const
 {
-    throw ReportError(QStringLiteral("%1, line %2: %3").arg(m_layout.name).arg(line).arg(problem));
+    throw ReportError::atLine(m_layout.name, line, problem);
 }
 
 int ReportDefinition::sourceIndex(const QString& name) const
@@ -182,7 +206,7 @@ std::optional<FieldSql> ReportDefinition::selectionField(
     if (s >= 0) {
         const ColumnInfo* c = m_catalogue.column(m_sources[s].table, column);
         if (!c) {
-            *why = QStringLiteral("%1 has no column %2").arg(m_sources[s].name, column);
+            *why = noColumn(m_sources[s].name, column);
             return std::nullopt;
         }
         return FieldSql {m_sources[s].sqlAlias + u'.' + c->name, c->kind};
@@ -208,7 +232,8 @@ std::optional<FieldSql> ReportDefinition::selectionField(
         names << src.name;
     for (const auto& l : m_lookups)
         names << l.table + u'.' + l.column;
-    *why = QStringLiteral("this report reads %1").arg(names.join(QStringLiteral(", ")));
+    *why
+        = QCoreApplication::translate("ReportDefinition", "this report reads %1").arg(names.join(QStringLiteral(", ")));
     return std::nullopt;
 }
 
@@ -229,11 +254,13 @@ int ReportDefinition::fieldFor(const QString& written, int line)
 {
     const auto m = writtenField().match(written.trimmed());
     if (!m.hasMatch())
-        fail(line, QStringLiteral("%1 must be written TABLE.column").arg(written.trimmed()));
+        fail(line,
+            QCoreApplication::translate("ReportDefinition", "%1 must be written %2")
+                .arg(written.trimmed(), QStringLiteral("TABLE.column")));
     QString why;
     const int f = fieldFor(m.captured(1), m.captured(2), &why);
     if (f < 0)
-        fail(line, QStringLiteral("%1 is not a field of this report: %2").arg(written.trimmed(), why));
+        fail(line, notAField(written.trimmed(), why));
     return f;
 }
 
@@ -255,17 +282,18 @@ BoundName ReportDefinition::bind(const QString& name, QString* error)
     if (lower.startsWith(QLatin1String("total."))) {
         const auto m = writtenField().match(name.mid(6));
         if (!m.hasMatch()) {
-            *error = QStringLiteral("{{%1}}: a total is written total.TABLE.column").arg(name);
+            *error = QCoreApplication::translate("ReportDefinition", "%1: a total is written %2")
+                         .arg(tag(name), QStringLiteral("total.TABLE.column"));
             return {};
         }
         const int f = fieldFor(m.captured(1), m.captured(2), &why);
         if (f < 0) {
-            *error = QStringLiteral("{{%1}}: %2.%3 is not a field of this report: %4")
-                         .arg(name, m.captured(1), m.captured(2), why);
+            *error = tag(name) + QStringLiteral(": ") + notAField(m.captured(1) + u'.' + m.captured(2), why);
             return {};
         }
         if (!isNumeric(m_fields[f].kind)) {
-            *error = QStringLiteral("{{%1}}: only numbers and amounts have totals").arg(name);
+            *error = QCoreApplication::translate("ReportDefinition", "%1: only numbers and amounts have totals")
+                         .arg(tag(name));
             return {};
         }
         for (size_t t = 0; t < m_totals.size(); ++t) {
@@ -279,16 +307,17 @@ BoundName ReportDefinition::bind(const QString& name, QString* error)
     if (m.hasMatch()) {
         const int f = fieldFor(m.captured(1), m.captured(2), &why);
         if (f < 0) {
-            *error = QStringLiteral("{{%1}} is not a field of this report: %2").arg(name, why);
+            *error = notAField(tag(name), why);
             return {};
         }
         return {FieldName, f, name};
     }
     if (formulaName().match(name).hasMatch())
         return {FormulaName, -1, lower};
-    *error = QStringLiteral("{{%1}} is neither a field (TABLE.column), a total (total.TABLE.column), a formula's "
-                            "name nor one of count, row_number, level, page, pages, title, printed")
-                 .arg(name);
+    *error = QCoreApplication::translate(
+        "ReportDefinition", "%1 is neither a field (%2), a total (%3), a formula's name nor one of %4")
+                 .arg(tag(name), QStringLiteral("TABLE.column"), QStringLiteral("total.TABLE.column"),
+                     QStringLiteral("count, row_number, level, page, pages, title, printed"));
     return {};
 }
 
@@ -306,7 +335,7 @@ std::vector<TextTemplate> ReportDefinition::compileRow(const ReportTemplate::Lin
     const QStringList cells = line.text.split(u'|');
     if (cells.size() > qsizetype(m_layout.columns.size()))
         fail(line.line,
-            QStringLiteral("this row has %1 cells but the report has %2 columns")
+            QCoreApplication::translate("ReportDefinition", "this row has %1 cells but the report has %2 columns")
                 .arg(cells.size())
                 .arg(m_layout.columns.size()));
     std::vector<TextTemplate> out;
@@ -387,8 +416,9 @@ void ReportDefinition::readRows(const QSqlDatabase& db, const CompiledSelection&
         q = sql::exec(db, statement(selection, &params), params);
     } catch (const DbError& e) {
         // The statement went to the log; the user hears about the formula.
-        throw ReportError(
-            QStringLiteral("The selection formula cannot be used: the database refused it (%1).").arg(e.message()));
+        throw ReportError(QCoreApplication::translate(
+            "ReportDefinition", "The selection formula cannot be used: the database refused it (%1).")
+                              .arg(e.message()));
     }
     data.all.sums.resize(m_totals.size());
     QHash<QString, QString> dates;

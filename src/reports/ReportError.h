@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <stdexcept>
 
@@ -15,6 +16,13 @@ public:
     {
     }
     const QString& message() const { return m_message; }
+
+    // A fault at a line of a template: "VISITS.rpt, line 4: ...".
+    static ReportError atLine(const QString& where, int line, const QString& problem)
+    {
+        return ReportError(
+            QCoreApplication::translate("ReportError", "%1, line %2: %3").arg(where, QString::number(line), problem));
+    }
 
 private:
     QString m_message;

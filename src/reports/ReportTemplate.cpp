@@ -3,6 +3,7 @@
 
 #include "core/DataFolder.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -60,10 +61,39 @@ Section sectionNamed(const QString& name)
     return names.value(name.simplified().toLower(), Section::None);
 }
 
+// "page must be A4, A5, A3, Letter or Legal": the setting and its values as a template spells them.
+QString mustBeOneOf(const QString& setting, const QString& values, const QString& last)
+{
+    return QCoreApplication::translate("ReportTemplate", "%1 must be %2 or %3").arg(setting, values, last);
+}
+
+// "a join is written TABLE [as NAME] on ...": the keyword and its form stay as a template spells them.
+QString writtenAs(const QString& keyword, const QString& form)
+{
+    return QCoreApplication::translate("ReportTemplate", "a %1 is written %2").arg(keyword, form);
+}
+
+QString listOfFields(const QString& setting)
+{
+    return QCoreApplication::translate("ReportTemplate", "%1 is a list of %2, each optionally followed by %3")
+        .arg(setting, QStringLiteral("TABLE.column"), QStringLiteral("desc"));
+}
+
 const QRegularExpression& fieldPattern()
 {
     static const QRegularExpression re(QStringLiteral("^\\s*([A-Za-z_]\\w*)\\.([A-Za-z_]\\w*)\\s*$"));
     return re;
+}
+
+QString marginsProblem()
+{
+    return QCoreApplication::translate("ReportTemplate", "%1 are four numbers in millimetres: left top right bottom")
+        .arg(QStringLiteral("margins"));
+}
+
+QString noSetting(const QString& section, const QString& key)
+{
+    return QCoreApplication::translate("ReportTemplate", "%1 has no setting \"%2\"").arg(section, key);
 }
 
 class Parser {
@@ -74,15 +104,14 @@ public:
         m_t.name = name;
     }
 
-    [[noreturn]] void fail(int line, const QString& problem) const
-    {
-        throw ReportError(QStringLiteral("%1, line %2: %3").arg(m_name).arg(line).arg(problem));
-    }
+    [[noreturn]] void fail(int line, const QString& problem) const { throw ReportError::atLine(m_name, line, problem); }
 
     QString field(const QString& text, int line, const QString& what) const
     {
         if (!fieldPattern().match(text).hasMatch())
-            fail(line, QStringLiteral("%1 must be written TABLE.column, not \"%2\"").arg(what, text.trimmed()));
+            fail(line,
+                QCoreApplication::translate("ReportTemplate", "%1 must be written %2, not \"%3\"")
+                    .arg(what, QStringLiteral("TABLE.column"), text.trimmed()));
         return text.trimmed();
     }
 
@@ -97,11 +126,14 @@ public:
                 {QStringLiteral("a5"), QPageSize::A5}, {QStringLiteral("a3"), QPageSize::A3},
                 {QStringLiteral("letter"), QPageSize::Letter}, {QStringLiteral("legal"), QPageSize::Legal}};
             if (!sizes.contains(lower))
-                fail(line, QStringLiteral("page must be A4, A5, A3, Letter or Legal"));
+                fail(line,
+                    mustBeOneOf(QStringLiteral("page"), QStringLiteral("A4, A5, A3, Letter"), QStringLiteral("Legal")));
             m_t.pageSize = QPageSize(sizes.value(lower));
         } else if (key == QLatin1String("orientation")) {
             if (lower != QLatin1String("portrait") && lower != QLatin1String("landscape"))
-                fail(line, QStringLiteral("orientation must be portrait or landscape"));
+                fail(line,
+                    mustBeOneOf(
+                        QStringLiteral("orientation"), QStringLiteral("portrait"), QStringLiteral("landscape")));
             m_t.orientation = lower == QLatin1String("portrait") ? QPageLayout::Portrait : QPageLayout::Landscape;
         } else if (key == QLatin1String("margins")) {
             const QStringList parts = v.split(QRegularExpression(QStringLiteral("[\\s,]+")), Qt::SkipEmptyParts);
@@ -110,17 +142,19 @@ public:
                 bool ok = false;
                 const double d = QString(p).remove(QStringLiteral("mm")).toDouble(&ok);
                 if (!ok || !std::isfinite(d) || d < 0 || d > 100)
-                    fail(line, QStringLiteral("margins are four numbers in millimetres: left top right bottom"));
+                    fail(line, marginsProblem());
                 mm << d;
             }
             if (mm.size() != 4)
-                fail(line, QStringLiteral("margins are four numbers in millimetres: left top right bottom"));
+                fail(line, marginsProblem());
             m_t.marginsMm = QMarginsF(mm[0], mm[1], mm[2], mm[3]);
         } else if (key == QLatin1String("font size")) {
             bool ok = false;
             m_t.fontSize = v.toDouble(&ok);
             if (!ok || !std::isfinite(m_t.fontSize) || m_t.fontSize < 4 || m_t.fontSize > 48)
-                fail(line, QStringLiteral("font size must be a number of points from 4 to 48"));
+                fail(line,
+                    QCoreApplication::translate("ReportTemplate", "%1 must be a number of points from 4 to 48")
+                        .arg(QStringLiteral("font size")));
         } else if (key == QLatin1String("font")) {
             m_t.fontFamily = v;
         } else if (key == QLatin1String("date format")) {
@@ -134,7 +168,9 @@ public:
                 bool ok = false;
                 const int p = QString(v).remove(u'%').trimmed().toInt(&ok);
                 if (!ok || p < 20 || p > 100)
-                    fail(line, QStringLiteral("window must be \"as requested\" or a size from 20% to 100%"));
+                    fail(line,
+                        QCoreApplication::translate("ReportTemplate", "%1 must be \"%2\" or a size from 20% to 100%")
+                            .arg(QStringLiteral("window"), QStringLiteral("as requested")));
                 m_t.windowPercent = p;
             }
         } else if (key == QLatin1String("new page")) {
@@ -145,7 +181,8 @@ public:
             else if (lower == QLatin1String("none"))
                 m_t.newPage = ReportTemplate::NewPage::None;
             else
-                fail(line, QStringLiteral("new page must be none, group or detail"));
+                fail(line,
+                    mustBeOneOf(QStringLiteral("new page"), QStringLiteral("none, group"), QStringLiteral("detail")));
         } else if (key == QLatin1String("zebra")) {
             m_t.zebra = lower == QLatin1String("yes") || lower == QLatin1String("true");
         } else if (key == QLatin1String("direction")) {
@@ -154,9 +191,11 @@ public:
             else if (lower == QLatin1String("left to right"))
                 m_t.direction = Qt::LeftToRight;
             else
-                fail(line, QStringLiteral("direction must be left to right or right to left"));
+                fail(line,
+                    mustBeOneOf(
+                        QStringLiteral("direction"), QStringLiteral("left to right"), QStringLiteral("right to left")));
         } else {
-            fail(line, QStringLiteral("[report] has no setting \"%1\"").arg(key));
+            fail(line, noSetting(QStringLiteral("[report]"), key));
         }
     }
 
@@ -168,7 +207,9 @@ public:
                 QRegularExpression::CaseInsensitiveOption);
             const auto m = re.match(v);
             if (!m.hasMatch())
-                fail(line, QStringLiteral("from names one table, optionally \"as NAME\""));
+                fail(line,
+                    QCoreApplication::translate("ReportTemplate", "%1 names one table, optionally \"%2\"")
+                        .arg(QStringLiteral("from"), QStringLiteral("as NAME")));
             m_t.from = m.captured(1);
             m_t.fromAlias = m.captured(2);
             m_t.fromLine = line;
@@ -178,7 +219,9 @@ public:
                 QRegularExpression::CaseInsensitiveOption);
             const auto m = re.match(v);
             if (!m.hasMatch())
-                fail(line, QStringLiteral("a join is written TABLE [as NAME] on A.column = B.column [and ...]"));
+                fail(line,
+                    writtenAs(
+                        QStringLiteral("join"), QStringLiteral("TABLE [as NAME] on A.column = B.column [and ...]")));
             ReportTemplate::Join j;
             j.left = key == QLatin1String("left join");
             j.table = m.captured(1);
@@ -189,9 +232,12 @@ public:
             for (const QString& part : m.captured(3).split(andSplit)) {
                 const qsizetype eq = part.indexOf(u'=');
                 if (eq < 0)
-                    fail(line, QStringLiteral("a join condition is A.column = B.column"));
-                j.on.append({field(part.left(eq), line, QStringLiteral("a join field")),
-                    field(part.mid(eq + 1), line, QStringLiteral("a join field"))});
+                    fail(line,
+                        QCoreApplication::translate("ReportTemplate", "a %1 condition is %2")
+                            .arg(QStringLiteral("join"), QStringLiteral("A.column = B.column")));
+                const QString what
+                    = QCoreApplication::translate("ReportTemplate", "a %1 field").arg(QStringLiteral("join"));
+                j.on.append({field(part.left(eq), line, what), field(part.mid(eq + 1), line, what)});
             }
             m_t.joins.append(j);
         } else if (key == QLatin1String("where")) {
@@ -202,21 +248,25 @@ public:
                 if (words.size() > 2
                     || (words.size() == 2 && words[1].compare(QLatin1String("desc"), Qt::CaseInsensitive) != 0
                         && words[1].compare(QLatin1String("asc"), Qt::CaseInsensitive) != 0))
-                    fail(line, QStringLiteral("order is a list of TABLE.column, each optionally followed by desc"));
-                field(words[0], line, QStringLiteral("an order field"));
+                    fail(line, listOfFields(QStringLiteral("order")));
+                field(words[0], line,
+                    QCoreApplication::translate("ReportTemplate", "an %1 field").arg(QStringLiteral("order")));
                 m_t.order.append({part.simplified(), line});
             }
         } else if (key == QLatin1String("group")) {
-            m_t.group = {field(v, line, QStringLiteral("the group field")), line};
+            m_t.group
+                = {field(v, line,
+                       QCoreApplication::translate("ReportTemplate", "the %1 field").arg(QStringLiteral("group"))),
+                    line};
         } else if (key == QLatin1String("group sort")) {
             for (const QString& part : v.split(u',', Qt::SkipEmptyParts)) {
                 const QStringList words = part.simplified().split(u' ');
                 if (words.size() > 2
                     || (words.size() == 2 && words[1].compare(QLatin1String("desc"), Qt::CaseInsensitive) != 0
                         && words[1].compare(QLatin1String("asc"), Qt::CaseInsensitive) != 0))
-                    fail(
-                        line, QStringLiteral("group sort is a list of TABLE.column, each optionally followed by desc"));
-                field(words[0], line, QStringLiteral("a group sort field"));
+                    fail(line, listOfFields(QStringLiteral("group sort")));
+                field(words[0], line,
+                    QCoreApplication::translate("ReportTemplate", "a %1 field").arg(QStringLiteral("group sort")));
                 m_t.groupSort.append({part.simplified(), line});
             }
         } else if (key == QLatin1String("names")) {
@@ -225,26 +275,40 @@ public:
                 QRegularExpression::CaseInsensitiveOption);
             const auto m = re.match(v);
             if (!m.hasMatch() || m.captured(2).compare(m.captured(4), Qt::CaseInsensitive) != 0)
-                fail(line, QStringLiteral("names is written SOURCE.column from TABLE.name by TABLE.id"));
+                fail(line,
+                    QCoreApplication::translate("ReportTemplate", "%1 is written %2")
+                        .arg(QStringLiteral("names"), QStringLiteral("SOURCE.column from TABLE.name by TABLE.id")));
             m_t.names.append({m.captured(1), m.captured(2), m.captured(3), m.captured(5), line});
         } else if (key == QLatin1String("tree")) {
             const QStringList parts = v.split(u',');
             if (parts.size() != 2)
-                fail(line, QStringLiteral("tree is written ID-FIELD, PARENT-FIELD"));
-            m_t.treeId = {field(parts[0], line, QStringLiteral("the tree's id field")), line};
-            m_t.treeParent = {field(parts[1], line, QStringLiteral("the tree's parent field")), line};
+                fail(line,
+                    QCoreApplication::translate("ReportTemplate", "%1 is written %2")
+                        .arg(QStringLiteral("tree"), QStringLiteral("ID-FIELD, PARENT-FIELD")));
+            const QString tree = QStringLiteral("tree");
+            m_t.treeId
+                = {field(parts[0], line, QCoreApplication::translate("ReportTemplate", "the %1's id field").arg(tree)),
+                    line};
+            m_t.treeParent = {
+                field(parts[1], line, QCoreApplication::translate("ReportTemplate", "the %1's parent field").arg(tree)),
+                line};
         } else if (key == QLatin1String("lookup")) {
             static const QRegularExpression re(
                 QStringLiteral("^(\\w+\\.\\w+)\\s+where\\s+(\\w+\\.\\w+)\\s*=\\s*(\\w+\\.\\w+)$"),
                 QRegularExpression::CaseInsensitiveOption);
             const auto m = re.match(v);
             if (!m.hasMatch())
-                fail(line, QStringLiteral("a lookup is written TABLE.column where TABLE.key = SOURCE.column"));
+                fail(line,
+                    writtenAs(
+                        QStringLiteral("lookup"), QStringLiteral("TABLE.column where TABLE.key = SOURCE.column")));
             ReportTemplate::Lookup l;
             const QStringList shown = m.captured(1).split(u'.');
             const QStringList key2 = m.captured(2).split(u'.');
             if (shown[0].compare(key2[0], Qt::CaseInsensitive) != 0)
-                fail(line, QStringLiteral("a lookup's key must be a column of the looked-up table %1").arg(shown[0]));
+                fail(line,
+                    QCoreApplication::translate(
+                        "ReportTemplate", "a %1's key must be a column of the looked-up table %2")
+                        .arg(QStringLiteral("lookup"), shown[0]));
             l.table = shown[0];
             l.column = shown[1];
             l.keyColumn = key2[1];
@@ -254,19 +318,25 @@ public:
         } else if (key == QLatin1String("label")) {
             const qsizetype colon = v.indexOf(u':');
             if (colon < 0)
-                fail(line, QStringLiteral("a label line is written TABLE.column: 1=Text, 2=Text"));
-            const QString f = field(v.left(colon), line, QStringLiteral("the labelled field")).toLower();
+                fail(line,
+                    QCoreApplication::translate("ReportTemplate", "a %1 line is written %2")
+                        .arg(QStringLiteral("label"), QStringLiteral("TABLE.column: 1=Text, 2=Text")));
+            const QString f
+                = field(v.left(colon), line, QCoreApplication::translate("ReportTemplate", "the labelled field"))
+                      .toLower();
             QMap<QString, QString> map;
             for (const QString& pair : v.mid(colon + 1).split(u',', Qt::SkipEmptyParts)) {
                 const qsizetype eq = pair.indexOf(u'=');
                 if (eq < 0)
-                    fail(line, QStringLiteral("each label is written value=Text"));
+                    fail(line,
+                        QCoreApplication::translate("ReportTemplate", "each %1 is written %2")
+                            .arg(QStringLiteral("label"), QStringLiteral("value=Text")));
                 map.insert(pair.left(eq).trimmed(), pair.mid(eq + 1).trimmed());
             }
             m_t.labels.insert(f, map);
             m_t.labelsLine = line;
         } else {
-            fail(line, QStringLiteral("[data] has no setting \"%1\"").arg(key));
+            fail(line, noSetting(QStringLiteral("[data]"), key));
         }
     }
 
@@ -274,13 +344,17 @@ public:
     {
         const QStringList parts = text.split(u'|');
         if (parts.size() < 4)
-            fail(line, QStringLiteral("a column is written Caption | width | left, right or center | cell"));
+            fail(line,
+                QCoreApplication::translate("ReportTemplate", "a column is written %1")
+                    .arg(QStringLiteral("Caption | width | left, right or center | cell")));
         ReportTemplate::Column c;
         c.caption = parts[0].trimmed();
         bool ok = false;
         c.width = QString(parts[1]).remove(u'%').trimmed().toDouble(&ok);
         if (!ok || !std::isfinite(c.width) || c.width <= 0 || c.width > maxColumnWidth)
-            fail(line, QStringLiteral("a column's width is a number above 0 and up to %1").arg(maxColumnWidth));
+            fail(line,
+                QCoreApplication::translate("ReportTemplate", "a column's width is a number above 0 and up to %1")
+                    .arg(maxColumnWidth));
         const QString align = parts[2].trimmed().toLower();
         if (align == QLatin1String("left"))
             c.align = Qt::AlignLeft;
@@ -289,7 +363,9 @@ public:
         else if (align == QLatin1String("center") || align == QLatin1String("centre"))
             c.align = Qt::AlignHCenter;
         else
-            fail(line, QStringLiteral("a column is aligned left, right or center"));
+            fail(line,
+                QCoreApplication::translate("ReportTemplate", "a column is aligned %1, %2 or %3")
+                    .arg(QStringLiteral("left"), QStringLiteral("right"), QStringLiteral("center")));
         c.cell = {parts.mid(3).join(u'|').trimmed(), line};
         m_t.columns.append(c);
     }
@@ -309,11 +385,14 @@ public:
             if (m.hasMatch()) {
                 section = sectionNamed(m.captured(1));
                 if (section == Section::None)
-                    fail(number, QStringLiteral("unknown section [%1]").arg(m.captured(1)));
+                    fail(number,
+                        QCoreApplication::translate("ReportTemplate", "unknown section [%1]").arg(m.captured(1)));
                 band = bandOf(section);
                 if (band) {
                     if (band->line != 0)
-                        fail(number, QStringLiteral("the section [%1] appears twice").arg(m.captured(1).simplified()));
+                        fail(number,
+                            QCoreApplication::translate("ReportTemplate", "the section [%1] appears twice")
+                                .arg(m.captured(1).simplified()));
                     band->line = number + 1;
                 }
                 continue;
@@ -330,12 +409,14 @@ public:
                 continue;
             switch (section) {
             case Section::None:
-                fail(number, QStringLiteral("text before the first [section]"));
+                fail(number, QCoreApplication::translate("ReportTemplate", "text before the first [section]"));
             case Section::Report:
             case Section::Data: {
                 const qsizetype eq = trimmed.indexOf(u'=');
                 if (eq < 0)
-                    fail(number, QStringLiteral("a setting is written name = value"));
+                    fail(number,
+                        QCoreApplication::translate("ReportTemplate", "a setting is written %1")
+                            .arg(QStringLiteral("name = value")));
                 const QString key = trimmed.left(eq).simplified().toLower();
                 if (section == Section::Report)
                     reportKey(key, trimmed.mid(eq + 1), number);
@@ -363,9 +444,14 @@ public:
                  &m_t.groupFooter, &m_t.footer})
             checkNesting(*b);
         if (m_t.from.isEmpty())
-            fail(1, QStringLiteral("the [data] section must name the table the rows come from (from = TABLE)"));
+            fail(1,
+                QCoreApplication::translate(
+                    "ReportTemplate", "the %1 section must name the table the rows come from (%2)")
+                    .arg(QStringLiteral("[data]"), QStringLiteral("from = TABLE")));
         if (m_t.columns.isEmpty() && m_t.detail.text.trimmed().isEmpty())
-            fail(1, QStringLiteral("a report needs [columns] or a [detail] band"));
+            fail(1,
+                QCoreApplication::translate("ReportTemplate", "a report needs %1 or a %2 band")
+                    .arg(QStringLiteral("[columns]"), QStringLiteral("[detail]")));
         return m_t;
     }
 
@@ -404,7 +490,10 @@ private:
             if (closing)
                 depth = std::max(0, depth - 1);
             else if (!selfClosing && !empty.contains(name) && ++depth > maxHtmlDepth)
-                fail(line, QStringLiteral("the band's HTML is nested more than %1 elements deep").arg(maxHtmlDepth));
+                fail(line,
+                    QCoreApplication::translate(
+                        "ReportTemplate", "the band's HTML is nested more than %1 elements deep")
+                        .arg(maxHtmlDepth));
         }
     }
 
@@ -434,6 +523,12 @@ private:
     ReportTemplate m_t;
 };
 
+QString tooLarge(const QString& name)
+{
+    return QCoreApplication::translate("ReportTemplate", "The report template %1 is larger than %2 KB.")
+        .arg(name, QString::number(maxTemplateBytes / 1024));
+}
+
 // Reads a template that `path` names inside `folder`: a regular file (no device or pipe, which
 // would never end), within the folder once links are followed, and of a template's size.
 QString readText(const QString& path, const QString& name, const QString& folder)
@@ -442,20 +537,23 @@ QString readText(const QString& path, const QString& name, const QString& folder
     if (!path.startsWith(u':')) {
         const QString inside = QFileInfo(folder).canonicalFilePath() + u'/';
         if (!info.canonicalFilePath().startsWith(inside))
-            throw ReportError(QStringLiteral("The report template %1 lies outside the Reports folder.").arg(name));
+            throw ReportError(
+                QCoreApplication::translate("ReportTemplate", "The report template %1 lies outside the Reports folder.")
+                    .arg(name));
         if (!info.isFile())
-            throw ReportError(QStringLiteral("The report template %1 is not a regular file.").arg(name));
+            throw ReportError(
+                QCoreApplication::translate("ReportTemplate", "The report template %1 is not a regular file.")
+                    .arg(name));
     }
     if (info.size() > maxTemplateBytes)
-        throw ReportError(
-            QStringLiteral("The report template %1 is larger than %2 KB.").arg(name).arg(maxTemplateBytes / 1024));
+        throw ReportError(tooLarge(name));
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        throw ReportError(QStringLiteral("The report template %1 cannot be read: %2").arg(name, f.errorString()));
+        throw ReportError(QCoreApplication::translate("ReportTemplate", "The report template %1 cannot be read: %2")
+                              .arg(name, f.errorString()));
     const QByteArray bytes = f.read(maxTemplateBytes + 1);
     if (bytes.size() > maxTemplateBytes)
-        throw ReportError(
-            QStringLiteral("The report template %1 is larger than %2 KB.").arg(name).arg(maxTemplateBytes / 1024));
+        throw ReportError(tooLarge(name));
     return QString::fromUtf8(bytes);
 }
 
@@ -503,9 +601,9 @@ ReportTemplate ReportTemplate::load(const QString& requested, const DataFolder& 
     static const QRegularExpression plain(
         QStringLiteral("^[A-Za-z0-9_][A-Za-z0-9_ .-]*\\.rpt$"), QRegularExpression::CaseInsensitiveOption);
     if (!plain.match(name).hasMatch() || name.contains(QLatin1String("..")))
-        throw ReportError(QStringLiteral("\"%1\" is not a report: give a template of the Reports folder (NAME.rpt) "
-                                         "or one of the built-in reports %2.")
-                              .arg(name, builtInNames().join(QStringLiteral(", "))));
+        throw ReportError(QCoreApplication::translate("ReportTemplate",
+            "\"%1\" is not a report: give a template of the Reports folder (%2) or one of the built-in reports %3.")
+                              .arg(name, QStringLiteral("NAME.rpt"), builtInNames().join(QStringLiteral(", "))));
     // While the windows speak Arabic, a template of Reports/ar/ comes before the English one.
     const QString language = QLocale().language() == QLocale::Arabic ? QStringLiteral("/ar") : QString();
     QString dir;
@@ -520,8 +618,8 @@ ReportTemplate ReportTemplate::load(const QString& requested, const DataFolder& 
         }
     }
     if (path.isEmpty())
-        throw ReportError(
-            QStringLiteral("The report template %1 was not found in %2.").arg(name, folder.reportsFolder()));
+        throw ReportError(QCoreApplication::translate("ReportTemplate", "The report template %1 was not found in %2.")
+                              .arg(name, folder.reportsFolder()));
     ReportTemplate t = parse(readText(path, name, dir), name);
     t.folder = dir;
     return t;

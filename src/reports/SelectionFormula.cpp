@@ -4,6 +4,8 @@
 
 #include "data/Money.h"
 
+#include <QCoreApplication>
+
 #include <cmath>
 
 namespace halvern {
@@ -34,14 +36,14 @@ QString kindName(ColumnKind k)
     switch (k) {
     case ColumnKind::Integer:
     case ColumnKind::Real:
-        return QStringLiteral("a number field");
+        return QCoreApplication::translate("SelectionFormula", "a number field");
     case ColumnKind::Money:
-        return QStringLiteral("an amount field");
+        return QCoreApplication::translate("SelectionFormula", "an amount field");
     case ColumnKind::Text:
-        return QStringLiteral("a text field");
+        return QCoreApplication::translate("SelectionFormula", "a text field");
     case ColumnKind::Date:
     case ColumnKind::DateTime:
-        return QStringLiteral("a date field");
+        return QCoreApplication::translate("SelectionFormula", "a date field");
     }
     return {};
 }
@@ -52,16 +54,24 @@ QString operandName(const Operand& o)
     case Operand::Kind::Field:
         return kindName(o.field.kind);
     case Operand::Kind::Number:
-        return QStringLiteral("a number");
+        return QCoreApplication::translate("SelectionFormula", "a number");
     case Operand::Kind::Text:
-        return QStringLiteral("a text");
+        return QCoreApplication::translate("SelectionFormula", "a text");
     case Operand::Kind::Date:
-        return QStringLiteral("a date");
+        return QCoreApplication::translate("SelectionFormula", "a date");
     case Operand::Kind::Bool:
-        return QStringLiteral("True or False");
+        return QCoreApplication::translate("SelectionFormula", "%1 or %2")
+            .arg(QStringLiteral("True"), QStringLiteral("False"));
     }
     return {};
 }
+
+QString notComparable(const QString& a, const QString& b)
+{
+    return QCoreApplication::translate("SelectionFormula", "%1 cannot be compared with %2").arg(a, b);
+}
+
+QString dateFunction() { return QStringLiteral("date( )"); }
 
 class Compiler {
 public:
@@ -82,9 +92,12 @@ public:
         out.sql = parseOr(0);
         if (peek().type != T::End) {
             if (peek().type == T::RightParen)
-                fail(peek().position, QStringLiteral("this ) closes no ("));
+                fail(peek().position,
+                    QCoreApplication::translate("SelectionFormula", "this %1 closes no %2")
+                        .arg(QStringLiteral(")"), QStringLiteral("(")));
             fail(peek().position,
-                QStringLiteral("expected and, or or the end of the formula, found %1").arg(describe(peek())));
+                QCoreApplication::translate("SelectionFormula", "expected %1, %2 or the end of the formula, found %3")
+                    .arg(QStringLiteral("and"), QStringLiteral("or"), describe(peek())));
         }
         out.params = m_params;
         return out;
@@ -107,7 +120,7 @@ private:
     {
         switch (t.type) {
         case T::End:
-            return QStringLiteral("the end of the formula");
+            return QCoreApplication::translate("SelectionFormula", "the end of the formula");
         case T::Field:
             return QStringLiteral("{%1}").arg(t.text);
         case T::Text:
@@ -143,7 +156,8 @@ private:
     QString parseUnary(int depth)
     {
         if (depth > maxDepth)
-            fail(peek().position, QStringLiteral("the brackets are nested too deeply"));
+            fail(
+                peek().position, QCoreApplication::translate("SelectionFormula", "the brackets are nested too deeply"));
         if (isWord(peek(), "not")) {
             // not not x is x, in SQL's three-valued logic too: a run of nots is one NOT or none.
             bool negate = false;
@@ -159,8 +173,10 @@ private:
             const QString inner = parseOr(depth + 1);
             if (peek().type != T::RightParen)
                 fail(peek().type == T::End ? open : peek().position,
-                    peek().type == T::End ? QStringLiteral("this ( is never closed")
-                                          : QStringLiteral("expected ), found %1").arg(describe(peek())));
+                    peek().type == T::End ? QCoreApplication::translate("SelectionFormula", "this %1 is never closed")
+                                                .arg(QStringLiteral("("))
+                                          : QCoreApplication::translate("SelectionFormula", "expected %1, found %2")
+                                                .arg(QStringLiteral(")"), describe(peek())));
             take();
             return inner;
         }
@@ -170,11 +186,15 @@ private:
     QString parseComparison()
     {
         if (++m_comparisons > maxComparisons)
-            fail(peek().position, QStringLiteral("a formula may hold at most %1 comparisons").arg(maxComparisons));
+            fail(peek().position,
+                QCoreApplication::translate("SelectionFormula", "a formula may hold at most %1 comparisons")
+                    .arg(maxComparisons));
         const Operand left = parseOperand();
         const FormulaToken& op = peek();
         if (op.type != T::Operator)
-            fail(op.position, QStringLiteral("expected =, <>, <, <=, > or >=, found %1").arg(describe(op)));
+            fail(op.position,
+                QCoreApplication::translate("SelectionFormula", "expected %1 or %2, found %3")
+                    .arg(QStringLiteral("=, <>, <, <=, >"), QStringLiteral(">="), describe(op)));
         take();
         const Operand right = parseOperand();
         return comparison(left, op, right);
@@ -192,8 +212,8 @@ private:
             const std::optional<FieldSql> f = m_resolve(t.text.left(dot), t.text.mid(dot + 1), &why);
             if (!f)
                 fail(t.position,
-                    QStringLiteral("{%1} is not a field of this report%2")
-                        .arg(t.text, why.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(why)));
+                    QCoreApplication::translate("SelectionFormula", "%1 is not a field of this report%2")
+                        .arg(u'{' + t.text + u'}', why.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(why)));
             o.kind = Operand::Kind::Field;
             o.field = *f;
             return o;
@@ -204,7 +224,8 @@ private:
             return o;
         case T::Minus: {
             if (peek().type != T::Number)
-                fail(t.position, QStringLiteral("a minus sign must stand before a number"));
+                fail(t.position,
+                    QCoreApplication::translate("SelectionFormula", "a minus sign must stand before a number"));
             o.kind = Operand::Kind::Number;
             o.number = u'-' + take().text;
             return o;
@@ -233,30 +254,38 @@ private:
                     if (k > 0) {
                         if (peek().type != T::Comma)
                             fail(peek().position,
-                                QStringLiteral("date( ) needs year, month and day separated by commas"));
+                                QCoreApplication::translate(
+                                    "SelectionFormula", "%1 needs year, month and day separated by commas")
+                                    .arg(dateFunction()));
                         take();
                     }
                     const FormulaToken& num = peek();
                     if (num.type != T::Number || num.text.contains(u'.') || num.text.size() > 4)
-                        fail(num.position, QStringLiteral("date( ) needs whole numbers for year, month and day"));
+                        fail(num.position,
+                            QCoreApplication::translate(
+                                "SelectionFormula", "%1 needs whole numbers for year, month and day")
+                                .arg(dateFunction()));
                     parts[k] = take().text.toInt();
                 }
                 if (peek().type != T::RightParen)
-                    fail(peek().position, QStringLiteral("date( ) takes three numbers and a closing )"));
+                    fail(peek().position,
+                        QCoreApplication::translate("SelectionFormula", "%1 takes three numbers and a closing %2")
+                            .arg(dateFunction(), QStringLiteral(")")));
                 take();
                 o.date = QDate(parts[0], parts[1], parts[2]);
                 if (!o.date.isValid() || parts[0] < 1)
                     fail(t.position,
-                        QStringLiteral("date(%1,%2,%3) is not a day of the calendar")
-                            .arg(parts[0])
-                            .arg(parts[1])
-                            .arg(parts[2]));
+                        FormulaLexer::notADay(
+                            QStringLiteral("date(%1,%2,%3)").arg(parts[0]).arg(parts[1]).arg(parts[2])));
                 o.kind = Operand::Kind::Date;
                 return o;
             }
-            fail(t.position, QStringLiteral("the word '%1' has no meaning here").arg(t.text));
+            fail(t.position,
+                QCoreApplication::translate("SelectionFormula", "the word '%1' has no meaning here").arg(t.text));
         default:
-            fail(t.position, QStringLiteral("expected a field or a value, found %1").arg(describe(t)));
+            fail(t.position,
+                QCoreApplication::translate("SelectionFormula", "expected a field or a value, found %1")
+                    .arg(describe(t)));
         }
     }
 
@@ -281,7 +310,7 @@ private:
             bool ok = false;
             const double v = o.number.toDouble(&ok);
             if (!ok || !std::isfinite(v) || std::fabs(v) > 9e14)
-                fail(o.position, QStringLiteral("%1 is too large").arg(o.number));
+                fail(o.position, QCoreApplication::translate("SelectionFormula", "%1 is too large").arg(o.number));
             if (kind == ColumnKind::Money)
                 return QVariant::fromValue<qlonglong>(Money::fromDouble(v).raw());
             if (kind == ColumnKind::Integer && v == std::floor(v))
@@ -323,21 +352,19 @@ private:
         const bool lf = l.kind == Operand::Kind::Field;
         const bool rf = r.kind == Operand::Kind::Field;
         if (!lf && !rf)
-            fail(l.position, QStringLiteral("a comparison needs a field on one side"));
+            fail(l.position, QCoreApplication::translate("SelectionFormula", "a comparison needs a field on one side"));
         if (lf && rf) {
             const ColumnKind a = l.field.kind;
             const ColumnKind b = r.field.kind;
             const bool ok = (a == b) || (isDateKind(a) && isDateKind(b))
                 || (isNumeric(a) && isNumeric(b) && a != ColumnKind::Money && b != ColumnKind::Money);
             if (!ok)
-                fail(op.position, QStringLiteral("%1 cannot be compared with %2").arg(kindName(a), kindName(b)));
+                fail(op.position, notComparable(kindName(a), kindName(b)));
         } else {
             const Operand& field = lf ? l : r;
             const Operand& value = lf ? r : l;
             if (!fits(value, field.field.kind))
-                fail(value.position,
-                    QStringLiteral("%1 cannot be compared with %2")
-                        .arg(kindName(field.field.kind), operandName(value)));
+                fail(value.position, notComparable(kindName(field.field.kind), operandName(value)));
         }
         const QString a = side(l, r);
         const QString b = side(r, l);
@@ -359,9 +386,11 @@ private:
 CompiledSelection SelectionFormula::compile(
     const QString& formula, const FieldResolver& resolve, Engine engine, const QString& what)
 {
+    const QString shown = what.isEmpty() ? QCoreApplication::translate("SelectionFormula", "selection formula") : what;
     if (formula.size() > maxLength)
-        throw ReportError(QStringLiteral("The %1 is too long (%2 characters).").arg(what).arg(formula.size()));
-    return Compiler(formula, resolve, engine, what).run();
+        throw ReportError(QCoreApplication::translate("SelectionFormula", "The %1 is too long (%2 characters).")
+                              .arg(shown, QString::number(formula.size())));
+    return Compiler(formula, resolve, engine, shown).run();
 }
 
 QString SelectionFormula::quoted(const QString& text)

@@ -33,8 +33,9 @@ struct CompiledSelection {
 // else is refused with a message that names the position.
 class SelectionFormula {
 public:
-    static CompiledSelection compile(const QString& formula, const FieldResolver& resolve, Engine engine,
-        const QString& what = QStringLiteral("selection formula"));
+    // `what` names the formula in its messages; left empty, it is the selection formula.
+    static CompiledSelection compile(
+        const QString& formula, const FieldResolver& resolve, Engine engine, const QString& what = QString());
 
     // Helpers for screens that build formulas: a text in quotes with its own
     // apostrophes doubled, and a date as #month/day/year#.

@@ -1,6 +1,8 @@
 #include "reports/TextTemplate.h"
 #include "reports/ReportError.h"
 
+#include <QCoreApplication>
+
 namespace halvern {
 
 namespace {
@@ -30,6 +32,9 @@ void appendEscaped(QString& out, const QString& s)
     }
 }
 
+// The closing tag of a section, {{/name}}.
+QString closing(const QString& name) { return QStringLiteral("{{/%1}}").arg(name); }
+
 } // namespace
 
 TextTemplate TextTemplate::compile(
@@ -57,9 +62,7 @@ TextTemplate TextTemplate::compile(
         countedTo = pos;
         return firstLine + countedLines;
     };
-    auto fail = [&](qsizetype pos, const QString& problem) {
-        throw ReportError(QStringLiteral("%1, line %2: %3").arg(where).arg(lineAt(pos)).arg(problem));
-    };
+    auto fail = [&](qsizetype pos, const QString& problem) { throw ReportError::atLine(where, lineAt(pos), problem); };
 
     qsizetype pos = 0;
     while (pos < text.size()) {
@@ -74,7 +77,7 @@ TextTemplate TextTemplate::compile(
         const QLatin1String closer = triple ? QLatin1String("}}}") : QLatin1String("}}");
         const qsizetype close = text.indexOf(closer, open + (triple ? 3 : 2));
         if (close < 0)
-            fail(open, QStringLiteral("{{ is never closed"));
+            fail(open, QCoreApplication::translate("TextTemplate", "%1 is never closed").arg(QStringLiteral("{{")));
         QString tag = text.mid(open + (triple ? 3 : 2), close - open - (triple ? 3 : 2)).trimmed();
         pos = close + closer.size();
         QChar sigil = triple ? u'&' : (tag.isEmpty() ? u' ' : tag.front());
@@ -85,13 +88,14 @@ TextTemplate TextTemplate::compile(
         if (sigil == u'!')
             continue;
         if (tag.isEmpty())
-            fail(open, QStringLiteral("an empty {{ }}"));
+            fail(open, QCoreApplication::translate("TextTemplate", "an empty %1").arg(QStringLiteral("{{ }}")));
         if (sigil == u'/') {
             if (stack.empty() || stack.back().name != tag)
                 fail(open,
                     stack.empty()
-                        ? QStringLiteral("{{/%1}} closes no section").arg(tag)
-                        : QStringLiteral("{{/%1}} found where {{/%2}} was expected").arg(tag, stack.back().name));
+                        ? QCoreApplication::translate("TextTemplate", "%1 closes no section").arg(closing(tag))
+                        : QCoreApplication::translate("TextTemplate", "%1 found where %2 was expected")
+                              .arg(closing(tag), closing(stack.back().name)));
             current = stack.back().nodes;
             stack.pop_back();
             continue;
@@ -109,10 +113,9 @@ TextTemplate TextTemplate::compile(
         current->push_back({Node::Type::Value, {}, bound, sigil != u'&', {}});
     }
     if (!stack.empty())
-        throw ReportError(QStringLiteral("%1, line %2: {{#%3}} is never closed with {{/%3}}")
-                              .arg(where)
-                              .arg(stack.back().line)
-                              .arg(stack.back().name));
+        throw ReportError::atLine(where, stack.back().line,
+            QCoreApplication::translate("TextTemplate", "%1 is never closed with %2")
+                .arg(QStringLiteral("{{#%1}}").arg(stack.back().name), closing(stack.back().name)));
     return t;
 }
 

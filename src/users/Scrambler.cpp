@@ -1,5 +1,6 @@
 #include "users/Scrambler.h"
 
+#include <QCoreApplication>
 #include <QList>
 
 namespace halvern {
@@ -32,8 +33,10 @@ QString Decrypt(const QString& scrambled)
         int v = 0;
         for (const QChar c : piece) {
             if (c < u'0' || c > u'9')
-                throw ScrambleError("The stored login name is damaged and cannot be shown: \""
-                    + piece.toString().toStdString() + "\" is not a number.");
+                throw ScrambleError(QCoreApplication::translate(
+                    "Scrambler", "The stored login name is damaged and cannot be shown: \"%1\" is not a number.")
+                                        .arg(piece.toString())
+                                        .toStdString());
             v = v * 10 + (c.unicode() - u'0');
         }
         if (insideWindow(v))

@@ -2,9 +2,14 @@
 
 #include "appointments/BookingRules.h"
 #include "clinical/MedicalRecordsScreen.h"
+#include "clinical/RtfReader.h"
 #include "core/Language.h"
+#include "reports/ReportError.h"
+#include "reports/ReportTemplate.h"
+#include "reports/SelectionFormula.h"
 #include "ui/widgets/RecordGrid.h"
 #include "ui/widgets/TableExport.h"
+#include "users/Scrambler.h"
 
 #include <QApplication>
 #include <QFile>
@@ -14,6 +19,40 @@
 #include <QTest>
 
 using namespace halvern;
+
+namespace {
+
+// The message a broken template, formula, rich text or stored login name gives.
+QString refusal(const QString& kind, const QString& input)
+{
+    try {
+        if (kind == QLatin1String("template")) {
+            ReportTemplate::parse(input, QStringLiteral("VISITS.rpt"));
+        } else if (kind == QLatin1String("formula")) {
+            const auto resolve = [](const QString& table, const QString& column, QString*) -> std::optional<FieldSql> {
+                const QString field = (table + u'.' + column).toLower();
+                if (field == QLatin1String("patients.name"))
+                    return FieldSql {QStringLiteral("s0.name"), ColumnKind::Text};
+                if (field == QLatin1String("patients.born"))
+                    return FieldSql {QStringLiteral("s0.born"), ColumnKind::Date};
+                return std::nullopt;
+            };
+            SelectionFormula::compile(input, resolve, Engine::SQLite);
+        } else if (kind == QLatin1String("rich text")) {
+            RtfReader reader;
+            return reader.readText(input.toLatin1()) ? QString() : reader.errorString();
+        } else {
+            Decrypt(input);
+        }
+    } catch (const ReportError& e) {
+        return e.message();
+    } catch (const std::exception& e) {
+        return QString::fromStdString(e.what());
+    }
+    return {};
+}
+
+} // namespace
 
 class TestLanguage : public QObject {
     Q_OBJECT
@@ -113,6 +152,54 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(
             QString::fromUtf8(file.readLine()).trimmed().remove(QChar(0xfeff)), QStringLiteral("Patient Name,Doctor"));
+    }
+
+    // A report's refusals speak Arabic; what a template or a formula must spell (settings,
+    // sections, fields, functions, tokens) stays as written, so that it can be put right.
+    void arabicRefusals_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("a setting's values") << "template"
+                                            << "[report]\npage = B9\n"
+                                            << "VISITS.rpt، السطر 2: يجب أن يكون page هو A4, A5, A3, Letter أو Legal";
+        QTest::newRow("an unknown setting") << "template"
+                                            << "[data]\nfrom = patients\ncolour = red\n"
+                                            << "VISITS.rpt، السطر 3: لا يوجد في [data] إعداد باسم \"colour\"";
+        QTest::newRow("a field's form")
+            << "template"
+            << "[data]\nfrom = patients\norder = name\n"
+            << "VISITS.rpt، السطر 3: يجب أن يُكتب حقل order بالشكل TABLE.column، لا \"name\"";
+        QTest::newRow("an unknown field")
+            << "formula"
+            << "{Patient.Nmae} = 'Sara'"
+            << "لا يمكن استعمال معادلة الاختيار: {Patient.Nmae} ليس حقلًا في هذا التقرير عند الموضع 1 "
+               "(قرب \"{Patient.Nmae} = 'Sara'\").";
+        QTest::newRow("a word of the formula")
+            << "formula"
+            << "{patients.name} = 'Sara' nor {patients.name} = 'Mary'"
+            << "لا يمكن استعمال معادلة الاختيار: كان المتوقع and أو or أو نهاية المعادلة، ووُجد 'nor' عند الموضع 26 "
+               "(قرب \"nor {patients.name} = 'M…\").";
+        QTest::newRow("a function")
+            << "formula"
+            << "{patients.born} = date(2026,2,30)"
+            << "لا يمكن استعمال معادلة الاختيار: date(2026,2,30) ليس يومًا في التقويم عند الموضع 19 "
+               "(قرب \"date(2026,2,30)\").";
+        QTest::newRow("damaged rich text") << "rich text"
+                                           << "{\\rtf1 {"
+                                           << "النص المنسق تالف: ينتهي النص قبل إغلاق مجموعاته (عند البايت 8).";
+        QTest::newRow("damaged login name") << "login name"
+                                            << "12x4"
+                                            << "اسم الدخول المحفوظ تالف ولا يمكن عرضه: \"x4\" ليس رقمًا.";
+    }
+    void arabicRefusals()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, input);
+        QFETCH(QString, expected);
+        QVERIFY(Language::apply(QLocale::Arabic));
+        QCOMPARE(refusal(kind, input), expected);
     }
 };
 
