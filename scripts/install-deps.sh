@@ -10,7 +10,7 @@ packages=(
   qt6-svg-dev libqt6svg6 qt6-qpa-plugins libgl-dev
   qt6-charts-dev libqt6opengl6-dev libxlsxwriter-dev libminizip-dev python3-openpyxl
   qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
-  libsodium-dev libkainjow-mustache-dev libsqlite3-dev libpq-dev
+  libsodium-dev libkainjow-mustache-dev libsqlite3-dev libpq-dev libssl-dev
   libbenchmark-dev sqlite3 time python3-icalendar
   clang libclang-rt-14-dev
   postgresql postgresql-client

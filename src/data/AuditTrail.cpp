@@ -5,17 +5,25 @@
 #include "data/Transaction.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutex>
+#include <QScopeGuard>
 #include <QSqlDriver>
 #include <QSqlQuery>
 #include <QSysInfo>
 
+#include <cctype>
+#include <charconv>
+#include <cstring>
+#include <functional>
+#include <future>
+#include <libpq-fe.h>
+#include <memory>
 #include <mutex>
+#include <openssl/evp.h>
 #include <sqlite3.h>
 
 namespace halvern {
@@ -101,16 +109,77 @@ sqlite3* sqliteHandle(const QSqlDatabase& db)
 
 // ------------------------------------------------------------------ the hash
 
-void addField(QByteArray& out, const QByteArray* value)
+// SHA-256 in hex, through OpenSSL, which uses the processor's own SHA instructions where it has
+// them: checking a long trail is mostly hashing. One per thread, made once.
+class Sha256 {
+public:
+    Sha256()
+        : m_md(EVP_MD_fetch(nullptr, "SHA256", nullptr))
+        , m_ctx(EVP_MD_CTX_new())
+    {
+    }
+    ~Sha256()
+    {
+        EVP_MD_CTX_free(m_ctx);
+        EVP_MD_free(m_md);
+    }
+    Sha256(const Sha256&) = delete;
+    Sha256& operator=(const Sha256&) = delete;
+
+    // The digest of `size` bytes at `data` as 64 lower-case hex digits into `hex`.
+    void hexInto(const char* data, size_t size, char* hex)
+    {
+        unsigned char digest[EVP_MAX_MD_SIZE];
+        unsigned int length = 0;
+        if (!m_md || !m_ctx || EVP_DigestInit_ex2(m_ctx, m_md, nullptr) != 1 || EVP_DigestUpdate(m_ctx, data, size) != 1
+            || EVP_DigestFinal_ex(m_ctx, digest, &length) != 1 || length != 32)
+            throw DbError(QCoreApplication::translate("AuditTrail", "SHA-256 is not available."));
+        static const char digits[] = "0123456789abcdef";
+        for (unsigned int i = 0; i < length; ++i) {
+            hex[2 * i] = digits[digest[i] >> 4];
+            hex[2 * i + 1] = digits[digest[i] & 15];
+        }
+    }
+
+    static Sha256& ofThisThread()
+    {
+        thread_local Sha256 sha;
+        return sha;
+    }
+
+private:
+    EVP_MD* m_md;
+    EVP_MD_CTX* m_ctx;
+};
+
+QByteArray sha256Hex(const char* data, size_t size)
 {
-    if (!value) {
+    QByteArray hex(64, Qt::Uninitialized);
+    Sha256::ofThisThread().hexInto(data, size, hex.data());
+    return hex;
+}
+
+// An event's fields are hashed one after another, each as "<bytes>:<value>;", a NULL as "~;".
+void addField(QByteArray& out, const char* data, qsizetype size)
+{
+    if (!data) {
         out += "~;";
         return;
     }
-    out += QByteArray::number(value->size());
-    out += ':';
-    out += *value;
+    char digits[24];
+    char* end = std::to_chars(digits, digits + sizeof digits - 1, size).ptr;
+    *end++ = ':';
+    out.append(digits, end - digits);
+    out.append(data, size);
     out += ';';
+}
+
+void addField(QByteArray& out, const QByteArray* value)
+{
+    if (value)
+        addField(out, value->constData(), value->size());
+    else
+        addField(out, nullptr, 0);
 }
 
 QString hashFields(const QList<std::optional<QByteArray>>& fields)
@@ -119,7 +188,7 @@ QString hashFields(const QList<std::optional<QByteArray>>& fields)
     canonical.reserve(256);
     for (const auto& f : fields)
         addField(canonical, f ? &*f : nullptr);
-    return QString::fromLatin1(QCryptographicHash::hash(canonical, QCryptographicHash::Sha256).toHex());
+    return QString::fromLatin1(sha256Hex(canonical.constData(), size_t(canonical.size())));
 }
 
 // ------------------------------------------------------------------ SQLite functions
@@ -164,7 +233,7 @@ void sqliteHash(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         const QByteArray value = QByteArray::fromRawData(text, sqlite3_value_bytes(argv[i]));
         addField(canonical, &value);
     }
-    const QByteArray hex = QCryptographicHash::hash(canonical, QCryptographicHash::Sha256).toHex();
+    const QByteArray hex = sha256Hex(canonical.constData(), size_t(canonical.size()));
     sqlite3_result_text(ctx, hex.constData(), int(hex.size()), SQLITE_TRANSIENT);
 }
 
@@ -388,14 +457,16 @@ void createPostgresSchema(const QSqlDatabase& db)
                        " patient_id BIGINT, details TEXT, prev_hash TEXT NOT NULL)"));
     sql::exec(db,
         QStringLiteral("CREATE TABLE audit_head (id INTEGER PRIMARY KEY, seq BIGINT NOT NULL, hash TEXT NOT NULL)"));
+    // STABLE, as convert_to() is: the server then writes these into the calling statement instead of
+    // calling them (a call costs some 160 microseconds, a tenth of a millisecond more per save).
     sql::exec(db,
-        QStringLiteral("CREATE OR REPLACE FUNCTION halvern_audit_field(v text) RETURNS text LANGUAGE sql IMMUTABLE AS"
+        QStringLiteral("CREATE OR REPLACE FUNCTION halvern_audit_field(v text) RETURNS text LANGUAGE sql STABLE AS"
                        " $$ SELECT CASE WHEN v IS NULL THEN '~;'"
                        " ELSE octet_length(convert_to(v, 'UTF8')) || ':' || v || ';' END $$"));
     sql::exec(db,
         QStringLiteral(
             "CREATE OR REPLACE FUNCTION halvern_audit_hash(seq bigint, t text, acc text, emp bigint, ws text, act text,"
-            " tab text, rec text, pat bigint, det text, prev text) RETURNS text LANGUAGE sql IMMUTABLE AS"
+            " tab text, rec text, pat bigint, det text, prev text) RETURNS text LANGUAGE sql STABLE AS"
             " $$ SELECT encode(sha256(convert_to(halvern_audit_field(seq::text) || halvern_audit_field(t)"
             " || halvern_audit_field(acc) || halvern_audit_field(emp::text) || halvern_audit_field(ws)"
             " || halvern_audit_field(act) || halvern_audit_field(tab) || halvern_audit_field(rec)"
@@ -500,20 +571,336 @@ void createPostgresSchema(const QSqlDatabase& db)
     }
 }
 
-QString verifyStatement(bool sample)
+const char* const eventColumnList[] = {"seq", "event_time", "account", "employee_id", "workstation", "action",
+    "table_name", "record_id", "patient_id", "details", "prev_hash"};
+
+// Walks the events in order of their numbers, each against the one before it: its number follows,
+// and it carries that event's hash. Stops at the first broken event.
+class ChainWalk {
+public:
+    ChainWalk(qint64 from, bool sample, AuditCheck& check)
+        : m_from(from)
+        , m_sample(sample)
+        , m_check(check)
+        , m_lastHash(AuditTrail::genesisHash().toLatin1())
+    {
+    }
+
+    // One event: its number, its fields as hashed, and the hash it carries of the one before.
+    bool step(qint64 seq, const char* canonical, qsizetype size, const char* prevHash, qsizetype prevHashSize)
+    {
+        const QByteArrayView carried(prevHash, prevHashSize);
+        if (m_lastSeq < 0) {
+            // The first event looked at opens the chain, or (a sample) follows the newest one left out.
+            if (seq != m_from + 1 || (!m_sample && carried != QByteArrayView(m_lastHash))) {
+                m_check.brokenAt = m_from + 1;
+                m_check.problem = seq == m_from + 1
+                    ? QCoreApplication::translate("AuditTrail", "Event 1 does not start the chain.")
+                    : missing(m_from + 1, seq - 1);
+                return false;
+            }
+        } else if (seq != m_lastSeq + 1) {
+            m_check.brokenAt = m_lastSeq + 1;
+            m_check.problem = seq > m_lastSeq + 1
+                ? missing(m_lastSeq + 1, seq - 1)
+                : QCoreApplication::translate("AuditTrail", "Event %1 is out of order.").arg(seq);
+            return false;
+        } else if (carried != QByteArrayView(m_lastHash)) {
+            m_check.brokenAt = m_lastSeq;
+            m_check.problem
+                = QCoreApplication::translate("AuditTrail", "Event %1 was changed, or event %2 no longer names it.")
+                      .arg(m_lastSeq)
+                      .arg(seq);
+            return false;
+        }
+        m_lastSeq = seq;
+        Sha256::ofThisThread().hexInto(canonical, size_t(size), m_lastHash.data());
+        ++m_walked;
+        return true;
+    }
+
+    // The newest event must be the one the head names: nothing cut off the end, nothing changed there.
+    void finish(qint64 headSeq, const QString& headHash)
+    {
+        m_check.checked = m_walked;
+        const qint64 lastSeq = std::max<qint64>(m_lastSeq, 0);
+        if (lastSeq < headSeq) {
+            m_check.brokenAt = lastSeq + 1;
+            m_check.problem = missing(lastSeq + 1, headSeq);
+        } else if (lastSeq > headSeq) {
+            m_check.brokenAt = headSeq + 1;
+            m_check.problem
+                = QCoreApplication::translate("AuditTrail", "Event %1 was added outside the chain.").arg(headSeq + 1);
+        } else if (QLatin1String(m_lastHash) != headHash) {
+            m_check.brokenAt = lastSeq;
+            m_check.problem = QCoreApplication::translate("AuditTrail", "Event %1 was changed.").arg(lastSeq);
+        }
+    }
+
+private:
+    static QString missing(qint64 first, qint64 last)
+    {
+        return QCoreApplication::translate("AuditTrail", "Events %1 to %2 are missing.").arg(first).arg(last);
+    }
+
+    qint64 m_from;
+    bool m_sample;
+    AuditCheck& m_check;
+    qint64 m_lastSeq = -1;
+    QByteArray m_lastHash;
+    qint64 m_walked = 0;
+};
+
+// Events as they are hashed, read a block at a time: one run of bytes, and where each event lies in it.
+struct EventBlock {
+    struct Event {
+        qint64 seq;
+        qsizetype start, size; // the event's fields
+        qsizetype carriedStart, carriedSize; // the hash it carries of the one before; start -1 for none
+    };
+    QByteArray bytes;
+    std::vector<Event> events;
+
+    void clear()
+    {
+        bytes.resize(0); // keeps its room
+        events.clear();
+    }
+};
+
+// The chain's walk through the blocks, hashing one block while the next is read.
+bool walkBlocks(const std::function<bool(EventBlock&)>& readBlock, ChainWalk& walk)
 {
-    // Each event against the one before it: its number follows, and it carries that event's hash.
-    return QStringLiteral(
-        "SELECT seq, prev_seq, prev_hash, expected FROM ("
-        " SELECT seq, prev_hash, LAG(seq) OVER (ORDER BY seq) AS prev_seq,"
-        "  LAG(own) OVER (ORDER BY seq) AS expected FROM ("
-        "   SELECT seq, prev_hash, halvern_audit_hash(%1) AS own FROM audit_events WHERE seq > ?) e) x"
-        " WHERE %2 ORDER BY seq LIMIT 1")
-        .arg(eventColumns,
-            sample ? QStringLiteral("(prev_seq IS NULL AND seq <> ?)"
-                                    " OR (prev_seq IS NOT NULL AND (seq <> prev_seq + 1 OR prev_hash <> expected))")
-                   : QStringLiteral("(prev_seq IS NULL AND (seq <> ? OR prev_hash <> ?))"
-                                    " OR (prev_seq IS NOT NULL AND (seq <> prev_seq + 1 OR prev_hash <> expected))"));
+    auto stepThrough = [&walk](const EventBlock* block) {
+        const char* bytes = block->bytes.constData();
+        for (const EventBlock::Event& e : block->events) {
+            if (!walk.step(e.seq, bytes + e.start, e.size, e.carriedStart < 0 ? nullptr : bytes + e.carriedStart,
+                    e.carriedSize))
+                return false;
+        }
+        return true;
+    };
+    EventBlock blocks[2];
+    std::future<bool> walking;
+    for (int i = 0;; i ^= 1) {
+        EventBlock& block = blocks[i];
+        block.clear();
+        const bool more = readBlock(block);
+        if (walking.valid() && !walking.get())
+            return false;
+        if (!block.events.empty())
+            walking = std::async(std::launch::async, stepThrough, &block);
+        if (!more)
+            break;
+    }
+    return !walking.valid() || walking.get();
+}
+
+constexpr qsizetype eventsPerBlock = 20000;
+
+// SQLite: the events straight from the engine, without a value object per field.
+bool walkSqlite(const QSqlDatabase& db, qint64 from, ChainWalk& walk)
+{
+    sqlite3* handle = sqliteHandle(db);
+    if (!handle)
+        throw DbError(
+            QCoreApplication::translate("AuditTrail", "The audit trail needs a SQLite connection of its own driver."));
+    QStringList columns;
+    for (const char* c : eventColumnList)
+        columns << QLatin1String(c);
+    const QByteArray statementText
+        = QStringLiteral("SELECT %1 FROM audit_events WHERE seq > ?1 ORDER BY seq").arg(columns.join(u',')).toUtf8();
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(handle, statementText.constData(), -1, &statement, nullptr) != SQLITE_OK)
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(handle)));
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> owner(statement, sqlite3_finalize);
+    sqlite3_bind_int64(statement, 1, from);
+    const int last = int(std::size(eventColumnList)) - 1;
+    auto readBlock = [&](EventBlock& block) {
+        int rc = SQLITE_ROW;
+        while (qsizetype(block.events.size()) < eventsPerBlock && (rc = sqlite3_step(statement)) == SQLITE_ROW) {
+            EventBlock::Event e {sqlite3_column_int64(statement, 0), block.bytes.size(), 0, -1, 0};
+            for (int i = 0; i <= last; ++i) {
+                const int type = sqlite3_column_type(statement, i);
+                if (type == SQLITE_NULL) {
+                    addField(block.bytes, nullptr, 0);
+                } else if (type == SQLITE_INTEGER) { // as SQLite writes it as text, without making that text
+                    char digits[24];
+                    const char* end
+                        = std::to_chars(digits, digits + sizeof digits, sqlite3_column_int64(statement, i)).ptr;
+                    addField(block.bytes, digits, end - digits);
+                } else {
+                    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, i));
+                    const int bytes = sqlite3_column_bytes(statement, i);
+                    addField(block.bytes, text, bytes);
+                    if (i == last) {
+                        e.carriedStart = block.bytes.size() - 1 - bytes;
+                        e.carriedSize = bytes;
+                    }
+                }
+            }
+            e.size = block.bytes.size() - e.start;
+            block.events.push_back(e);
+        }
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            throw DbError(QString::fromUtf8(sqlite3_errmsg(handle)));
+        return rc == SQLITE_ROW;
+    };
+    return walkBlocks(readBlock, walk);
+}
+
+// A field of COPY's text form as its bytes: backslash sequences undone.
+void addCopyField(QByteArray& out, const char* field, qsizetype size)
+{
+    if (size == 2 && field[0] == '\\' && field[1] == 'N') {
+        addField(out, nullptr, 0);
+        return;
+    }
+    if (!memchr(field, '\\', size_t(size))) {
+        addField(out, field, size);
+        return;
+    }
+    QByteArray value;
+    value.reserve(size);
+    for (qsizetype i = 0; i < size; ++i) {
+        const char c = field[i];
+        if (c != '\\' || i + 1 == size) {
+            value += c;
+            continue;
+        }
+        const char e = field[++i];
+        switch (e) {
+        case 'b':
+            value += '\b';
+            break;
+        case 'f':
+            value += '\f';
+            break;
+        case 'n':
+            value += '\n';
+            break;
+        case 'r':
+            value += '\r';
+            break;
+        case 't':
+            value += '\t';
+            break;
+        case 'v':
+            value += '\v';
+            break;
+        case 'x': {
+            int code = 0, digits = 0;
+            while (digits < 2 && i + 1 < size && isxdigit(static_cast<unsigned char>(field[i + 1]))) {
+                const char h = field[++i];
+                code = code * 16 + (h <= '9' ? h - '0' : (h | 0x20) - 'a' + 10);
+                ++digits;
+            }
+            value += digits ? char(code) : 'x';
+            break;
+        }
+        default:
+            if (e >= '0' && e <= '7') {
+                int code = e - '0';
+                for (int digits = 1; digits < 3 && i + 1 < size && field[i + 1] >= '0' && field[i + 1] <= '7'; ++digits)
+                    code = code * 8 + (field[++i] - '0');
+                value += char(code);
+            } else {
+                value += e;
+            }
+        }
+    }
+    addField(out, value.constData(), value.size());
+}
+
+PGconn* postgresHandle(const QSqlDatabase& db)
+{
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid()
+        || (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
+        return nullptr;
+    return *static_cast<PGconn* const*>(handle.data());
+}
+
+// PostgreSQL: the events come as COPY's text, a line each, which costs the server least; the
+// program hashes them. A value object per field would cost more than the hash itself.
+bool walkPostgres(const QSqlDatabase& db, qint64 from, ChainWalk& walk)
+{
+    PGconn* conn = postgresHandle(db);
+    if (!conn)
+        throw DbError(QCoreApplication::translate(
+            "AuditTrail", "The audit trail needs a PostgreSQL connection of its own driver."));
+    QStringList columns;
+    for (const char* c : eventColumnList)
+        columns << QLatin1String(c);
+    const QByteArray copy = QStringLiteral("COPY (SELECT %1 FROM audit_events WHERE seq > %2 ORDER BY seq) TO STDOUT")
+                                .arg(columns.join(u','))
+                                .arg(from)
+                                .toUtf8();
+    auto failed = [conn] { return DbError(QString::fromUtf8(PQerrorMessage(conn)).trimmed()); };
+    PGresult* started = PQexec(conn, copy.constData());
+    const bool copying = PQresultStatus(started) == PGRES_COPY_OUT;
+    PQclear(started);
+    if (!copying)
+        throw failed();
+    bool done = false;
+    // However the walk ends, the connection is left ready for the next statement: a walk stopped
+    // early cancels the rest of the copy.
+    const auto finish = qScopeGuard([&] {
+        if (!done) {
+            if (PGcancel* cancel = PQgetCancel(conn)) {
+                char error[256];
+                PQcancel(cancel, error, int(sizeof error));
+                PQfreeCancel(cancel);
+            }
+            char* line = nullptr;
+            while (PQgetCopyData(conn, &line, 0) > 0)
+                PQfreemem(line);
+        }
+        while (PGresult* r = PQgetResult(conn))
+            PQclear(r);
+    });
+    const int fieldCount = int(std::size(eventColumnList));
+    auto readBlock = [&](EventBlock& block) {
+        while (qsizetype(block.events.size()) < eventsPerBlock) {
+            char* line = nullptr;
+            const int length = PQgetCopyData(conn, &line, 0);
+            if (length == -1) {
+                done = true;
+                PGresult* end = PQgetResult(conn);
+                const bool ok = PQresultStatus(end) == PGRES_COMMAND_OK;
+                PQclear(end);
+                if (!ok)
+                    throw failed();
+                return false;
+            }
+            if (length < 0)
+                throw failed();
+            const std::unique_ptr<char, void (*)(void*)> owner(line, PQfreemem);
+            EventBlock::Event e {0, block.bytes.size(), 0, -1, 0};
+            const char* at = line;
+            const char* end = line + (length > 0 && line[length - 1] == '\n' ? length - 1 : length);
+            for (int i = 0; i < fieldCount; ++i) {
+                const char* tab
+                    = i + 1 < fieldCount ? static_cast<const char*>(memchr(at, '\t', size_t(end - at))) : end;
+                if (!tab)
+                    throw DbError(
+                        QCoreApplication::translate("AuditTrail", "The server sent the trail's events garbled."));
+                if (i == 0)
+                    e.seq = QByteArrayView(at, tab - at).toLongLong();
+                const qsizetype before = block.bytes.size();
+                addCopyField(block.bytes, at, tab - at);
+                if (i + 1 == fieldCount && block.bytes.at(before) != '~') {
+                    e.carriedStart = block.bytes.indexOf(':', before) + 1;
+                    e.carriedSize = block.bytes.size() - 1 - e.carriedStart;
+                }
+                at = tab + 1;
+            }
+            e.size = block.bytes.size() - e.start;
+            block.events.push_back(e);
+        }
+        return true;
+    };
+    return walkBlocks(readBlock, walk);
 }
 
 } // namespace
@@ -594,66 +981,23 @@ void AuditTrail::recordExport(
 AuditCheck AuditTrail::verify(const QSqlDatabase& db, qint64 lastEvents)
 {
     AuditCheck check;
-    const QSqlQuery head = sql::exec(db, QStringLiteral("SELECT seq, hash FROM audit_head WHERE id = 1"));
-    QSqlQuery h = head;
-    if (!h.next()) {
+    QSqlQuery head = sql::exec(db, QStringLiteral("SELECT seq, hash FROM audit_head WHERE id = 1"));
+    if (!head.next()) {
         check.brokenAt = 0;
         check.problem = QCoreApplication::translate("AuditTrail", "The trail's head row is missing.");
         return check;
     }
-    const qint64 headSeq = h.value(0).toLongLong();
-    const QString headHash = h.value(1).toString();
+    const qint64 headSeq = head.value(0).toLongLong();
+    const QString headHash = head.value(1).toString();
     const qint64 from = lastEvents > 0 ? std::max<qint64>(0, headSeq - lastEvents - 1) : 0;
-    const bool sample = from > 0;
-    // The first event looked at opens the chain, or (a sample) follows the newest one left out.
-    QVariantList params {from, from + 1};
-    if (!sample)
-        params << genesisHash();
-    QSqlQuery q = sql::exec(db, verifyStatement(sample), params);
-    check.checked
-        = sql::scalar(db, QStringLiteral("SELECT COUNT(*) FROM audit_events WHERE seq > ?"), {from}).toLongLong();
-    if (q.next()) {
-        const qint64 seq = q.value(0).toLongLong();
-        const QVariant prevSeq = q.value(1);
-        if (prevSeq.isNull()) {
-            check.brokenAt = from + 1;
-            check.problem = seq == from + 1
-                ? QCoreApplication::translate("AuditTrail", "Event 1 does not start the chain.")
-                : QCoreApplication::translate("AuditTrail", "Events %1 to %2 are missing.").arg(from + 1).arg(seq - 1);
-        } else if (seq != prevSeq.toLongLong() + 1) {
-            check.brokenAt = prevSeq.toLongLong() + 1;
-            check.problem = seq > prevSeq.toLongLong() + 1
-                ? QCoreApplication::translate("AuditTrail", "Events %1 to %2 are missing.")
-                      .arg(prevSeq.toLongLong() + 1)
-                      .arg(seq - 1)
-                : QCoreApplication::translate("AuditTrail", "Event %1 is out of order.").arg(seq);
-        } else {
-            check.brokenAt = prevSeq.toLongLong();
-            check.problem
-                = QCoreApplication::translate("AuditTrail", "Event %1 was changed, or event %2 no longer names it.")
-                      .arg(prevSeq.toLongLong())
-                      .arg(seq);
-        }
+    ChainWalk walk(from, from > 0, check);
+    const bool whole = Dialect::of(db).isSQLite() ? walkSqlite(db, from, walk) : walkPostgres(db, from, walk);
+    if (whole) {
+        walk.finish(headSeq, headHash);
         return check;
     }
-    // The newest event must be the one the head names: nothing cut off the end, nothing changed there.
-    QSqlQuery last = sql::exec(db,
-        QStringLiteral("SELECT seq, halvern_audit_hash(%1) FROM audit_events ORDER BY seq DESC LIMIT 1")
-            .arg(eventColumns));
-    const qint64 lastSeq = last.next() ? last.value(0).toLongLong() : 0;
-    const QString lastHash = lastSeq > 0 ? last.value(1).toString() : genesisHash();
-    if (lastSeq < headSeq) {
-        check.brokenAt = lastSeq + 1;
-        check.problem
-            = QCoreApplication::translate("AuditTrail", "Events %1 to %2 are missing.").arg(lastSeq + 1).arg(headSeq);
-    } else if (lastSeq > headSeq) {
-        check.brokenAt = headSeq + 1;
-        check.problem
-            = QCoreApplication::translate("AuditTrail", "Event %1 was added outside the chain.").arg(headSeq + 1);
-    } else if (lastHash != headHash) {
-        check.brokenAt = lastSeq;
-        check.problem = QCoreApplication::translate("AuditTrail", "Event %1 was changed.").arg(lastSeq);
-    }
+    check.checked
+        = sql::scalar(db, QStringLiteral("SELECT COUNT(*) FROM audit_events WHERE seq > ?"), {from}).toLongLong();
     return check;
 }
 

@@ -333,9 +333,16 @@ void TestAuditTrail::chainHashesAreTheProgramsOwn()
     const AuditEvent second = lastEvent(t.db());
     QCOMPARE(second.previousHash, AuditTrail::hashOf(first));
     QCOMPARE(sql::scalar(t.db(), QStringLiteral("SELECT hash FROM audit_head")).toString(), AuditTrail::hashOf(second));
-    const AuditCheck check = AuditTrail::verify(t.db());
+    AuditCheck check = AuditTrail::verify(t.db());
     QVERIFY2(check.ok(), qPrintable(check.problem));
     QCOMPARE(check.checked, 2);
+    // Tabs, line breaks, backslashes and control characters in an event's own fields are hashed as
+    // they are (a change's details come as JSON, which writes them escaped already).
+    AuditTrail::record(t.db(), QStringLiteral("read"), QStringLiteral("rx"),
+        QStringLiteral("Tab\there \\N\\x41\nline\r\u0001\b\f\v\\"));
+    check = AuditTrail::verify(t.db());
+    QVERIFY2(check.ok(), qPrintable(check.problem));
+    QCOMPARE(check.checked, 3);
 }
 
 void TestAuditTrail::eventsAreNeverChangedOrRemoved()
