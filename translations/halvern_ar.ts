@@ -77,6 +77,61 @@ In the way: %1, %2 to %3.</source>
     </message>
 </context>
 <context>
+    <name>AuditTrail</name>
+    <message>
+        <source>SHA-256 is not available.</source>
+        <translation>خوارزمية SHA-256 غير متاحة.</translation>
+    </message>
+    <message>
+        <source>The audit trail needs a SQLite connection of its own driver.</source>
+        <translation>يحتاج سجل التدقيق إلى اتصال SQLite بمشغّله الخاص.</translation>
+    </message>
+    <message>
+        <source>The audit trail&apos;s functions could not be registered.</source>
+        <translation>تعذّر تسجيل دوال سجل التدقيق.</translation>
+    </message>
+    <message>
+        <source>The audit trail&apos;s triggers could not be made: %1</source>
+        <translation>تعذّر إنشاء مشغّلات سجل التدقيق: %1</translation>
+    </message>
+    <message>
+        <source>Event 1 does not start the chain.</source>
+        <translation>الحدث 1 لا يبدأ السلسلة.</translation>
+    </message>
+    <message>
+        <source>Event %1 is out of order.</source>
+        <translation>الحدث %1 خارج الترتيب.</translation>
+    </message>
+    <message>
+        <source>Event %1 was changed, or event %2 no longer names it.</source>
+        <translation>تم تغيير الحدث %1، أو أن الحدث %2 لم يعد يشير إليه.</translation>
+    </message>
+    <message>
+        <source>Event %1 was added outside the chain.</source>
+        <translation>أُضيف الحدث %1 خارج السلسلة.</translation>
+    </message>
+    <message>
+        <source>Event %1 was changed.</source>
+        <translation>تم تغيير الحدث %1.</translation>
+    </message>
+    <message>
+        <source>Events %1 to %2 are missing.</source>
+        <translation>الأحداث من %1 إلى %2 مفقودة.</translation>
+    </message>
+    <message>
+        <source>The audit trail needs a PostgreSQL connection of its own driver.</source>
+        <translation>يحتاج سجل التدقيق إلى اتصال PostgreSQL بمشغّله الخاص.</translation>
+    </message>
+    <message>
+        <source>The server sent the trail&apos;s events garbled.</source>
+        <translation>أرسل الخادم أحداث السجل مشوّهة.</translation>
+    </message>
+    <message>
+        <source>The trail&apos;s head row is missing.</source>
+        <translation>صف رأس السجل مفقود.</translation>
+    </message>
+</context>
+<context>
     <name>BackupDigest</name>
     <message>
         <source>Cannot open %1: %2</source>
@@ -315,6 +370,10 @@ In the way: %1, %2 to %3.</source>
     <message>
         <source>The connection to the database server was lost, so nothing was saved. The program connects again by itself: try once more in a moment.</source>
         <translation>انقطع الاتصال بخادم قاعدة البيانات فلم يُحفظ شيء. يعيد البرنامج الاتصال تلقائيًا: حاول مرة أخرى بعد قليل.</translation>
+    </message>
+    <message>
+        <source>Cannot open the database %1: %2</source>
+        <translation>تعذّر فتح قاعدة البيانات %1: %2</translation>
     </message>
 </context>
 <context>
@@ -843,6 +902,10 @@ In the way: %1, %2 to %3.</source>
     <message>
         <source>&amp;Day Close</source>
         <translation>&amp;إقفال اليوم</translation>
+    </message>
+    <message>
+        <source>&amp;Audit Trail</source>
+        <translation>&amp;سجل التدقيق</translation>
     </message>
 </context>
 <context>
@@ -2028,6 +2091,77 @@ In the way: %1, %2 to %3.</source>
     </message>
 </context>
 <context>
+    <name>halvern::AuditTrailScreen</name>
+    <message>
+        <source>Audit Trail</source>
+        <translation>سجل التدقيق</translation>
+    </message>
+    <message>
+        <source>First Name</source>
+        <translation>الاسم الأول</translation>
+    </message>
+    <message>
+        <source>Last Name</source>
+        <translation>اسم العائلة</translation>
+    </message>
+    <message>
+        <source>File#</source>
+        <translation>رقم الملف</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>بحث</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>مسح</translation>
+    </message>
+    <message>
+        <source>Patient</source>
+        <translation>المريض</translation>
+    </message>
+    <message>
+        <source>Account</source>
+        <translation>الحساب</translation>
+    </message>
+    <message>
+        <source>From</source>
+        <translation>من</translation>
+    </message>
+    <message>
+        <source>Table</source>
+        <translation>الجدول</translation>
+    </message>
+    <message>
+        <source>Action</source>
+        <translation>الإجراء</translation>
+    </message>
+    <message>
+        <source>To</source>
+        <translation>إلى</translation>
+    </message>
+    <message>
+        <source>AUDIT TRAIL</source>
+        <translation>سجل التدقيق</translation>
+    </message>
+    <message>
+        <source>(all)</source>
+        <translation>(الكل)</translation>
+    </message>
+    <message>
+        <source>Choose the patient from the list.</source>
+        <translation>اختر المريض من القائمة.</translation>
+    </message>
+    <message>
+        <source>The first day comes after the last.</source>
+        <translation>اليوم الأول يأتي بعد اليوم الأخير.</translation>
+    </message>
+    <message>
+        <source>Event %1, %2, %3 at %4: %5 %6 %7</source>
+        <translation>الحدث %1، %2، %3 على %4: %5 %6 %7</translation>
+    </message>
+</context>
+<context>
     <name>halvern::BackupFileCodec</name>
     <message>
         <source>Path/File access error</source>
@@ -2113,6 +2247,16 @@ Please insert a disk to backup your data<byte value="xd"/>
     <message>
         <source>The data folder %1 can be read by other accounts of this computer, and it holds patient data. Make it private to the clinic&apos;s account (for example: chmod 700 &quot;%1&quot;).</source>
         <translation>يمكن لحسابات أخرى على هذا الحاسوب قراءة مجلد البيانات %1، وهو يحوي بيانات المرضى. اجعله خاصًا بحساب العيادة (مثلًا: chmod 700 &quot;%1&quot;).</translation>
+    </message>
+    <message>
+        <source>The audit trail is broken at event %1: %2
+Someone changed or removed events outside the program; &quot;halvern audit verify&quot; checks the whole trail.</source>
+        <translation>سجل التدقيق مكسور عند الحدث %1: %2
+قام أحدهم بتغيير أحداث أو حذفها من خارج البرنامج؛ الأمر &quot;halvern audit verify&quot; يفحص السجل كاملاً.</translation>
+    </message>
+    <message>
+        <source>The audit trail cannot be checked: %1</source>
+        <translation>لا يمكن فحص سجل التدقيق: %1</translation>
     </message>
 </context>
 <context>
@@ -3344,6 +3488,10 @@ Please insert a disk to backup your data<byte value="xd"/>
         <source>Invalid User name or Password;Try again</source>
         <translation>اسم المستخدم أو كلمة المرور غير صحيحة؛ حاول مرة أخرى</translation>
     </message>
+    <message>
+        <source>This account is locked after %1 failed logins. Try again at %2.</source>
+        <translation>هذا الحساب مقفل بعد %1 محاولات دخول فاشلة. حاول مرة أخرى في %2.</translation>
+    </message>
 </context>
 <context>
     <name>halvern::MainWindow</name>
@@ -3794,6 +3942,14 @@ Please insert a disk to backup your data<byte value="xd"/>
     <message>
         <source>The patient no longer exists; another workstation may have removed the file.</source>
         <translation>لم يعد المريض موجودًا؛ ربما أزالت محطة عمل أخرى ملفه.</translation>
+    </message>
+    <message>
+        <source>Who Opened</source>
+        <translation>من فتح الملف</translation>
+    </message>
+    <message>
+        <source>Who opened this patient&apos;s file, from the audit trail</source>
+        <translation>من فتح ملف هذا المريض، من سجل التدقيق</translation>
     </message>
 </context>
 <context>
@@ -4603,6 +4759,30 @@ not found</source>
     <message>
         <source>Login</source>
         <translation>الدخول</translation>
+    </message>
+    <message>
+        <source>No.</source>
+        <translation>الرقم</translation>
+    </message>
+    <message>
+        <source>Account</source>
+        <translation>الحساب</translation>
+    </message>
+    <message>
+        <source>Workstation</source>
+        <translation>محطة العمل</translation>
+    </message>
+    <message>
+        <source>Action</source>
+        <translation>الإجراء</translation>
+    </message>
+    <message>
+        <source>Table</source>
+        <translation>الجدول</translation>
+    </message>
+    <message>
+        <source>Record</source>
+        <translation>السجل</translation>
     </message>
 </context>
 <context>
