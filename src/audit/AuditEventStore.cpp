@@ -84,10 +84,14 @@ QList<AuditEvent> AuditEventStore::page(const AuditFilter& filter, qint64 before
         where << QStringLiteral("event_time < ?");
         params << utcText(filter.to.addDays(1).startOfDay());
     }
-    QString statement = QStringLiteral("SELECT %1 FROM audit_events").arg(columns);
+    // The page's numbers first, from an index alone where one fits (a week of a busy clinic's
+    // events is some hundred thousand numbers to order), then only the page's rows themselves.
+    QString numbers = QStringLiteral("SELECT seq FROM audit_events");
     if (!where.isEmpty())
-        statement += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
-    statement += QStringLiteral(" ORDER BY seq DESC LIMIT %1").arg(limit);
+        numbers += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    numbers += QStringLiteral(" ORDER BY seq DESC LIMIT %1").arg(limit);
+    const QString statement
+        = QStringLiteral("SELECT %1 FROM audit_events WHERE seq IN (%2) ORDER BY seq DESC").arg(columns, numbers);
     QSqlQuery q = sql::exec(m_db, statement, params);
     QList<AuditEvent> events;
     while (q.next())

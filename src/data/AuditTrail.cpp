@@ -948,6 +948,45 @@ void AuditTrail::setIdentity(const QSqlDatabase& db, const AuditIdentity& identi
         {who.account, QString::number(who.employeeId), who.workstation});
 }
 
+namespace {
+
+// PostgreSQL: one round trip with the values bound (the driver's prepared statement takes three:
+// prepare, execute and deallocate). False when the connection cannot take it; the caller then
+// goes the usual way, which also tells a lost server.
+bool appendInOneTrip(const QSqlDatabase& db, const QVariantList& values)
+{
+    PGconn* conn = postgresHandle(db);
+    if (!conn || PQstatus(conn) != CONNECTION_OK || PQtransactionStatus(conn) == PQTRANS_ACTIVE)
+        return false;
+    QByteArray texts[5];
+    const char* params[5];
+    for (int i = 0; i < 5; ++i) {
+        const QVariant& v = values.at(i);
+        if (v.isNull()) {
+            params[i] = nullptr;
+            continue;
+        }
+        texts[i] = v.toString().toUtf8();
+        params[i] = texts[i].constData();
+    }
+    PGresult* result = PQexecParams(
+        conn, "SELECT halvern_audit_append($1, $2, $3, $4::bigint, $5)", 5, nullptr, params, nullptr, nullptr, 0);
+    const bool ok = PQresultStatus(result) == PGRES_TUPLES_OK;
+    const QString error = ok ? QString() : QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
+    PQclear(result);
+    if (!ok) {
+        if (PQstatus(conn) != CONNECTION_OK)
+            return false;
+        QString text = error.section(u'\n', 0, 0).trimmed();
+        if (text.startsWith(QLatin1String("ERROR:")))
+            text = text.mid(6).trimmed();
+        throw DbError(text);
+    }
+    return true;
+}
+
+} // namespace
+
 void AuditTrail::record(const QSqlDatabase& db, const QString& action, const QString& table, const QString& recordId,
     const QVariant& patientId, const QString& details)
 {
@@ -956,18 +995,41 @@ void AuditTrail::record(const QSqlDatabase& db, const QString& action, const QSt
     const QVariant detailText = details.isEmpty() ? sql::nullText() : QVariant(details);
     const QVariant tableText = table.isEmpty() ? sql::nullText() : QVariant(table);
     const QVariant recordText = recordId.isEmpty() ? sql::nullText() : QVariant(recordId);
+    const QVariantList values {action, tableText, recordText, patient, detailText};
     if (!Dialect::of(db).isSQLite()) {
-        sql::exec(db, QStringLiteral("SELECT halvern_audit_append(?, ?, ?, ?, ?)"),
-            {action, tableText, recordText, patient, detailText});
+        if (!appendInOneTrip(db, values))
+            sql::exec(db, QStringLiteral("SELECT halvern_audit_append(?, ?, ?, ?, ?)"), values);
         return;
     }
     QString statement = sqliteAppend(QStringLiteral("?,?,?,?,?"), QString());
     statement.chop(1);
-    sql::exec(db, statement, {action, tableText, recordText, patient, detailText});
+    sql::exec(db, statement, values);
 }
 
 void AuditTrail::recordRead(const QSqlDatabase& db, const QString& table, qint64 recordId, qint64 patientId)
 {
+    // A read's event alone in its transaction is written to the journal without waiting for the
+    // disk (SQLite's WAL, synchronous NORMAL): the file stays sound whatever happens, and the next
+    // save or checkpoint makes it lasting; only a power cut at that moment could lose the newest
+    // reads. Waiting for the disk would be most of the read's cost.
+    sqlite3* handle = sqliteHandle(db);
+    int level = -1; // the connection's own: 2 (FULL) unless someone chose otherwise
+    if (handle && sqlite3_get_autocommit(handle)) {
+        sqlite3_exec(
+            handle, "PRAGMA synchronous",
+            [](void* into, int, char** values, char**) {
+                *static_cast<int*>(into) = values[0] ? atoi(values[0]) : -1;
+                return 0;
+            },
+            &level, nullptr);
+    }
+    const bool relaxed
+        = level > 1 && sqlite3_exec(handle, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr) == SQLITE_OK;
+    const auto restore = qScopeGuard([&] {
+        if (relaxed)
+            sqlite3_exec(handle, QByteArray("PRAGMA synchronous = " + QByteArray::number(level)).constData(), nullptr,
+                nullptr, nullptr);
+    });
     record(
         db, QStringLiteral("read"), table, QString::number(recordId), patientId > 0 ? QVariant(patientId) : QVariant());
 }
@@ -1032,7 +1094,7 @@ void AuditTrail::createSchema(const QSqlDatabase& db)
              "CREATE INDEX audit_events_patient ON audit_events (patient_id, seq)",
              "CREATE INDEX audit_events_account ON audit_events (account, seq)",
              "CREATE INDEX audit_events_table ON audit_events (table_name, seq)",
-             "CREATE INDEX audit_events_time ON audit_events (event_time)",
+             "CREATE INDEX audit_events_time ON audit_events (event_time, seq)",
          })
         sql::exec(db, QLatin1String(index));
 }

@@ -297,7 +297,12 @@ void TestAuditTrail::longTransactionKeepsTheChain()
 void TestAuditTrail::programEventsAndIdentity()
 {
     HALVERN_FRESH_DB(t);
+    const QVariant durability
+        = t.engine() == Engine::SQLite ? sql::scalar(t.db(), QStringLiteral("PRAGMA synchronous")) : QVariant();
     AuditTrail::recordRead(t.db(), QStringLiteral("rx"), 12, 41);
+    // A read's event waits less for the disk; the connection's saves wait as before.
+    if (t.engine() == Engine::SQLite)
+        QCOMPARE(sql::scalar(t.db(), QStringLiteral("PRAGMA synchronous")), durability);
     AuditEvent e = lastEvent(t.db());
     QCOMPARE(e.action, QStringLiteral("read"));
     QCOMPARE(e.table, QStringLiteral("rx"));
