@@ -56,8 +56,15 @@ QList<AuditEvent> AuditEventStore::page(const AuditFilter& filter, qint64 before
 {
     QStringList where;
     QVariantList params;
+    // Days are looked up by time: newest first by the time index, so a week among years of events
+    // is found at once (the planner cannot know that numbers and times rise together). A page
+    // follows the one before by (time, number), which is the order by number whenever the
+    // clocks never went back.
+    const bool byTime = filter.from.isValid() || filter.to.isValid();
     if (beforeSeq > 0) {
-        where << QStringLiteral("seq < ?");
+        where << (byTime
+                ? QStringLiteral("(event_time, seq) < (SELECT event_time, seq FROM audit_events WHERE seq = ?)")
+                : QStringLiteral("seq < ?"));
         params << beforeSeq;
     }
     if (filter.patientId > 0) {
@@ -89,9 +96,10 @@ QList<AuditEvent> AuditEventStore::page(const AuditFilter& filter, qint64 before
     QString numbers = QStringLiteral("SELECT seq FROM audit_events");
     if (!where.isEmpty())
         numbers += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
-    numbers += QStringLiteral(" ORDER BY seq DESC LIMIT %1").arg(limit);
+    const QString order = byTime ? QStringLiteral("event_time DESC, seq DESC") : QStringLiteral("seq DESC");
+    numbers += QStringLiteral(" ORDER BY %1 LIMIT %2").arg(order).arg(limit);
     const QString statement
-        = QStringLiteral("SELECT %1 FROM audit_events WHERE seq IN (%2) ORDER BY seq DESC").arg(columns, numbers);
+        = QStringLiteral("SELECT %1 FROM audit_events WHERE seq IN (%2) ORDER BY %3").arg(columns, numbers, order);
     QSqlQuery q = sql::exec(m_db, statement, params);
     QList<AuditEvent> events;
     while (q.next())

@@ -2,6 +2,7 @@
 #include "TestDatabase.h"
 #include "Widgets.h"
 
+#include "audit/AuditEventStore.h"
 #include "audit/AuditTrailScreen.h"
 #include "core/Handovers.h"
 #include "data/AuditTrail.h"
@@ -137,6 +138,31 @@ private Q_SLOTS:
         test::child<QPushButton>(&screen, "cmd_search")->click();
         QCOMPARE(f.messenger.lastText(), QStringLiteral("The first day comes after the last."));
         QCOMPARE(grid->rowCount(), 0);
+    }
+
+    // Page after page, with days or without, the events come newest first, each once.
+    void pagesFollowOneAnother_data() { test::addEngineRows(); }
+    void pagesFollowOneAnother()
+    {
+        HALVERN_FRESH_DB(t);
+        clinicDay(t.db());
+        const AuditEventStore store(t.db());
+        AuditFilter days;
+        days.from = QDate::currentDate();
+        days.to = QDate::currentDate();
+        for (const AuditFilter& filter : {AuditFilter(), days}) {
+            QList<qint64> seen;
+            qint64 last = 0;
+            for (int page = 0; page < 5; ++page) {
+                const QList<AuditEvent> events = store.page(filter, last, 3);
+                for (const AuditEvent& e : events)
+                    seen << e.seq;
+                if (events.isEmpty())
+                    break;
+                last = events.last().seq;
+            }
+            QCOMPARE(seen, (QList<qint64> {7, 6, 5, 4, 3, 2, 1}));
+        }
     }
 
     // A deleted file is shown from the trail: what the row held, and who removed it.

@@ -1,5 +1,6 @@
 #include "TestDatabase.h"
 
+#include "audit/AuditEventStore.h"
 #include "data/AuditTrail.h"
 #include "data/Database.h"
 #include "data/DbError.h"
@@ -21,27 +22,7 @@ namespace {
 const AuditIdentity reception {QStringLiteral("reception"), 7, QStringLiteral("desk-1")};
 
 // The newest event, as the trail holds it.
-AuditEvent lastEvent(const QSqlDatabase& db)
-{
-    QSqlQuery q = sql::exec(db,
-        QStringLiteral("SELECT seq, event_time, account, employee_id, workstation, action, table_name, record_id,"
-                       " patient_id, details, prev_hash FROM audit_events ORDER BY seq DESC LIMIT 1"));
-    AuditEvent e;
-    if (!q.next())
-        return e;
-    e.seq = q.value(0).toLongLong();
-    e.time = q.value(1).toString();
-    e.account = q.value(2).toString();
-    e.employeeId = q.value(3);
-    e.workstation = q.value(4).toString();
-    e.action = q.value(5).toString();
-    e.table = q.value(6).toString();
-    e.recordId = q.value(7).toString();
-    e.patientId = q.value(8);
-    e.details = q.value(9).toString();
-    e.previousHash = q.value(10).toString();
-    return e;
-}
+AuditEvent lastEvent(const QSqlDatabase& db) { return AuditEventStore(db).page({}, 0, 1).value(0); }
 
 qint64 eventCount(const QSqlDatabase& db)
 {
