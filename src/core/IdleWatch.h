@@ -22,7 +22,9 @@ public:
     // Minutes without use before idle(); 0 switches the watch off.
     void start(int minutes);
     void stop();
-    bool isRunning() const { return m_minutes > 0; }
+    bool isRunning() const { return m_timer.isActive(); }
+    // How often the time is looked at (every ten seconds unless set).
+    void setCheckInterval(int milliseconds) { m_timer.setInterval(milliseconds); }
     void setClock(Clock clock) { m_clock = std::move(clock); }
     void touch();
     void check();

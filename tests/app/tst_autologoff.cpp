@@ -3,6 +3,7 @@
 
 #include "app/ClinicRun.h"
 #include "app/MainWindow.h"
+#include "core/IdleWatch.h"
 #include "core/Messenger.h"
 #include "core/Screen.h"
 #include "core/ScreenKeys.h"
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -144,6 +146,30 @@ private Q_SLOTS:
         while (q.next())
             events << q.value(0).toString();
         QCOMPARE(events, QStringList({"login admin", "log-off admin", "login admin", "log-off admin", "login nurse"}));
+    }
+
+    // The watch looks at the time by itself once started, and says idle once; none at 0 minutes.
+    void watchSaysIdleByItself()
+    {
+        QDateTime now = QDateTime::currentDateTimeUtc();
+        IdleWatch watch([&now] { return now; });
+        watch.setCheckInterval(5);
+        QSignalSpy idle(&watch, &IdleWatch::idle);
+        watch.start(0);
+        QVERIFY(!watch.isRunning());
+        now = now.addSecs(3600);
+        QTest::qWait(40);
+        QCOMPARE(idle.count(), 0);
+        watch.start(1);
+        QVERIFY(watch.isRunning());
+        QTest::qWait(40);
+        QCOMPARE(idle.count(), 0);
+        now = now.addSecs(61);
+        QTRY_COMPARE(idle.count(), 1);
+        QVERIFY(!watch.isRunning());
+        now = now.addSecs(600);
+        QTest::qWait(40);
+        QCOMPARE(idle.count(), 1);
     }
 
     void zeroMinutesNeverLogsOff()
