@@ -1053,8 +1053,11 @@ AuditCheck AuditTrail::verify(const QSqlDatabase& db, qint64 lastEvents)
     const QString headHash = head.value(1).toString();
     const qint64 from = lastEvents > 0 ? std::max<qint64>(0, headSeq - lastEvents - 1) : 0;
     ChainWalk walk(from, from > 0, check);
-    const bool whole = Dialect::of(db).isSQLite() ? walkSqlite(db, from, walk) : walkPostgres(db, from, walk);
-    if (whole) {
+    if (Dialect::of(db).isSQLite())
+        walkSqlite(db, from, walk);
+    else
+        walkPostgres(db, from, walk);
+    if (check.ok()) {
         walk.finish(headSeq, headHash);
         return check;
     }

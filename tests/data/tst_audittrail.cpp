@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -83,6 +84,8 @@ private Q_SLOTS:
     void eventsAreNeverChangedOrRemoved();
     void verifyFindsTheFirstBrokenEvent_data();
     void verifyFindsTheFirstBrokenEvent();
+    void verifyWalksBlockAfterBlock_data() { test::addEngineRows(); }
+    void verifyWalksBlockAfterBlock();
     void twoWorkstationsNeverForkTheChain_data() { test::addEngineRows(); }
     void twoWorkstationsNeverForkTheChain();
     void everyClinicTableIsAudited_data() { test::addEngineRows(); }
@@ -336,8 +339,11 @@ void TestAuditTrail::eventsAreNeverChangedOrRemoved()
     HALVERN_FRESH_DB(t);
     addPatient(t.db(), 1, QStringLiteral("Omar"));
     addPatient(t.db(), 2, QStringLiteral("Lina"));
-    for (const QString& statement : {QStringLiteral("UPDATE audit_events SET account = 'nobody' WHERE seq = 1"),
-             QStringLiteral("DELETE FROM audit_events WHERE seq = 1")}) {
+    QStringList statements {QStringLiteral("UPDATE audit_events SET account = 'nobody' WHERE seq = 1"),
+        QStringLiteral("DELETE FROM audit_events WHERE seq = 1")};
+    if (t.engine() == Engine::PostgreSQL)
+        statements << QStringLiteral("TRUNCATE audit_events");
+    for (const QString& statement : statements) {
         QVERIFY_THROWS_EXCEPTION(DbError, sql::exec(t.db(), statement));
         QCOMPARE(eventCount(t.db()), 2);
     }
@@ -380,6 +386,39 @@ void TestAuditTrail::verifyFindsTheFirstBrokenEvent()
     // A sample of the newest events finds what lies inside it.
     const AuditCheck sample = AuditTrail::verify(t.db(), 2);
     QCOMPARE(sample.ok(), brokenAt < 3);
+}
+
+// A long trail is checked a block of events at a time: a change far down it is still found, and
+// an unbroken one is whole to its last event.
+void TestAuditTrail::verifyWalksBlockAfterBlock()
+{
+    HALVERN_FRESH_DB(t);
+    const int events = 45000; // more than two of the check's blocks
+    if (t.engine() == Engine::SQLite) {
+        Transaction tx(t.db());
+        QSqlQuery read(t.db());
+        QVERIFY(read.prepare(
+            QStringLiteral("INSERT INTO audit_events SELECT h.seq+1, '2025-01-01 08:00:00.000', 'bulk', NULL,"
+                           " 'desk', 'read', 'rx', ?, NULL, NULL, h.hash FROM audit_head h")));
+        for (int i = 1; i <= events; ++i) {
+            read.bindValue(0, QString::number(i));
+            QVERIFY2(read.exec(), qPrintable(read.lastError().text()));
+        }
+        tx.commit();
+    } else {
+        sql::exec(t.db(),
+            QStringLiteral("SELECT COUNT(halvern_audit_append('read', 'rx', g::text, NULL, NULL))"
+                           " FROM generate_series(1, %1) g")
+                .arg(events));
+    }
+    AuditCheck check = AuditTrail::verify(t.db());
+    QVERIFY2(check.ok(), qPrintable(check.problem));
+    QCOMPARE(check.checked, events);
+    withoutGuards(t.db(),
+        [&] { sql::exec(t.db(), QStringLiteral("UPDATE audit_events SET record_id = 'x' WHERE seq = 44000")); });
+    check = AuditTrail::verify(t.db());
+    QCOMPARE(check.brokenAt, std::optional<qint64>(44000));
+    QCOMPARE(check.checked, events);
 }
 
 void TestAuditTrail::twoWorkstationsNeverForkTheChain()
