@@ -248,15 +248,19 @@ int main(int argc, char** argv)
     }
 
     qint64 read = 0;
-    report(QStringLiteral("a recorded read (the whole cost is the trail's)"), 500,
-        [&] { AuditTrail::recordRead(db, QStringLiteral("PATIENT_DETAILS"), ++read % 1000 + 1, read % 1000 + 1); });
+    report(QStringLiteral("a recorded read (the whole cost is the trail's)"), 500, [&] {
+        ++read;
+        AuditTrail::recordRead(db, QStringLiteral("PATIENT_DETAILS"), read % 1000 + 1, read % 1000 + 1);
+    });
     if (qEnvironmentVariableIsSet("BENCH_AUDIT_DIAG")) {
         report(QStringLiteral("diag: prepare"), 500, [&] {
             QSqlQuery q(db);
-            q.prepare(QStringLiteral("INSERT INTO audit_events SELECT h.seq+1,strftime('%Y-%m-%d %H:%M:%f','now'),"
-                                     "halvern_actor(0),halvern_actor(1),halvern_actor(2),?,?,?,?,?,h.hash FROM audit_head h"));
+            q.prepare(QStringLiteral(
+                "INSERT INTO audit_events SELECT h.seq+1,strftime('%Y-%m-%d %H:%M:%f','now'),"
+                "halvern_actor(0),halvern_actor(1),halvern_actor(2),?,?,?,?,?,h.hash FROM audit_head h"));
         });
-        report(QStringLiteral("diag: empty transaction"), 500, [&] { sql::exec(db, QStringLiteral("UPDATE audit_head SET id = 1 WHERE id = 1")); });
+        report(QStringLiteral("diag: empty transaction"), 500,
+            [&] { sql::exec(db, QStringLiteral("UPDATE audit_head SET id = 1 WHERE id = 1")); });
     }
 
     AuditCheck check;

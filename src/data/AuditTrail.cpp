@@ -386,7 +386,7 @@ QString sqliteTriggerScript(const QSqlDatabase& db)
         const QStringList columns = columnsOf.value(table.toLower());
         if (columns.isEmpty())
             continue;
-        for (const QString op : {QStringLiteral("INSERT"), QStringLiteral("UPDATE"), QStringLiteral("DELETE")}) {
+        for (const QString& op : {QStringLiteral("INSERT"), QStringLiteral("UPDATE"), QStringLiteral("DELETE")}) {
             const QString row = op == QLatin1String("DELETE") ? QStringLiteral("OLD") : QStringLiteral("NEW");
             QString record = QStringLiteral("CAST(%1.%2 AS TEXT)").arg(row, QLatin1String(t.key));
             if (*t.secondKey)
