@@ -571,8 +571,8 @@ void createPostgresSchema(const QSqlDatabase& db)
     }
 }
 
-const char* const eventColumnList[] = {"seq", "event_time", "account", "employee_id", "workstation", "action",
-    "table_name", "record_id", "patient_id", "details", "prev_hash"};
+// The number of an event's columns, each a field of its hash.
+const int eventFieldCount = int(eventColumns.count(u',')) + 1;
 
 // Walks the events in order of their numbers, each against the one before it: its number follows,
 // and it carries that event's hash. Stops at the first broken event.
@@ -668,8 +668,9 @@ struct EventBlock {
     }
 };
 
-// The chain's walk through the blocks, hashing one block while the next is read.
-bool walkBlocks(const std::function<bool(EventBlock&)>& readBlock, ChainWalk& walk)
+// The chain's walk through the blocks, hashing one block while the next is read; stops at the
+// first broken event (the walk has then said where).
+void walkBlocks(const std::function<bool(EventBlock&)>& readBlock, ChainWalk& walk)
 {
     auto stepThrough = [&walk](const EventBlock* block) {
         const char* bytes = block->bytes.constData();
@@ -687,35 +688,33 @@ bool walkBlocks(const std::function<bool(EventBlock&)>& readBlock, ChainWalk& wa
         block.clear();
         const bool more = readBlock(block);
         if (walking.valid() && !walking.get())
-            return false;
+            return;
         if (!block.events.empty())
             walking = std::async(std::launch::async, stepThrough, &block);
         if (!more)
             break;
     }
-    return !walking.valid() || walking.get();
+    if (walking.valid())
+        walking.get();
 }
 
 constexpr qsizetype eventsPerBlock = 20000;
 
 // SQLite: the events straight from the engine, without a value object per field.
-bool walkSqlite(const QSqlDatabase& db, qint64 from, ChainWalk& walk)
+void walkSqlite(const QSqlDatabase& db, qint64 from, ChainWalk& walk)
 {
     sqlite3* handle = sqliteHandle(db);
     if (!handle)
         throw DbError(
             QCoreApplication::translate("AuditTrail", "The audit trail needs a SQLite connection of its own driver."));
-    QStringList columns;
-    for (const char* c : eventColumnList)
-        columns << QLatin1String(c);
     const QByteArray statementText
-        = QStringLiteral("SELECT %1 FROM audit_events WHERE seq > ?1 ORDER BY seq").arg(columns.join(u',')).toUtf8();
+        = QStringLiteral("SELECT %1 FROM audit_events WHERE seq > ?1 ORDER BY seq").arg(eventColumns).toUtf8();
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v2(handle, statementText.constData(), -1, &statement, nullptr) != SQLITE_OK)
         throw DbError(QString::fromUtf8(sqlite3_errmsg(handle)));
     const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> owner(statement, sqlite3_finalize);
     sqlite3_bind_int64(statement, 1, from);
-    const int last = int(std::size(eventColumnList)) - 1;
+    const int last = eventFieldCount - 1;
     auto readBlock = [&](EventBlock& block) {
         int rc = SQLITE_ROW;
         while (qsizetype(block.events.size()) < eventsPerBlock && (rc = sqlite3_step(statement)) == SQLITE_ROW) {
@@ -746,7 +745,7 @@ bool walkSqlite(const QSqlDatabase& db, qint64 from, ChainWalk& walk)
             throw DbError(QString::fromUtf8(sqlite3_errmsg(handle)));
         return rc == SQLITE_ROW;
     };
-    return walkBlocks(readBlock, walk);
+    walkBlocks(readBlock, walk);
 }
 
 // A field of COPY's text form as its bytes: backslash sequences undone.
@@ -823,17 +822,14 @@ PGconn* postgresHandle(const QSqlDatabase& db)
 
 // PostgreSQL: the events come as COPY's text, a line each, which costs the server least; the
 // program hashes them. A value object per field would cost more than the hash itself.
-bool walkPostgres(const QSqlDatabase& db, qint64 from, ChainWalk& walk)
+void walkPostgres(const QSqlDatabase& db, qint64 from, ChainWalk& walk)
 {
     PGconn* conn = postgresHandle(db);
     if (!conn)
         throw DbError(QCoreApplication::translate(
             "AuditTrail", "The audit trail needs a PostgreSQL connection of its own driver."));
-    QStringList columns;
-    for (const char* c : eventColumnList)
-        columns << QLatin1String(c);
     const QByteArray copy = QStringLiteral("COPY (SELECT %1 FROM audit_events WHERE seq > %2 ORDER BY seq) TO STDOUT")
-                                .arg(columns.join(u','))
+                                .arg(eventColumns)
                                 .arg(from)
                                 .toUtf8();
     auto failed = [conn] { return DbError(QString::fromUtf8(PQerrorMessage(conn)).trimmed()); };
@@ -859,7 +855,7 @@ bool walkPostgres(const QSqlDatabase& db, qint64 from, ChainWalk& walk)
         while (PGresult* r = PQgetResult(conn))
             PQclear(r);
     });
-    const int fieldCount = int(std::size(eventColumnList));
+    const int fieldCount = eventFieldCount;
     auto readBlock = [&](EventBlock& block) {
         while (qsizetype(block.events.size()) < eventsPerBlock) {
             char* line = nullptr;
@@ -900,7 +896,7 @@ bool walkPostgres(const QSqlDatabase& db, qint64 from, ChainWalk& walk)
         }
         return true;
     };
-    return walkBlocks(readBlock, walk);
+    walkBlocks(readBlock, walk);
 }
 
 } // namespace
